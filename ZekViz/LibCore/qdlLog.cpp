@@ -1,0 +1,253 @@
+#include "qdlLog.h"
+#include "qdlSystem.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace qdl {
+
+// --- LogEvent ---
+
+LogEvent::LogEvent() : m_level(1) {}
+
+LogEvent::LogEvent(const String& source, const String& message, int level, const CodeLocation& location)
+    : m_source(source), m_message(message), m_level(level), m_location(location)
+{
+}
+
+LogEvent::LogEvent(const LogEvent& other) = default;
+
+LogEvent& LogEvent::operator=(LogEvent other)
+{
+    swap(other);
+    return *this;
+}
+
+void LogEvent::swap(LogEvent& other)
+{
+    m_source.swap(other.m_source);
+    m_message.swap(other.m_message);
+    std::swap(m_level, other.m_level);
+    m_location.swap(other.m_location);
+}
+
+// --- LogDestinationConsole ---
+
+String LogDestinationConsole::formatEvent(const LogEvent& e)
+{
+    String text;
+    switch (e.level()) {
+    case 1: text = String("ERROR: ") + e.message(); break;
+    case 2: text = String("warn:  ") + e.message(); break;
+    case 3: text = String("info:  ") + e.message(); break;
+    case 4: text = String("debug: ") + e.message(); break;
+    default: break;
+    }
+    if (e.level() == 1) {
+        const CodeLocation& loc = e.location();
+        if (loc.functionName()[0] != '\0') {
+            text += String("\n        -func: %1").arg(String(loc.functionName()));
+        }
+        if (loc.shortFileName()[0] != '\0' || loc.lineNumber() >= 0) {
+            text += String("\n        -file: %1(%2)").arg(String(loc.shortFileName())).arg(loc.lineNumber());
+        }
+    }
+    return text;
+}
+
+void LogDestinationConsole::log(const LogEvent& logEvent)
+{
+    const CharArray text = formatEvent(logEvent).toAscii();
+    Mutex::ScopedLock lock(m_mutex);
+    writeToConsole(text.data(), true);
+}
+
+String LogDestinationConsole::name() const
+{
+    return String("Console");
+}
+
+void LogDestinationConsole::writeToConsole(const char* theString, bool addNewLine)
+{
+    QDL_ASSERT(theString);
+    if (!theString) return;
+    std::fwrite(theString, 1, System::strlen(theString), stdout);
+    if (addNewLine) std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+void LogDestinationConsole::writeToStdErr(const char* theString, bool addNewLine)
+{
+    QDL_ASSERT(theString);
+    if (!theString) return;
+    std::fprintf(stderr, "%s", theString);
+    if (addNewLine) std::fputc('\n', stderr);
+}
+
+// --- Logger ---
+
+Logger::Logger(const String& name, int logLevel, LogDestination* destination)
+    : m_name(name), m_logLevel(logLevel), m_destination(destination)
+{
+}
+
+LogDestination* Logger::destination() const
+{
+    std::lock_guard<std::mutex> lock(m_destinationMutex);
+    return const_cast<LogDestination*>(m_destination.p());
+}
+
+void Logger::setDestination(LogDestination* destination)
+{
+    ref<LogDestination> keep(destination);
+    {
+        std::lock_guard<std::mutex> lock(m_destinationMutex);
+        m_destination.swap(keep);
+    }
+    // The old destination is released here, outside the lock.
+}
+
+ref<LogDestination> Logger::currentDestination() const
+{
+    std::lock_guard<std::mutex> lock(m_destinationMutex);
+    return m_destination;
+}
+
+void Logger::error(const String& message) { log(message, 1, CodeLocation()); }
+void Logger::error(const String& message, const CodeLocation& location) { log(message, 1, location); }
+void Logger::warning(const String& message) { log(message, 2, CodeLocation()); }
+void Logger::warning(const String& message, const CodeLocation& location) { log(message, 2, location); }
+void Logger::info(const String& message) { log(message, 3, CodeLocation()); }
+void Logger::info(const String& message, const CodeLocation& location) { log(message, 3, location); }
+void Logger::debug(const String& message, const CodeLocation& location) { log(message, 4, location); }
+
+void Logger::logInfoForced(const String& message)
+{
+    ref<LogDestination> dest = currentDestination();
+    if (dest.notNull()) dest->log(LogEvent(m_name, message, 3, CodeLocation()));
+}
+
+void Logger::log(const String& message, int messageLevel, const CodeLocation& location)
+{
+    if (m_logLevel < messageLevel) return;
+    // Holding our own reference keeps the destination alive if it is replaced meanwhile.
+    ref<LogDestination> dest = currentDestination();
+    if (dest.isNull()) return;
+    dest->log(LogEvent(m_name, message, messageLevel, location));
+}
+
+// --- LogManager ---
+
+namespace {
+
+// Never destroyed, so logging from static destructors finds a live mutex.
+LogManager* g_instance = nullptr;
+
+void releaseInstanceAtExit()
+{
+    LogManager::shutdownInstance();
+}
+
+struct InstanceExitRegistration {
+    InstanceExitRegistration() { std::atexit(releaseInstanceAtExit); }
+} g_instanceExitRegistration;
+
+} // namespace
+
+Mutex& LogManager::instanceMutex()
+{
+    static Mutex* mutex = new Mutex;
+    return *mutex;
+}
+
+LogManager::LogManager()
+{
+    m_loggerMap[String()] = new Logger(String(), 2, new LogDestinationConsole);
+}
+
+LogManager::~LogManager() {}
+
+LogManager* LogManager::instance()
+{
+    Mutex::ScopedLock lock(instanceMutex());
+    if (!g_instance) {
+        g_instance = new LogManager;
+        g_instance->addRef();
+    }
+    return g_instance;
+}
+
+void LogManager::setInstance(LogManager* logManager)
+{
+    LogManager* old;
+    {
+        Mutex::ScopedLock lock(instanceMutex());
+        if (logManager) logManager->addRef();
+        old = g_instance;
+        g_instance = logManager;
+    }
+    if (old) old->release();
+}
+
+void LogManager::shutdownInstance()
+{
+    setInstance(nullptr);
+}
+
+Logger* LogManager::find(const String& loggerName)
+{
+    std::map<String, ref<Logger> >::iterator it = m_loggerMap.find(loggerName);
+    return it == m_loggerMap.end() ? nullptr : it->second.p();
+}
+
+Logger* LogManager::logger(const String& loggerName)
+{
+    Mutex::ScopedLock lock(m_mutex);
+    if (Logger* existing = find(loggerName)) return existing;
+
+    ref<Logger> parentLogger = find(nameOfParentLogger(loggerName));
+    if (parentLogger.isNull()) parentLogger = rootLogger();
+    QDL_ASSERT(parentLogger.notNull());
+    if (parentLogger.isNull()) return nullptr;
+
+    ref<Logger> created = new Logger(loggerName, parentLogger->level(), parentLogger->destination());
+    m_loggerMap[loggerName] = created;
+    return created.p();
+}
+
+Logger* LogManager::rootLogger()
+{
+    return logger(String());
+}
+
+template <typename F>
+void LogManager::forEachInSubtree(const String& base, F f)
+{
+    Mutex::ScopedLock lock(m_mutex);
+    for (std::map<String, ref<Logger> >::iterator it = m_loggerMap.begin(); it != m_loggerMap.end(); ++it) {
+        const String& name = it->first;
+        const bool inTree = base.isEmpty() ||
+            (name.startsWith(base) && (name.size() == base.size() || name[base.size()] == u'.'));
+        if (inTree) f(it->second.p());
+    }
+}
+
+void LogManager::setLevelRecursive(const String& baseLoggerName, int logLevel)
+{
+    forEachInSubtree(baseLoggerName, [logLevel](Logger* l) { l->setLevel(logLevel); });
+}
+
+void LogManager::setDestinationRecursive(const String& baseLoggerName, LogDestination* destination)
+{
+    ref<LogDestination> keep(destination);
+    forEachInSubtree(baseLoggerName, [destination](Logger* l) { l->setDestination(destination); });
+}
+
+String LogManager::nameOfParentLogger(const String& childName)
+{
+    const size_t dot = childName.findLast(String("."));
+    if (dot == String::npos) return String();
+    return String(childName.toStdU16String().substr(0, dot));
+}
+
+} // namespace qdl

@@ -1,0 +1,125 @@
+#pragma once
+// Named loggers in a dotted tree, their manager and the console destination.
+
+#include "qdlCodeLocation.h"
+#include "qdlMutex.h"
+#include "qdlObject.h"
+#include "qdlString.h"
+
+#include <map>
+#include <mutex>
+
+namespace qdl {
+
+class LogEvent {
+public:
+    LogEvent();
+    LogEvent(const String& source, const String& message, int level, const CodeLocation& location);
+    LogEvent(const LogEvent& other);
+    LogEvent& operator=(LogEvent other);
+    void swap(LogEvent& other);
+
+    const String& source() const { return m_source; }
+    const String& message() const { return m_message; }
+    int level() const { return m_level; }
+    const CodeLocation& location() const { return m_location; }
+
+private:
+    String m_source;
+    String m_message;
+    int m_level;
+    CodeLocation m_location;
+};
+
+class LogDestination : public Object {
+public:
+    virtual ~LogDestination() {}
+    virtual void log(const LogEvent& logEvent) = 0;
+    virtual String name() const = 0;
+};
+
+// Writes formatted lines to standard output.
+class LogDestinationConsole : public LogDestination {
+public:
+    void log(const LogEvent& logEvent) override;
+    String name() const override;
+
+    static void writeToConsole(const char* theString, bool addNewLine);
+    static void writeToStdErr(const char* theString, bool addNewLine);
+    // The text written for an event, without the final line break.
+    static String formatEvent(const LogEvent& logEvent);
+
+private:
+    Mutex m_mutex;
+};
+
+class Logger : public Object {
+public:
+    Logger(const String& name, int logLevel, LogDestination* destination);
+
+    const String& name() const { return m_name; }
+    int level() const { return m_logLevel; }
+    void setLevel(int logLevel) { m_logLevel = logLevel; }
+    // Raw pointer kept alive by this logger until it is replaced.
+    LogDestination* destination() const;
+    void setDestination(LogDestination* destination);
+
+    void error(const String& message);
+    void error(const String& message, const CodeLocation& location);
+    void warning(const String& message);
+    void warning(const String& message, const CodeLocation& location);
+    void info(const String& message);
+    void info(const String& message, const CodeLocation& location);
+    void debug(const String& message, const CodeLocation& location);
+
+    bool isErrorEnabled() const { return m_logLevel >= 1; }
+    bool isWarningEnabled() const { return m_logLevel >= 2; }
+    bool isInfoEnabled() const { return m_logLevel >= 3; }
+    bool isDebugEnabled() const { return m_logLevel >= 4; }
+
+    void logInfoForced(const String& message);
+    void log(const String& message, int messageLevel, const CodeLocation& location);
+
+private:
+    ref<LogDestination> currentDestination() const;
+
+    String m_name;
+    int m_logLevel;
+    ref<LogDestination> m_destination;
+    // Guards m_destination only, so a destination can be replaced while another thread logs.
+    mutable std::mutex m_destinationMutex;
+};
+
+class LogManager : public Object {
+public:
+    LogManager();
+    ~LogManager();
+
+    // The process-wide manager, created on first use. Not counted for the caller.
+    static LogManager* instance();
+    static void setInstance(LogManager* logManager);
+    static void shutdownInstance();
+
+    Logger* logger(const String& loggerName);
+    Logger* rootLogger();
+    void setLevelRecursive(const String& baseLoggerName, int logLevel);
+    void setDestinationRecursive(const String& baseLoggerName, LogDestination* destination);
+
+    static String nameOfParentLogger(const String& childName);
+
+private:
+    Logger* find(const String& loggerName);
+    static Mutex& instanceMutex();
+    template <typename F> void forEachInSubtree(const String& baseLoggerName, F f);
+
+    std::map<String, ref<Logger> > m_loggerMap;
+    Mutex m_mutex;
+};
+
+} // namespace qdl
+
+// Logging helpers that format nothing for a suppressed message.
+#define QDL_LOG_ERROR(logger, msg)   do { ::qdl::Logger* l_ = (logger); if (l_ && l_->isErrorEnabled()) l_->error((msg), QDL_CODE_LOCATION); } while (0)
+#define QDL_LOG_WARNING(logger, msg) do { ::qdl::Logger* l_ = (logger); if (l_ && l_->isWarningEnabled()) l_->warning((msg), QDL_CODE_LOCATION); } while (0)
+#define QDL_LOG_INFO(logger, msg)    do { ::qdl::Logger* l_ = (logger); if (l_ && l_->isInfoEnabled()) l_->info((msg), QDL_CODE_LOCATION); } while (0)
+#define QDL_LOG_DEBUG(logger, msg)   do { ::qdl::Logger* l_ = (logger); if (l_ && l_->isDebugEnabled()) l_->debug((msg), QDL_CODE_LOCATION); } while (0)

@@ -1,0 +1,11 @@
+# qmfx_layer(NAME SOURCES... [DEPS libs...])
+# Declares a layer library; its folder is its public include directory.
+function(qmfx_layer name)
+  cmake_parse_arguments(L "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${L_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  if(L_DEPS)
+    target_link_libraries(${name} PUBLIC ${L_DEPS})
+  endif()
+  set_property(GLOBAL APPEND PROPERTY QMFX_LAYERS ${name})
+endfunction()

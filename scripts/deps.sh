@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build and the tests need, only those missing.
+set -euo pipefail
+want=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
+      zlib1g-dev libjpeg62-turbo-dev libbz2-dev libtinyxml-dev libssl-dev
+      python3-dev python3-pytest)
+if [ "${1:-}" = "--test" ]; then
+  want+=(libzip-dev p7zip-full unzip libxml2-utils libjpeg-turbo-progs)
+fi
+missing=()
+for p in "${want[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "installing: ${missing[*]}"
+  SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO=sudo
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}" >/dev/null
+fi

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds the libraries and runs the main job.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/deps.sh
+jobs=$(nproc 2>/dev/null || echo 2)
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQMFX_BUILD_TESTS=OFF
+cmake --build build -j"$jobs"
+if [ -x build/examples/qmfx_write_read ]; then
+  exec build/examples/qmfx_write_read "$@"
+fi
+echo "Built:"
+find build -maxdepth 4 \( -name '*.so' -o -name '*.a' \) -newer CMakeLists.txt -printf '  %P\n' | sort

@@ -1,0 +1,142 @@
+#include "qdlTestSupport.h"
+#include "qdlAssert.h"
+
+#include <gtest/gtest.h>
+
+namespace qdltest {
+
+std::string ascii(const qdl::String& s)
+{
+    return s.toStdString();
+}
+
+void CaptureDestination::log(const qdl::LogEvent& e)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_events.push_back(e);
+}
+
+std::vector<qdl::LogEvent> CaptureDestination::take()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::vector<qdl::LogEvent> out;
+    out.swap(m_events);
+    return out;
+}
+
+std::vector<std::string> CaptureDestination::messages() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::vector<std::string> out;
+    for (const qdl::LogEvent& e : m_events) out.push_back(e.message().toStdString());
+    return out;
+}
+
+namespace {
+
+qdl::ref<CaptureDestination>& assertSink()
+{
+    static qdl::ref<CaptureDestination> sink;
+    return sink;
+}
+
+void installAssertSink()
+{
+    qdl::Assert::setFailedAssertAction(qdl::FAILED_ASSERT_CONTINUE);
+    if (assertSink().isNull()) assertSink() = new CaptureDestination;
+    qdl::Logger* logger = qdl::LogManager::instance()->logger(qdl::String("zek.qdl"));
+    logger->setLevel(4);
+    logger->setDestination(assertSink().p());
+    assertSink()->take();
+}
+
+class AssertListener : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override { installAssertSink(); }
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        std::vector<std::string> left = takeAsserts();
+        for (const std::string& s : left) ADD_FAILURE() << "unexpected failed assertion: " << s;
+    }
+};
+
+struct Registration {
+    Registration()
+    {
+        ::testing::UnitTest::GetInstance()->listeners().Append(new AssertListener);
+    }
+};
+
+} // namespace
+
+std::vector<std::string> takeAsserts()
+{
+    std::vector<std::string> out;
+    if (assertSink().isNull()) return out;
+    for (const qdl::LogEvent& e : assertSink()->take()) {
+        const std::string m = e.message().toStdString();
+        if (m.compare(0, 7, "ASSERT:") == 0) out.push_back(m);
+    }
+    return out;
+}
+
+ExpectAsserts::ExpectAsserts()
+{
+    collect();
+    m_seen.clear();
+}
+
+ExpectAsserts::~ExpectAsserts()
+{
+    collect();
+}
+
+void ExpectAsserts::collect()
+{
+    for (const std::string& s : takeAsserts()) m_seen.push_back(s);
+}
+
+std::vector<std::string> ExpectAsserts::exprs()
+{
+    collect();
+    std::vector<std::string> out;
+    for (const std::string& s : m_seen) {
+        const size_t b = s.find(" (");
+        const size_t e = s.rfind(')');
+        if (b != std::string::npos && e != std::string::npos && e > b) out.push_back(s.substr(b + 2, e - b - 2));
+        else out.push_back(s);
+    }
+    return out;
+}
+
+bool ExpectAsserts::saw(const std::string& expr)
+{
+    for (const std::string& e : exprs())
+        if (e == expr) return true;
+    return false;
+}
+
+size_t ExpectAsserts::count()
+{
+    collect();
+    return m_seen.size();
+}
+
+CaptureLogger::CaptureLogger(const char* loggerName, int level)
+    : m_logger(qdl::LogManager::instance()->logger(qdl::String(loggerName))), m_dest(new CaptureDestination)
+{
+    m_old = m_logger->destination();
+    m_oldLevel = m_logger->level();
+    m_logger->setLevel(level);
+    m_logger->setDestination(m_dest.p());
+}
+
+CaptureLogger::~CaptureLogger()
+{
+    m_logger->setDestination(m_old.p());
+    m_logger->setLevel(m_oldLevel);
+}
+
+// Registered before main, in every test program that links this file.
+static Registration g_registration;
+
+} // namespace qdltest

@@ -1,0 +1,61 @@
+#pragma once
+// Test helpers: every test runs with the "continue" assertion action and fails
+// when an assertion is reported that the test did not expect with ExpectAsserts.
+
+#include "qdlLog.h"
+
+#include <string>
+#include <vector>
+
+namespace qdltest {
+
+// Collects events; thread-safe.
+class CaptureDestination : public qdl::LogDestination {
+public:
+    void log(const qdl::LogEvent& e) override;
+    qdl::String name() const override { return qdl::String("Capture"); }
+    std::vector<qdl::LogEvent> take();
+    std::vector<std::string> messages() const;  // ASCII texts of the messages
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<qdl::LogEvent> m_events;
+};
+
+// The failed assertions reported so far in this test ("ASSERT: ..." texts), taken
+// so that the end-of-test check does not flag them.
+std::vector<std::string> takeAsserts();
+
+// Scope in which assertions are expected; asserts() gives them.
+class ExpectAsserts {
+public:
+    ExpectAsserts();
+    ~ExpectAsserts();
+    // The assertion expressions seen so far in this scope, e.g. "pos < size()".
+    std::vector<std::string> exprs();
+    bool saw(const std::string& expr);
+    size_t count();
+
+private:
+    std::vector<std::string> m_seen;
+    void collect();
+};
+
+// Installs a capture destination on a logger for the scope.
+class CaptureLogger {
+public:
+    explicit CaptureLogger(const char* loggerName, int level = 4);
+    ~CaptureLogger();
+    std::vector<std::string> messages() const { return m_dest->messages(); }
+    std::vector<qdl::LogEvent> take() { return m_dest->take(); }
+
+private:
+    qdl::Logger* m_logger;
+    qdl::ref<qdl::LogDestination> m_old;
+    int m_oldLevel;
+    qdl::ref<CaptureDestination> m_dest;
+};
+
+std::string ascii(const qdl::String& s);
+
+} // namespace qdltest
