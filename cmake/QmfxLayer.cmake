@@ -2,6 +2,10 @@
 # Declares a layer library; its folder is its public include directory.
 function(qmfx_layer name)
   cmake_parse_arguments(L "" "" "SOURCES;DEPS" ${ARGN})
+  if(NOT L_SOURCES)
+    message(STATUS "layer ${name}: no sources yet")
+    return()
+  endif()
   add_library(${name} STATIC ${L_SOURCES})
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   if(L_DEPS)
