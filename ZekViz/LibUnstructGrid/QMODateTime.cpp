@@ -1,0 +1,37 @@
+#include "QMODateTime.h"
+
+#include "qdlAssert.h"
+
+#include <chrono>
+#include <ctime>
+
+void QMGetCurrentDateTime(QMDateTime* pDateTime, bool bLocalTime)
+{
+    QDL_ASSERT(pDateTime);
+    if (!pDateTime) return;
+
+    const std::chrono::system_clock::time_point now = std::chrono::system_clock::now();
+    const std::chrono::milliseconds sinceEpoch =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch());
+    // Floor division, so instants before 1970 keep a millisecond in 0..999.
+    std::int64_t iSeconds = sinceEpoch.count() / 1000;
+    std::int64_t iMillis = sinceEpoch.count() % 1000;
+    if (iMillis < 0) {
+        iMillis += 1000;
+        iSeconds -= 1;
+    }
+
+    const std::time_t t = static_cast<std::time_t>(iSeconds);
+    std::tm parts = {};
+    const bool bOk = bLocalTime ? (localtime_r(&t, &parts) != nullptr) : (gmtime_r(&t, &parts) != nullptr);
+    QDL_ASSERT(bOk);
+    if (!bOk) parts = std::tm();
+
+    pDateTime->iYear = parts.tm_year + 1900;
+    pDateTime->iMonth = parts.tm_mon + 1;
+    pDateTime->iDay = parts.tm_mday;
+    pDateTime->iHour = parts.tm_hour;
+    pDateTime->iMinute = parts.tm_min;
+    pDateTime->iSecond = parts.tm_sec;
+    pDateTime->iMilliSecond = static_cast<std::int32_t>(iMillis);
+}
