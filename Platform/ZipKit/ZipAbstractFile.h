@@ -1,0 +1,25 @@
+#pragma once
+// Random-access byte store an archive lives in: a disk file or a memory file.
+// Every operation either completes or throws ZipException.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace zipkit {
+
+class ZipAbstractFile {
+public:
+    virtual ~ZipAbstractFile() = default;
+
+    // Reads up to n bytes at offset; returns the count read (short only at the end).
+    virtual std::size_t ReadAt(std::uint64_t offset, void* buf, std::size_t n) = 0;
+    // Writes all n bytes at offset, growing the file when needed.
+    virtual void WriteAt(std::uint64_t offset, const void* buf, std::size_t n) = 0;
+    virtual std::uint64_t GetLength() const = 0;
+    // Cuts or extends the file to exactly len bytes.
+    virtual void SetLength(std::uint64_t len) = 0;
+    virtual bool IsReadOnly() const { return false; }
+    virtual void Flush() {}
+};
+
+} // namespace zipkit

@@ -1,0 +1,73 @@
+#include "ZipArchive.h"
+
+#include "detail/ZipArchiveImpl.h"
+#include "detail/ZipFormat.h"
+#include "detail/ZipNames.h"
+
+namespace zipkit {
+
+ZipArchive::ZipArchive() : m_impl(new Impl) {}
+
+ZipArchive::~ZipArchive() { Close(afAfterException); }
+
+bool ZipArchive::IsClosed(bool) const { return !m_impl->IsOpen(); }
+
+bool ZipArchive::IsReadOnly() const { return m_impl->mode == zipOpenReadOnly; }
+
+std::size_t ZipArchive::GetCount() const { return m_impl->entries.size(); }
+
+const ZipFileHeader* ZipArchive::GetFileInfo(ZipIndex index) const
+{
+    if (index < 0 || static_cast<std::uint64_t>(index) >= m_impl->entries.size())
+        return nullptr;
+    return &m_impl->entries[static_cast<std::size_t>(index)];
+}
+
+bool ZipArchive::GetFileInfo(ZipFileHeader& header, ZipIndex index) const
+{
+    const ZipFileHeader* h = GetFileInfo(index);
+    if (!h)
+        return false;
+    header = *h;
+    return true;
+}
+
+void ZipArchive::Impl::AddEntry(const ZipFileHeader& h)
+{
+    entries.push_back(h);
+    if (indexValid)
+        index.emplace(detail::FoldName(h.m_name), entries.size() - 1);
+    dirty = true;
+}
+
+ZipFileHeader ZipArchive::Impl::NewHeader(const std::string& name, bool directory)
+{
+    ZipFileHeader h;
+    h.m_name = h.m_rawName = name;
+    h.m_versionMadeBy = (3 << 8) | 63;  // Unix, format 6.3
+    h.m_externalAttr = directory ? (0040755u << 16) | 0x10u : (0100644u << 16);
+    detail::ToDosTime(std::time(nullptr), h.m_modTime, h.m_modDate);
+    return h;
+}
+
+void ZipArchive::Impl::Reset()
+{
+    staged.reset();
+    out.reset();
+    ownedFile.reset();
+    file = nullptr;
+    mode = 0;
+    entries.clear();
+    entries.shrink_to_fit();
+    index.clear();
+    indexValid = false;
+    comment.clear();
+    savedTail.clear();
+    unlisted.clear();
+    savedTail.shrink_to_fit();
+    originalLength = dataEnd = 0;
+    dirty = false;
+    password.Clear();
+}
+
+} // namespace zipkit

@@ -1,0 +1,124 @@
+#pragma once
+// Streaming zip archive: entries are written to the file as they are added and
+// the central directory when the archive closes; reading checks every size,
+// offset and count against the archive before using it.
+//
+// Errors of the archive's data or of the file arrive as ZipException. A call
+// that the archive's state does not allow (closed, read-only, a new entry still
+// open, an index out of range) returns false instead. After an exception the
+// caller closes the archive with Close(afAfterException).
+
+#include "ZipAbstractFile.h"
+#include "ZipException.h"
+#include "ZipFileHeader.h"
+#include "ZipMemFile.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace zipkit {
+
+using ZipIndex = std::int64_t;
+constexpr ZipIndex ZIP_FILE_INDEX_NOT_FOUND = -1;
+
+class ZipArchive {
+public:
+    enum OpenMode {
+        zipOpen = 1,         // existing archive, read and append
+        zipOpenReadOnly = 3, // existing archive, read only
+        zipCreate = 4        // new archive; a file already there is replaced
+    };
+    enum CloseMode {
+        afNoException = 0,   // normal close: finishes a new entry, writes the directory
+        afAfterException = 1 // abort: writes nothing pending, keeps the last good state
+    };
+    enum EncryptionMethod {
+        encWinZipAes128 = 1,
+        encWinZipAes192 = 2,
+        encWinZipAes256 = 3,
+        encNone = 255
+    };
+    enum Smartness {
+        zipsmCPassDir = 1,     // folders are added without encryption
+        zipsmCPFile0 = 2,      // entries of length 0 are added without encryption
+        zipsmNotCompSmall = 4, // entries shorter than 5 bytes are stored
+        zipsmDefault = 7
+    };
+    enum CaseSensitivity {
+        ffDefault = 0,         // the archive's default: letter case ignored
+        ffCaseSens = 1,
+        ffNoCaseSens = 2
+    };
+
+    ZipArchive();
+    ~ZipArchive();  // aborts an archive still open
+    ZipArchive(const ZipArchive&) = delete;
+    ZipArchive& operator=(const ZipArchive&) = delete;
+
+    // Opens a path (UTF-8) in one of the OpenMode values; volumeSize must be 0.
+    // False when already open or for another mode; throws on file or archive errors.
+    bool Open(const std::string& path, int mode = zipOpen, std::uint64_t volumeSize = 0);
+    // Opens on a file the caller owns and keeps alive until Close. zipCreate empties it.
+    bool Open(ZipAbstractFile& file, int mode = zipOpen, bool autoClose = false);
+    // Normal close writes what is pending and may throw (the archive then stays
+    // open for an abort close); abort close never throws. The password is forgotten.
+    void Close(int closeMode = afNoException, bool updateTimeStamp = false);
+    bool IsClosed(bool archive = true) const;
+    bool IsReadOnly() const;
+
+    std::size_t GetCount() const;
+    // Copy of the header of an entry; false for an index out of range.
+    bool GetFileInfo(ZipFileHeader& header, ZipIndex index) const;
+    // Header of an entry, valid until the archive changes; null when out of range.
+    const ZipFileHeader* GetFileInfo(ZipIndex index) const;
+    // Index of the first entry whose whole name (or last component with
+    // fileNameOnly) equals name; '\' and '/' are the same. -1 when absent.
+    ZipIndex FindFile(const std::string& name, int caseSensitivity = ffDefault,
+                      bool fileNameOnly = false) const;
+
+    // Decodes an entry and appends it to the memory file's data (rewind: its
+    // position goes back to 0 afterwards, else to the end). False for a folder entry or a bad index;
+    // throws for damaged data, wrong password or CRC; the memory file then keeps
+    // only what it held before.
+    bool ExtractFile(ZipIndex index, ZipMemFile& target, bool rewind = true,
+                     std::size_t bufferSize = 65536);
+
+    // Adds the whole content of the memory file as a new entry. Level 0 stores,
+    // 1..9 deflate, -1 and any other value mean zlib's default. A name ending
+    // in a separator adds a folder (the memory file must then be empty).
+    bool AddNewFile(ZipMemFile& source, const std::string& entryName, int level = -1,
+                    int smartness = zipsmDefault, std::size_t bufferSize = 65536);
+
+    // Staged entry: opened, written piece by piece, closed. No other entry is
+    // added or read while it is open. filePath and replaceIndex are not
+    // supported and must be null and -1.
+    bool OpenNewFile(ZipFileHeader& header, int level = -1, const char* filePath = nullptr,
+                     ZipIndex replaceIndex = -1);
+    bool WriteNewFile(const void* data, std::size_t size);
+    bool CloseNewFile(bool afterException = false);
+
+    // Removes the entry from the directory; its bytes stay as unused space.
+    bool RemoveFile(ZipIndex index, bool removeData = true);
+
+    // Method for entries added from now on; false while a new entry is open or
+    // for an unavailable method. It survives Close.
+    bool SetEncryptionMethod(int method);
+    int GetEncryptionMethod() const;
+    // Password for entries added and read from now on (UTF-8 bytes as given);
+    // empty disables encryption. False while a new entry is open.
+    bool SetPassword(const std::string& password, int codePage = -1);
+    std::string GetPassword() const;
+
+    // Opaque parts of the implementation.
+    struct Impl;
+    struct Dirent;
+    class EntryWriter;
+    struct Extractor;
+
+private:
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace zipkit

@@ -1,0 +1,126 @@
+#include "ZipArchive.h"
+
+#include "detail/ZipArchiveImpl.h"
+#include "detail/ZipBuffer.h"
+#include "detail/ZipDirent.h"
+#include "detail/ZipFormat.h"
+
+#include <unordered_set>
+
+namespace zipkit {
+
+using namespace detail;
+
+void ZipArchive::Impl::WriteDirectory()
+{
+    Output& o = *out;
+    const std::uint64_t cdAt = o.Position();
+    std::string buf;
+    for (const ZipFileHeader& h : entries) {
+        Dirent::AppendCentral(buf, h);
+        if (buf.size() >= (1u << 20)) {
+            o.Write(buf.data(), buf.size());
+            buf.clear();
+        }
+    }
+    o.Write(buf.data(), buf.size());
+    buf.clear();
+    const std::uint64_t cdSize = o.Position() - cdAt;
+    const std::uint64_t count = entries.size();
+    const bool zip64 = count >= kMax16 || cdSize >= kMax32 || cdAt >= kMax32;
+
+    // A comment holding an end record signature could be taken for the end record.
+    if (comment.find("PK\x05\x06") != std::string::npos)
+        comment.clear();
+    WriteCursor w(buf);
+    if (zip64) {
+        const std::uint64_t z64At = o.Position();
+        w.u32(kZip64EocdSig);
+        w.u64(kZip64EocdSize - 12);
+        w.u16((3 << 8) | 63);
+        w.u16(45);
+        w.u32(0);
+        w.u32(0);
+        w.u64(count);
+        w.u64(count);
+        w.u64(cdSize);
+        w.u64(cdAt);
+        w.u32(kZip64LocatorSig);
+        w.u32(0);
+        w.u64(z64At);
+        w.u32(1);
+    }
+    const std::uint16_t count16 = count >= kMax16 ? kMax16 : static_cast<std::uint16_t>(count);
+    w.u32(kEocdSig);
+    w.u16(0);
+    w.u16(0);
+    w.u16(count16);
+    w.u16(count16);
+    w.u32(cdSize >= kMax32 ? kMax32 : static_cast<std::uint32_t>(cdSize));
+    w.u32(cdAt >= kMax32 ? kMax32 : static_cast<std::uint32_t>(cdAt));
+    w.u16(static_cast<std::uint16_t>(comment.size()));
+    w.bytes(comment);
+    o.Write(buf.data(), buf.size());
+    o.Flush();
+    dirty = false;
+}
+
+void ZipArchive::Impl::EraseUnlisted() noexcept
+{
+    // Readers that scan local headers (7-Zip) would list unused entries again;
+    // their signatures go once the new directory is safely written. A failure
+    // here leaves a correct archive, so it is not reported.
+    std::unordered_set<std::uint64_t> listed;
+    for (const ZipFileHeader& h : entries)
+        listed.insert(h.m_localOffset);
+    static const unsigned char zeros[4] = {0, 0, 0, 0};
+    for (std::uint64_t at : unlisted) {
+        if (listed.count(at))
+            continue;
+        try {
+            unsigned char sig[4];
+            if (file->ReadAt(at, sig, 4) == 4 && sig[0] == 'P' && sig[1] == 'K' && sig[2] == 3 && sig[3] == 4)
+                file->WriteAt(at, zeros, 4);
+        } catch (...) {
+        }
+    }
+    unlisted.clear();
+}
+
+void ZipArchive::Close(int closeMode, bool)
+{
+    Impl& a = *m_impl;
+    if (!a.IsOpen()) {
+        a.password.Clear();
+        return;
+    }
+    if (closeMode == afAfterException) {
+        a.staged.reset();
+        if (a.out)
+            a.out->Discard();
+        if (a.mode == zipOpen) {
+            // Only the old directory was overwritten: putting it back restores the archive.
+            try {
+                a.file->WriteAt(a.dataEnd, a.savedTail.data(), a.savedTail.size());
+                a.file->SetLength(a.originalLength);
+            } catch (...) {
+            }
+        }
+        a.Reset();
+        return;
+    }
+    if (a.staged)
+        CloseNewFile(false);
+    if (a.CanWrite() && a.dirty) {
+        a.WriteDirectory();
+        if (a.mode == zipOpen && a.file->GetLength() > a.out->Position())
+            a.file->SetLength(a.out->Position());  // a shorter directory than before
+        a.EraseUnlisted();
+    }
+    if (a.out)
+        a.out->Flush();
+    a.file->Flush();
+    a.Reset();
+}
+
+} // namespace zipkit

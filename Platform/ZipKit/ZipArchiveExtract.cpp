@@ -1,0 +1,143 @@
+#include "ZipArchive.h"
+
+#include "detail/ZipArchiveImpl.h"
+#include "detail/ZipBzip2.h"
+#include "detail/ZipDirent.h"
+#include "detail/ZipFormat.h"
+#include "detail/ZipTarget.h"
+#include "detail/ZipZlib.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace zipkit {
+
+using namespace detail;
+
+namespace {
+
+[[noreturn]] void Damaged(const std::string& what) { ZipException::Throw(ZipException::badZipFile, what); }
+
+void ReadExactly(ZipAbstractFile& file, std::uint64_t at, unsigned char* buf, std::size_t n, const std::string& name)
+{
+    if (file.ReadAt(at, buf, n) != n)
+        Damaged("Data of '" + name + "' are cut off.");
+}
+
+} // namespace
+
+struct ZipArchive::Extractor {
+    static void Run(Impl& a, const ZipFileHeader& h, ZipMemFile& target, std::size_t chunk)
+    {
+        const std::string& name = h.m_name;
+        if (h.m_flags & kFlagStrong)
+            ZipException::Throw(ZipException::notSupported, "Strong encryption of '" + name + "' is not supported.");
+        if (h.IsEncrypted() && !h.m_aesVersion)
+            ZipException::Throw(ZipException::notSupported,
+                                "Traditional zip encryption of '" + name + "' is not supported.");
+        if (h.m_method != kMethodStore && h.m_method != kMethodDeflate && h.m_method != kMethodBzip2)
+            ZipException::Throw(ZipException::notSupported, "Compression method " + std::to_string(h.m_method) +
+                                                                " of '" + name + "' is not supported.");
+        ZipAbstractFile& file = *a.file;
+        std::uint64_t at = Dirent::DataOffset(file, h, a.DataBound());
+        std::uint64_t left = h.m_comprSize;
+
+        // Room for the declared size, but never more than the archive itself holds.
+        target.Reserve(static_cast<std::size_t>(target.GetLength() + std::min(h.m_uncomprSize, file.GetLength())));
+        BoundedTarget out(target, h.m_uncomprSize);
+        std::unique_ptr<ByteSink> decoder;
+        if (h.m_method == kMethodStore)
+            decoder.reset(new StoreDecodeSink(out));
+        else if (h.m_method == kMethodDeflate)
+            decoder.reset(new InflateSink(out, chunk));
+        else
+            decoder.reset(new Bunzip2Sink(out, chunk));
+
+        ByteSink* head = decoder.get();
+        std::unique_ptr<AesKeys> keys;
+        std::unique_ptr<AesDecodeSink> aes;
+        if (h.m_aesVersion) {
+            const int strength = h.m_aesStrength;
+            const std::size_t saltLen = AesSaltSize(strength);
+            if (left < AesOverhead(strength))
+                Damaged("Encrypted entry '" + name + "' is too short.");
+            if (a.password.Empty())
+                ZipException::Throw(ZipException::badPassword, "Entry '" + name + "' needs a password.");
+            unsigned char salt[kAesSaltMax + kAesVerifierSize];
+            ReadExactly(file, at, salt, saltLen + kAesVerifierSize, name);
+            keys.reset(new AesKeys(a.password, salt, strength));
+            if (keys->verifier[0] != salt[saltLen] || keys->verifier[1] != salt[saltLen + 1])
+                ZipException::Throw(ZipException::badPassword, "Wrong password for '" + name + "'.");
+            at += saltLen + kAesVerifierSize;
+            left -= AesOverhead(strength);
+            aes.reset(new AesDecodeSink(*keys, *decoder));
+            head = aes.get();
+        }
+        if (h.m_method == kMethodStore && left != h.m_uncomprSize)
+            Damaged("Sizes of the stored entry '" + name + "' differ.");
+
+        std::vector<unsigned char> buf(static_cast<std::size_t>(std::min<std::uint64_t>(left, chunk)));
+        bool decodeFailed = false;
+        ZipException failure(ZipException::generic, "");
+        while (left) {
+            const std::size_t k = static_cast<std::size_t>(std::min<std::uint64_t>(left, buf.size()));
+            ReadExactly(file, at, buf.data(), k, name);
+            if (decodeFailed) {
+                aes->Authenticate(buf.data(), k);
+            } else {
+                try {
+                    head->Put(buf.data(), k);
+                } catch (const ZipException& e) {
+                    // Garbage from a wrong key is told apart by the authentication code.
+                    if (!aes)
+                        throw;
+                    failure = e;
+                    decodeFailed = true;
+                }
+            }
+            at += k;
+            left -= k;
+        }
+        if (aes) {
+            unsigned char mac[kAesMacSize];
+            ReadExactly(file, at, mac, sizeof mac, name);
+            aes->Verify(mac);
+            if (decodeFailed)
+                throw failure;
+        }
+        head->Finish();
+        if (out.Produced() != h.m_uncomprSize)
+            Damaged("Data of '" + name + "' are shorter than the declared size.");
+        if (h.m_aesVersion != 2 && out.Crc() != h.m_crc)
+            ZipException::Throw(ZipException::badCrc, "CRC of '" + name + "' differs.");
+    }
+};
+
+bool ZipArchive::ExtractFile(ZipIndex index, ZipMemFile& target, bool rewind, std::size_t bufferSize)
+{
+    Impl& a = *m_impl;
+    const ZipFileHeader* h = GetFileInfo(index);
+    if (!a.IsOpen() || a.staged || !h)
+        return false;
+    if (h->IsDirectory() && h->m_uncomprSize == 0)
+        return false;
+    if (a.out)
+        a.out->Flush();
+    const std::uint64_t startLength = target.GetLength();
+    const std::uint64_t startPosition = target.GetPosition();
+    const std::size_t chunk = std::clamp<std::size_t>(bufferSize, 4096, 16u << 20);
+    try {
+        Extractor::Run(a, *h, target, chunk);
+    } catch (...) {
+        try {
+            target.SetLength(startLength);
+        } catch (...) {
+        }
+        target.Seek(startPosition);
+        throw;
+    }
+    target.Seek(rewind ? 0 : target.GetLength());
+    return true;
+}
+
+} // namespace zipkit

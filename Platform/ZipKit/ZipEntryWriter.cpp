@@ -1,0 +1,95 @@
+#include "detail/ZipEntryWriter.h"
+
+#include "detail/ZipDirent.h"
+#include "detail/ZipFormat.h"
+#include "detail/ZipZlib.h"
+
+#include <algorithm>
+
+namespace zipkit {
+
+using namespace detail;
+
+namespace {
+constexpr std::size_t kChunk = 1 << 20;
+}
+
+ZipArchive::EntryWriter::EntryWriter(Output& out, const ZipFileHeader& header, int level,
+                                     const SecretBytes* password, int aesStrength, std::int64_t knownSize)
+    : m_out(out), m_header(header)
+{
+    ZipFileHeader& h = m_header;
+    h.m_localOffset = out.Position();
+    h.m_method = level == 0 ? kMethodStore : kMethodDeflate;
+    h.m_flags = kFlagUtf8 | (password ? kFlagEncrypted : 0);
+    h.m_aesVersion = password ? 2 : 0;
+    h.m_aesStrength = password ? static_cast<std::uint8_t>(aesStrength) : 0;
+    h.m_crc = 0;
+    h.m_comprSize = h.m_uncomprSize = 0;
+    if (knownSize >= 0) {
+        const std::uint64_t n = static_cast<std::uint64_t>(knownSize);
+        std::uint64_t bound = level == 0 ? n : DeflateBound(n);
+        if (password)
+            bound += AesOverhead(aesStrength);
+        h.m_localZip64 = n >= kMax32 || bound >= kMax32;
+    } else {
+        h.m_localZip64 = false;
+        m_reserve = true;
+    }
+    h.m_versionNeeded = Dirent::VersionNeeded(h, h.m_localZip64);
+    const std::string local = Dirent::EncodeLocal(h, m_reserve);
+    out.Write(local.data(), local.size());
+
+    m_sink.reset(new OutputSink(out));
+    ByteSink* below = m_sink.get();
+    if (password) {
+        unsigned char salt[kAesSaltMax];
+        RandomBytes(salt, AesSaltSize(aesStrength));
+        m_keys.reset(new AesKeys(*password, salt, aesStrength));
+        m_sink->Put(salt, AesSaltSize(aesStrength));
+        m_sink->Put(m_keys->verifier, kAesVerifierSize);
+        m_crypt.reset(new AesEncodeSink(*m_keys, *m_sink));
+        below = m_crypt.get();
+    }
+    if (level != 0) {
+        m_compress.reset(new DeflateSink(level, *below, kChunk));
+        below = m_compress.get();
+    }
+    m_head = below;
+}
+
+ZipArchive::EntryWriter::~EntryWriter() = default;
+
+void ZipArchive::EntryWriter::Write(const unsigned char* data, std::size_t n)
+{
+    // CRC and compression per slice, so that the slice is read from cache the second time.
+    while (n) {
+        const std::size_t k = std::min(n, kChunk);
+        m_crc = Crc32(m_crc, data, k);
+        m_head->Put(data, k);
+        m_uncompressed += k;
+        data += k;
+        n -= k;
+    }
+}
+
+const ZipFileHeader& ZipArchive::EntryWriter::Finish()
+{
+    m_head->Finish();
+    ZipFileHeader& h = m_header;
+    h.m_uncomprSize = m_uncompressed;
+    h.m_comprSize = m_sink->Count();
+    h.m_crc = h.m_aesVersion == 2 ? 0 : m_crc;  // AE-2 entries carry no CRC
+    if (!h.m_localZip64 && (h.m_uncomprSize >= kMax32 || h.m_comprSize >= kMax32)) {
+        if (!m_reserve)
+            ZipException::Throw(ZipException::tooLarge, "Entry '" + h.m_name + "' outgrew its header.");
+        h.m_localZip64 = true;
+    }
+    h.m_versionNeeded = Dirent::VersionNeeded(h, h.m_localZip64);
+    const std::string local = Dirent::EncodeLocal(h, m_reserve);
+    m_out.Patch(h.m_localOffset, local.data(), local.size());
+    m_keys.reset();
+    return h;
+}
+
+} // namespace zipkit

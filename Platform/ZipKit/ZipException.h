@@ -1,0 +1,40 @@
+#pragma once
+// The kit's one exception type: every failure to read, write or decode an
+// archive arrives as a ZipException with a cause and a description.
+
+#include <exception>
+#include <string>
+
+namespace zipkit {
+
+class ZipException : public std::exception {
+public:
+    enum Cause {
+        generic = 0,
+        badZipFile,      // structure of the archive is damaged or inconsistent
+        badCrc,          // data do not match their checksum
+        badPassword,     // password verifier of an encrypted entry differs
+        badAuthCode,     // authentication code of an encrypted entry differs
+        notSupported,    // valid zip, but a feature the kit does not offer
+        fileError,       // the operating system refused a file operation
+        memoryError,     // a memory file cannot grow or an allocation failed
+        compressionError,// the compression library reported a failure
+        cryptoError,     // the crypto library reported a failure
+        tooLarge         // a size does not fit where it must be stored
+    };
+
+    ZipException(Cause cause, std::string description);
+
+    Cause GetCause() const noexcept { return m_cause; }
+    // The kit's text for the cause of the exception.
+    const std::string& GetErrorDescription() const noexcept { return m_description; }
+    const char* what() const noexcept override { return m_description.c_str(); }
+
+    [[noreturn]] static void Throw(Cause cause, const std::string& description);
+
+private:
+    Cause m_cause;
+    std::string m_description;
+};
+
+} // namespace zipkit

@@ -1,0 +1,42 @@
+#include "detail/ZipTarget.h"
+
+#include "ZipException.h"
+#include "detail/ZipZlib.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace zipkit::detail {
+
+unsigned char* BoundedTarget::Region(std::size_t chunk, std::size_t& size)
+{
+    std::uint64_t allowed = m_declared - std::min(m_declared, m_produced) + 1;
+    size = static_cast<std::size_t>(std::min<std::uint64_t>(std::max<std::size_t>(chunk, 1), allowed));
+    return m_file.AppendRegion(size);
+}
+
+void BoundedTarget::Commit(const unsigned char* region, std::size_t n)
+{
+    if (n == 0)
+        return;
+    m_produced += n;
+    if (m_produced > m_declared)
+        ZipException::Throw(ZipException::badZipFile, "Entry data are longer than the declared size.");
+    m_crc = Crc32(m_crc, region, n);
+    m_file.Commit(n);
+}
+
+void StoreDecodeSink::Put(const unsigned char* data, std::size_t n)
+{
+    while (n) {
+        std::size_t room = 0;
+        unsigned char* out = m_target.Region(n, room);
+        std::size_t k = std::min(room, n);
+        std::memcpy(out, data, k);
+        m_target.Commit(out, k);
+        data += k;
+        n -= k;
+    }
+}
+
+} // namespace zipkit::detail

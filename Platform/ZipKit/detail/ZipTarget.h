@@ -1,0 +1,43 @@
+#pragma once
+// Where decoded bytes of an entry land: the end of a memory file, never more
+// than the entry's declared size, with the CRC taken as the bytes arrive.
+
+#include "ZipMemFile.h"
+#include "ZipSink.h"
+
+#include <cstdint>
+
+namespace zipkit::detail {
+
+class BoundedTarget {
+public:
+    BoundedTarget(ZipMemFile& file, std::uint64_t declared) : m_file(file), m_declared(declared) {}
+
+    // Room for the next output: at most chunk bytes, and one byte more than the
+    // declared size still allows, so that an overlong stream is noticed.
+    unsigned char* Region(std::size_t chunk, std::size_t& size);
+    // Takes n produced bytes; throws when they pass the declared size.
+    void Commit(const unsigned char* region, std::size_t n);
+    std::uint64_t Produced() const { return m_produced; }
+    std::uint64_t Declared() const { return m_declared; }
+    std::uint32_t Crc() const { return m_crc; }
+
+private:
+    ZipMemFile& m_file;
+    std::uint64_t m_declared;
+    std::uint64_t m_produced = 0;
+    std::uint32_t m_crc = 0;
+};
+
+// Stored data: copied as they come.
+class StoreDecodeSink : public ByteSink {
+public:
+    explicit StoreDecodeSink(BoundedTarget& target) : m_target(target) {}
+    void Put(const unsigned char* data, std::size_t n) override;
+    void Finish() override {}
+
+private:
+    BoundedTarget& m_target;
+};
+
+} // namespace zipkit::detail

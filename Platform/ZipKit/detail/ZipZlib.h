@@ -1,0 +1,50 @@
+#pragma once
+// zlib calls, each wrapped once: checksum, raw deflate and raw inflate.
+
+#include "ZipSink.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace zipkit::detail {
+
+class BoundedTarget;
+
+std::uint32_t Crc32(std::uint32_t crc, const void* data, std::size_t n);
+// Upper bound of the raw deflate output for n input bytes.
+std::uint64_t DeflateBound(std::uint64_t n);
+
+// Raw deflate at a level (0..9, -1); output goes down in chunks.
+class DeflateSink : public ByteSink {
+public:
+    DeflateSink(int level, ByteSink& next, std::size_t chunk);
+    ~DeflateSink() override;
+    void Put(const unsigned char* data, std::size_t n) override;
+    void Finish() override;
+
+private:
+    void Run(int flush);
+    struct State;
+    std::unique_ptr<State> m_state;
+    ByteSink& m_next;
+    std::vector<unsigned char> m_out;
+};
+
+// Raw inflate into a bounded target; Finish checks that the stream ended.
+class InflateSink : public ByteSink {
+public:
+    InflateSink(BoundedTarget& target, std::size_t chunk);
+    ~InflateSink() override;
+    void Put(const unsigned char* data, std::size_t n) override;
+    void Finish() override;
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+    BoundedTarget& m_target;
+    std::size_t m_chunk;
+    bool m_ended = false;
+};
+
+} // namespace zipkit::detail

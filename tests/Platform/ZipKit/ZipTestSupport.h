@@ -1,0 +1,140 @@
+#pragma once
+// Helpers of the zip kit tests: temporary folders, files, peer commands and
+// short ways to add and read entries.
+
+#include "ZipKit.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+namespace zktest {
+
+class TempDir {
+public:
+    TempDir()
+    {
+        char tmpl[] = "/tmp/zipkit-test-XXXXXX";
+        const char* p = mkdtemp(tmpl);
+        if (!p)
+            throw std::runtime_error("mkdtemp failed");
+        m_path = p;
+    }
+    ~TempDir() { std::system(("rm -rf '" + m_path + "'").c_str()); }
+    std::string File(const std::string& name) const { return m_path + "/" + name; }
+    const std::string& Path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+inline std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+inline void WriteFile(const std::string& path, const std::string& data)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(data.data(), static_cast<std::streamsize>(data.size()));
+}
+
+struct RunResult {
+    int rc;
+    std::string out;
+};
+
+// Runs a shell command; standard error is folded into the output.
+inline RunResult Shell(const std::string& cmd)
+{
+    RunResult r{-1, ""};
+    FILE* p = popen((cmd + " 2>&1").c_str(), "r");
+    if (!p)
+        return r;
+    char buf[4096];
+    std::size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+        r.out.append(buf, n);
+    int status = pclose(p);
+    r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+// Runs a Python script with the system interpreter.
+inline RunResult Python(const TempDir& dir, const std::string& script)
+{
+    const std::string path = dir.File("script.py");
+    WriteFile(path, script);
+    return Shell("/usr/bin/python3 '" + path + "'");
+}
+
+// Text-like bytes that deflate well, different per seed.
+inline std::string Compressible(std::size_t n, unsigned seed)
+{
+    static const char* words[] = {"node ", "element ", "result ", "0.125 ", "-3.5e-2 ", "\n", "state ", "part "};
+    std::mt19937 rng(seed);
+    std::string s;
+    s.reserve(n + 16);
+    while (s.size() < n)
+        s += words[rng() % 8];
+    s.resize(n);
+    return s;
+}
+
+inline std::string Random(std::size_t n, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    std::string s(n, '\0');
+    for (char& c : s)
+        c = static_cast<char>(rng());
+    return s;
+}
+
+inline bool Add(zipkit::ZipArchive& zip, const std::string& name, const std::string& data, int level = -1,
+                int smartness = zipkit::ZipArchive::zipsmDefault)
+{
+    zipkit::ZipMemFile mem(const_cast<char*>(data.data()), data.size(), 0);
+    return zip.AddNewFile(mem, name, level, smartness);
+}
+
+// Content of the named entry; throws what the kit throws, fails the test when absent.
+inline std::string Read(zipkit::ZipArchive& zip, const std::string& name)
+{
+    const zipkit::ZipIndex i = zip.FindFile(name);
+    EXPECT_GE(i, 0) << name;
+    zipkit::ZipMemFile mem;
+    if (i < 0 || !zip.ExtractFile(i, mem))
+        return std::string("<not extracted>");
+    return std::string(reinterpret_cast<const char*>(mem.GetData()), static_cast<std::size_t>(mem.GetLength()));
+}
+
+inline std::string Bytes(const zipkit::ZipMemFile& mem)
+{
+    return std::string(reinterpret_cast<const char*>(mem.GetData()), static_cast<std::size_t>(mem.GetLength()));
+}
+
+inline bool HaveTool(const std::string& tool) { return Shell("command -v " + tool).rc == 0; }
+
+// Cause of the exception a call throws, or -1 when it throws nothing.
+template <class F>
+int CauseOf(F&& f)
+{
+    try {
+        f();
+    } catch (const zipkit::ZipException& e) {
+        return e.GetCause();
+    }
+    return -1;
+}
+
+} // namespace zktest
