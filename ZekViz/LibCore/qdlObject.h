@@ -69,7 +69,7 @@ public:
         if (m_object) internal::addRefOf(m_object);
     }
     template <typename U>
-    ref(const ref<U>& other) : m_object(other.p()) {
+    ref(const ref<U>& other) : m_object(const_cast<U*>(other.p())) {
         if (m_object) internal::addRefOf(m_object);
     }
     ~ref() {

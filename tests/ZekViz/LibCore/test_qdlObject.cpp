@@ -173,3 +173,13 @@ TEST(AtomicCounter, ConcurrentCountingIsExact)
 }
 
 } // namespace
+
+namespace {
+struct Derived : Counted {};
+TEST(Object, RefConvertsFromDerived)
+{
+    qdl::ref<Derived> d(new Derived);
+    qdl::ref<Counted> b(d);
+    EXPECT_EQ(b->refCount(), 2);
+}
+} // namespace
