@@ -1,0 +1,11 @@
+#include "zekConvert.h"
+#include "zekInternal.h"
+
+namespace zek {
+
+qdl::String Convert::toQdlString(const Str& str)
+{
+    return qdl::String(internal::StrAccess::units(str));
+}
+
+} // namespace zek

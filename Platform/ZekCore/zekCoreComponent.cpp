@@ -1,0 +1,47 @@
+#include "zekCoreComponent.h"
+
+#include "qdlAssert.h"
+#include "qdlLog.h"
+
+namespace zek {
+
+namespace {
+
+// The framework's numbering of the same actions.
+int frameworkAction(InitializationOptions::FailedAssertAction action, bool& known)
+{
+    known = true;
+    switch (action) {
+    case InitializationOptions::FAILED_ASSERT_CONTINUE: return qdl::FAILED_ASSERT_CONTINUE;
+    case InitializationOptions::FAILED_ASSERT_THROW_EXCEPTION: return qdl::FAILED_ASSERT_THROW;
+    case InitializationOptions::FAILED_ASSERT_CONSOLE: return qdl::FAILED_ASSERT_CONSOLE;
+    case InitializationOptions::FAILED_ASSERT_DIALOG: return qdl::FAILED_ASSERT_DIALOG;
+    }
+    known = false;
+    return qdl::FAILED_ASSERT_CONTINUE;
+}
+
+} // namespace
+
+PtrRef<Instance> CoreComponent::initialize(const InitializationOptions& options)
+{
+    bool known = false;
+    const int action = frameworkAction(options.failedAssertAction(), known);
+    QDL_ASSERT_MSG(known, "Unhandled initialization options failed assert action");
+    qdl::Assert::setFailedAssertAction(action);
+    return PtrRef<Instance>(new Instance(options));
+}
+
+PtrRef<LogManager> CoreComponent::logManager()
+{
+    // The core's framework log manager: its own failed assertions are logged there too.
+    // Never destroyed, so that it serves static destructors as well.
+    static LogManager* const manager = [] {
+        LogManager* m = new LogManager(qdl::LogManager::instance());
+        m->addRef();
+        return m;
+    }();
+    return PtrRef<LogManager>(manager);
+}
+
+} // namespace zek

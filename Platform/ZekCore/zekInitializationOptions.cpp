@@ -1,0 +1,7 @@
+#include "zekInitializationOptions.h"
+
+namespace zek {
+
+InitializationOptions::InitializationOptions() : m_failedAssertAction(FAILED_ASSERT_DIALOG) {}
+
+} // namespace zek

@@ -1,0 +1,64 @@
+#include "zekMat4d.h"
+
+#include "qdlAssert.h"
+
+#include <algorithm>
+
+namespace zek {
+
+namespace {
+
+inline bool inRange(int row, int col)
+{
+    return row >= 0 && row < 4 && col >= 0 && col < 4;
+}
+
+} // namespace
+
+Mat4d::Mat4d() : m_v{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1} {}
+
+Mat4d::Mat4d(double m00, double m01, double m02, double m03, double m10, double m11, double m12, double m13,
+             double m20, double m21, double m22, double m23, double m30, double m31, double m32, double m33)
+    : m_v{m00, m01, m02, m03, m10, m11, m12, m13, m20, m21, m22, m23, m30, m31, m32, m33}
+{
+}
+
+Mat4d::Mat4d(const Mat4d& other)
+{
+    std::copy(other.m_v, other.m_v + 16, m_v);
+}
+
+Mat4d& Mat4d::operator=(const Mat4d& other)
+{
+    std::copy(other.m_v, other.m_v + 16, m_v);
+    return *this;
+}
+
+Mat4d::~Mat4d() {}
+
+double Mat4d::rowCol(int row, int col) const
+{
+    QDL_ASSERT(inRange(row, col));
+    return inRange(row, col) ? m_v[4 * row + col] : 0.0;
+}
+
+void Mat4d::setRowCol(int row, int col, double value)
+{
+    QDL_ASSERT(inRange(row, col));
+    if (inRange(row, col)) m_v[4 * row + col] = value;
+}
+
+Mat4d Mat4d::operator*(const Mat4d& other) const
+{
+    Mat4d product;
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c) {
+            double sum = 0.0;
+            for (int k = 0; k < 4; ++k) sum += m_v[4 * r + k] * other.m_v[4 * k + c];
+            product.m_v[4 * r + c] = sum;
+        }
+    }
+    return product;
+}
+
+} // namespace zek

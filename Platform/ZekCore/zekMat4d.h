@@ -1,0 +1,28 @@
+#pragma once
+// 4x4 matrix of doubles; rows and columns 0 to 3.
+
+namespace zek {
+
+class Mat4d {
+public:
+    // The identity.
+    Mat4d();
+    // Row by row: m00 m01 m02 m03, m10 ... m33.
+    Mat4d(double m00, double m01, double m02, double m03, double m10, double m11, double m12, double m13,
+          double m20, double m21, double m22, double m23, double m30, double m31, double m32, double m33);
+    Mat4d(const Mat4d& other);
+    Mat4d& operator=(const Mat4d& other);
+    ~Mat4d();
+
+    // A row or column outside 0..3 is reported: the read gives 0, the write changes nothing.
+    double rowCol(int row, int col) const;
+    void setRowCol(int row, int col, double value);
+
+    // The matrix product: this on the left.
+    Mat4d operator*(const Mat4d& other) const;
+
+private:
+    double m_v[16];
+};
+
+} // namespace zek

@@ -1,0 +1,28 @@
+#include "zekPropertySet.h"
+
+namespace zek {
+
+PropertySet::PropertySet(const Str& classType) : m_classType(classType) {}
+
+PropertySet::~PropertySet() {}
+
+void PropertySet::setValue(const Str& key, const Variant& value)
+{
+    m_values[key] = value;
+}
+
+Variant PropertySet::value(const Str& key) const
+{
+    const std::map<Str, Variant>::const_iterator it = m_values.find(key);
+    return it == m_values.end() ? Variant() : it->second;
+}
+
+std::vector<Str> PropertySet::allKeys() const
+{
+    std::vector<Str> keys;
+    keys.reserve(m_values.size());
+    for (const std::pair<const Str, Variant>& entry : m_values) keys.push_back(entry.first);
+    return keys;
+}
+
+} // namespace zek
