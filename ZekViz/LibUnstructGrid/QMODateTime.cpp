@@ -3,6 +3,7 @@
 #include "qdlAssert.h"
 
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 
 void QMGetCurrentDateTime(QMDateTime* pDateTime, bool bLocalTime)
@@ -34,4 +35,24 @@ void QMGetCurrentDateTime(QMDateTime* pDateTime, bool bLocalTime)
     pDateTime->iMinute = parts.tm_min;
     pDateTime->iSecond = parts.tm_sec;
     pDateTime->iMilliSecond = static_cast<std::int32_t>(iMillis);
+}
+
+int QMCompareDateTime(const QMDateTime& a, const QMDateTime& b)
+{
+    const std::int32_t fa[7] = {a.iYear, a.iMonth, a.iDay, a.iHour, a.iMinute, a.iSecond, a.iMilliSecond};
+    const std::int32_t fb[7] = {b.iYear, b.iMonth, b.iDay, b.iHour, b.iMinute, b.iSecond, b.iMilliSecond};
+    for (int i = 0; i < 7; ++i) {
+        if (fa[i] != fb[i]) return fa[i] < fb[i] ? -1 : 1;
+    }
+    return 0;
+}
+
+QMString QMDateTimeToIsoString(const QMDateTime& dateTime)
+{
+    // Integers only: the text does not depend on the locale.
+    char buffer[96];
+    std::snprintf(buffer, sizeof(buffer), "%04d-%02d-%02dT%02d:%02d:%02d", static_cast<int>(dateTime.iYear),
+                  static_cast<int>(dateTime.iMonth), static_cast<int>(dateTime.iDay), static_cast<int>(dateTime.iHour),
+                  static_cast<int>(dateTime.iMinute), static_cast<int>(dateTime.iSecond));
+    return QMString(buffer);
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Wall-clock date and time of the grid library.
 
+#include "QMOString.h"
+
 #include <cstdint>
 
 // A calendar date and time of day, field by field. The day of the week is not held.
@@ -17,3 +19,10 @@ struct QMDateTime {
 // Fills *pDateTime from the local wall-clock time when bLocalTime is true, else from
 // the coordinated universal time. A null pointer is reported and nothing is written.
 void QMGetCurrentDateTime(QMDateTime* pDateTime, bool bLocalTime);
+
+// -1, 0 or 1 at the first field that differs, in record order (year first,
+// millisecond last).
+int QMCompareDateTime(const QMDateTime& a, const QMDateTime& b);
+
+// "YYYY-MM-DDThh:mm:ss" ("%04d-%02d-%02dT%02d:%02d:%02d"); no milliseconds, no zone.
+QMString QMDateTimeToIsoString(const QMDateTime& dateTime);

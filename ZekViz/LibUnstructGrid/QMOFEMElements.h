@@ -1,0 +1,379 @@
+#pragma once
+// QMDataFEMElements: the elements of one finite-element part.
+//
+// The node indices of all elements lie in one flat connect array, element
+// after element, with a start position per element: element i owns the
+// connects from its start up to the next element's start (the last one up to
+// the connect count). Element types are kept per element (a type buffer) or
+// as one type common to all (QMFEM_NULL_ELEMENT when there is none).
+// Optional per-element arrays: user IDs, global indices and up to three
+// user-property ints. The collection also owns the surface neighbour table,
+// the faces and edges of its polyhedron elements and an element-expansion
+// list.
+//
+// Two ways to fill it: readers size it once with Allocate and write each
+// element in place (SetStartNode, SetElementType, SetElementNodes,
+// SetElementID, then SetNumElements); editing code appends, replaces and
+// removes whole elements through QMElement records, which keeps every
+// per-element array in step.
+//
+// Surfaces are numbered element after element, each element contributing
+// GetNumElementSurfaces consecutive numbers; the neighbour table and
+// element-surface results use this numbering.
+//
+// Operations that "count" increment the change counter (SetModified).
+// Preconditions are reported through the framework's assertion with the
+// texts given below; the operation then goes on without reading or writing
+// outside its arrays and returns its failure value.
+
+#include "QMOArray.h"
+#include "QMOFEMElementTypes.h"
+#include "QMONodes.h"
+#include "QMORefCountClass.h"
+
+#include <vector>
+
+class QMElementExpansionList;
+class QMIFS;
+
+class QMDataFEMElements : public QMRefCountClass {
+public:
+    // ---- construction and copies -------------------------------------------
+
+    // Empty, common type NULL, counter 0.
+    QMDataFEMElements();
+    // As the default, with a one-entry type buffer (NULL) when asked for,
+    // empty ID / global-index arrays when asked for and empty arrays in the
+    // first iNumUserProperties user property slots.
+    QMDataFEMElements(bool bElementTypes, bool bIDs, bool bGlobalIndices, int iNumUserProperties);
+    ~QMDataFEMElements() override;
+    QMDataFEMElements(const QMDataFEMElements&) = delete;
+    QMDataFEMElements& operator=(const QMDataFEMElements&) = delete;
+
+    // Frees every array (the element-expansion list stays); counts.
+    void Free();
+    // Free, then counts once more.
+    virtual void Clear();
+    // Makes this collection a copy of other: arrays, types, change counter
+    // and polyhedron lists; not the element-expansion list.
+    bool CopyFrom(const QMDataFEMElements& other);
+    // A new collection filled by CopyFrom (the caller holds it), or null.
+    virtual QMDataFEMElements* Clone() const;
+
+    // ---- sizing ---------------------------------------------------------------
+
+    // Starts over (Free) and allocates for iNumElements elements with
+    // iNumElementNodes connects; bSetNumItems makes the item counts the
+    // allocated counts. New items hold neutral values: starts and connects 0,
+    // types NULL, IDs and global indices -1, user properties 0. Counts.
+    // Reports "iNumElements >= 0", "iNumElementNodes >= 0",
+    // "(iNumUserProperties >= 0) && (iNumUserProperties <= QM_NUM_ELEMENT_USER_PROPERTIES)"
+    // and, for 0 elements, "iNumElementNodes == 0".
+    void Allocate(int iNumElements, int iNumElementNodes, bool bElementTypes, bool bIDs, bool bGlobalIndices,
+                  int iNumUserProperties, bool bSetNumItems);
+    // Sets the element count (capacity n, or Free for 0); per-element arrays
+    // that held one item per element follow. Counts.
+    void SetNumElements(int iNumElements);
+    // Changes the element capacity, keeping the elements that fit. Reports
+    // "iNumElements > 0".
+    void SetNumAllocatedElements(int iNumElements);
+    void Reserve(int iNumElements, int iNumConnects);
+    // Item count of the connects, within their allocation; counts.
+    void SetNumConnects(int iNumConnects);
+    // The connects use the caller's buffer without owning it.
+    void SetSharedConnects(int* piConnects, int iNumConnects);
+
+    // ---- element access -----------------------------------------------------
+
+    int GetNumElements() const { return m_aiStartNodes.GetNumItems(); }
+    int GetNumAllocatedElements() const { return m_aiStartNodes.GetNumAllocated(); }
+    int GetNumConnects() const { return m_aiConnects.GetNumItems(); }
+    int GetStartNode(int iIndex) const { return m_aiStartNodes.Get(iIndex); }
+    void SetStartNode(int iIndex, int iStart) { m_aiStartNodes.Set(iIndex, iStart); }
+    int GetConnect(int iIndex) const { return m_aiConnects.Get(iIndex); }
+    const QMIntArray& GetConnects() const { return m_aiConnects; }
+    const QMIntArray& GetStartNodes() const { return m_aiStartNodes; }
+    // Node count of element iIndex (from the start positions; never below
+    // 0); the connect count for a negative index.
+    int GetNumElementNodes(int iIndex) const;
+    // Node count of the elements iFirst .. iLast (negative: 0 / the last).
+    int GetNumElementNodes(int iFirst, int iLast) const;
+    int GetElementNode(int iIndex, int iNode) const;
+    // The element's first node index inside the connects; null when the
+    // element's run does not lie within them. Reports
+    // "(iIndex >= 0) && (iIndex < GetNumElements())".
+    const int* GetElementNodes(int iIndex) const;
+    int* GetElementNodes(int iIndex);
+    // Position in the connects of the first occurrence of iNode among the
+    // element's nodes, -1 when absent.
+    int GetElementNodeIndex(int iIndex, int iNode) const;
+    // Counts.
+    void SetElementNode(int iIndex, int iNode, int iNodeIndex);
+    // Copies the values to the element's start on (the connects grow as
+    // needed); nothing for 0 values. Reports "iNumValues > 0", "piValues"
+    // and "m_aiStartNodes[iElementIndex] >= 0". Counts.
+    void SetElementNodes(int iElementIndex, int iNumValues, const int* piValues);
+
+    // ---- types ----------------------------------------------------------------
+
+    // The type buffer's entry, else the common type. With a type buffer an
+    // index outside the elements reports "(iIndex >= 0) && (iIndex < GetNumElements())"
+    // and gives NULL.
+    QMFEMElementType GetElementType(int iIndex) const;
+    // Reports "m_pElementTypes" and "(iIndex >= 0) && (iIndex < GetNumElements())"; counts.
+    void SetElementType(int iIndex, QMFEMElementType type);
+    void SetCommonElementType(QMFEMElementType type);
+    QMFEMElementType GetCommonElementType() const { return m_commonElementType; }
+    const QMFEMElementType* GetElementTypes() const { return m_pElementTypes; }
+    QMFEMElementType* GetElementTypes() { return m_pElementTypes; }
+    // Takes ownership of pTypes (array new, null allowed) holding iNumTypes
+    // entries (-1: one per element of capacity, as the collection keeps
+    // them); a shorter buffer is extended with NULL. Counts.
+    void SetElementTypes(QMFEMElementType* pTypes, int iNumTypes = -1);
+    bool HasElementType(QMFEMElementType type) const;
+
+    // ---- IDs, global indices, filtering ---------------------------------------
+
+    // Reports "iID >= 0", "m_paiIDs" and
+    // "(iElementIndex >= 0) && (iElementIndex < GetNumElements())".
+    void SetElementID(int iElementIndex, int iID);
+    // -1 without IDs.
+    int GetElementID(int iElementIndex) const;
+    // The lowest element index with that ID, -1 when none or without IDs.
+    int FindElementIndex(int iID) const;
+    // Reports "m_paiGlobalIndices" and the index as above; counts.
+    void SetGlobalIndex(int iElementIndex, int iGlobalIndex);
+    // -1 without global indices.
+    int GetGlobalIndex(int iElementIndex) const;
+    const QMIntArray* GetIDs() const { return m_paiIDs; }
+    const QMIntArray* GetGlobalIndices() const { return m_paiGlobalIndices; }
+    // True without flags, else (pubFlags[iIndex] & ubMask) == ubValue.
+    // Reports "(iIndex >= 0) && (iIndex < GetNumElements())".
+    bool MatchesFlags(int iIndex, const unsigned char* pubFlags, unsigned char ubMask, unsigned char ubValue) const;
+
+    // ---- user properties (each reports
+    // "(iProperty >= 0) && (iProperty < QM_NUM_ELEMENT_USER_PROPERTIES)") ----
+
+    const QMIntArray* GetUserPropertyArray(int iProperty) const;
+    const int* GetUserPropertyData(int iProperty) const;
+    // Report "(iElementIndex >= 0) && (iElementIndex < GetNumElements())" and
+    // "m_paiUserProperties[iProperty]"; the getter gives 0 then.
+    int GetUserProperty(int iProperty, int iElementIndex) const;
+    void SetUserProperty(int iProperty, int iElementIndex, int iValue);
+    // False when no element has the ID. Report "iElementID >= 0" (and
+    // "pValue", "m_paiUserProperties[iProperty]").
+    bool GetUserPropertyByID(int iProperty, int iElementID, int* pValue) const;
+    bool SetUserPropertyByID(int iProperty, int iElementID, int iValue);
+    int GetNumUserProperties() const;
+    // The first n slots hold one 0 per element (values lost), the others are
+    // deleted. Reports "(iNumProperties >= 0) && (iNumProperties <= QM_NUM_ELEMENT_USER_PROPERTIES)".
+    void SetNumUserProperties(int iNumProperties);
+    // A copy of aiValues (one per element) in the first free slot; false
+    // for a wrong length or when all slots are in use. Counts.
+    bool AddUserProperty(const QMIntArray& aiValues);
+
+    // ---- element-expansion list (owned) ----------------------------------------
+
+    QMElementExpansionList* GetElementExpansions() { return m_pElementExpansions; }
+    const QMElementExpansionList* GetElementExpansions() const { return m_pElementExpansions; }
+    // Deletes the held list (unless it is pList) and takes ownership of pList.
+    void SetElementExpansions(QMElementExpansionList* pList);
+    // Hands the list to the caller.
+    QMElementExpansionList* TakeElementExpansions();
+
+    // ---- change counter and neighbour table -----------------------------------
+
+    // Increments the change counter; the new value.
+    int SetModified() { return ++m_iChangeCount; }
+    int GetChangeCount() const { return m_iChangeCount; }
+    // Deletes the neighbour table and clears the no-volume flag.
+    void ClearNeighbourInformation();
+
+    // ---- polyhedra ----------------------------------------------------------
+
+    // Every element's polyhedron index -1; the per-polyhedron lists get n
+    // entries (new ones 0). Counts.
+    void SetNumPolyhedrons(int iNumPolyhedrons);
+    // Report "iElementIndex >= 0 && iElementIndex < GetNumElements()" and
+    // "iPolyhedronIndex >= 0 && iPolyhedronIndex < GetNumPolyhedrons()"; counts.
+    void SetElementPolyhedronIndex(int iElementIndex, int iPolyhedronIndex);
+    // Reports "static_cast<QMint>(polyhedronIndices.size()) == GetNumElements()"
+    // (and refuses the list then); counts.
+    void SetElementPolyhedronIndices(const std::vector<QMint>& polyhedronIndices);
+    // Replace the list; count.
+    void SetPolyhedronFaceCounts(const std::vector<unsigned char>& faceCounts);
+    void SetPolyhedronFaceLocalNodes(const std::vector<unsigned char>& faceLocalNodes);
+    void SetPolyhedronFaceNodeCounts(const std::vector<unsigned char>& faceNodeCounts);
+    int GetNumPolyhedrons() const { return static_cast<int>(m_polyhedronFaceCounts.size()); }
+    // Reports "iElementIndex >= 0 && iElementIndex < GetNumElements()"; -1
+    // for an element without a polyhedron.
+    int GetElementPolyhedronIndex(int iElementIndex) const;
+    const std::vector<QMint>& GetElementPolyhedronIndices() const { return m_elementPolyhedronIndexArray; }
+    const std::vector<unsigned char>& GetPolyhedronFaceCounts() const { return m_polyhedronFaceCounts; }
+    const std::vector<unsigned char>& GetPolyhedronFaceLocalNodes() const { return m_polyhedronFaceLocalNodes; }
+    const std::vector<QMint>& GetPolyhedronFaceLocalNodesStart() const { return m_polyhedronFaceLocalNodesStart; }
+    const std::vector<unsigned char>& GetPolyhedronFaceNodeCounts() const { return m_polyhedronFaceNodeCounts; }
+    const std::vector<QMint>& GetPolyhedronFaceNodeCountsStart() const { return m_polyhedronFaceNodeCountsStart; }
+    const std::vector<unsigned char>& GetPolyhedronEdgeCounts() const { return m_polyhedronEdgeCounts; }
+    const std::vector<unsigned char>& GetPolyhedronEdgeLocalNodes() const { return m_polyhedronEdgeLocalNodes; }
+    const std::vector<QMint>& GetPolyhedronEdgeLocalNodesStart() const { return m_polyhedronEdgeLocalNodesStart; }
+    // Derives the starts and the edges (each edge once, from the face that
+    // runs it from the lower to the higher global node index) from the
+    // element indices, face counts, face node counts and face local nodes. A
+    // polyhedron whose faces do not fit those lists or its nodes, or that
+    // has more than 255 edges, is refused: it gets no edges
+    // ("iNumEdges <= 255" / "bFacesFit" is reported). True.
+    bool ComputePolyhedronEdges();
+    // The local node loop of face ubFace of a polyhedron element, and its
+    // node count (0 and null when there is none). Reports "iPolyIdx >= 0".
+    const unsigned char* GetPolyhedronFace(int iElementIndex, unsigned char ubFace, unsigned char* pubNumNodes) const;
+    // The table's surface / edge count, or the polyhedron's face / edge count.
+    int GetNumElementSurfaces(int iElementIndex, QMFEMElementType type) const;
+    int GetNumElementEdges(int iElementIndex, QMFEMElementType type) const;
+
+    // ---- surfaces and edges ---------------------------------------------------
+
+    // Of one element, or the total over the collection for -1.
+    int GetNumSurfaces(int iElementIndex = -1) const;
+    int GetNumEdges(int iElementIndex = -1) const;
+    int GetNumPolygonConnects(int iElementIndex = -1) const;
+    // The table's corner count; a polyhedron's node count ("iNum <= 255").
+    // Reports "iElementIndex >= 0 && iElementIndex < GetNumElements()".
+    unsigned char GetNumElementCornerNodes(int iElementIndex) const;
+    // Polygons and connects of one surface (table types: the display
+    // polygons; a polyhedron face of n nodes: n - 2 and 3n - 6); the connect
+    // count.
+    int GetNumElementSurfacePolygons(int iElementIndex, QMFEMElementType type, int iSurf, int* piNumPolys,
+                                     int* piNumConnects, bool bCornerNodesOnly) const;
+    // The global nodes of one surface (face loop or full surface). False for
+    // surface 255 (array untouched). Reports "paiConnects",
+    // "(iElementIndex >= 0) && (iElementIndex < GetNumElements())" and "pSurf".
+    bool GetElementSurfaceNodes(int iElementIndex, unsigned char ubSurface, QMIntArray* paiConnects) const;
+    // The same into a caller's buffer (corner loop with bCornerNodesOnly):
+    // writes what fits and stores the number written. False for surface 255
+    // and when the buffer was too small. Reports "connectArr && numConnects",
+    // "(elementIndex >= 0) && (elementIndex < GetNumElements())", "pSurf" and
+    // "*numConnects < connectArrSize" (the buffer must be larger than the
+    // surface's node count).
+    bool GetElementSurfaceConnects(int elementIndex, unsigned char ubSurface, int* connectArr, int connectArrSize,
+                                   int* numConnects, bool bCornerNodesOnly) const;
+    // Three global node indices per triangle of one surface: a new array
+    // (the caller deletes it), or into a caller's buffer, writing only whole
+    // triangles that fit (count in *numIndices; false when one did not fit).
+    // Polyhedron faces are fan-triangulated, table surfaces take their
+    // display triangles. Report "surfaceTriangleIndices && numIndices",
+    // "surfaceTriangleIndicesSize > (*numIndices) + 2",
+    // "elementPoly->ubNumNodes == 3" and
+    // "m_elementPolyhedronIndexArray[static_cast<size_t>(iElementIndex)] >= 0".
+    QMIntArray* GetElementSurfaceTriangles(int iElementIndex, unsigned char ubSurface) const;
+    bool GetElementSurfaceTriangles(int iElementIndex, unsigned char ubSurface, int* surfaceTriangleIndices,
+                                    int surfaceTriangleIndicesSize, int* numIndices) const;
+    // Appends the fan triangles of face iSurf, mapped through piNodeIndices;
+    // the number of triangles. Reports "piNodeIndices", "iSurf >= 0" and the
+    // polyhedron index.
+    int GetPolyhedronFaceTriangles(QMIntArray* paiTriangles, const int* piNodeIndices, int iElementIndex,
+                                   int iSurf) const;
+    // Two nodes per edge: global nodes for table types, the polyhedron's own
+    // local pairs for polyhedra ("iPolyIdx >= 0"). A new array.
+    QMIntArray* GetElementEdges(int iElementIndex) const;
+    // The two local nodes of one edge; false when the element has no such edge.
+    bool GetElementEdgeNodes(int iElementIndex, unsigned char ubEdge, unsigned char* pubFirst,
+                             unsigned char* pubSecond) const;
+    // Position of the surface's first node in the concatenated surface node
+    // lists of all elements.
+    int GetElementSurfaceNodeStart(int iElementIndex, unsigned char ubSurface) const;
+    // The running sum of the surface node counts, one item per surface of
+    // the collection; untouched without surfaces. Reports
+    // "paiElementSurfaceNodeStart".
+    void GetSurfaceNodeStarts(QMIntArray* paiElementSurfaceNodeStart) const;
+    // The element and local surface of a collection surface number (-1 and
+    // 255 when there is none).
+    void GetSurfaceElement(int iSurface, int* piElement, unsigned char* pubSurface) const;
+    // The polygons of one surface into a face set (see
+    // QMFEMAddElementPolygonsToIFS); polyhedron faces as fan triangles.
+    bool AddElementPolygonsToIFS(int iElementIndex, QMFEMElementType type, const int* piNodeIndices, QMIFS* pIFS,
+                                 int iSurf, bool bCornerNodesOnly) const;
+
+    // ---- element record exchange (not for polyhedra) --------------------------
+    //
+    // These keep the start positions, the per-element arrays and the type
+    // buffer in step, grow the capacity as needed and discard the neighbour
+    // table. An element is edited with the node run it has, so the elements
+    // after it stay intact.
+
+    // Reports "elementType != QMFEM_POLYHEDRONS" and
+    // "iNumElementNodes == QMFEMGetNumElementNodes(elementType)". Counts.
+    bool AddElement(QMFEMElementType elementType, const int* piNodeIndices, int iNumElementNodes, int iID,
+                    int iGlobalIndex);
+    bool AddElement(const QMElement& element) { return AddElements(&element, 1); }
+    // Refuses the whole list (false, nothing added) when a record fails
+    // "pElmt->GetType() != QMFEM_POLYHEDRONS" or "!pElmt->GetNodes()".
+    // Reports "pElements && (iNumElements > 0)". Does not count.
+    bool AddElements(const QMElement* pElements, int iNumElements);
+    // Reports "GetElementType(iIndex) != QMFEM_POLYHEDRONS", "pElement" and
+    // "(iIndex >= 0) && (iIndex < GetNumElements())".
+    void GetElement(int iIndex, QMElement* pElement) const;
+    // Reports the index, "element.GetType() != QMFEM_POLYHEDRONS",
+    // "element.GetType() != QMFEM_NULL_ELEMENT" and "element.GetConnects()",
+    // and changes nothing then.
+    void SetElement(int iIndex, const QMElement& element);
+    // Reports the index and "GetElementType(iIndex) != QMFEM_POLYHEDRONS".
+    bool RemoveElement(int iIndex);
+    // Removes iFirst + iCount - 1 down to iFirst; false at the first failure.
+    bool RemoveElements(int iFirst, int iCount);
+
+protected:
+    // The run [*piStart, *piStart + *piCount) of element iIndex; false when
+    // the index or the run lies outside the arrays (no report).
+    bool GetElementRun(int iIndex, int* piStart, int* piCount) const;
+    // The polyhedron index of a polyhedron element; -1 (reported
+    // "iPolyIdx >= 0") when it has none or it lies outside the lists.
+    int PolyhedronOf(int iElementIndex) const;
+    // Face node count and local node loop of face iFace of polyhedron p;
+    // false when the lists do not hold it.
+    bool PolyhedronFace(int iPoly, int iFace, int* piNumNodes, const unsigned char** ppubNodes) const;
+    // Number of face local nodes of polyhedron p.
+    int PolyhedronFaceNodeTotal(int iPoly) const;
+    // The local node loop of one surface: a polyhedron face, else the full
+    // (or, with bCornerNodesOnly, the corner) surface of the table; false
+    // when there is none ("pSurf" is reported for a table type).
+    bool SurfaceLoop(int iElementIndex, unsigned char ubSurface, bool bCornerNodesOnly, int* piNumNodes,
+                     const unsigned char** ppubNodes) const;
+    // The global node triples of the triangles of one surface; false when
+    // the element has no such surface.
+    bool CollectSurfaceTriangles(int iElementIndex, unsigned char ubSurface, std::vector<int>* paiTriangles) const;
+    // Node count of all surfaces of one element (full surfaces or faces).
+    int SurfaceNodeTotal(int iElementIndex) const;
+    // Makes the type buffer hold at least iNumSlots entries (new ones NULL).
+    void EnsureTypeSlots(int iNumSlots);
+    // Creates the type buffer (one slot per element of capacity) holding the
+    // common type for the elements there are; the common type becomes NULL.
+    void MakeTypeBuffer();
+    // Grows the capacity for iNumNew more elements by the editing rule.
+    void GrowForAppend(int iNumNew, bool bSingle);
+    void DeletePolyhedronLists();
+
+    QMIntArray m_aiConnects;
+    QMIntArray m_aiStartNodes;
+    QMIntArray* m_paiIDs;
+    QMIntArray* m_paiGlobalIndices;
+    QMFEMElementType* m_pElementTypes;
+    int m_iNumTypeSlots; // entries of m_pElementTypes
+    QMFEMElementType m_commonElementType;
+    QMIntArray* m_paiSurfaceNeighbours;
+    QMIntArray* m_paiElementSurfaceStart;
+    bool m_bNoVolumeElements;
+    QMIntArray* m_paiUserProperties[QM_NUM_ELEMENT_USER_PROPERTIES];
+    int m_iChangeCount;
+    QMElementExpansionList* m_pElementExpansions;
+
+    std::vector<QMint> m_elementPolyhedronIndexArray;
+    std::vector<unsigned char> m_polyhedronFaceCounts;
+    std::vector<unsigned char> m_polyhedronFaceNodeCounts;
+    std::vector<QMint> m_polyhedronFaceNodeCountsStart;
+    std::vector<unsigned char> m_polyhedronFaceLocalNodes;
+    std::vector<QMint> m_polyhedronFaceLocalNodesStart;
+    std::vector<unsigned char> m_polyhedronEdgeCounts;
+    std::vector<unsigned char> m_polyhedronEdgeLocalNodes;
+    std::vector<QMint> m_polyhedronEdgeLocalNodesStart;
+};
