@@ -29,7 +29,8 @@ template <class T>
 void CopyDistinct(T* pDst, const T* pSrc, int n)
 {
     if (n <= 0) return;
-    if constexpr (IsPlain<T>()) std::memcpy(static_cast<void*>(pDst), static_cast<const void*>(pSrc), static_cast<size_t>(n) * sizeof(T));
+    if constexpr (IsPlain<T>())
+        std::memcpy(static_cast<void*>(pDst), static_cast<const void*>(pSrc), static_cast<size_t>(n) * sizeof(T));
     else std::copy(pSrc, pSrc + n, pDst);
 }
 
@@ -174,7 +175,8 @@ int QMTypedArray<TRAITS>::Resize(int iNewSize, int iGrowBy, bool bSetNumItems)
             // Shrinking releases memory: exact. Growing takes at least an eighth more.
             long long llCapacity = iNewSize;
             if (iNewSize > m_iNumAllocated)
-                llCapacity = std::min<long long>(std::max<long long>(iNewSize, m_iCapacity + m_iCapacity / 8LL), INT_MAX);
+                llCapacity =
+                    std::min<long long>(std::max<long long>(iNewSize, m_iCapacity + m_iCapacity / 8LL), INT_MAX);
             Item* pNew = new Item[static_cast<size_t>(llCapacity)];
             const int iKeep = std::min(m_iNumAllocated, iNewSize);
             if (m_pData) {
@@ -309,9 +311,12 @@ template <class TRAITS>
 void QMTypedArray<TRAITS>::Append(const QMTypedArray& values)
 {
     Touch();
-    QDL_ASSERT(!m_bSharedData);
+    if (TRAITS::kAppendArrayRefusesShared) {
+        QDL_ASSERT(!m_bSharedData);
+        if (m_bSharedData) return;
+    }
     const int n = values.m_iNumItems;
-    if (m_bSharedData || n <= 0) return;
+    if (n <= 0) return;
     const long long llNeeded = static_cast<long long>(m_iNumItems) + n;
     if (!GrowTo(llNeeded + GetGrowBy(), llNeeded)) return;
     MoveItems(m_pData + m_iNumItems, values.m_pData, n);  // values may be this array, grown
@@ -634,7 +639,8 @@ void QMIntArray::GetRange(QMIntArray* paiValues, int iStartIndex, int iNumItems)
         return;
     }
     paiValues->Alloc(n, -1, true);
-    if (paiValues->m_iNumItems == n) std::memcpy(paiValues->m_pData, m_pData + iStartIndex, static_cast<size_t>(n) * sizeof(int));
+    if (paiValues->m_iNumItems == n)
+        std::memcpy(paiValues->m_pData, m_pData + iStartIndex, static_cast<size_t>(n) * sizeof(int));
 }
 
 int QMIntArray::Find(int iValue, int iStartIndex, bool bForward) const
@@ -1629,7 +1635,8 @@ QMString QMStringArray::JoinPadded(const QMIntArray& aiWidths, const QMString& s
     if (!m_pData || m_iNumItems == 0) return sResult;
     for (int i = 0; i < m_iNumItems; ++i) {
         QMString sPiece(m_pData[i]);
-        if (i < aiWidths.GetNumItems() && aiWidths.Get(i) > 0) sPiece.Pad(aiWidths.Get(i), cPadChar, bPadAfter, bTruncate);
+        if (i < aiWidths.GetNumItems() && aiWidths.Get(i) > 0)
+            sPiece.Pad(aiWidths.Get(i), cPadChar, bPadAfter, bTruncate);
         sResult += sPiece;
         if (i < m_iNumItems - 1) sResult += sSeparator;
     }

@@ -147,14 +147,16 @@ protected:
 
 // Rules: whether assignment takes the source's grow step, whether Resize
 // stores the grow step only when it reallocates, whether SetAll reports a
-// missing buffer; Equal is the item comparison of operator==. A class's traits
-// restate what differs from these.
+// missing buffer, whether Append of an array refuses a lent buffer (one with
+// room takes the items otherwise); Equal is the item comparison of
+// operator==. A class's traits restate what differs from these.
 template <class T>
 struct QMArrayTraitsBase {
     typedef T Item;
     static constexpr bool kAssignTakesGrowBy = true;
     static constexpr bool kGrowByOnlyOnRealloc = false;
     static constexpr bool kSetAllNeedsBuffer = true;
+    static constexpr bool kAppendArrayRefusesShared = true;
     static bool Equal(const T& a, const T& b) { return a == b; }
 };
 
@@ -191,11 +193,13 @@ struct QMUbyteArrayTraits : QMArrayTraitsBase<unsigned char> {
 };
 
 // Assignment keeps the target's grow step, which Resize stores only when it
-// reallocates; a null string differs from an empty one.
+// reallocates; Append of an array fills a lent buffer's room; a null string
+// differs from an empty one.
 struct QMStringArrayTraits : QMArrayTraitsBase<QMString> {
     QM_ARRAY_TEXTS("m_psData", "asValues")
     static constexpr bool kAssignTakesGrowBy = false;
     static constexpr bool kGrowByOnlyOnRealloc = true;
+    static constexpr bool kAppendArrayRefusesShared = false;
     static bool Equal(const QMString& a, const QMString& b) { return !(a != b); }
 };
 
@@ -312,7 +316,7 @@ protected:
     // reports the room ("(m_iNumItems + aiValues.GetNumItems()) <= m_iNumAllocated").
     void Add(const QMTypedArray& values);
     // The same with growth to count + n + grow step when the room lacks;
-    // reports "!m_bSharedData".
+    // reports "!m_bSharedData" (QMStringArray: only when it must grow).
     void Append(const QMTypedArray& values);
     // Raw-buffer forms; report the pointer (szPointer), "iNumItems >= 0" and,
     // for AddItems, "(m_iNumItems + iNumItems) <= m_iNumAllocated".

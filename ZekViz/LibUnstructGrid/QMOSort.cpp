@@ -18,7 +18,8 @@
 // ===========================================================================
 
 template <class T>
-QMSorterTemplate<T>::QMSorterTemplate() : m_pData(nullptr), m_pKeys(nullptr), m_piIndices(nullptr), m_aiSortOrder{0, 1, 2}
+QMSorterTemplate<T>::QMSorterTemplate()
+    : m_pData(nullptr), m_pKeys(nullptr), m_piIndices(nullptr), m_aiSortOrder{0, 1, 2}
 {
 }
 
@@ -780,7 +781,8 @@ int QMGetUniqueHashed(const int* piValues, int iNumElmts, int iNumBuckets, int* 
     int iTotal = 0;
     for (int b = 0; b < iBuckets; ++b) {
         int k = 0;
-        for (const QMIntHashEntry* e = hash.GetFirstEntry(b); e && k < iNumElmts; e = e->pNext) scratch[k++] = e->iValue;
+        for (const QMIntHashEntry* e = hash.GetFirstEntry(b); e && k < iNumElmts; e = e->pNext)
+            scratch[k++] = e->iValue;
         if (k == 0) continue;
         QMInsertionSort(scratch.get(), k);
         iTotal += QMRemoveDuplicates(scratch.get(), k, piResult ? piResult + iTotal : nullptr);

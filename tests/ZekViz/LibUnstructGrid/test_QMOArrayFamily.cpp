@@ -101,7 +101,8 @@ TYPED_TEST(TypedArray, AppendGrowsByTheAutomaticStep)
     std::vector<int> allocations;
     for (int i = 0; i < 100; ++i) {
         EXPECT_EQ(a.Append(Item<TypeParam>(i)), i);
-        if (allocations.empty() || allocations.back() != a.GetNumAllocated()) allocations.push_back(a.GetNumAllocated());
+        if (allocations.empty() || allocations.back() != a.GetNumAllocated())
+            allocations.push_back(a.GetNumAllocated());
     }
     const std::vector<int> expected = {4, 8, 12, 16, 20, 24, 28, 32, 36, 40, 45, 50, 56, 63, 70, 78, 87, 97, 109};
     EXPECT_EQ(allocations, expected);

@@ -116,9 +116,22 @@ TEST(QMStringArray, SlotsAreNullStrings)
     r.Append(QMString(L"d"));
     EXPECT_EQ(Items(r), (std::vector<std::wstring>{L"c", L"d"}));
 
+    // Appending an array fills a lent buffer's room without a report; only
+    // growing it is refused.
+    QMString lent[3];
+    QMStringArray shared;
+    shared.SetSharedData(lent, 3);
+    shared.SetNumItems(1);
+    shared.Append(Strings({L"p", L"q"}));
+    EXPECT_EQ(std::wstring(lent[2].CStr()), L"q");
+
     qdltest::ExpectAsserts expect;
+    shared.Append(Strings({L"r"}));
+    EXPECT_TRUE(expect.saw("!m_bSharedData"));
+    EXPECT_EQ(shared.GetNumItems(), 3);
     QMStringArray().SetAll(QMString(L"y"));
     EXPECT_TRUE(expect.saw("m_psData"));
+    shared.Free();
 }
 
 TEST(QMStringArray, Searches)

@@ -1,0 +1,290 @@
+// QMFxAccess: construction, settings, password, opening, reopening and closing.
+
+#include "QMFxAccess.h"
+
+#include "QMFxAccessNames.h"
+#include "QMOFile.h"
+#include "ZipKit.h"
+
+#include <new>
+
+using QMFxAccessNames::SecretText;
+using zipkit::ZipArchive;
+
+namespace {
+
+const char* const kLoggerName = "zek.qdl.unstruct.qmfx";
+
+int KitOpenMode(QMZipAccessMode mode)
+{
+    switch (mode) {
+    case QM_ZIP_APPEND: return ZipArchive::zipOpen;
+    case QM_ZIP_READ_ONLY: return ZipArchive::zipOpenReadOnly;
+    case QM_ZIP_CREATE: return ZipArchive::zipCreate;
+    }
+    return 0;
+}
+
+bool ModeIsKnown(QMZipAccessMode mode) { return KitOpenMode(mode) != 0; }
+
+} // namespace
+
+QMFxZipMemFile::QMFxZipMemFile() : m_pMemFile(new zipkit::ZipMemFile(1024)) {}
+
+QMFxZipMemFile::~QMFxZipMemFile() {}
+
+QMFxAccess::QMFxAccess()
+    : m_bReadOnly(false),
+      m_bAppendMode(false),
+      m_pZipArchive(nullptr),
+      m_iCompressionLevel(-1),
+      m_iSmartness(ZipArchive::zipsmDefault),
+      m_iAddBufferSize(65536),
+      m_iSecondBufferSize(65536),
+      m_bCreateDigitalSignature(false),
+      m_bHoldsEncryptedEntries(false),
+      m_bStagedOpen(false),
+      m_iStagedReplaceIndex(-1)
+{
+    try {
+        m_pZipArchive = new ZipArchive;
+    } catch (const std::bad_alloc&) {
+        m_pZipArchive = nullptr;
+    }
+    QDL_ASSERT(m_pZipArchive);
+    SetCompression(-1, ZipArchive::zipsmDefault, 65536, 65536);
+    m_pLogger = qdl::LogManager::instance()->logger(qdl::String(kLoggerName));
+}
+
+QMFxAccess::~QMFxAccess()
+{
+    try {
+        Close();
+    } catch (...) {
+        // An assertion action that throws must not leave a destructor.
+        AbortClose();
+    }
+    delete m_pZipArchive;
+}
+
+void QMFxAccess::SetCompression(int iLevel, int iSmartness, int iAddBufferSize, int iSecondBufferSize)
+{
+    m_iCompressionLevel = iLevel;
+    m_iSmartness = iSmartness;
+    m_iAddBufferSize = iAddBufferSize;
+    m_iSecondBufferSize = iSecondBufferSize;
+}
+
+void QMFxAccess::SetAppendMode() { m_bAppendMode = true; }
+
+void QMFxAccess::SetCreateDigitalSignature(bool bCreate) { m_bCreateDigitalSignature = bCreate; }
+
+QMString QMFxAccess::GetFileName() const { return m_sFileName; }
+
+bool QMFxAccess::IsClosed() const { return !m_pZipArchive || m_pZipArchive->IsClosed(true); }
+
+bool QMFxAccess::SetPassword(const QMString& sPassword)
+{
+    if (IsClosed()) {
+        QDL_LOG_ERROR(m_pLogger.p(), qdl::String("Cannot set password, file is closed"));
+        return false;
+    }
+    if (!m_pZipArchive->SetEncryptionMethod(ZipArchive::encWinZipAes256)) {
+        QDL_LOG_ERROR(m_pLogger.p(), qdl::String("Failed to set archive encryption method"));
+        return false;
+    }
+    try {
+        SecretText password;
+        if (!QMFxAccessNames::ToUtf8(sPassword, &password.Str()) || !m_pZipArchive->SetPassword(password.Str(), -1)) {
+            QDL_LOG_ERROR(m_pLogger.p(), qdl::String("Failed to set password on file"));
+            return false;
+        }
+        return true;
+    } catch (const std::exception& e) {
+        return OnKitError(e, "", true);
+    }
+}
+
+bool QMFxAccess::PasswordInForce() const
+{
+    if (!m_pZipArchive || m_pZipArchive->GetEncryptionMethod() == ZipArchive::encNone)
+        return false;
+    SecretText password(m_pZipArchive->GetPassword());
+    return !password.Str().empty();
+}
+
+bool QMFxAccess::IsQMFxFile(const QMString& sFilename)
+{
+    if (QMFile::GetFileExtension(sFilename).CompareNoCase(QMString(L".qmfx")) != 0)
+        return false;
+    if (!QMFile::Exists(sFilename, 3))
+        return false;
+    std::string sPath;
+    if (!QMFxAccessNames::ToUtf8(sFilename, &sPath))
+        return false;
+    try {
+        ZipArchive zip;
+        zip.Open(sPath, ZipArchive::zipOpenReadOnly);
+        if (zip.IsClosed(true) || zip.GetCount() == 0)
+            return false;
+        bool bFound = false;
+        for (std::size_t i = zip.GetCount(); i-- > 0 && !bFound;) {
+            const zipkit::ZipFileHeader* pHeader = zip.GetFileInfo(static_cast<zipkit::ZipIndex>(i));
+            bFound = pHeader && pHeader->GetFileName() == "QMF.xml";
+        }
+        zip.Close(ZipArchive::afNoException);
+        return bFound;
+    } catch (const zipkit::ZipException&) {
+        return false;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+bool QMFxAccess::Open(const QMString& sFilename, QMZipAccessMode mode)
+{
+    QDL_ASSERT(m_pZipArchive);
+    if (!m_pZipArchive)
+        return false;
+    if (!IsClosed()) {
+        QDL_LOG_ERROR(m_pLogger.p(), qdl::String("The archive is open, close it before opening."));
+        return false;
+    }
+    if (sFilename.IsBlank()) {
+        QDL_LOG_ERROR(m_pLogger.p(), qdl::String("No filename specified."));
+        return false;
+    }
+    if (mode != QM_ZIP_CREATE && !QMFile::Exists(sFilename, 3)) {
+        QDL_LOG_ERROR(m_pLogger.p(), qdl::String("File not found. '%1'").arg(QMToQdlString(sFilename)));
+        return false;
+    }
+    std::string sPath;
+    if (!QMFxAccessNames::ToUtf8(sFilename, &sPath)) {
+        QDL_LOG_ERROR(m_pLogger.p(),
+                      qdl::String("The file name '%1' cannot be encoded.").arg(QMToQdlString(sFilename)));
+        return false;
+    }
+    m_sFileName = sFilename;
+    m_pMemFile = nullptr;
+    return OpenKit(sPath, mode);
+}
+
+bool QMFxAccess::Open(QMFxZipMemFile* pMemFile, QMZipAccessMode mode)
+{
+    QDL_ASSERT_EXPR(m_pZipArchive && pMemFile, "m_pZipArchive && pMemFile");
+    if (!m_pZipArchive || !pMemFile)
+        return false;
+    if (!IsClosed()) {
+        QDL_LOG_ERROR(m_pLogger.p(), qdl::String("The archive is open, close it before opening."));
+        return false;
+    }
+    m_sFileName = QMString(L"");
+    m_pMemFile = pMemFile;
+    return OpenKit(std::string(), mode);
+}
+
+bool QMFxAccess::OpenKit(const std::string& sPath, QMZipAccessMode mode)
+{
+    ForgetOpenState();
+    try {
+        if (ModeIsKnown(mode)) {
+            if (m_pMemFile.notNull())
+                m_pZipArchive->Open(m_pMemFile->GetMemFile(), KitOpenMode(mode), false);
+            else
+                m_pZipArchive->Open(sPath, KitOpenMode(mode), 0);
+            m_bReadOnly = mode == QM_ZIP_READ_ONLY;
+        }
+    } catch (const std::exception& e) {
+        return OnKitError(e, mode == QM_ZIP_CREATE ? "File creation error. " : "Error opening file. ", true);
+    }
+    if (IsClosed()) {
+        QDL_LOG_ERROR(m_pLogger.p(), qdl::String("File still closed after opening it."));
+        return false;
+    }
+    // Entries appended to an encrypted archive must be encrypted too.
+    if (mode == QM_ZIP_APPEND)
+        m_bHoldsEncryptedEntries = HasEncryptedEntries();
+    return true;
+}
+
+bool QMFxAccess::Reopen()
+{
+    const QMZipAccessMode mode = m_bReadOnly ? QM_ZIP_READ_ONLY : QM_ZIP_APPEND;
+    if (m_pMemFile.notNull())
+        return Open(m_pMemFile.p(), mode);
+    return Open(m_sFileName, mode);
+}
+
+void QMFxAccess::AbortClose()
+{
+    if (m_pZipArchive)
+        m_pZipArchive->Close(ZipArchive::afAfterException, false);
+    ForgetOpenState();
+}
+
+void QMFxAccess::ForgetOpenState()
+{
+    m_bHoldsEncryptedEntries = false;
+    ForgetStaged();
+}
+
+void QMFxAccess::ForgetStaged()
+{
+    m_bStagedOpen = false;
+    m_iStagedReplaceIndex = -1;
+}
+
+bool QMFxAccess::OnKitError(const std::exception& e, const char* szPrefix, bool bLog)
+{
+    const zipkit::ZipException* pZip = dynamic_cast<const zipkit::ZipException*>(&e);
+    if (!pZip && !dynamic_cast<const std::bad_alloc*>(&e))
+        throw;  // not the kit's: an assertion's exception, for instance, goes to the caller
+    AbortClose();
+    if (bLog && m_pLogger.notNull() && m_pLogger->isErrorEnabled()) {
+        const std::string sDescription = pZip ? pZip->GetErrorDescription() : std::string(e.what());
+        QDL_LOG_ERROR(m_pLogger.p(), qdl::String(szPrefix) + qdl::String("Error returned from file access library : ") +
+                                         qdl::String::fromUtf8(sDescription));
+    }
+    return false;
+}
+
+bool QMFxAccess::CloseKit()
+{
+    try {
+        m_pZipArchive->Close(ZipArchive::afNoException, false);
+        ForgetOpenState();
+        return true;
+    } catch (const std::exception& e) {
+        return OnKitError(e, "", true);
+    }
+}
+
+bool QMFxAccess::Close()
+{
+    if (IsClosed())
+        return true;
+    if (m_bReadOnly)
+        return CloseKit();
+
+    // A staged entry left open is finished here, so that it replaces its namesake.
+    if (m_bStagedOpen && !CloseNewFile()) {
+        CloseKit();
+        return false;
+    }
+    // The kit forgets the password when it closes; it is carried over the reopening.
+    SecretText password(m_pZipArchive->GetPassword());
+    if (!CloseKit())
+        return false;
+    if (!Reopen())
+        return false;
+    if (!m_pZipArchive->SetPassword(password.Str(), -1)) {
+        QDL_LOG_ERROR(m_pLogger.p(), qdl::String("Failed to set password on file"));
+        CloseKit();
+        return false;
+    }
+    if (m_bCreateDigitalSignature && !SignArchive()) {
+        CloseKit();
+        return false;
+    }
+    return CloseKit();
+}

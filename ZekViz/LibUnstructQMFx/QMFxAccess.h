@@ -1,0 +1,391 @@
+#pragma once
+// QMFxAccess: the one object through which a QMFx container (a zip archive) is
+// created, opened, appended to and closed, and through which every entry of it
+// is found, read and written.
+//
+// Failures return false (or -1, or an empty value) and are logged as errors on
+// "zek.qdl.unstruct.qmfx"; nothing is thrown. An error of the zip kit closes the
+// archive at once in abort mode: what the kit had not yet written is lost (for
+// an archive opened for append, its last good state stays), and every later
+// operation reports that the archive is not open.
+//
+// Entry names are relative paths with one backslash between folders
+// (PathSeparator). An archive never holds two entries of one name: every write
+// replaces an entry of the same name (letter case ignored), except WriteXmlFile
+// without its overwrite flag, which refuses to.
+
+#include "QMOArray.h"
+#include "QMODigitalSignature.h"
+#include "QMOString.h"
+#include "ZipMemFile.h"
+#include "qdlLog.h"
+#include "qdlObject.h"
+#include "qdlXmlDocument.h"
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace zipkit {
+class ZipArchive;
+} // namespace zipkit
+
+// Images, case properties and the digital signature.
+class QMRGBImage;
+namespace qdl {
+class PropertySetCollection;
+} // namespace qdl
+
+// --- Main document, registry and data entries ---------------------------
+struct QMDateTime;
+
+// The vendor number this system writes as "VendorID" into the main document.
+constexpr int QMFX_VENDOR_ID = 1;
+
+// One database as the main document's registry lists it.
+struct QMFxInfoDatabase {
+    int iID = -1;
+    QMString sName;
+    QMString sFilename;  // folder + separator + "Database.xml"
+    QMString sFolder;
+};
+
+// One case as the main document's registry lists it.
+struct QMFxInfoCase {
+    int iID = -1;
+    QMString sName;
+    QMString sFilename;  // folder + separator + "Case.xml"
+    QMString sFolder;
+    int iDatabaseID = -1;
+    bool bFullDatabase = false;
+};
+// --- end of main document, registry and data entries ---------------------
+
+// Access mode of QMFxAccess::Open.
+enum QMZipAccessMode {
+    QM_ZIP_APPEND = 0,    // an existing archive, opened for writing
+    QM_ZIP_READ_ONLY = 1, // an existing archive, opened for reading only
+    QM_ZIP_CREATE = 2     // a new archive; a file already at the path is replaced
+};
+
+// A counted holder of one growable kit memory file, on which an archive can be
+// opened (QMFxAccess::Open) or from which an entry can be added
+// (QMFxAccess::WriteMemFile). An archive opened on it keeps a reference.
+class QMFxZipMemFile : public qdl::Object {
+public:
+    QMFxZipMemFile();
+    ~QMFxZipMemFile() override;
+    QMFxZipMemFile(const QMFxZipMemFile&) = delete;
+    QMFxZipMemFile& operator=(const QMFxZipMemFile&) = delete;
+
+    zipkit::ZipMemFile& GetMemFile() { return *m_pMemFile; }
+    const zipkit::ZipMemFile& GetMemFile() const { return *m_pMemFile; }
+
+private:
+    std::unique_ptr<zipkit::ZipMemFile> m_pMemFile;
+};
+
+// The bytes of one entry read into memory: a C-heap buffer it owns (null when
+// empty) and its byte count.
+class QMFxZipRawData {
+public:
+    QMFxZipRawData() : m_pData(nullptr), m_uiNumBytes(0) {}
+    ~QMFxZipRawData();
+    QMFxZipRawData(const QMFxZipRawData&) = delete;
+    QMFxZipRawData& operator=(const QMFxZipRawData&) = delete;
+
+    // Takes ownership of a malloc'ed buffer of uiNumBytes bytes (both set, or
+    // null and 0). A buffer held before is released.
+    void SetData(void* pMallocedRawData, unsigned int uiNumBytes);
+    // Reverses the byte order of each whole item of iItemSize bytes (2 to 32).
+    void SwapBytes(int iItemSize);
+    unsigned char* GetData() { return m_pData; }
+    const unsigned char* GetData() const { return m_pData; }
+    unsigned int GetNumBytes() const { return m_uiNumBytes; }
+
+private:
+    unsigned char* m_pData;
+    unsigned int m_uiNumBytes;
+};
+
+class QMFxAccess {
+public:
+    // How an operation reports its failures.
+    enum LogMode {
+        LOG_REPORT = 0, // each failure is logged
+        LOG_SILENT = 1  // nothing is logged
+    };
+
+    // Closed, with level -1, smartness flags 7 and buffer sizes 65536.
+    QMFxAccess();
+    // Closes as Close does (a writable archive is closed with its signing step).
+    virtual ~QMFxAccess();
+    QMFxAccess(const QMFxAccess&) = delete;
+    QMFxAccess& operator=(const QMFxAccess&) = delete;
+
+    // Settings.
+    // Level 0 stores, 1..9 deflate, -1 (and any other value) zlib's default.
+    // Apply to entries written afterwards.
+    void SetCompression(int iLevel, int iSmartness, int iAddBufferSize, int iSecondBufferSize);
+    // From now on a whole-entry write replaces an entry of the same name (as
+    // every write does anyway); never cleared.
+    void SetAppendMode();
+    // WinZip AES-256 with this password for entries added from now on (an empty
+    // one encrypts nothing). The password is never logged and is forgotten when
+    // the archive closes.
+    bool SetPassword(const QMString& sPassword);
+    // Whether Close signs a written archive.
+    void SetCreateDigitalSignature(bool bCreate);
+    QMString GetFileName() const;
+    bool IsClosed() const;
+
+    // Opening and closing.
+    // True when the path ends in ".qmfx" (any case), exists, and its archive
+    // holds "QMF.xml" at its root (exact case). Logs nothing.
+    static bool IsQMFxFile(const QMString& sFilename);
+    bool Open(const QMString& sFilename, QMZipAccessMode mode);
+    // The object keeps a reference to the memory file (Reopen uses it) until it
+    // opens a path.
+    bool Open(QMFxZipMemFile* pMemFile, QMZipAccessMode mode);
+    // Opens again what was opened last: read-only when it was, else for append.
+    bool Reopen();
+    // True at once when closed. A writable archive is closed (its directory
+    // written), reopened with its password, signed when asked for, and closed
+    // again; false when one of these steps fails. The archive is closed afterwards.
+    bool Close();
+
+    // Inspection.
+    // Whether any entry is compressed, a signature is stored, a password is in
+    // force, and any entry ends in ".dat" (any case). Each output may be null.
+    bool GetFileDetails(bool* pbCompressed, bool* pbDigitalSignature, bool* pbPassword, bool* pbBinary);
+    bool HasEncryptedEntries() const;
+    // Whether an entry of that name exists (letter case ignored). Logs nothing.
+    bool FileExists(const QMString& sFilename);
+    // Appends the names of the entries lying in sFolder (and below it when
+    // recursive), in archive order. The folder test is a prefix test.
+    bool FindFiles(const QMString& sFolder, bool bRecursive, QMStringArray* pasFilenames);
+    // Appends the folders one level below sFolder (every folder below it and
+    // sFolder itself when recursive), sorted, each once. A folder is seen only
+    // through the entries lying directly in it.
+    bool FindSubFolders(const QMString& sFolder, bool bRecursive, QMStringArray* pasSubFolders);
+    // 1 + the largest number N of the direct sub-folders of sFolder named
+    // sPrefix + N; 1 when there is none.
+    int GetNextFolderNumber(const QMString& sFolder, const QMString& sPrefix);
+
+    // Entries. Names given to the writers must be relative paths without ".."
+    // components, drive prefix or control characters.
+    static QMString PathSeparator();
+    // Index of the entry of that name (letter case ignored), or -1.
+    int InternalFindFile(const QMString& sFilename, LogMode logMode);
+    // Reads the whole entry into pRawData (releasing what it held). A declined
+    // or short extraction, or an entry of 4 GiB or more, fails.
+    bool InternalReadDataRaw(const QMString& sFilename, LogMode logMode, QMFxZipRawData* pRawData);
+    bool ReadDataRaw(const QMString& sFilename, QMFxZipRawData* pRawData);
+    // Reads and parses the entry ('/' in the name reads as '\'); the document
+    // is emptied first and left empty on failure.
+    bool InternalReadXmlFile(const QMString& sFilename, LogMode logMode, qdl::XmlDocument* pDoc);
+    bool ReadXmlFile(const QMString& sFilename, qdl::XmlDocument* pDoc);
+    // Without bOverwrite an existing entry of that name makes the write fail.
+    bool WriteXmlFile(const QMString& sFilename, const qdl::XmlDocument& doc, const bool bOverwrite);
+    // Writes the bytes as the entry, replacing one of the same name; no bytes
+    // (null or 0) write an empty entry. The caller keeps its buffer.
+    bool WriteDataRaw(const QMString& sFilename, const void* pData, const unsigned int uiNumBytes, bool bOverwrite);
+    bool WriteData(const QMString& sFilename, const QMUbyteArray& aubData);
+    // Adds the content of the memory file as the entry, at level -1.
+    bool WriteMemFile(QMFxZipMemFile& memFile, const QMString& sFilename);
+    // The staged entry: opened, written piece by piece as UTF-8 text, closed; it
+    // replaces an entry of the same name when it closes. No other entry is
+    // written while it is open.
+    bool OpenNewFile(const QMString& sFilename);
+    bool WriteNewFile(const QMString& sText);
+    bool CloseNewFile();
+    // The folder part of the name of the entry at iIndex, without a trailing
+    // separator; empty for an entry at the root.
+    bool GetEntryFolder(int iIndex, QMString* psFolder);
+
+    // Main document "QMF.xml", as far as the operations above need it.
+    // Reads "QMF.xml" into pDoc and checks that its root is "QMF".
+    bool ReadAndValidateMainDocumentFile(qdl::XmlDocument* pDoc);
+    // The first child of "FileInfo" with that name; null when the root "QMF",
+    // "FileInfo" or the child is missing.
+    static qdl::XmlElement* GetFileInfoChild(qdl::XmlDocument& doc, const qdl::String& sName);
+    // The stored signature text (empty when none is stored); the output may be null.
+    bool ReadDigitalSignature(QMString* psSignature);
+
+    // --- Main document, registry and data entries -----------------------
+    // A new main document: root "QMF" ("xmlns", no "ID") with "FileInfo"
+    // (ExportDate, ExportTime of the date-time or, when null, of the local
+    // clock; ExportApplication, VendorName, VendorID, an empty
+    // DigitalSignature), then empty "Cases" and "Databases". Null on failure.
+    // Not written: the creator stores it as "QMF.xml".
+    static qdl::ref<qdl::XmlDocument> CreateMainDocument(const QMString& sExportApplication,
+                                                         const QMString& sVendorName, int iVendorID,
+                                                         const QMDateTime* pDateTime);
+    // Writes the document as "QMF.xml", replacing it: it becomes the last entry.
+    bool StoreMainDocument(const qdl::XmlDocument& doc);
+    // Whether "QMF.xml" can be read and parsed; false when closed. Logs nothing.
+    bool MainDocumentExists();
+    // Replaces VendorID, VendorName and ExportApplication in the stored document.
+    bool SetVendorInfo(int iVendorID, const QMString& sVendorName, const QMString& sExportApplication);
+    // Each output may be null; reset first to -1 and empty texts, which a
+    // missing element leaves. A VendorID that is no number reads as 0.
+    bool GetVendorInfo(int* piVendorID, QMString* psVendorName, QMString* psExportApplication);
+    // Date and time of creation; *pbValid tells whether both texts scanned
+    // into three numbers each. True when the document was read. Each may be null.
+    bool GetExportDateTime(QMDateTime* pDateTime, bool* pbValid);
+    // *pbAnswer (required): "ExportType" is "DisplayModelOnly". False, and
+    // *pbAnswer untouched, when the document or that element is missing.
+    bool IsDisplayModelOnly(bool* pbAnswer);
+    // "Databases" and "Cases" under the root "QMF"; null when missing.
+    static qdl::XmlElement* GetDatabasesElement(qdl::XmlDocument& doc);
+    static qdl::XmlElement* GetCasesElement(qdl::XmlDocument& doc);
+
+    // The registry: children of "Databases" and "Cases" in registration order.
+    bool GetNumDatabases(int* piNumDatabases);
+    bool GetNumCases(int* piNumCases);
+    // iIdx must lie below the count; otherwise reported, false, record untouched.
+    bool GetDatabaseByIndex(int iIdx, QMFxInfoDatabase* pDBInfo);
+    bool GetCaseByIndex(int iIdx, QMFxInfoCase* pCaseInfo);
+    // The first child with that "ID"; true with ID -1 when there is none. The
+    // case record's full-database flag is not filled.
+    bool GetDatabaseByID(int iID, QMFxInfoDatabase* pDBInfo);
+    bool GetCaseByID(int iID, QMFxInfoCase* pCaseInfo);
+    // Writes the document (root "Database" / "Case") as "Database.xml" /
+    // "Case.xml" in its "Folder" and appends its registry child to "QMF.xml".
+    bool AddDatabase(qdl::XmlDocument* pDoc, bool bOverwrite);
+    bool AddCase(qdl::XmlDocument* pDoc, bool bOverwrite);
+    // The entry that the case document's "Snapshot" / "Description" names in
+    // the case folder; an empty image or text when it names none.
+    bool GetCaseSnapshot(int iCaseID, QMRGBImage* pImage);
+    bool GetCaseDescription(int iCaseID, QMString* psDescription);
+
+    // Data entries: little-endian items back to back, no header; readers take
+    // whole items and ignore trailing bytes. An entry of more items than an
+    // array can count is refused.
+    bool ReadDataInt(const QMString& sFilename, QMIntArray* paiData);
+    bool ReadDataFloat(const QMString& sFilename, QMFloatArray* pafData);
+    bool ReadDataVectorFloat(const QMString& sFilename, QMVectorFloatArray* pavData);
+    bool ReadData(const QMString& sFilename, QMUbyteArray* paubData);
+    bool WriteDataInt(const QMString& sFilename, const QMIntArray& aiData);
+    bool WriteDataFloat(const QMString& sFilename, const QMFloatArray& afData);
+    bool WriteDataVectorAsFloat(const QMString& sFilename, const QMVectorFloatArray& avData);
+    // String entries: the UTF-8 bytes and one zero byte. The reader takes the
+    // last byte as the terminator, whatever it holds.
+    bool ReadDataString(const QMString& sFilename, QMString* psData);
+    bool WriteDataString(const QMString& sFilename, const QMString& sData);
+    // Value forms inside documents: children "Value0", "Value1", ... holding
+    // decimal ints; the rows "Row1" to "Row4" of a matrix, row r + 1 holding
+    // element r of the four groups as "%f %f %f %f".
+    static bool WriteIntValues(qdl::XmlElement* pElement, const QMIntArray& aiValues);
+    // Appends the int of every child element (0 for one that is no number).
+    static void ReadIntValues(const qdl::XmlElement* pElement, QMIntArray* paiValues);
+    static bool WriteMatrix(qdl::XmlElement* pElement, const QMMatrix4& matrix);
+    // Rows that are missing leave their elements; a word that is no number
+    // reads as positive infinity. Always true.
+    static bool ReadMatrix(const qdl::XmlElement* pElement, QMMatrix4* pMatrix);
+    // --- end of main document, registry and data entries -----------------
+
+    // --- Images, case properties and the digital signature ---------------
+    // Images: an entry whose name ends in ".raw" (any case) holds width and
+    // height as little-endian int32, then the RGB pixels row after row as the
+    // image holds them; any other entry holds a JPEG file (first scanline = the
+    // image's last row). WriteImage replaces an entry of the same name.
+    bool WriteImage(const QMString& sFilename, const QMRGBImage& image);
+    // Fills a 3-component image; a raw entry too short for the size in its
+    // header, or with a width or height below 1, is refused.
+    bool ReadImage(const QMString& sFilename, QMRGBImage* pImage);
+    // The properties entry: root "QMFxProperties" holding one
+    // "PropertySetCollection". Writing replaces an entry of the same name;
+    // reading appends the sets to the collection and leaves it as it was on
+    // failure.
+    bool WriteProperties(const QMString& sFilename, const qdl::PropertySetCollection& properties);
+    bool ReadProperties(const QMString& sFilename, qdl::PropertySetCollection* properties);
+    // The digital signature is an integrity checksum, not a proof of origin:
+    // the MD5 digest of the contents of every entry whose folder begins with
+    // "Database" or "Case" (any case), in archive order, followed by the salt,
+    // as 32 upper-case hexadecimal digits. Anyone who knows the salt can sign
+    // changed data anew. Entries at the root ("QMF.xml") and in other folders
+    // do not take part; encrypted entries are digested decrypted.
+    bool CreateDigitalSignature(QMString* psSignature);
+    // Writes the text into "DigitalSignature" of "FileInfo" in "QMF.xml".
+    bool StoreDigitalSignature(const QMString& sSignature);
+    // True when the computed signature equals the stored one (none stored:
+    // false). A signing Close replaces a stored signature that no longer
+    // matches the data only after this succeeded on the writable archive: a
+    // file opened for append is verified before it is changed, else it is not
+    // signed anew (Close then fails and the old signature stays).
+    bool VerifyDigitalSignature();
+    // The salt of the signature; default QMODigitalSignature::DefaultSalt(),
+    // the format's fixed value. Signatures made with another salt verify only
+    // with that salt.
+    void SetDigitalSignatureSalt(const QMString& sSalt);
+    QMString GetDigitalSignatureSalt() const;
+
+private:
+    // Closes the archive in abort mode and forgets the state of the open archive.
+    void AbortClose();
+    // Forgets what belongs to the open archive (after any close).
+    void ForgetOpenState();
+    // Forgets the staged entry (closed, dropped or never opened).
+    void ForgetStaged();
+    // Called from a catch block. An error of the kit (or an allocation failure)
+    // closes the archive in abort mode and, when bLog, logs szPrefix + "Error
+    // returned from file access library : " + its description; false. Any
+    // other exception is thrown on.
+    bool OnKitError(const std::exception& e, const char* szPrefix, bool bLog);
+    // Opens the kit archive on a path (UTF-8) or on m_pMemFile.
+    bool OpenKit(const std::string& sPath, QMZipAccessMode mode);
+    // Closes the kit archive normally; false (and abort close) when that fails.
+    bool CloseKit();
+    // The checks of every whole-entry writer, each logged: closed (szClosed,
+    // %1: the name), read only, blank name, unsafe name, unencrypted append.
+    bool CheckWritable(const QMString& sFilename, const char* szClosed);
+    // True (logged) when the name is empty, absolute, or holds a drive prefix,
+    // a ".." component or a control character.
+    bool RefusesName(const QMString& sFilename);
+    // True (logged) when an archive opened for append holds encrypted entries
+    // and no password is in force.
+    bool RefusesUnencryptedAppend();
+    bool PasswordInForce() const;
+    // Adds the memory file as the entry, then removes an older entry of the
+    // same name. szRefused (%1: the name) is logged when the kit refuses; kit
+    // errors are handled by OnKitError.
+    bool AddEntry(const QMString& sFilename, zipkit::ZipMemFile& memFile, int iLevel, int iSmartness,
+                  int iBufferSize, const char* szRefused);
+    // Calls visit(index, folder, separators in the folder) for each entry in
+    // archive order (see GetEntryFolder); a kit error goes to OnKitError.
+    bool ForEachEntryFolder(const char* szErrorPrefix,
+                            const std::function<void(int, const QMString&, int)>& visit);
+    // Signs a reopened archive: creates the signature and stores it.
+    bool SignArchive();
+
+    QMString m_sFileName;
+    qdl::ref<QMFxZipMemFile> m_pMemFile;
+    bool m_bReadOnly;
+    bool m_bAppendMode;
+    zipkit::ZipArchive* m_pZipArchive;
+    int m_iCompressionLevel;
+    int m_iSmartness;
+    int m_iAddBufferSize;
+    int m_iSecondBufferSize;
+    bool m_bCreateDigitalSignature;
+    qdl::ref<qdl::Logger> m_pLogger;
+    // Set when an archive opened for append held encrypted entries at opening.
+    bool m_bHoldsEncryptedEntries;
+    // A staged entry is open.
+    bool m_bStagedOpen;
+    // Entry that the staged entry replaces when it closes; -1 for none.
+    int m_iStagedReplaceIndex;
+
+    // --- Images, case properties and the digital signature ---------------
+    // Whether a signing Close may replace the stored signature with sSignature:
+    // yes when none is stored, when it equals sSignature, or when
+    // VerifyDigitalSignature succeeded since the last signing; logged when not.
+    bool MayReplaceStoredSignature(const QMString& sSignature);
+    QMString m_sSignatureSalt = QMODigitalSignature::DefaultSalt();
+    // VerifyDigitalSignature succeeded on the writable archive: a stored
+    // signature that no longer matches may be replaced by the next signing.
+    bool m_bStoredSignatureVerified = false;
+};

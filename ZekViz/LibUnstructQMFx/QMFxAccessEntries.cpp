@@ -1,0 +1,360 @@
+// QMFxAccess: finding, reading and writing entries; the staged entry; QMFxZipRawData.
+
+#include "QMFxAccess.h"
+
+#include "QMFxAccessNames.h"
+#include "QMOFile.h"
+#include "ZipKit.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+
+using zipkit::ZipArchive;
+using zipkit::ZipMemFile;
+
+namespace {
+
+// Copy buffer of an extraction: it grows with the entry, up to 4 MiB.
+std::size_t ExtractBufferSize(std::uint64_t uSize)
+{
+    const std::uint64_t kSmall = 65536, kLarge = 4194304;
+    if (uSize < 4 * kSmall)
+        return static_cast<std::size_t>(kSmall);
+    return static_cast<std::size_t>(std::min(uSize, kLarge));
+}
+
+qdl::String WithName(const char* szMessage, const QMString& sFilename)
+{
+    return qdl::String(szMessage).arg(QMToQdlString(sFilename));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// QMFxZipRawData
+
+QMFxZipRawData::~QMFxZipRawData() { std::free(m_pData); }
+
+void QMFxZipRawData::SetData(void* pMallocedRawData, unsigned int uiNumBytes)
+{
+    QDL_ASSERT_EXPR((pMallocedRawData && uiNumBytes > 0) || (!pMallocedRawData && uiNumBytes == 0),
+                    "(pMallocedRawData && uiNumBytes > 0) || (!pMallocedRawData && uiNumBytes == 0)");
+    if (pMallocedRawData == m_pData)
+        return;
+    std::free(m_pData);
+    m_pData = static_cast<unsigned char*>(pMallocedRawData);
+    m_uiNumBytes = m_pData ? uiNumBytes : 0;
+}
+
+void QMFxZipRawData::SwapBytes(int iItemSize)
+{
+    if (iItemSize <= 0 || !m_pData)
+        return;
+    const int iCount = static_cast<int>(m_uiNumBytes / static_cast<unsigned int>(iItemSize));
+    if (iCount > 0)
+        QMBinaryFile::SwapBytes(m_pData, static_cast<unsigned int>(iItemSize), iCount);
+}
+
+// ---------------------------------------------------------------------------
+// Finding and reading
+
+QMString QMFxAccess::PathSeparator() { return QMString(L'\\'); }
+
+int QMFxAccess::InternalFindFile(const QMString& sFilename, LogMode logMode)
+{
+    const bool bReport = logMode == LOG_REPORT;
+    if (IsClosed()) {
+        if (bReport)
+            QDL_LOG_ERROR(m_pLogger.p(), qdl::String("Archive is not open."));
+        return -1;
+    }
+    if (sFilename.IsBlank()) {
+        if (bReport)
+            QDL_LOG_ERROR(m_pLogger.p(), qdl::String("No filename specified."));
+        return -1;
+    }
+    std::string sName;
+    if (m_pZipArchive->GetCount() == 0 || !QMFxAccessNames::ToUtf8(sFilename, &sName))
+        return -1;
+    try {
+        const zipkit::ZipIndex i = m_pZipArchive->FindFile(sName, ZipArchive::ffDefault, false);
+        return i < 0 || i > std::numeric_limits<int>::max() ? -1 : static_cast<int>(i);
+    } catch (const std::exception& e) {
+        OnKitError(e, "", bReport);
+        return -1;
+    }
+}
+
+bool QMFxAccess::InternalReadDataRaw(const QMString& sFilename, LogMode logMode, QMFxZipRawData* pRawData)
+{
+    QDL_ASSERT(m_pZipArchive);
+    QDL_ASSERT_EXPR(pRawData, "rawData");
+    if (!m_pZipArchive || !pRawData)
+        return false;
+    const bool bReport = logMode == LOG_REPORT;
+    const int iIndex = InternalFindFile(sFilename, logMode);
+    if (iIndex < 0) {
+        if (bReport)
+            QDL_LOG_ERROR(m_pLogger.p(), WithName("Unable to read raw data from '%1', file not found.", sFilename));
+        return false;
+    }
+    const zipkit::ZipFileHeader* pHeader = m_pZipArchive->GetFileInfo(iIndex);
+    const std::uint64_t uSize = pHeader ? pHeader->GetUncomprSize() : 0;
+    // QMFxZipRawData counts its bytes in 32 bits.
+    if (uSize >= std::numeric_limits<unsigned int>::max()) {
+        if (bReport)
+            QDL_LOG_ERROR(m_pLogger.p(), WithName("Entry '%1' is too large to be read into memory.", sFilename));
+        return false;
+    }
+    try {
+        ZipMemFile memFile(1024);
+        const bool bExtracted = m_pZipArchive->ExtractFile(iIndex, memFile, true, ExtractBufferSize(uSize));
+        const std::uint64_t uNumBytesRead = memFile.GetLength();
+        // A declined or short extraction is a failed read, never a shorter entry.
+        if (!bExtracted || uNumBytesRead != uSize) {
+            if (bReport)
+                QDL_LOG_ERROR(m_pLogger.p(), WithName("Error extracting file '%1'.", sFilename));
+            return false;
+        }
+        QDL_ASSERT_EXPR(uNumBytesRead < std::numeric_limits<unsigned int>::max(), "numBytesRead < QM_MAX_UINT");
+        void* pBuffer = memFile.Detach();
+        if (uNumBytesRead == 0) {
+            std::free(pBuffer);
+            pBuffer = nullptr;
+        }
+        pRawData->SetData(pBuffer, static_cast<unsigned int>(uNumBytesRead));
+        return true;
+    } catch (const std::exception& e) {
+        return OnKitError(e, "", bReport);
+    }
+}
+
+bool QMFxAccess::ReadDataRaw(const QMString& sFilename, QMFxZipRawData* pRawData)
+{
+    return InternalReadDataRaw(sFilename, LOG_REPORT, pRawData);
+}
+
+bool QMFxAccess::InternalReadXmlFile(const QMString& sFilename, LogMode logMode, qdl::XmlDocument* pDoc)
+{
+    QDL_ASSERT(pDoc);
+    if (!pDoc)
+        return false;
+    pDoc->clear();
+    QMString sLookup(sFilename);
+    sLookup.ReplaceChar(L'/', L'\\');
+    QMFxZipRawData rawData;
+    if (!InternalReadDataRaw(sLookup, logMode, &rawData))
+        return false;
+    if (rawData.GetNumBytes() == 0)
+        return true;
+    const qdl::Array<unsigned char> bytes(rawData.GetData(), rawData.GetNumBytes());
+    if (!pDoc->setFromRawData(bytes)) {
+        pDoc->clear();
+        if (logMode == LOG_REPORT)
+            QDL_LOG_ERROR(m_pLogger.p(), qdl::String("Error parsing Xml contents"));
+        return false;
+    }
+    return true;
+}
+
+bool QMFxAccess::ReadXmlFile(const QMString& sFilename, qdl::XmlDocument* pDoc)
+{
+    return InternalReadXmlFile(sFilename, LOG_REPORT, pDoc);
+}
+
+bool QMFxAccess::GetEntryFolder(int iIndex, QMString* psFolder)
+{
+    QDL_ASSERT(psFolder);
+    const zipkit::ZipFileHeader* pHeader = m_pZipArchive ? m_pZipArchive->GetFileInfo(iIndex) : nullptr;
+    if (!psFolder || !pHeader)
+        return false;
+    try {
+        *psFolder = QMFxAccessNames::FromUtf8(zipkit::ZipPathComponent(pHeader->GetFileName()).GetFilePath());
+        psFolder->ReplaceChar(L'/', L'\\');
+        return true;
+    } catch (const std::exception& e) {
+        return OnKitError(e, "", true);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Writing whole entries
+
+bool QMFxAccess::RefusesName(const QMString& sFilename)
+{
+    std::string sName;
+    if (QMFxAccessNames::IsSafeEntryName(sFilename) && QMFxAccessNames::ToUtf8(sFilename, &sName))
+        return false;
+    QDL_LOG_ERROR(m_pLogger.p(), WithName("Invalid entry name '%1'.", sFilename));
+    return true;
+}
+
+bool QMFxAccess::RefusesUnencryptedAppend()
+{
+    if (!m_bHoldsEncryptedEntries || PasswordInForce())
+        return false;
+    QDL_LOG_ERROR(m_pLogger.p(), qdl::String("The archive holds encrypted entries, set its password before writing."));
+    return true;
+}
+
+bool QMFxAccess::CheckWritable(const QMString& sFilename, const char* szClosed)
+{
+    if (IsClosed()) {
+        QDL_LOG_ERROR(m_pLogger.p(), WithName(szClosed, sFilename));
+        return false;
+    }
+    if (m_bReadOnly) {
+        QDL_LOG_ERROR(m_pLogger.p(), qdl::String("The file is read only."));
+        return false;
+    }
+    if (sFilename.IsBlank()) {
+        QDL_LOG_ERROR(m_pLogger.p(), qdl::String("No filename specified."));
+        return false;
+    }
+    return !RefusesName(sFilename) && !RefusesUnencryptedAppend();
+}
+
+bool QMFxAccess::AddEntry(const QMString& sFilename, ZipMemFile& memFile, int iLevel, int iSmartness, int iBufferSize,
+                          const char* szRefused)
+{
+    try {
+        std::string sName;
+        QMFxAccessNames::ToUtf8(sFilename, &sName);
+        const int iOld = InternalFindFile(sFilename, LOG_SILENT);
+        const std::size_t bufferSize = iBufferSize > 0 ? static_cast<std::size_t>(iBufferSize) : 65536;
+        // The old entry goes only once the new one is in: a refused add keeps it.
+        // The new entry lies behind the old one, whose index therefore still holds.
+        if (m_pZipArchive->AddNewFile(memFile, sName, iLevel, iSmartness, bufferSize) &&
+            (iOld < 0 || m_pZipArchive->RemoveFile(iOld, true)))
+            return true;
+        QDL_LOG_ERROR(m_pLogger.p(), WithName(szRefused, sFilename));
+        return false;
+    } catch (const std::exception& e) {
+        return OnKitError(e, "", true);
+    }
+}
+
+bool QMFxAccess::WriteXmlFile(const QMString& sFilename, const qdl::XmlDocument& doc, const bool bOverwrite)
+{
+    if (!CheckWritable(sFilename, "Cannot write Xml file '%1', archive is not open."))
+        return false;
+    if (!bOverwrite && InternalFindFile(sFilename, LOG_SILENT) >= 0) {
+        QDL_LOG_ERROR(m_pLogger.p(),
+                      WithName("Xml file '%1' exists in archive, and overwrite flag is not set", sFilename));
+        return false;
+    }
+    qdl::Array<unsigned char> bytes;
+    doc.getAsRawData(&bytes);
+    // The document's bytes are lent to the memory file, not copied.
+    ZipMemFile memFile(const_cast<unsigned char*>(bytes.data()), bytes.size(), 0);
+    return AddEntry(sFilename, memFile, m_iCompressionLevel, m_iSmartness, m_iAddBufferSize,
+                    "Could not write Xml file '%1' to archive");
+}
+
+bool QMFxAccess::WriteDataRaw(const QMString& sFilename, const void* pData, const unsigned int uiNumBytes,
+                              bool /*bOverwrite: every write replaces*/)
+{
+    if (!CheckWritable(sFilename, "Archive is not open."))
+        return false;
+    if (pData && uiNumBytes > 0) {
+        ZipMemFile memFile(const_cast<void*>(pData), uiNumBytes, 0);  // lent: the caller keeps its bytes
+        return AddEntry(sFilename, memFile, m_iCompressionLevel, m_iSmartness, m_iAddBufferSize,
+                        "Could not add file '%1' to archive");
+    }
+    ZipMemFile emptyFile(1024);
+    return AddEntry(sFilename, emptyFile, -1, ZipArchive::zipsmDefault, 65536,
+                    "Could not add empty file '%1' to archive");
+}
+
+bool QMFxAccess::WriteData(const QMString& sFilename, const QMUbyteArray& aubData)
+{
+    const int iNumItems = aubData.GetNumItems();
+    if (!WriteDataRaw(sFilename, aubData.GetDataPointer(), iNumItems > 0 ? static_cast<unsigned int>(iNumItems) : 0,
+                      false)) {
+        QDL_LOG_ERROR(m_pLogger.p(), qdl::String("Could not write unsigned byte data."));
+        return false;
+    }
+    return true;
+}
+
+bool QMFxAccess::WriteMemFile(QMFxZipMemFile& memFile, const QMString& sFilename)
+{
+    if (!CheckWritable(sFilename, "Archive is not open."))
+        return false;
+    return AddEntry(sFilename, memFile.GetMemFile(), -1, ZipArchive::zipsmDefault, 65536,
+                    "Could not add file '%1' to archive");
+}
+
+// ---------------------------------------------------------------------------
+// The staged entry
+
+bool QMFxAccess::OpenNewFile(const QMString& sFilename)
+{
+    if (sFilename.IsBlank()) {
+        QDL_LOG_ERROR(m_pLogger.p(), qdl::String("No filename specified."));
+        return false;
+    }
+    if (RefusesName(sFilename) || RefusesUnencryptedAppend())
+        return false;
+    std::string sName;
+    QMFxAccessNames::ToUtf8(sFilename, &sName);
+    try {
+        const int iOld = InternalFindFile(sFilename, LOG_SILENT);
+        zipkit::ZipFileHeader header(sName);
+        if (m_bStagedOpen || !m_pZipArchive || !m_pZipArchive->OpenNewFile(header, m_iCompressionLevel, nullptr, -1)) {
+            QDL_LOG_ERROR(m_pLogger.p(), qdl::String("Error opening new file"));
+            return false;
+        }
+        m_bStagedOpen = true;
+        m_iStagedReplaceIndex = iOld;
+        return true;
+    } catch (const std::exception& e) {
+        return OnKitError(e, "", true);
+    }
+}
+
+bool QMFxAccess::WriteNewFile(const QMString& sText)
+{
+    try {
+        std::string sBytes;
+        if (!m_pZipArchive || !m_bStagedOpen) {
+            QDL_LOG_ERROR(m_pLogger.p(), qdl::String("Error writing new file"));
+            return false;
+        }
+        if (!QMFxAccessNames::ToUtf8(sText, &sBytes)) {
+            // A text that cannot be written drops the entry: it is never finished short.
+            m_pZipArchive->CloseNewFile(true);
+            ForgetStaged();
+            QDL_LOG_ERROR(m_pLogger.p(), qdl::String("Error writing new file"));
+            return false;
+        }
+        if (!m_pZipArchive->WriteNewFile(sBytes.data(), sBytes.size())) {
+            QDL_LOG_ERROR(m_pLogger.p(), qdl::String("Error writing new file"));
+            return false;
+        }
+        return true;
+    } catch (const std::exception& e) {
+        return OnKitError(e, "", true);
+    }
+}
+
+bool QMFxAccess::CloseNewFile()
+{
+    try {
+        const int iOld = m_iStagedReplaceIndex;
+        const bool bOpen = m_bStagedOpen;
+        ForgetStaged();
+        if (!bOpen || !m_pZipArchive || !m_pZipArchive->CloseNewFile(false)) {
+            QDL_LOG_ERROR(m_pLogger.p(), qdl::String("Error closing new file."));
+            return false;
+        }
+        if (iOld >= 0 && !m_pZipArchive->RemoveFile(iOld, true)) {
+            QDL_LOG_ERROR(m_pLogger.p(), qdl::String("Error closing new file."));
+            return false;
+        }
+        return true;
+    } catch (const std::exception& e) {
+        return OnKitError(e, "", true);
+    }
+}

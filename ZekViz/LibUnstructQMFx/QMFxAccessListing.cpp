@@ -1,0 +1,155 @@
+// QMFxAccess: archive-wide details and the listing of entries and folders.
+
+#include "QMFxAccess.h"
+
+#include "QMFxAccessNames.h"
+#include "QMOFile.h"
+#include "ZipKit.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <functional>
+
+namespace {
+
+int CountSeparators(const QMString& s) { return s.CountChar(L'\\'); }
+
+// Equal texts; the null and the empty string count as the same text here.
+bool SameText(const QMString& a, const QMString& b) { return (a.IsEmpty() && b.IsEmpty()) || a == b; }
+
+bool IsBlankText(const std::string& s)
+{
+    return s.find_first_not_of(" \t\r\n") == std::string::npos;
+}
+
+} // namespace
+
+bool QMFxAccess::GetFileDetails(bool* pbCompressed, bool* pbDigitalSignature, bool* pbPassword, bool* pbBinary)
+{
+    bool bCompressed = false;
+    bool bBinary = false;
+    try {
+        const std::size_t n = m_pZipArchive ? m_pZipArchive->GetCount() : 0;
+        for (std::size_t i = 0; i < n && !(bCompressed && bBinary); ++i) {
+            const zipkit::ZipFileHeader* pHeader = m_pZipArchive->GetFileInfo(static_cast<zipkit::ZipIndex>(i));
+            if (!pHeader)
+                continue;
+            if (pHeader->GetCompressionRatio() < 100.0f)
+                bCompressed = true;
+            const QMString sName = QMFxAccessNames::FromUtf8(pHeader->GetFileName());
+            if (QMFile::GetFileExtension(sName).Upper() == QMString(L".DAT"))
+                bBinary = true;
+        }
+    } catch (const std::exception& e) {
+        return OnKitError(e, "Error reading file. ", true);
+    }
+    if (pbCompressed)
+        *pbCompressed = bCompressed;
+    if (pbBinary)
+        *pbBinary = bBinary;
+    if (pbDigitalSignature) {
+        QMString sSignature;
+        *pbDigitalSignature = ReadDigitalSignature(&sSignature) && !sSignature.IsBlank();
+    }
+    if (pbPassword) {
+        QMFxAccessNames::SecretText password(m_pZipArchive ? m_pZipArchive->GetPassword() : std::string());
+        *pbPassword = !IsBlankText(password.Str());
+    }
+    return true;
+}
+
+bool QMFxAccess::HasEncryptedEntries() const
+{
+    if (IsClosed())
+        return false;
+    const std::size_t n = m_pZipArchive->GetCount();
+    for (std::size_t i = 0; i < n; ++i) {
+        const zipkit::ZipFileHeader* pHeader = m_pZipArchive->GetFileInfo(static_cast<zipkit::ZipIndex>(i));
+        if (pHeader && pHeader->IsEncrypted())
+            return true;
+    }
+    return false;
+}
+
+bool QMFxAccess::FileExists(const QMString& sFilename) { return InternalFindFile(sFilename, LOG_SILENT) >= 0; }
+
+bool QMFxAccess::ForEachEntryFolder(const char* szErrorPrefix,
+                                    const std::function<void(int, const QMString&, int)>& visit)
+{
+    try {
+        const int n = m_pZipArchive ? static_cast<int>(std::min<std::size_t>(m_pZipArchive->GetCount(), INT_MAX)) : 0;
+        QMString sEntryFolder;
+        for (int i = 0; i < n; ++i) {
+            if (GetEntryFolder(i, &sEntryFolder))
+                visit(i, sEntryFolder, CountSeparators(sEntryFolder));
+            else if (IsClosed())
+                return false;  // GetEntryFolder met an error of the kit and logged it
+        }
+    } catch (const std::exception& e) {
+        return OnKitError(e, szErrorPrefix, true);
+    }
+    return true;
+}
+
+bool QMFxAccess::FindFiles(const QMString& sFolder, bool bRecursive, QMStringArray* pasFilenames)
+{
+    QDL_ASSERT(pasFilenames);
+    if (!pasFilenames)
+        return false;
+    const int nF = CountSeparators(sFolder);
+    return ForEachEntryFolder("Error while looking for files. ", [&](int i, const QMString& sEntryFolder, int nE) {
+        const bool bTaken = sFolder.IsEmpty() ? (bRecursive || nE == 0)
+                                              : (sEntryFolder.StartsWith(sFolder) && (bRecursive || nE == nF));
+        if (bTaken)
+            pasFilenames->Append(QMFxAccessNames::FromUtf8(m_pZipArchive->GetFileInfo(i)->GetFileName()));
+    });
+}
+
+bool QMFxAccess::FindSubFolders(const QMString& sFolder, bool bRecursive, QMStringArray* pasSubFolders)
+{
+    QDL_ASSERT(pasSubFolders);
+    if (!pasSubFolders)
+        return false;
+    const int nF = CountSeparators(sFolder);
+    const bool bWalked =
+        ForEachEntryFolder("Error finding sub folders. ", [&](int, const QMString& sEntryFolder, int nE) {
+            if (sEntryFolder.IsEmpty())
+                return;
+            const bool bTaken = sFolder.IsEmpty()
+                                    ? (bRecursive || nE == 0)
+                                    : (sEntryFolder.StartsWith(sFolder) && (bRecursive || nE == nF + 1));
+            if (bTaken)
+                pasSubFolders->Append(sEntryFolder);
+        });
+    if (!bWalked)
+        return false;
+    pasSubFolders->Sort();
+    for (int i = pasSubFolders->GetNumItems() - 1; i > 0; --i) {
+        if ((*pasSubFolders)[i] == (*pasSubFolders)[i - 1])
+            pasSubFolders->Remove(i, 1);
+    }
+    return true;
+}
+
+int QMFxAccess::GetNextFolderNumber(const QMString& sFolder, const QMString& sPrefix)
+{
+    QMStringArray asSubFolders;
+    FindSubFolders(sFolder, false, &asSubFolders);
+    std::int64_t iLargest = 0;
+    bool bFound = false;
+    for (int i = 0; i < asSubFolders.GetNumItems(); ++i) {
+        const QMString& sSubFolder = asSubFolders[i];
+        const int iSep = sSubFolder.FindChar(L'\\', sSubFolder.Length() - 1, false);
+        const QMString sLast = iSep < 0 ? sSubFolder : sSubFolder.SubString(iSep + 1);
+        const int iNumber = sLast.FindNumberStart();
+        const QMString sHead = iNumber < 0 ? sLast : sLast.Left(iNumber);
+        const int iN = iNumber < 0 ? 0 : sLast.SubString(iNumber).AsInt(0);
+        if (SameText(sHead, sPrefix) && (!bFound || iN > iLargest)) {
+            iLargest = iN;
+            bFound = true;
+        }
+    }
+    // A folder numbered INT_MAX has no successor; the count stays in range.
+    return bFound ? static_cast<int>(std::min<std::int64_t>(iLargest + 1, INT_MAX)) : 1;
+}

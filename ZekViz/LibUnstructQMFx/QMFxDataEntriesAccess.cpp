@@ -1,0 +1,240 @@
+// QMFxAccess: typed binary data entries, string entries, and the int list and
+// matrix forms inside documents.
+
+#include "QMFxAccess.h"
+
+#include "QMFxDataEntriesText.h"
+#include "QMOFile.h"
+#include "QMOUtils.h"
+
+#include <climits>
+#include <cstring>
+#include <limits>
+#include <memory>
+
+static_assert(sizeof(int) == 4 && sizeof(float) == 4, "data entries hold 32-bit items");
+static_assert(sizeof(QMVectorFloat) == 12, "a vector item is three floats back to back");
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Reading
+
+// Reads the whole entry and copies its whole items into the array (which is
+// emptied first), reversing the byte order of each iSwapSize bytes on a
+// big-endian host. An entry with more items than an int counts is refused.
+template <class ARRAY>
+bool ReadItems(QMFxAccess& access, qdl::Logger* pLogger, const QMString& sFilename, ARRAY* pArray, int iItemSize,
+               int iSwapSize)
+{
+    QDL_ASSERT(pArray);
+    if (!pArray)
+        return false;
+    pArray->SetNumItems(0);
+    QMFxZipRawData rawData;
+    if (!access.ReadDataRaw(sFilename, &rawData))
+        return false;
+    const unsigned long long ullNumItems = rawData.GetNumBytes() / static_cast<unsigned int>(iItemSize);
+    if (ullNumItems > static_cast<unsigned long long>(INT_MAX)) {
+        QDL_LOG_ERROR(pLogger, qdl::String("Entry '%1' holds more items than an array can count.")
+                                   .arg(QMToQdlString(sFilename)));
+        return false;
+    }
+    const int iNumItems = static_cast<int>(ullNumItems);
+    if (iNumItems == 0)
+        return true;
+    if (iSwapSize > 1 && QMIsBigEndian())
+        rawData.SwapBytes(iSwapSize);
+    if (pArray->GetNumAllocated() < iNumItems)
+        pArray->Alloc(iNumItems);
+    if (pArray->GetNumAllocated() < iNumItems)
+        return false;  // a shared buffer that cannot grow (reported by Alloc)
+    std::memcpy(pArray->GetDataPointer(), rawData.GetData(), static_cast<size_t>(iNumItems) * iItemSize);
+    pArray->SetNumItems(iNumItems);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Writing
+
+// Writes iNumItems items of iItemSize bytes at pData as the entry; a copy with
+// each iSwapSize bytes reversed on a big-endian host. Entries stay below 4 GiB.
+bool WriteItems(QMFxAccess& access, qdl::Logger* pLogger, const QMString& sFilename, const void* pData,
+                int iNumItems, int iItemSize, int iSwapSize)
+{
+    const unsigned long long ullNumBytes =
+        iNumItems > 0 ? static_cast<unsigned long long>(iNumItems) * static_cast<unsigned int>(iItemSize) : 0;
+    if (ullNumBytes >= std::numeric_limits<unsigned int>::max()) {
+        QDL_LOG_ERROR(pLogger, qdl::String("Entry '%1' would reach 4 GiB.").arg(QMToQdlString(sFilename)));
+        return false;
+    }
+    const unsigned int uiNumBytes = static_cast<unsigned int>(ullNumBytes);
+    if (uiNumBytes == 0 || !QMIsBigEndian())
+        return access.WriteDataRaw(sFilename, uiNumBytes ? pData : nullptr, uiNumBytes, false);
+    std::unique_ptr<unsigned char[]> pCopy(new unsigned char[uiNumBytes]);
+    std::memcpy(pCopy.get(), pData, uiNumBytes);
+    QMBinaryFile::SwapBytes(pCopy.get(), static_cast<unsigned int>(iSwapSize),
+                            static_cast<int>(uiNumBytes / static_cast<unsigned int>(iSwapSize)));
+    return access.WriteDataRaw(sFilename, pCopy.get(), uiNumBytes, false);
+}
+
+} // namespace
+
+bool QMFxAccess::ReadDataInt(const QMString& sFilename, QMIntArray* paiData)
+{
+    return ReadItems(*this, m_pLogger.p(), sFilename, paiData, 4, 4);
+}
+
+bool QMFxAccess::ReadDataFloat(const QMString& sFilename, QMFloatArray* pafData)
+{
+    return ReadItems(*this, m_pLogger.p(), sFilename, pafData, 4, 4);
+}
+
+bool QMFxAccess::ReadDataVectorFloat(const QMString& sFilename, QMVectorFloatArray* pavData)
+{
+    return ReadItems(*this, m_pLogger.p(), sFilename, pavData, 12, 4);
+}
+
+bool QMFxAccess::ReadData(const QMString& sFilename, QMUbyteArray* paubData)
+{
+    return ReadItems(*this, m_pLogger.p(), sFilename, paubData, 1, 1);
+}
+
+bool QMFxAccess::WriteDataInt(const QMString& sFilename, const QMIntArray& aiData)
+{
+    if (!WriteItems(*this, m_pLogger.p(), sFilename, aiData.GetDataPointer(), aiData.GetNumItems(), 4, 4)) {
+        QDL_LOG_ERROR(m_pLogger.p(), qdl::String("Could not write integer data."));
+        return false;
+    }
+    return true;
+}
+
+bool QMFxAccess::WriteDataFloat(const QMString& sFilename, const QMFloatArray& afData)
+{
+    if (!WriteItems(*this, m_pLogger.p(), sFilename, afData.GetDataPointer(), afData.GetNumItems(), 4, 4)) {
+        QDL_LOG_ERROR(m_pLogger.p(), qdl::String("Could not write float data."));
+        return false;
+    }
+    return true;
+}
+
+bool QMFxAccess::WriteDataVectorAsFloat(const QMString& sFilename, const QMVectorFloatArray& avData)
+{
+    if (!WriteItems(*this, m_pLogger.p(), sFilename, avData.GetDataPointer(), avData.GetNumItems(), 12, 4)) {
+        QDL_LOG_ERROR(m_pLogger.p(), qdl::String("Could not write float vector integer data."));
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Strings
+
+bool QMFxAccess::ReadDataString(const QMString& sFilename, QMString* psData)
+{
+    QDL_ASSERT(psData);
+    if (!psData)
+        return false;
+    *psData = QMString(L"");
+    QMFxZipRawData rawData;
+    if (!ReadDataRaw(sFilename, &rawData))
+        return false;
+    const unsigned int uiNumBytes = rawData.GetNumBytes();
+    if (uiNumBytes == 0)
+        return true;
+    if (uiNumBytes > static_cast<unsigned int>(INT_MAX)) {
+        QDL_LOG_ERROR(m_pLogger.p(),
+                      qdl::String("Entry '%1' is too large for a string.").arg(QMToQdlString(sFilename)));
+        return false;
+    }
+    // The last byte is the terminator, whatever it holds.
+    *psData = QMFromUtf8(reinterpret_cast<const char*>(rawData.GetData()), static_cast<int>(uiNumBytes) - 1);
+    return true;
+}
+
+bool QMFxAccess::WriteDataString(const QMString& sFilename, const QMString& sData)
+{
+    int iNumBytes = -1;
+    std::unique_ptr<char[]> pUtf8(QMToUtf8(sData, &iNumBytes));
+    if (pUtf8 && iNumBytes > 0) {
+        if (!WriteDataRaw(sFilename, pUtf8.get(), static_cast<unsigned int>(iNumBytes), false)) {
+            QDL_LOG_ERROR(m_pLogger.p(), qdl::String("Could not write string."));
+            return false;
+        }
+        return true;
+    }
+    const char cZero = 0;
+    if (!WriteDataRaw(sFilename, &cZero, 1, false)) {
+        QDL_LOG_ERROR(m_pLogger.p(), qdl::String("Could not write empty replacement string."));
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Int lists and matrices inside documents
+
+bool QMFxAccess::WriteIntValues(qdl::XmlElement* pElement, const QMIntArray& aiValues)
+{
+    QDL_ASSERT(pElement);
+    if (!pElement)
+        return false;
+    for (int i = 0; i < aiValues.GetNumItems(); ++i) {
+        qdl::XmlElement* pChild = pElement->addChildElement(qdl::String("Value%1").arg(i), qdl::String());
+        if (!pChild)
+            return false;
+        pChild->setValueText(qdl::String(aiValues[i]));
+    }
+    return true;
+}
+
+void QMFxAccess::ReadIntValues(const qdl::XmlElement* pElement, QMIntArray* paiValues)
+{
+    QDL_ASSERT(paiValues);
+    if (!pElement || !paiValues)
+        return;
+    for (const qdl::XmlElement* pChild = pElement->firstChildElement(); pChild; pChild = pChild->nextSiblingElement())
+        paiValues->Append(pChild->valueText().toInt());
+}
+
+bool QMFxAccess::WriteMatrix(qdl::XmlElement* pElement, const QMMatrix4& matrix)
+{
+    QDL_ASSERT(pElement);
+    if (!pElement)
+        return false;
+    static const char* const kRows[4] = {"Row1", "Row2", "Row3", "Row4"};
+    for (int r = 0; r < 4; ++r) {
+        qdl::XmlElement* pRow = pElement->addChildElement(qdl::String(kRows[r]), qdl::String());
+        if (!pRow)
+            return false;
+        std::string sText;
+        for (int iGroup = 0; iGroup < 4; ++iGroup) {
+            if (iGroup > 0)
+                sText += ' ';
+            QMFxDataText::AppendF(&sText, matrix[iGroup][r]);
+        }
+        pRow->setValueText(qdl::String(sText));
+    }
+    return true;
+}
+
+bool QMFxAccess::ReadMatrix(const qdl::XmlElement* pElement, QMMatrix4* pMatrix)
+{
+    QDL_ASSERT(pMatrix);
+    if (!pElement || !pMatrix)
+        return true;
+    static const char* const kRows[4] = {"Row1", "Row2", "Row3", "Row4"};
+    const float fInfinity = std::numeric_limits<float>::infinity();
+    for (int r = 0; r < 4; ++r) {
+        const qdl::XmlElement* pRow = pElement->firstChildElement(qdl::String(kRows[r]));
+        if (!pRow)
+            continue;
+        QMString sText = QMFromQdlString(pRow->valueText());
+        QMString sWord = sText.GetFirstWord();
+        for (int iGroup = 0; iGroup < 4; ++iGroup) {
+            (*pMatrix)[iGroup][r] = static_cast<double>(sWord.AsFloat(fInfinity));
+            sWord = sText.GetNextWord();
+        }
+    }
+    return true;
+}

@@ -1,0 +1,441 @@
+// QMFxDatabase: typed data entries, binary or text, and the elements by which
+// block documents name them.
+
+#include "QMFxDatabase.h"
+
+#include "QMFxAccess.h"
+#include "QMFxDataEntriesText.h"
+#include "QMOFile.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <climits>
+#include <cstring>
+#include <limits>
+#include <string>
+
+namespace {
+
+// Longest line of an int text entry, line feed excluded.
+constexpr long long kMaxIntLineLength = 219;
+constexpr int kMaxIntsPerLine = 20;
+
+bool IsTextEntry(const QMString& sName) { return QMFile::GetFileExtension(sName).Upper() == QMString(L".TXT"); }
+
+// Up to iMaxChars bytes of the entry from p, one character each.
+qdl::String Snippet(const char* p, const char* pEntryEnd, long long llMaxChars)
+{
+    return qdl::String::fromAscii(p, static_cast<size_t>(std::min<long long>(llMaxChars, pEntryEnd - p)));
+}
+
+qdl::String LineMessage(const char* szMessage, const QMString& sPath, const char* pLine, const char* pEntryEnd,
+                        int iMaxChars)
+{
+    return qdl::String(szMessage).arg(QMToQdlString(sPath)).arg(Snippet(pLine, pEntryEnd, iMaxChars));
+}
+
+// A text line whose first character is 'U' holds an undefined value.
+bool IsUndefinedLine(const char* pLine, const char* pLineEnd) { return pLine < pLineEnd && *pLine == 'U'; }
+
+bool IsUndefinedTensor(const float* pf)
+{
+    for (int i = 0; i < 6; ++i) {
+        if (QMIsUndefinedFloat(pf[i]))
+            return true;
+    }
+    return false;
+}
+
+void AppendGs(std::string* ps, const float* pf, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        if (i > 0)
+            *ps += ' ';
+        QMFxDataText::AppendG(ps, static_cast<double>(pf[i]));
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Shared steps
+
+QMString QMFxDatabase::GetDataFileName(const QMString& sName) const
+{
+    return sName + QMString(m_bAscii ? L".txt" : L".dat");
+}
+
+QMString QMFxDatabase::DataEntryPath(const QMString& sName) const
+{
+    return m_sFolder + QMFxAccess::PathSeparator() + GetDataFileName(sName);
+}
+
+bool QMFxDatabase::CheckCount(int iExpected, int iRead, const QMString& sPath, bool bTensors)
+{
+    if (iExpected == iRead)
+        return true;
+    const char* szMessage = bTensors ? "Number of specified tensors (%1) does not match number of tensors (%2) in '%3'"
+                                     : "Number of specified items (%1) does not match number of items (%2) in '%3'";
+    QDL_LOG_ERROR(m_logger.p(), qdl::String(szMessage).arg(iExpected).arg(iRead).arg(QMToQdlString(sPath)));
+    return false;
+}
+
+template <class ARRAY, class PARSE>
+bool QMFxDatabase::ReadText(const QMString& sPath, ARRAY* pArray, int iExpected, int iGroup, const char* szReadError,
+                            PARSE parseLine)
+{
+    QMFxZipRawData rawData;
+    if (!m_pAccess->ReadDataRaw(sPath, &rawData) || rawData.GetNumBytes() == 0) {
+        QDL_LOG_ERROR(m_logger.p(), qdl::String(szReadError));
+        return false;
+    }
+    const char* p = reinterpret_cast<const char*>(rawData.GetData());
+    const char* const pEnd = p + rawData.GetNumBytes();
+    // Every value takes a character and a separator, so the entry bounds what
+    // a count read from the container may reserve.
+    const long long llMaxValues = (static_cast<long long>(rawData.GetNumBytes()) + 1) / 2;
+    const long long llReserve = std::min<long long>(std::min<long long>(iExpected, llMaxValues) * iGroup, INT_MAX);
+    pArray->SetNumItems(0);
+    if (llReserve > pArray->GetNumAllocated())
+        pArray->Alloc(static_cast<int>(llReserve));
+    while (p < pEnd) {
+        const char* pLineFeed = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(pEnd - p)));
+        const char* pLineEnd = pLineFeed ? pLineFeed : pEnd;
+        if (!parseLine(p, pLineEnd, pEnd))
+            return false;
+        p = pLineFeed ? pLineFeed + 1 : pEnd;
+    }
+    return true;
+}
+
+template <class NEXTLINE>
+bool QMFxDatabase::WriteText(const QMString& sPath, const char* szOpenError, const char* szLineError,
+                             NEXTLINE nextLine)
+{
+    if (!m_pAccess->OpenNewFile(sPath)) {
+        QDL_LOG_ERROR(m_logger.p(), qdl::String(szOpenError));
+        return false;
+    }
+    std::string sLine;
+    for (sLine.clear(); nextLine(&sLine); sLine.clear()) {
+        sLine += '\n';
+        if (!m_pAccess->WriteNewFile(QMString(sLine.c_str()))) {
+            QDL_LOG_ERROR(m_logger.p(), qdl::String(szLineError));
+            return false;
+        }
+    }
+    return m_pAccess->CloseNewFile();
+}
+
+template <class ARRAY, class BINARY, class PARSE>
+bool QMFxDatabase::ReadEntry(const QMString& sName, ARRAY* pArray, int iExpected, int iGroup,
+                             const char* szBinaryError, const char* szReadError, BINARY readBinary, PARSE parseLine)
+{
+    QDL_ASSERT(pArray);
+    if (!pArray || !m_pAccess || !IsNameInFolder(sName))
+        return false;
+    const QMString sPath = EntryPath(sName);
+    if (!IsTextEntry(sName)) {
+        if (!readBinary(sPath)) {
+            QDL_LOG_ERROR(m_logger.p(), qdl::String(szBinaryError));
+            return false;
+        }
+    } else if (!ReadText(sPath, pArray, iExpected, iGroup, szReadError,
+                         [&](const char* pLine, const char* pLineEnd, const char* pEntryEnd) {
+                             return parseLine(sPath, pLine, pLineEnd, pEntryEnd);
+                         })) {
+        return false;
+    }
+    return CheckCount(iExpected, pArray->GetNumItems() / iGroup, sPath, iGroup > 1);
+}
+
+template <class BINARY, class NEXTLINE>
+bool QMFxDatabase::WriteEntry(const QMString& sName, const char* szBinaryError, const char* szOpenError,
+                              const char* szLineError, BINARY writeBinary, NEXTLINE nextLine)
+{
+    if (!m_pAccess)
+        return false;
+    const QMString sPath = DataEntryPath(sName);
+    if (m_bAscii)
+        return WriteText(sPath, szOpenError, szLineError, nextLine);
+    if (!writeBinary(sPath)) {
+        QDL_LOG_ERROR(m_logger.p(), qdl::String(szBinaryError));
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Readers
+
+bool QMFxDatabase::ReadDataInt(const QMString& sName, QMIntArray* paiData, int iNumItems)
+{
+    return ReadEntry(
+        sName, paiData, iNumItems, 1, "Could not read binary int data.", "Could not read ASCII int data",
+        [&](const QMString& sPath) { return m_pAccess->ReadDataInt(sPath, paiData); },
+        [&](const QMString& sPath, const char* pLine, const char* pLineEnd, const char*) {
+            QDL_ASSERT_EXPR(pLineEnd - pLine <= kMaxIntLineLength, "iLineLength <= 219");
+            int aiValues[kMaxIntsPerLine];
+            const int n = QMFxDataText::ScanInts(pLine, pLineEnd, aiValues, kMaxIntsPerLine);
+            if (n == 0) {
+                QDL_LOG_ERROR(m_logger.p(), qdl::String("Could not read integer values '%1' from file '%2'")
+                                                .arg(Snippet(pLine, pLineEnd, pLineEnd - pLine))
+                                                .arg(QMToQdlString(sPath)));
+                return false;
+            }
+            for (int i = 0; i < n; ++i)
+                paiData->Append(aiValues[i]);
+            return true;
+        });
+}
+
+bool QMFxDatabase::ReadDataFloat(const QMString& sName, QMFloatArray* pafData, int iNumItems)
+{
+    return ReadEntry(
+        sName, pafData, iNumItems, 1, "Could not read binary float data.", "Could not read ASCII float data",
+        [&](const QMString& sPath) { return m_pAccess->ReadDataFloat(sPath, pafData); },
+        [&](const QMString& sPath, const char* pLine, const char* pLineEnd, const char* pEntryEnd) {
+            float fValue = FLT_MAX;
+            if (!IsUndefinedLine(pLine, pLineEnd) && QMFxDataText::ScanFloats(pLine, pLineEnd, &fValue, 1) != 1) {
+                QDL_LOG_ERROR(m_logger.p(), LineMessage("Could not read one float value in file '%1' (text: %2 ...)",
+                                                        sPath, pLine, pEntryEnd, 15));
+                return false;
+            }
+            pafData->Append(fValue);
+            return true;
+        });
+}
+
+bool QMFxDatabase::ReadDataVector(const QMString& sName, QMVectorFloatArray* pavData, int iNumItems)
+{
+    return ReadEntry(
+        sName, pavData, iNumItems, 1, "Could not read binary vector data.", "Could not read ASCII vector data",
+        [&](const QMString& sPath) { return m_pAccess->ReadDataVectorFloat(sPath, pavData); },
+        [&](const QMString& sPath, const char* pLine, const char* pLineEnd, const char* pEntryEnd) {
+            // The undefined vector of doubles, narrowed to float.
+            const float fInfinity = std::numeric_limits<float>::infinity();
+            float afValues[3] = {fInfinity, fInfinity, fInfinity};
+            if (!IsUndefinedLine(pLine, pLineEnd) && QMFxDataText::ScanFloats(pLine, pLineEnd, afValues, 3) != 3) {
+                QDL_LOG_ERROR(m_logger.p(),
+                              LineMessage("Could not read three float values in file '%1' (text: %2 ...)", sPath,
+                                          pLine, pEntryEnd, 45));
+                return false;
+            }
+            pavData->Append(QMVectorFloat(afValues[0], afValues[1], afValues[2]));
+            return true;
+        });
+}
+
+bool QMFxDatabase::ReadDataTensor(const QMString& sName, QMFloatArray* pafData, int iNumTensors)
+{
+    return ReadEntry(
+        sName, pafData, iNumTensors, 6, "Could not read binary tensor data.", "Could not read ASCII tensor data",
+        [&](const QMString& sPath) { return m_pAccess->ReadDataFloat(sPath, pafData); },
+        [&](const QMString& sPath, const char* pLine, const char* pLineEnd, const char* pEntryEnd) {
+            float afValues[6] = {FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX};
+            if (!IsUndefinedLine(pLine, pLineEnd) && QMFxDataText::ScanFloats(pLine, pLineEnd, afValues, 6) != 6) {
+                QDL_LOG_ERROR(m_logger.p(), LineMessage("Could not read six float values in file '%1' (text: %2 ...)",
+                                                        sPath, pLine, pEntryEnd, 45));
+                return false;
+            }
+            for (float fValue : afValues)
+                pafData->Append(fValue);
+            return true;
+        });
+}
+
+bool QMFxDatabase::ReadData(const QMString& sName, QMUbyteArray* paubData, int iNumItems)
+{
+    return ReadEntry(
+        sName, paubData, iNumItems, 1, "Could not read binary unsigned byte data.",
+        "Could not read ASCII unsigned byte data",
+        [&](const QMString& sPath) { return m_pAccess->ReadData(sPath, paubData); },
+        [&](const QMString& sPath, const char* pLine, const char* pLineEnd, const char* pEntryEnd) {
+            int iValue = 0;
+            const char* p = pLine;
+            if (!QMFxDataText::ScanInt(&p, pLineEnd, &iValue)) {
+                QDL_LOG_ERROR(m_logger.p(),
+                              LineMessage("Could not read one unsigned byte value in file '%1' (text: %2 ...)", sPath,
+                                          pLine, pEntryEnd, 4));
+                return false;
+            }
+            if (iValue < 0 || iValue > 255) {
+                QDL_LOG_ERROR(m_logger.p(), qdl::String("Found value %1 (index %2) outside unsigned byte range.")
+                                                .arg(iValue)
+                                                .arg(paubData->GetNumItems()));
+                return false;
+            }
+            paubData->Append(static_cast<unsigned char>(iValue));
+            return true;
+        });
+}
+
+// ---------------------------------------------------------------------------
+// Writers
+
+bool QMFxDatabase::WriteDataInt(const QMString& sName, const QMIntArray& aiData, unsigned int uiNumItemsPerLine)
+{
+    QDL_ASSERT_EXPR(uiNumItemsPerLine >= 1 && uiNumItemsPerLine <= kMaxIntsPerLine,
+                    "uiNumItemsPerLine >= 1 && uiNumItemsPerLine <= 20");
+    if (uiNumItemsPerLine > kMaxIntsPerLine) {
+        QDL_LOG_ERROR(m_logger.p(),
+                      qdl::String("Max number of items per line is 20, %1 were requested").arg(uiNumItemsPerLine));
+        return false;
+    }
+    const int iPerLine = uiNumItemsPerLine == 0 ? 1 : static_cast<int>(uiNumItemsPerLine);
+    const int n = aiData.GetNumItems();
+    int i = 0;
+    return WriteEntry(
+        sName, "CCould not write new file for binary int data.", "Could not open new file for ASCII int data.",
+        "Could not write new file for ASCII int data.",
+        [&](const QMString& sPath) { return m_pAccess->WriteDataInt(sPath, aiData); },
+        [&](std::string* psLine) {
+            if (i >= n)
+                return false;
+            // Full lines end in a blank; the values left over stand alone.
+            if (iPerLine > 1 && n - i >= iPerLine) {
+                for (const int iEnd = i + iPerLine; i < iEnd; ++i) {
+                    QMFxDataText::AppendInt(psLine, aiData[i]);
+                    *psLine += ' ';
+                }
+            } else {
+                QMFxDataText::AppendInt(psLine, aiData[i++]);
+            }
+            return true;
+        });
+}
+
+bool QMFxDatabase::WriteDataFloat(const QMString& sName, const QMFloatArray& afData)
+{
+    int i = 0;
+    return WriteEntry(
+        sName, "Error writing binary float data.", "Could not open new file for ASCII float data.",
+        "Error writing ASCII float value.", [&](const QMString& sPath) { return m_pAccess->WriteDataFloat(sPath, afData); },
+        [&](std::string* psLine) {
+            if (i >= afData.GetNumItems())
+                return false;
+            const float fValue = afData[i++];
+            if (QMIsUndefinedFloat(fValue))
+                *psLine = "UNDEF";
+            else
+                QMFxDataText::AppendG(psLine, static_cast<double>(fValue));
+            return true;
+        });
+}
+
+bool QMFxDatabase::WriteDataVector(const QMString& sName, const QMVectorFloatArray& avData)
+{
+    int i = 0;
+    return WriteEntry(
+        sName, "Error writing binary vector data.", "Could not open new file for ASCII vector data.",
+        "Error writing ASCII vector value.",
+        [&](const QMString& sPath) { return m_pAccess->WriteDataVectorAsFloat(sPath, avData); },
+        [&](std::string* psLine) {
+            if (i >= avData.GetNumItems())
+                return false;
+            const QMVectorFloat& v = avData[i++];
+            if (v.IsUndefined()) {
+                *psLine = "UNDEF";
+            } else {
+                const float af[3] = {v.x, v.y, v.z};
+                AppendGs(psLine, af, 3);
+            }
+            return true;
+        });
+}
+
+bool QMFxDatabase::WriteDataTensor(const QMString& sName, const QMFloatArray& afData)
+{
+    QDL_ASSERT_EXPR(afData.GetNumItems() % 6 == 0, "afData.GetNumItems() % 6 == 0");
+    // Whole tensors only: a text line holds six floats.
+    const int iNumTensors = afData.GetNumItems() / 6;
+    const float* pf = afData.GetDataPointer();
+    int i = 0;
+    return WriteEntry(
+        sName, "Error writing binary tensor data.", "Could not open new file for ASCII tensor data.",
+        "Error writing ASCII tensor value.",
+        [&](const QMString& sPath) { return m_pAccess->WriteDataFloat(sPath, afData); },
+        [&](std::string* psLine) {
+            if (i >= iNumTensors)
+                return false;
+            const float* pTensor = pf + 6 * static_cast<long long>(i++);
+            if (IsUndefinedTensor(pTensor))
+                *psLine = "UNDEF";
+            else
+                AppendGs(psLine, pTensor, 6);
+            return true;
+        });
+}
+
+bool QMFxDatabase::WriteData(const QMString& sName, const QMUbyteArray& aubData)
+{
+    int i = 0;
+    return WriteEntry(
+        sName, "Error writing binary unsigned byte data.", "Could not open new file for ASCII unsigned byte data.",
+        "Error writing ASCII unsigned byte value.",
+        [&](const QMString& sPath) { return m_pAccess->WriteData(sPath, aubData); },
+        [&](std::string* psLine) {
+            if (i >= aubData.GetNumItems())
+                return false;
+            QMFxDataText::AppendInt(psLine, aubData[i++]);
+            return true;
+        });
+}
+
+// ---------------------------------------------------------------------------
+// File elements
+
+bool QMFxDatabase::AddFileElement(qdl::XmlElement* pRoot, const QMString& sName, int iNumItems,
+                                  const QMString& sIDsName) const
+{
+    qdl::XmlElement* pFile = pRoot ? pRoot->addChildElement(qdl::String("File"), qdl::String()) : nullptr;
+    if (!pFile)
+        return false;
+    pFile->setAttributeString(qdl::String("Filename"), QMToQdlString(GetDataFileName(sName)));
+    pFile->setAttributeInt(qdl::String("NumItems"), iNumItems);
+    if (!sIDsName.IsBlank())
+        pFile->setAttributeString(qdl::String("IDs"), QMToQdlString(GetDataFileName(sIDsName)));
+    return true;
+}
+
+bool QMFxDatabase::AddNamedFileElement(qdl::XmlElement* pRoot, const QMString& sElementName, const QMString& sName,
+                                       int iNumItems) const
+{
+    qdl::XmlElement* pFile = pRoot ? pRoot->addChildElement(QMToQdlString(sElementName), qdl::String()) : nullptr;
+    if (!pFile)
+        return false;
+    pFile->setAttributeString(qdl::String("Filename"), QMToQdlString(GetDataFileName(sName)));
+    pFile->setAttributeInt(qdl::String("NumItems"), iNumItems);
+    return true;
+}
+
+bool QMFxDatabase::ReadFileElement(const qdl::XmlElement* pRoot, QMString* psFilename, int* piNumItems,
+                                   QMString* psIDsName) const
+{
+    QDL_ASSERT(psFilename);
+    QDL_ASSERT(pRoot);
+    const qdl::XmlElement* pFile = pRoot && psFilename ? pRoot->firstChildElement(qdl::String("File")) : nullptr;
+    if (!pFile)
+        return false;
+    *psFilename = QMFromQdlString(pFile->getAttributeString(qdl::String("Filename"), qdl::String()));
+    if (psIDsName)
+        *psIDsName = QMFromQdlString(pFile->getAttributeString(qdl::String("IDs"), qdl::String()));
+    if (piNumItems)
+        *piNumItems = pFile->getAttributeInt(qdl::String("NumItems"), -1);
+    return !psFilename->IsBlank();
+}
+
+bool QMFxDatabase::ReadNamedFileElement(const qdl::XmlElement* pRoot, const QMString& sElementName,
+                                        QMString* psFilename, int* piNumItems) const
+{
+    QDL_ASSERT(psFilename);
+    QDL_ASSERT(pRoot);
+    const qdl::XmlElement* pFile =
+        pRoot && psFilename ? pRoot->firstChildElement(QMToQdlString(sElementName)) : nullptr;
+    if (!pFile)
+        return false;
+    *psFilename = QMFromQdlString(pFile->getAttributeString(qdl::String("Filename"), qdl::String()));
+    if (piNumItems)
+        *piNumItems = pFile->getAttributeInt(qdl::String("NumItems"), -1);
+    return !psFilename->IsBlank();
+}

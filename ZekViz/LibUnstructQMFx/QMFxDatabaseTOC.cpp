@@ -1,0 +1,156 @@
+// QMFxDatabase: the table of contents, and finding the blocks of a database
+// in it or, when there is none, in the database folder.
+
+#include "QMFxDatabase.h"
+
+#include "QMFxAccess.h"
+#include "QMFxBlockFactory.h"
+#include "QMOFile.h"
+
+namespace {
+
+const wchar_t* const kTOCName = L"Database-TOC.xml";
+
+qdl::String TypeAndID(const char* szMessage, const QMString& sTypeName, int iID)
+{
+    return qdl::String(szMessage).arg(QMToQdlString(sTypeName)).arg(iID);
+}
+
+// Releases a block that nobody holds (a count of 0): it is deleted.
+void Discard(QMFxBlock* pBlock)
+{
+    QMRefCountClass::AddRef(pBlock);
+    QMRefCountClass::Release(pBlock);
+}
+
+} // namespace
+
+bool QMFxDatabase::CreateTOC()
+{
+    m_pTOC = qdl::XmlDocument::create();
+    qdl::XmlElement* pRoot =
+        m_pTOC.notNull() ? m_pTOC->createRootElement(qdl::String("DatabaseTOC"), -1, qdl::XmlDocument::namespaceUri())
+                         : nullptr;
+    if (pRoot)
+        pRoot->setAttributeInt(qdl::String("DatabaseID"), m_iID);
+    return true;
+}
+
+bool QMFxDatabase::WriteTOC()
+{
+    if (m_pTOC.isNull())
+        return false;
+    if (!WriteXmlInFolder(QMString(kTOCName), *m_pTOC, true)) {
+        QDL_LOG_ERROR(m_logger.p(), qdl::String("Cannot write Database TOC to archive."));
+        return false;
+    }
+    return true;
+}
+
+bool QMFxDatabase::AcceptBlock(int iType, int iID, const QMString& sTypeName, const QMString& sFile,
+                               const char* szMetaDataError)
+{
+    // A type without a class is an error of the file, not of the program:
+    // the factory (which asserts) is not asked.
+    QMFxBlock* pBlock = QMFxHasBlockClass(iType) ? QMFxCreateBlock(iType, this, iID) : nullptr;
+    if (!pBlock) {
+        QDL_LOG_ERROR(m_logger.p(), TypeAndID("Error create block (type '%1', ID %2)", sTypeName, iID));
+        return false;
+    }
+    pBlock->SetFileName(sFile);
+    if (!pBlock->ReadMetaData()) {
+        QDL_LOG_ERROR(m_logger.p(), TypeAndID(szMetaDataError, sTypeName, iID));
+        Discard(pBlock);
+        return false;
+    }
+    bool bReplaced = false;
+    if (!m_pBlockDB || !m_pBlockDB->AddBlock(pBlock, &bReplaced)) {
+        QDL_LOG_ERROR(m_logger.p(), TypeAndID("Error adding block (type '%1', ID %2)", sTypeName, iID));
+        Discard(pBlock);
+        return false;
+    }
+    AppendTOCEntry(sTypeName, iID, sFile);
+    return true;
+}
+
+bool QMFxDatabase::ParseTOC(const QMString& sFilename)
+{
+    qdl::ref<qdl::XmlDocument> doc;
+    const qdl::XmlElement* pRoot = ReadRoot(sFilename, "DatabaseTOC", "Cannot find database TOC file.",
+                                            "Illegal root element in database TOC file.", &doc);
+    if (!pRoot)
+        return false;
+    if (pRoot->getAttributeInt(qdl::String("DatabaseID"), -1) != m_iID) {
+        QDL_LOG_ERROR(m_logger.p(), qdl::String("Illegal database ID in TOC file."));
+        return false;
+    }
+    for (const qdl::XmlElement* pEntry = pRoot->firstChildElement(); pEntry; pEntry = pEntry->nextSiblingElement()) {
+        const int iID = pEntry->getAttributeInt(qdl::String("ID"), -1);
+        const QMString sFile = QMFromQdlString(pEntry->getAttributeString(qdl::String("File"), qdl::String()));
+        const QMString sTypeName = QMFromQdlString(pEntry->name());
+        const int iType = GetBlockTypeFromName(sTypeName);
+        if (sFile.IsBlank()) {
+            QDL_LOG_ERROR(m_logger.p(), qdl::String("No filename specified for block."));
+            return false;
+        }
+        if (!IsNameInFolder(sFile))
+            return false;
+        if (iID < 0) {
+            QDL_LOG_ERROR(m_logger.p(), qdl::String("Invalid ID %1 specified for block").arg(iID));
+            return false;
+        }
+        if (iType == QMFX_INVALID_BLOCK_TYPE) {
+            QDL_LOG_ERROR(m_logger.p(),
+                          qdl::String("Invalid block type '%1' specified").arg(QMToQdlString(sTypeName)));
+            return false;
+        }
+        if (!AcceptBlock(iType, iID, sTypeName, sFile, "Error reading block meta data."))
+            return false;
+    }
+    return true;
+}
+
+bool QMFxDatabase::ParseArchive()
+{
+    QMStringArray asEntries;
+    if (!m_pAccess || !m_pAccess->FindFiles(m_sFolder, true, &asEntries))
+        return false;
+    // The listing is a prefix test: "Database100" also lists "Database1000".
+    const QMString sFolderPrefix = m_sFolder + QMFxAccess::PathSeparator();
+    for (int i = 0; i < asEntries.GetNumItems(); ++i) {
+        QMString sEntry = asEntries[i];
+        sEntry.ReplaceChar(L'/', L'\\');
+        if (!sEntry.StartsWithNoCase(sFolderPrefix))
+            continue;
+        QMString sExtension = QMFile::GetFileExtension(sEntry);
+        sExtension.MakeLower();
+        sExtension.Trim();
+        QMString sName = QMFile::GetFileName(sEntry, true);
+        sName.MakeLower();
+        sName.Trim();
+        if (sExtension != QMString(L".xml") || sName == QMString(L"database.xml") ||
+            sName == QMString(L"database-toc.xml"))
+            continue;
+        qdl::ref<qdl::XmlDocument> doc = qdl::XmlDocument::create();
+        if (doc.isNull() || !m_pAccess->ReadXmlFile(sEntry, doc.p()))
+            return false;
+        const qdl::XmlElement* pRoot = doc->getRootElement();
+        if (!pRoot)
+            continue;
+        const QMString sTypeName = QMFromQdlString(pRoot->name());
+        const int iType = GetBlockTypeFromName(sTypeName);
+        const int iID = pRoot->getAttributeInt(qdl::String("ID"), -1);
+        if (iType == QMFX_INVALID_BLOCK_TYPE)
+            continue;
+        if (iID < 0) {
+            QDL_LOG_ERROR(m_logger.p(), TypeAndID("Invalid ID specified for block (type '%1', ID %2)", sTypeName, iID));
+            return false;
+        }
+        const QMString sFile = sEntry.SubString(sFolderPrefix.Length());
+        if (!IsNameInFolder(sFile))
+            return false;
+        if (!AcceptBlock(iType, iID, sTypeName, sFile, "Error reading block meta data (type '%1', ID %2)"))
+            return false;
+    }
+    return true;
+}
