@@ -34,8 +34,26 @@ qdl::String LineMessage(const char* szMessage, const QMString& sPath, const char
     return qdl::String(szMessage).arg(QMToQdlString(sPath)).arg(Snippet(pLine, pEntryEnd, iMaxChars));
 }
 
-// A text line whose first character is 'U' holds an undefined value.
-bool IsUndefinedLine(const char* pLine, const char* pLineEnd) { return pLine < pLineEnd && *pLine == 'U'; }
+// The line parser of N floats a line: a line whose first character is 'U'
+// gives N times fUndefined; any other line must scan into N floats, else
+// szMessage (%1 the path, %2 up to iSnippet characters from the line on) is
+// logged. append(values) takes the N floats.
+template <int N, class APPEND>
+auto FloatLineParser(qdl::Logger* pLogger, const char* szMessage, int iSnippet, float fUndefined, APPEND append)
+{
+    return [=](const QMString& sPath, const char* pLine, const char* pLineEnd, const char* pEntryEnd) {
+        float afValues[N];
+        for (float& f : afValues)
+            f = fUndefined;
+        const bool bUndefined = pLine < pLineEnd && *pLine == 'U';
+        if (!bUndefined && QMFxDataText::ScanFloats(pLine, pLineEnd, afValues, N) != N) {
+            QDL_LOG_ERROR(pLogger, LineMessage(szMessage, sPath, pLine, pEntryEnd, iSnippet));
+            return false;
+        }
+        append(static_cast<const float*>(afValues));
+        return true;
+    };
+}
 
 bool IsUndefinedTensor(const float* pf)
 {
@@ -44,6 +62,19 @@ bool IsUndefinedTensor(const float* pf)
             return true;
     }
     return false;
+}
+
+// The nextLine of a text writer that gives item i its own line,
+// format(i, &line), for i = 0 .. n - 1.
+template <class FORMAT>
+auto LinePerItem(int n, FORMAT format)
+{
+    return [n, format, i = 0](std::string* psLine) mutable {
+        if (i >= n)
+            return false;
+        format(i++, psLine);
+        return true;
+    };
 }
 
 void AppendGs(std::string* ps, const float* pf, int n)
@@ -191,57 +222,34 @@ bool QMFxDatabase::ReadDataInt(const QMString& sName, QMIntArray* paiData, int i
 
 bool QMFxDatabase::ReadDataFloat(const QMString& sName, QMFloatArray* pafData, int iNumItems)
 {
-    return ReadEntry(
-        sName, pafData, iNumItems, 1, "Could not read binary float data.", "Could not read ASCII float data",
-        [&](const QMString& sPath) { return m_pAccess->ReadDataFloat(sPath, pafData); },
-        [&](const QMString& sPath, const char* pLine, const char* pLineEnd, const char* pEntryEnd) {
-            float fValue = FLT_MAX;
-            if (!IsUndefinedLine(pLine, pLineEnd) && QMFxDataText::ScanFloats(pLine, pLineEnd, &fValue, 1) != 1) {
-                QDL_LOG_ERROR(m_logger.p(), LineMessage("Could not read one float value in file '%1' (text: %2 ...)",
-                                                        sPath, pLine, pEntryEnd, 15));
-                return false;
-            }
-            pafData->Append(fValue);
-            return true;
-        });
+    return ReadEntry(sName, pafData, iNumItems, 1, "Could not read binary float data.",
+                     "Could not read ASCII float data",
+                     [&](const QMString& sPath) { return m_pAccess->ReadDataFloat(sPath, pafData); },
+                     FloatLineParser<1>(m_logger.p(), "Could not read one float value in file '%1' (text: %2 ...)", 15,
+                                        FLT_MAX, [&](const float* pf) { pafData->Append(pf[0]); }));
 }
 
 bool QMFxDatabase::ReadDataVector(const QMString& sName, QMVectorFloatArray* pavData, int iNumItems)
 {
-    return ReadEntry(
-        sName, pavData, iNumItems, 1, "Could not read binary vector data.", "Could not read ASCII vector data",
-        [&](const QMString& sPath) { return m_pAccess->ReadDataVectorFloat(sPath, pavData); },
-        [&](const QMString& sPath, const char* pLine, const char* pLineEnd, const char* pEntryEnd) {
-            // The undefined vector of doubles, narrowed to float.
-            const float fInfinity = std::numeric_limits<float>::infinity();
-            float afValues[3] = {fInfinity, fInfinity, fInfinity};
-            if (!IsUndefinedLine(pLine, pLineEnd) && QMFxDataText::ScanFloats(pLine, pLineEnd, afValues, 3) != 3) {
-                QDL_LOG_ERROR(m_logger.p(),
-                              LineMessage("Could not read three float values in file '%1' (text: %2 ...)", sPath,
-                                          pLine, pEntryEnd, 45));
-                return false;
-            }
-            pavData->Append(QMVectorFloat(afValues[0], afValues[1], afValues[2]));
-            return true;
-        });
+    // Undefined: the undefined vector of doubles, narrowed to float.
+    return ReadEntry(sName, pavData, iNumItems, 1, "Could not read binary vector data.",
+                     "Could not read ASCII vector data",
+                     [&](const QMString& sPath) { return m_pAccess->ReadDataVectorFloat(sPath, pavData); },
+                     FloatLineParser<3>(m_logger.p(), "Could not read three float values in file '%1' (text: %2 ...)",
+                                        45, std::numeric_limits<float>::infinity(),
+                                        [&](const float* pf) { pavData->Append(QMVectorFloat(pf[0], pf[1], pf[2])); }));
 }
 
 bool QMFxDatabase::ReadDataTensor(const QMString& sName, QMFloatArray* pafData, int iNumTensors)
 {
-    return ReadEntry(
-        sName, pafData, iNumTensors, 6, "Could not read binary tensor data.", "Could not read ASCII tensor data",
-        [&](const QMString& sPath) { return m_pAccess->ReadDataFloat(sPath, pafData); },
-        [&](const QMString& sPath, const char* pLine, const char* pLineEnd, const char* pEntryEnd) {
-            float afValues[6] = {FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX};
-            if (!IsUndefinedLine(pLine, pLineEnd) && QMFxDataText::ScanFloats(pLine, pLineEnd, afValues, 6) != 6) {
-                QDL_LOG_ERROR(m_logger.p(), LineMessage("Could not read six float values in file '%1' (text: %2 ...)",
-                                                        sPath, pLine, pEntryEnd, 45));
-                return false;
-            }
-            for (float fValue : afValues)
-                pafData->Append(fValue);
-            return true;
-        });
+    return ReadEntry(sName, pafData, iNumTensors, 6, "Could not read binary tensor data.",
+                     "Could not read ASCII tensor data",
+                     [&](const QMString& sPath) { return m_pAccess->ReadDataFloat(sPath, pafData); },
+                     FloatLineParser<6>(m_logger.p(), "Could not read six float values in file '%1' (text: %2 ...)", 45,
+                                        FLT_MAX, [&](const float* pf) {
+                                            for (int i = 0; i < 6; ++i)
+                                                pafData->Append(pf[i]);
+                                        }));
 }
 
 bool QMFxDatabase::ReadData(const QMString& sName, QMUbyteArray* paubData, int iNumItems)
@@ -307,41 +315,31 @@ bool QMFxDatabase::WriteDataInt(const QMString& sName, const QMIntArray& aiData,
 
 bool QMFxDatabase::WriteDataFloat(const QMString& sName, const QMFloatArray& afData)
 {
-    int i = 0;
     return WriteEntry(
         sName, "Error writing binary float data.", "Could not open new file for ASCII float data.",
         "Error writing ASCII float value.", [&](const QMString& sPath) { return m_pAccess->WriteDataFloat(sPath, afData); },
-        [&](std::string* psLine) {
-            if (i >= afData.GetNumItems())
-                return false;
-            const float fValue = afData[i++];
-            if (QMIsUndefinedFloat(fValue))
+        LinePerItem(afData.GetNumItems(), [&](int i, std::string* psLine) {
+            if (QMIsUndefinedFloat(afData[i]))
                 *psLine = "UNDEF";
             else
-                QMFxDataText::AppendG(psLine, static_cast<double>(fValue));
-            return true;
-        });
+                QMFxDataText::AppendG(psLine, static_cast<double>(afData[i]));
+        }));
 }
 
 bool QMFxDatabase::WriteDataVector(const QMString& sName, const QMVectorFloatArray& avData)
 {
-    int i = 0;
     return WriteEntry(
         sName, "Error writing binary vector data.", "Could not open new file for ASCII vector data.",
         "Error writing ASCII vector value.",
         [&](const QMString& sPath) { return m_pAccess->WriteDataVectorAsFloat(sPath, avData); },
-        [&](std::string* psLine) {
-            if (i >= avData.GetNumItems())
-                return false;
-            const QMVectorFloat& v = avData[i++];
-            if (v.IsUndefined()) {
+        LinePerItem(avData.GetNumItems(), [&](int i, std::string* psLine) {
+            const QMVectorFloat& v = avData[i];
+            const float af[3] = {v.x, v.y, v.z};
+            if (v.IsUndefined())
                 *psLine = "UNDEF";
-            } else {
-                const float af[3] = {v.x, v.y, v.z};
+            else
                 AppendGs(psLine, af, 3);
-            }
-            return true;
-        });
+        }));
 }
 
 bool QMFxDatabase::WriteDataTensor(const QMString& sName, const QMFloatArray& afData)
@@ -350,36 +348,27 @@ bool QMFxDatabase::WriteDataTensor(const QMString& sName, const QMFloatArray& af
     // Whole tensors only: a text line holds six floats.
     const int iNumTensors = afData.GetNumItems() / 6;
     const float* pf = afData.GetDataPointer();
-    int i = 0;
     return WriteEntry(
         sName, "Error writing binary tensor data.", "Could not open new file for ASCII tensor data.",
         "Error writing ASCII tensor value.",
         [&](const QMString& sPath) { return m_pAccess->WriteDataFloat(sPath, afData); },
-        [&](std::string* psLine) {
-            if (i >= iNumTensors)
-                return false;
-            const float* pTensor = pf + 6 * static_cast<long long>(i++);
+        LinePerItem(iNumTensors, [&](int i, std::string* psLine) {
+            const float* pTensor = pf + 6 * static_cast<long long>(i);
             if (IsUndefinedTensor(pTensor))
                 *psLine = "UNDEF";
             else
                 AppendGs(psLine, pTensor, 6);
-            return true;
-        });
+        }));
 }
 
 bool QMFxDatabase::WriteData(const QMString& sName, const QMUbyteArray& aubData)
 {
-    int i = 0;
     return WriteEntry(
         sName, "Error writing binary unsigned byte data.", "Could not open new file for ASCII unsigned byte data.",
         "Error writing ASCII unsigned byte value.",
         [&](const QMString& sPath) { return m_pAccess->WriteData(sPath, aubData); },
-        [&](std::string* psLine) {
-            if (i >= aubData.GetNumItems())
-                return false;
-            QMFxDataText::AppendInt(psLine, aubData[i++]);
-            return true;
-        });
+        LinePerItem(aubData.GetNumItems(),
+                    [&](int i, std::string* psLine) { QMFxDataText::AppendInt(psLine, aubData[i]); }));
 }
 
 // ---------------------------------------------------------------------------

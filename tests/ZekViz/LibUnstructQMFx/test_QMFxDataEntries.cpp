@@ -10,7 +10,9 @@
 #include <cfloat>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <string>
@@ -41,8 +43,14 @@ std::uint32_t Bits(float f)
 QMFloatArray Floats(std::initializer_list<float> values) { return Make<QMFloatArray>(values); }
 QMVectorFloatArray Vectors(std::initializer_list<QMVectorFloat> values) { return Make<QMVectorFloatArray>(values); }
 
-// The components of the vectors, x, y, z of each in turn.
-std::vector<float> Values(const QMVectorFloatArray& a)
+// The items of an array; of vectors, the components x, y, z of each in turn.
+template <class ARRAY>
+std::vector<typename ARRAY::Item> Flat(const ARRAY& a)
+{
+    return Values(a);
+}
+
+std::vector<float> Flat(const QMVectorFloatArray& a)
 {
     std::vector<float> v;
     for (const QMVectorFloat& item : qmfxtest::Values<QMVectorFloatArray>(a)) {
@@ -123,6 +131,20 @@ struct UBytes {
     static std::vector<unsigned char> FromText() { return {0, 255, 7}; }
 };
 
+// A reader of the corpus: the values it read, each shown and followed by ",".
+template <class ARRAY, class SHOW>
+std::function<bool(QMFxDatabase&, const QMString&, int, std::string*)> ListingReader(
+    bool (QMFxDatabase::*read)(const QMString&, ARRAY*, int), SHOW show)
+{
+    return [read, show](QMFxDatabase& db, const QMString& name, int count, std::string* got) {
+        ARRAY a;
+        const bool b = (db.*read)(name, &a, count);
+        for (const auto& v : Flat(a))
+            *got += show(v) + ",";
+        return b;
+    };
+}
+
 template <class T>
 class QMFxDataEntryTypes : public ::testing::Test {};
 using EntryTypes = ::testing::Types<Ints, Floats_, Vectors_, Tensors, UBytes>;
@@ -188,10 +210,10 @@ TYPED_TEST(QMFxDataEntryTypes, BinaryAndTextRoundTripThroughAContainer)
     ASSERT_TRUE(db.Parse(QMString(L"Database001\\Database.xml"), nullptr));
     typename TypeParam::Array read;
     ASSERT_TRUE(TypeParam::Read(db, QMString(L"Values_bin.dat"), &read, TypeParam::Count()));
-    EXPECT_EQ(Values(read), Values(sample));
+    EXPECT_EQ(Flat(read), Flat(sample));
     // The reader goes by the extension, in any case, whatever the database writes.
     ASSERT_TRUE(TypeParam::Read(db, QMString(L"Values_txt.TXT"), &read, TypeParam::Count()));
-    EXPECT_EQ(Values(read), TypeParam::FromText());
+    EXPECT_EQ(Flat(read), TypeParam::FromText());
     ASSERT_TRUE(TypeParam::Read(db, QMString(L"Empty_bin.dat"), &read, 0));
     EXPECT_EQ(read.GetNumItems(), 0);
     // An empty text entry is refused.
@@ -213,7 +235,7 @@ TEST(QMFxDataEntries, TextIgnoresTheProcessLocale)
     EXPECT_EQ(Entry(w.c.access, L"Database001\\F.txt"), "1.5\n-0.25\n");
     QMFloatArray read;
     ASSERT_TRUE(w.db.ReadDataFloat(QMString(L"F.txt"), &read, 2));
-    EXPECT_EQ(Values(read), std::vector<float>({1.5f, -0.25f}));
+    EXPECT_EQ(Flat(read), std::vector<float>({1.5f, -0.25f}));
     qdl::ref<qdl::XmlDocument> doc = qdl::XmlDocument::create();
     qdl::XmlElement* pRoot = doc->createRootElement(qdl::String("M"), -1, qdl::String());
     QMMatrix4 m;
@@ -264,7 +286,7 @@ TEST(QMFxDataEntries, IntLinesAndUndefinedValuesInText)
     EXPECT_EQ(Entry(w.c.access, L"Database001\\U.txt"), "UNDEF\nUNDEF\nUNDEF\nUNDEF\n-inf\n");
     QMFloatArray floats;
     ASSERT_TRUE(w.db.ReadDataFloat(QMString(L"U.txt"), &floats, 5));
-    EXPECT_EQ(Values(floats), std::vector<float>({FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX, -kInf}));
+    EXPECT_EQ(Flat(floats), std::vector<float>({FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX, -kInf}));
     // A NaN component does not make a vector undefined.
     ASSERT_TRUE(w.db.WriteDataVector(QMString(L"V"), Vectors({{std::nanf(""), 1, 2}})));
     EXPECT_EQ(Entry(w.c.access, L"Database001\\V.txt"), "nan 1 2\n");
@@ -282,38 +304,18 @@ TEST(QMFxDataEntries, BrokenEntriesFailWithTheirMessages)
 {
     WithDatabase w;
     using Reader = std::function<bool(QMFxDatabase&, const QMString&, int, std::string*)>;
-    const auto ints = [](QMFxDatabase& db, const QMString& n, int c, std::string* got) {
-        QMIntArray a;
-        const bool b = db.ReadDataInt(n, &a, c);
-        for (int v : qmfxtest::Values(a))
-            *got += std::to_string(v) + ",";
-        return b;
-    };
-    const auto floats = [](QMFxDatabase& db, const QMString& n, int c, std::string* got) {
-        QMFloatArray a;
-        const bool b = db.ReadDataFloat(n, &a, c);
-        for (float v : Values(a))
-            *got += (v == FLT_MAX ? std::string("MAX") : std::to_string(v)) + ",";
-        return b;
-    };
-    const auto vectors = [](QMFxDatabase& db, const QMString& n, int c, std::string* got) {
-        QMVectorFloatArray a;
-        const bool b = db.ReadDataVector(n, &a, c);
-        for (float v : Values(a))
-            *got += std::to_string(v) + ",";
-        return b;
-    };
-    const auto tensors = [](QMFxDatabase& db, const QMString& n, int c, std::string* got) {
+    const Reader ints = ListingReader<QMIntArray>(&QMFxDatabase::ReadDataInt, [](int v) { return std::to_string(v); });
+    const Reader floats = ListingReader<QMFloatArray>(&QMFxDatabase::ReadDataFloat, [](float v) {
+        return v == FLT_MAX ? std::string("MAX") : std::to_string(v);
+    });
+    const Reader vectors =
+        ListingReader<QMVectorFloatArray>(&QMFxDatabase::ReadDataVector, [](float v) { return std::to_string(v); });
+    const Reader bytes =
+        ListingReader<QMUbyteArray>(&QMFxDatabase::ReadData, [](unsigned char v) { return std::to_string(v); });
+    const Reader tensors = [](QMFxDatabase& db, const QMString& n, int c, std::string* got) {
         QMFloatArray a;
         const bool b = db.ReadDataTensor(n, &a, c);
         *got = std::to_string(a.GetNumItems());
-        return b;
-    };
-    const auto bytes = [](QMFxDatabase& db, const QMString& n, int c, std::string* got) {
-        QMUbyteArray a;
-        const bool b = db.ReadData(n, &a, c);
-        for (int v : Values(a))
-            *got += std::to_string(v) + ",";
         return b;
     };
     const std::string kPath = "Database001\\e";

@@ -216,6 +216,11 @@ TEST(QMFxRegistry, CaseSnapshotAndDescription)
     addCase("3", "Case003", "Snapshot", "Snapshot.jpeg");    // names a missing entry
     addCase("4", "Case004", "Description", "..\\Case001\\Description.html");
     addCase("5", "Case005", "Snapshot", "Snapshot.raw");
+    addCase("7", "Case007", "Snapshot", "Snapshot.raw");
+    QMRGBImage written;
+    const std::uint8_t pixels[6] = {1, 2, 3, 4, 5, 6};
+    ASSERT_TRUE(written.SetData(pixels, 2, 1));
+    ASSERT_TRUE(c.access.WriteImage(QMString(L"Case007\\Snapshot.raw"), written));
     ASSERT_TRUE(Put(c.access, QMString(L"Case005\\Snapshot.raw"), "xy"));  // not an image
     ASSERT_TRUE(c.access.AddCase(Document("Case", {{"ID", "6"}, {"Folder", "Case006"}}).p(), false));
     ASSERT_TRUE(Put(c.access, QMString(L"Case006\\Case.xml"), "<Other/>"));
@@ -224,7 +229,10 @@ TEST(QMFxRegistry, CaseSnapshotAndDescription)
     ASSERT_TRUE(c.access.GetCaseDescription(1, &sText));
     EXPECT_EQ(Utf8(sText), "<p>Caf\xc3\xa9</p>");
     QMRGBImage image;
-    EXPECT_TRUE(c.access.GetCaseSnapshot(2, &image));
+    ASSERT_TRUE(c.access.GetCaseSnapshot(7, &image));
+    ASSERT_EQ(image.GetDataSize(), 6);
+    EXPECT_EQ(std::vector<int>(image.GetData(), image.GetData() + 6), std::vector<int>({1, 2, 3, 4, 5, 6}));
+    EXPECT_TRUE(c.access.GetCaseSnapshot(2, &image));  // names nothing: emptied
     EXPECT_EQ(image.GetDataSize(), 0);
     EXPECT_TRUE(c.access.GetCaseDescription(2, &sText));  // no Description child
     EXPECT_EQ(Utf8(sText), "");
