@@ -1,0 +1,98 @@
+#pragma once
+// QMFxElementBlock: the finite elements of one part (block type "Elements"),
+// held in element groups of one element type each, referring to the nodes of
+// a node block by index (zero-based in memory, one-based in the entries) or
+// by node id.
+
+#include "QMFxBlock.h"
+#include "QMOArray.h"
+#include "QMOFEMElementTypes.h"
+#include "QMOTemplateArray.h"
+
+class QMDataFEMElements;
+
+// One element group; owned by the block that holds it.
+struct QMFxElementBlockGroup {
+    int iElementType = QMFEM_NULL_ELEMENT;
+    int iNumElements = 0;
+    QMIntArray aiConnects;
+    QMIntArray aiElementIDs;
+    QMIntArray aiElementIndices;
+    QMIntArray aiPolyhedronElementNodeCounts;
+    QMIntArray aiPolyhedronFaceCounts;
+    QMIntArray aiPolyhedronFaceLocalNodes;
+    QMIntArray aiPolyhedronFaceNodeCounts;
+    QMIntArray aiElementToCrossSectionMapping;
+    QMVectorFloatArray avDirections;
+    QMVectorFloatArray avEccentricities;
+};
+
+class QMFxElementBlock : public QMFxBlock {
+public:
+    QMFxElementBlock(QMFxDatabase* pDatabase, int iID);
+    ~QMFxElementBlock() override;
+
+    bool ReadBlock() override;
+    bool WriteBlock() override;
+    void ReleaseData() override;
+
+    // Takes the group when it agrees with the others on having ids (the first
+    // group decides); otherwise logs, returns false and the caller keeps it.
+    bool AddElementGroup(QMFxElementBlockGroup* pGroup);
+    int GetNumElementGroups() const { return m_apElementGroups.GetSize(); }
+    QMFxElementBlockGroup* GetElementGroup(int iEltGroupIdx) const;
+
+    int GetNodeBlockID() const { return m_iNodeBlockID; }
+    void SetNodeBlockID(int iID) { m_iNodeBlockID = iID; }
+    // "NodeBlock" of the block document while the block is not read.
+    int ReadNodeBlockID();
+    int GetCrossSectionsID() const { return m_iCrossSectionsID; }
+    void SetCrossSectionsID(int iID) { m_iCrossSectionsID = iID; }
+    int GetNumEccPerElement() const { return m_iNumEccPerElement; }
+    void SetNumEccPerElement(int iNum) { m_iNumEccPerElement = iNum; }
+    bool GetWithID() const { return m_bWithID; }
+    bool HasElementIDs() const { return m_bWithID; }
+    bool GetMapToNodeIDs() const { return m_bMapToNodeIDs; }
+    void SetMapToNodeIDs(bool bMap) { m_bMapToNodeIDs = bMap; }
+    // Reading option: drop volume and polyhedron groups.
+    bool GetSkipVolumeElements() const { return m_bSkipVolumeElements; }
+    void SetSkipVolumeElements(bool bSkip) { m_bSkipVolumeElements = bSkip; }
+
+    int GetNumUserProperties() const { return m_apUserProperties.GetSize(); }
+    const QMIntArray* GetUserProperties(int iPropertiesIdx) const;
+    bool AddUserProperties(const QMIntArray& aiProperties);
+
+    // The element count; a listed block not yet read answers from its document.
+    int GetNumElements();
+    int GetNumElementNodes() const { return GetNumConnects(); }
+    int GetNumConnects() const;
+    // Position of the element with that id in the block's order, or -1.
+    int FindElementIndex(int iElementID) const;
+    int GetWithID(int iElementID) const { return FindElementIndex(iElementID); }
+    bool GetElementIDs(QMIntArray* paiElementIDs);
+    // A new collection (count 0) with the block's elements; null (logged)
+    // when the groups do not hold consistent connectivity or indices.
+    QMDataFEMElements* CreateFEMElements();
+
+private:
+    // Root attributes into the members.
+    void ReadRootAttributes(const qdl::XmlElement* pRoot);
+    // Reads one "ElementGroup" into pGroup; false (logged) on failure.
+    bool ReadGroup(const qdl::XmlElement* pGroupElement, QMFxElementBlockGroup* pGroup);
+    bool WriteGroup(qdl::XmlElement* pRoot, const QMFxElementBlockGroup& group, int iGroupNumber);
+    // The connectivity length a group should have; -1 when it cannot be
+    // formed (polyhedron counts negative or too large).
+    static long long ExpectedConnects(const QMFxElementBlockGroup& group);
+    void DeleteGroups();
+    // The sum of the groups' element counts.
+    int GetNumGroupElements() const;
+
+    int m_iNodeBlockID;
+    int m_iCrossSectionsID;
+    int m_iNumEccPerElement;
+    bool m_bWithID;
+    bool m_bMapToNodeIDs;
+    bool m_bSkipVolumeElements;
+    QMOArray<QMFxElementBlockGroup*, QMFxElementBlockGroup*> m_apElementGroups;
+    QMOArray<QMIntArray*, QMIntArray*> m_apUserProperties;
+};

@@ -1,0 +1,217 @@
+// QMFxNodeBlock: node coordinates and ids, written and read.
+#include "QMFxNodeBlock.h"
+#include "QMFxBlockFactory.h"
+#include "QMFxDatabase.h"
+
+QMFX_REGISTER_BLOCK_CLASS(QMFxNodeBlock, QMFX_NODES)
+
+QMFxNodeBlock::QMFxNodeBlock(QMFxDatabase* pDatabase, int iID)
+    : QMFxBlock(pDatabase, iID), m_paiNodeIDs(nullptr), m_pNodeIDFinder(nullptr)
+{
+    m_iBlockType = QMFX_NODES;
+}
+
+QMFxNodeBlock::~QMFxNodeBlock() { DeleteIDs(); }
+
+void QMFxNodeBlock::DropFinder()
+{
+    delete m_pNodeIDFinder;
+    m_pNodeIDFinder = nullptr;
+}
+
+void QMFxNodeBlock::DeleteIDs()
+{
+    DropFinder();
+    delete m_paiNodeIDs;
+    m_paiNodeIDs = nullptr;
+}
+
+bool QMFxNodeBlock::SetNodes(const float* pfNodes, int iNumNodes, const int* piNodeIDs)
+{
+    QDL_ASSERT_EXPR(pfNodes && (iNumNodes >= 0), "pfNodes && (iNumNodes >= 0)");
+    if (!pfNodes || iNumNodes < 0)
+        return false;
+    // Everything held before is replaced, so that nodes and ids keep one count.
+    m_aNodes.Free();
+    if (iNumNodes > 0)
+        m_aNodes.SetData(pfNodes, iNumNodes, 0);
+    DeleteIDs();
+    if (piNodeIDs) {
+        m_paiNodeIDs = new QMIntArray;
+        if (iNumNodes > 0)
+            m_paiNodeIDs->SetData(piNodeIDs, iNumNodes, 0);
+    }
+    return true;
+}
+
+bool QMFxNodeBlock::SetNodes(const QMVectorFloatArray& aNodes, const QMIntArray* paiNodeIDs)
+{
+    if (&aNodes != &m_aNodes) {
+        m_aNodes.Free();
+        if (aNodes.GetNumItems() > 0)
+            m_aNodes.SetData(aNodes.GetDataPointer(), aNodes.GetNumItems(), 0);
+    }
+    if (paiNodeIDs && paiNodeIDs == m_paiNodeIDs) {
+        DropFinder();
+        return true;
+    }
+    DeleteIDs();
+    if (paiNodeIDs) {
+        m_paiNodeIDs = new QMIntArray;
+        if (paiNodeIDs->GetNumItems() > 0)
+            m_paiNodeIDs->SetData(paiNodeIDs->GetDataPointer(), paiNodeIDs->GetNumItems(), 0);
+    }
+    return true;
+}
+
+bool QMFxNodeBlock::SetNodes(const QMVectorArray& aNodes, const QMIntArray* paiNodeIDs)
+{
+    return SetNodes(QMVectorFloatArray(aNodes), paiNodeIDs);
+}
+
+bool QMFxNodeBlock::Allocate(int iNumNodes, bool bWithIDs)
+{
+    if (iNumNodes < 1)
+        return false;
+    m_aNodes.Alloc(iNumNodes);
+    if (bWithIDs) {
+        DropFinder();
+        if (!m_paiNodeIDs)
+            m_paiNodeIDs = new QMIntArray;
+        m_paiNodeIDs->Alloc(iNumNodes);
+    } else {
+        DeleteIDs();
+    }
+    return true;
+}
+
+bool QMFxNodeBlock::AddNode(const QMVectorFloat& node, int iNodeID)
+{
+    if (m_aNodes.GetNumItems() >= m_aNodes.GetNumAllocated())
+        return false;
+    m_aNodes.Add(node);
+    if (iNodeID < 0)
+        return true;
+    if (!m_paiNodeIDs || m_paiNodeIDs->GetNumItems() >= m_paiNodeIDs->GetNumAllocated())
+        return false;
+    DropFinder();
+    m_paiNodeIDs->Add(iNodeID);
+    return true;
+}
+
+void QMFxNodeBlock::GetNodes(QMVectorArray* pNodeVectorArray) const
+{
+    QDL_ASSERT(pNodeVectorArray);
+    if (!pNodeVectorArray)
+        return;
+    const int iNumNodes = m_aNodes.GetNumItems();
+    if (iNumNodes == 0) {
+        pNodeVectorArray->Free();
+        return;
+    }
+    pNodeVectorArray->SetData(reinterpret_cast<const float*>(m_aNodes.GetDataPointer()), iNumNodes, 0);
+}
+
+int QMFxNodeBlock::GetNodeIndex(int iNodeID)
+{
+    if (!m_paiNodeIDs)
+        return iNodeID < m_aNodes.GetNumItems() ? iNodeID : -1;
+    if (m_paiNodeIDs->GetNumItems() == 0)
+        return -1;
+    if (!m_pNodeIDFinder) {
+        m_pNodeIDFinder = new QMIntArrayFinder(m_paiNodeIDs);
+        m_pNodeIDFinder->BuildIndex();
+    }
+    return m_pNodeIDFinder->Find(iNodeID);
+}
+
+int QMFxNodeBlock::GetNumNodes()
+{
+    // A block built in memory (or holding nodes) answers from what it holds.
+    if (m_bRead || m_aNodes.GetNumItems() > 0 || m_sFileName.IsEmpty() || !m_pDatabase)
+        return m_aNodes.GetNumItems();
+    qdl::ref<qdl::XmlDocument> doc = qdl::XmlDocument::create();
+    const qdl::XmlElement* pRoot = GetRootElement(doc.p());
+    const qdl::XmlElement* pFile = pRoot ? pRoot->firstChildElement(qdl::String("File")) : nullptr;
+    if (!pFile)
+        return 0;
+    bool bFound = false;
+    const int iNumItems = pFile->getAttributeInt(qdl::String("NumItems"), 0, &bFound);
+    QDL_ASSERT(bFound);
+    return iNumItems > 0 ? iNumItems : 0;
+}
+
+void QMFxNodeBlock::TransformNodes(const QMMatrix4& matrix)
+{
+    if (m_aNodes.GetNumItems() > 0)
+        m_aNodes.Transform(matrix);
+}
+
+bool QMFxNodeBlock::WriteBlock()
+{
+    QDL_ASSERT(m_pDatabase);
+    if (!m_pDatabase)
+        return false;
+    qdl::ref<qdl::XmlDocument> doc = qdl::XmlDocument::create();
+    qdl::XmlElement* pRoot = CreateRootElement(doc.p());
+    if (!pRoot)
+        return false;
+    pRoot->setAttributeBool(qdl::String("WithID"), m_paiNodeIDs != nullptr);
+    const QMString sBaseName = GetBaseName();
+    const int iNumNodes = m_aNodes.GetNumItems();
+    if (iNumNodes > 0) {
+        QMString sIDsName;
+        if (!m_pDatabase->WriteDataVector(sBaseName, m_aNodes))
+            return false;
+        if (m_paiNodeIDs) {
+            sIDsName = sBaseName + QMString(L"-IDs");
+            if (!m_pDatabase->WriteDataInt(sIDsName, *m_paiNodeIDs, 1))
+                return false;
+        }
+        m_pDatabase->AddFileElement(pRoot, sBaseName, iNumNodes, sIDsName);
+    }
+    return FinishWriteBlock(*doc);
+}
+
+bool QMFxNodeBlock::ReadBlock()
+{
+    QDL_ASSERT(m_pDatabase);
+    if (!m_pDatabase)
+        return false;
+    if (m_bRead)
+        return true;
+    qdl::ref<qdl::XmlDocument> doc = qdl::XmlDocument::create();
+    const qdl::XmlElement* pRoot = GetRootElement(doc.p());
+    if (!pRoot) {
+        QDL_LOG_ERROR(m_logger.p(), qdl::String("Invalid XML"));
+        return false;
+    }
+    const bool bWithID = pRoot->getAttributeBool(qdl::String("WithID"), false);
+    QMString sFilename, sIDsName;
+    int iNumItems = -1;
+    if (m_pDatabase->ReadFileElement(pRoot, &sFilename, &iNumItems, &sIDsName)) {
+        if (!m_pDatabase->ReadDataVector(sFilename, &m_aNodes, iNumItems)) {
+            QDL_LOG_ERROR(m_logger.p(), qdl::String("Error reading node data"));
+            return false;
+        }
+        if (bWithID && !sIDsName.IsBlank()) {
+            DeleteIDs();
+            m_paiNodeIDs = new QMIntArray;
+            if (!m_pDatabase->ReadDataInt(sIDsName, m_paiNodeIDs, iNumItems)) {
+                QDL_LOG_ERROR(m_logger.p(), qdl::String("Error reading node IDs"));
+                // Nodes and ids keep one count: the unread ids are dropped.
+                DeleteIDs();
+                return false;
+            }
+        }
+    }
+    m_bRead = true;
+    return true;
+}
+
+void QMFxNodeBlock::ReleaseData()
+{
+    m_aNodes.Free();
+    DeleteIDs();
+    m_bRead = false;
+}

@@ -1,0 +1,62 @@
+#pragma once
+// QMFxResultValuesBlock: the values of one result for one state (block type
+// "ResultValues"): scalars, vectors or tensors (1, 3 or 6 floats an item),
+// optionally with the id of the node or element of each item.
+
+#include "QMFxBlock.h"
+#include "QMOArray.h"
+#include "QMORange.h"
+
+class QMFxResultValuesBlock : public QMFxBlock {
+public:
+    QMFxResultValuesBlock(QMFxDatabase* pDatabase, int iID);
+    ~QMFxResultValuesBlock() override;
+
+    bool ReadBlock() override;
+    bool WriteBlock() override;
+    void ReleaseData() override;
+
+    int GetMapToBlockID() const { return m_iMapToBlockID; }
+    void SetMapToBlockID(int iID) { m_iMapToBlockID = iID; }
+    int GetNumDimensions() const { return m_iNumDimensions; }
+    int GetDimension() const { return m_iNumDimensions; }
+    void SetNumDimensions(int iNum) { m_iNumDimensions = iNum; }
+    void SetDimension(int iNum) { m_iNumDimensions = iNum; }
+    int GetNumItems() const;
+    bool HasIDs() const { return m_paiIDs != nullptr; }
+    QMIntArray* GetIDs() const { return m_paiIDs; }
+    // Dimension 1 or 6 / 3; null otherwise.
+    QMFloatArray* GetFloatValues();
+    QMVectorFloatArray* GetVectorValues();
+    void GetVectorValues(QMVectorArray* pVectorArray) const;
+    // The index of the item with that id, or -1; without ids the id is the
+    // one-based item number.
+    int GetIndexOfID(int iID);
+
+    // The values (and ids, or none) replace what the block held.
+    bool SetValues(const float* pfResult, int iNumValues, const int* piIDs);
+    bool SetFloatValues(const QMFloatArray& afValues, const QMIntArray* paiIDs);
+    bool SetVectorValues(const QMVectorFloatArray& avValues, const QMIntArray* paiIDs);
+    bool SetVectorValues(const QMVectorArray& avValues, const QMIntArray* paiIDs);
+    // Room for iNumItems items (and ids); counts 0, or the room with bSetCount.
+    bool Allocate(int iNumItems, bool bWithIDs, bool bSetCount);
+    // Append into the room made by Allocate; a negative id adds no id.
+    bool AddValue(float fValue, int iID);
+    bool AddValue(const QMVectorFloat& vValue, int iID);
+    bool SetValue(int iIndex, float fValue, int iID);
+    bool SetValue(int iIndex, const QMVectorFloat& vValue, int iID);
+    // (value - min) / (max - min), or FLT_MAX for a range shorter than 1e-30.
+    void NormalizeValues(const QMFloatMinMax& range);
+
+private:
+    void SetIDs(const int* piIDs, int iNumIDs);
+    void DeleteIDs();
+    void DropFinder();
+
+    int m_iMapToBlockID;
+    int m_iNumDimensions;
+    QMFloatArray m_afValues;
+    QMVectorFloatArray m_avValues;
+    QMIntArray* m_paiIDs;
+    QMIntArrayFinder* m_paiSortedIDs;
+};
