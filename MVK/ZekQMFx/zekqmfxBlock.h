@@ -1,0 +1,56 @@
+#pragma once
+// Block: the counted, abstract base of the ten public block classes. It keeps
+// the block id the application chose, reports the block's public type and
+// carries the base validity rule every block passes before it is written.
+
+#include "zekqmfxExport.h"
+#include "zekRefCountedObject.h"
+
+class QMFxBlock;
+
+namespace zek {
+namespace qmfx {
+
+class BlockPrivate;
+class DatabasePrivate;
+
+class ZEKQMFX_EXPORT Block : public zek::RefCountedObject {
+public:
+    enum BlockType {
+        NODES = 0,
+        ELEMENTS = 1,
+        GEOMETRY = 2,
+        GEOMETRYINFO = 3,
+        RESULT = 4,
+        RESULTVALUES = 5,
+        TRANSFORMATIONRESULT = 6,
+        TRANSFORMATIONRESULTVALUES = 7,
+        STATEINFO = 8,
+        SET = 9,
+        ILLEGAL = 10
+    };
+
+    // A negative id is logged ("Negative block id %1 supplied.") and kept.
+    explicit Block(int blockId);
+    ~Block() override;
+    Block(const Block&) = delete;
+    Block& operator=(const Block&) = delete;
+
+    int blockId() const;
+    // The public type of the wrapped internal block.
+    BlockType blockType() const;
+    // True for a block id of 0 or more; logged and false otherwise.
+    virtual bool checkValidity() const;
+
+protected:
+    // The internal block the derived class wraps (never null for the ten
+    // block classes). The base definition reports a failed assertion.
+    virtual QMFxBlock* internal_qmfxBlock() const = 0;
+
+private:
+    friend class DatabasePrivate;
+    BlockPrivate* m_private;
+};
+
+} // namespace qmfx
+} // namespace zek

@@ -1,0 +1,24 @@
+#include "zekqmfxLog.h"
+
+namespace zek {
+namespace qmfx {
+
+qdl::Logger* apiLogger()
+{
+    static const qdl::String name("zek.comp.qmfx");
+    return qdl::LogManager::instance()->logger(name);
+}
+
+QMString QMFromStr(const zek::Str& str)
+{
+    return QMString(str.toStdWString().c_str());
+}
+
+zek::Str QMToStr(const QMString& str)
+{
+    if (str.IsNull()) return zek::Str();
+    return zek::Str(str.CStr());
+}
+
+} // namespace qmfx
+} // namespace zek
