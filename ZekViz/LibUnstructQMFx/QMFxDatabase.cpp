@@ -5,6 +5,8 @@
 
 #include "QMFxAccess.h"
 #include "QMFxAccessNames.h"
+#include "QMFxResultBlock.h"
+#include "QMFxTransformationResultsBlock.h"
 #include "QMOProgress.h"
 
 namespace {
@@ -265,6 +267,27 @@ int QMFxDatabase::GetNextFreeBlockID(int iBlockType) const
 }
 
 QMFxBlock* QMFxDatabase::GetFirstBlock(int iBlockType) { return GetBlock(iBlockType, 0); }
+
+QMFxResultBlock* QMFxDatabase::FindResultBlock(int iResultType, const QMResultID& resultID)
+{
+    for (int i = 0; i < GetNumBlocks(QMFX_RESULTS); ++i) {
+        QMFxResultBlock* pBlock = dynamic_cast<QMFxResultBlock*>(GetBlock(QMFX_RESULTS, i));
+        if (pBlock && pBlock->GetResultType() == iResultType && pBlock->GetResultID() == resultID)
+            return pBlock;
+    }
+    return nullptr;
+}
+
+QMFxTransformationResultsBlock* QMFxDatabase::FindTransformationResultsBlock(int iResultID)
+{
+    for (int i = 0; i < GetNumBlocks(QMFX_TRANSFORMATION_RESULTS); ++i) {
+        QMFxTransformationResultsBlock* pBlock =
+            dynamic_cast<QMFxTransformationResultsBlock*>(GetBlock(QMFX_TRANSFORMATION_RESULTS, i));
+        if (pBlock && pBlock->GetResultID() == iResultID)
+            return pBlock;
+    }
+    return nullptr;
+}
 
 // ---------------------------------------------------------------------------
 // Block type names

@@ -19,7 +19,10 @@
 #include "qdlXmlDocument.h"
 
 class QMFxAccess;
+class QMFxResultBlock;
+class QMFxTransformationResultsBlock;
 class QMProgress;
+class QMResultID;
 
 // The blocks of one database: per block type an array sorted by block ID
 // without two blocks of one ID, each entry holding one reference on its block.
@@ -116,6 +119,11 @@ public:
     int FindBlockIndex(int iBlockType, int iID) const;
     // The largest listed ID of the type, but not less than 0, plus 1.
     int GetNextFreeBlockID(int iBlockType) const;
+    // The first listed result block (ID order) of that result type and
+    // identity, from the meta data read while parsing; null when none.
+    QMFxResultBlock* FindResultBlock(int iResultType, const QMResultID& resultID);
+    // The first listed transformation results block with that result ID.
+    QMFxTransformationResultsBlock* FindTransformationResultsBlock(int iResultID);
     QMFxBlock* GetGeometryBlock() { return GetFirstBlock(QMFX_GEOMETRY); }
     QMFxBlock* GetStateInfoBlock() { return GetFirstBlock(QMFX_STATE_INFO); }
     QMFxBlock* GetGeometryInfoBlock() { return GetFirstBlock(QMFX_GEOMETRY_INFO); }
