@@ -1,0 +1,77 @@
+#pragma once
+// Helpers of the public API tests. ApiTest starts the component once per
+// process with a core instance whose failed-assertion action is "continue",
+// lets each test choose the action, gives it a temporary folder and captures
+// what is logged on "zek.comp.qmfx" (on the core's loggers, which the
+// component logs through once started). Shell and Python run peers on files.
+
+#include "qdlTestSupport.h"
+#include "zekStr.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qmfxapitest {
+
+// Starts the core with the "continue" action and initialises the component
+// with its instance; only the first call does anything. True when the
+// component is initialised.
+bool initializeComponent();
+
+// A temporary folder, removed with everything in it when the object goes.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& path() const { return m_path; }
+    std::string file(const std::string& name) const { return m_path + "/" + name; }
+    zek::Str str(const std::string& name) const { return zek::Str(file(name).c_str()); }
+
+private:
+    std::string m_path;
+};
+
+struct RunResult {
+    int rc;
+    std::string out;  // standard output and standard error
+};
+
+RunResult Shell(const std::string& command);
+// Whether a command of that name is on the path.
+bool HaveTool(const std::string& tool);
+// Runs a Python script with the system interpreter; the arguments follow, quoted.
+RunResult Python(const TempDir& dir, const std::string& script, const std::vector<std::string>& args = {});
+// The names of the entries of a zip archive, in archive order (Python's zipfile).
+std::vector<std::string> ZipEntryNames(const TempDir& dir, const std::string& archive);
+// The bytes of one entry of an unencrypted archive (Python's zipfile); "<missing>" when absent.
+std::string ZipEntry(const TempDir& dir, const std::string& archive, const std::string& entry);
+
+class ApiTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite();
+    void SetUp() override;
+    void TearDown() override;
+
+    // The framework's failed-assertion action for the rest of the test
+    // (0 continue, 1 console, 2 dialog, 3 throw); every test starts with 0.
+    void setFailedAssertAction(int action);
+    // The messages logged on "zek.comp.qmfx" since the test started or
+    // takeErrors was last called; takes them.
+    std::vector<std::string> takeErrors();
+    // Whether one of those messages is exactly that text; takes nothing.
+    bool logged(const std::string& message);
+
+    TempDir m_dir;
+
+private:
+    std::unique_ptr<qdltest::CaptureLogger> m_capture;
+    std::vector<std::string> m_taken;
+};
+
+} // namespace qmfxapitest
