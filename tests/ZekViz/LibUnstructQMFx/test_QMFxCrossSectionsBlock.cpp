@@ -2,7 +2,7 @@
 // back, the type texts, hand-written documents and refused parameter names.
 
 #include "QMFxCrossSectionsBlock.h"
-#include "test_QMFxBlocksSupport.h"
+#include "test_QMFxBlockDocuments.h"
 
 #include <gtest/gtest.h>
 
@@ -31,21 +31,7 @@ std::vector<std::string> Names(const QMFxCrossSectionData& d)
     return names;
 }
 
-// The block of ID 1 read from a database whose document is replaced by xml.
-struct HandWritten {
-    explicit HandWritten(const std::string& xml) : f(false)
-    {
-        {
-            QMFxCrossSectionsBlock block(f.db.get(), 1);
-            EXPECT_TRUE(block.WriteToDatabase(f.db.get()));
-        }
-        EXPECT_TRUE(f.Put("CrossSections\\CrossSections0001.xml", xml));
-        EXPECT_TRUE(f.Reopen());
-        pBlock = f.Block<QMFxCrossSectionsBlock>(QMFX_CROSS_SECTIONS, 1);
-    }
-    BlockFile f;
-    QMFxCrossSectionsBlock* pBlock = nullptr;
-};
+using HandWritten = HandWrittenBlock<QMFxCrossSectionsBlock>;
 
 class CrossSectionsModes : public ::testing::TestWithParam<bool> {};
 
@@ -124,7 +110,7 @@ TEST(QMFxCrossSectionsBlock, HandWrittenDocuments)
     {
         // "Type" not first: the first attribute is passed over and "Type"
         // becomes a parameter; values that are no number read as undefined.
-        HandWritten h("<CrossSections ID=\"1\"><CrossSection W=\"2\" Type=\"box\" H=\"wide\" /></CrossSections>");
+        HandWritten h(QMFX_CROSS_SECTIONS, "<CrossSections ID=\"1\"><CrossSection W=\"2\" Type=\"box\" H=\"wide\" /></CrossSections>");
         ASSERT_TRUE(h.pBlock && h.pBlock->ReadBlock());
         ASSERT_EQ(h.pBlock->GetNumCrossSections(), 1);
         const QMFxCrossSectionData* p = h.pBlock->GetCrossSection(0);
@@ -133,7 +119,7 @@ TEST(QMFxCrossSectionsBlock, HandWrittenDocuments)
         EXPECT_EQ(Values(p->afParameters), std::vector<float>({FLT_MAX, FLT_MAX}));
     }
     {
-        HandWritten h("<CrossSections ID=\"1\"><CrossSection D=\"3\" /><Other/></CrossSections>");
+        HandWritten h(QMFX_CROSS_SECTIONS, "<CrossSections ID=\"1\"><CrossSection D=\"3\" /><Other/></CrossSections>");
         ASSERT_TRUE(h.pBlock);
         qdltest::ExpectAsserts asserts;
         ASSERT_TRUE(h.pBlock->ReadBlock());
@@ -144,7 +130,7 @@ TEST(QMFxCrossSectionsBlock, HandWrittenDocuments)
     }
     for (const char* xml : {"<CrossSections ID=\"1\"><CrossSection", "<CrossSections ID=\"2\" />", "<Other ID=\"1\"/>"}) {
         SCOPED_TRACE(xml);
-        HandWritten h(xml);
+        HandWritten h(QMFX_CROSS_SECTIONS, xml);
         ASSERT_TRUE(h.pBlock);
         qdltest::CaptureLogger cap(kQmfxLogger);
         EXPECT_FALSE(h.pBlock->ReadBlock());

@@ -3,7 +3,7 @@
 // entries, and the vector type texts.
 
 #include "QMFxPositionResultValuesBlock.h"
-#include "test_QMFxBlocksSupport.h"
+#include "test_QMFxBlockDocuments.h"
 
 #include <gtest/gtest.h>
 
@@ -12,15 +12,6 @@
 using namespace qmfxtest;
 
 namespace {
-
-std::string Replace(std::string s, const std::string& from, const std::string& to)
-{
-    const size_t pos = s.find(from);
-    EXPECT_NE(pos, std::string::npos) << from;
-    if (pos != std::string::npos)
-        s.replace(pos, from.size(), to);
-    return s;
-}
 
 std::vector<float> Floats(const QMVectorFloatArray& a)
 {
@@ -203,7 +194,7 @@ TEST_P(PositionResultModes, DamagedDocumentsAndEntriesFailWithTheirMessage)
     const std::string doc = "PositionResultValues\\PositionResultValues0001.xml";
     const std::string positions = "PositionResultValues\\PositionResultValues0001-Positions" + ext;
     auto remove = [](const char* element) {
-        return [=](const std::string& s) { return Replace(s, std::string("<") + element + " ", "<Other "); };
+        return [=](const std::string& s) { return ReplaceFirst(s, std::string("<") + element + " ", "<Other "); };
     };
     auto truncate = [bAscii](const std::string& s) {
         return bAscii ? s.substr(0, s.rfind('\n', s.size() - 2) + 1) : s.substr(0, s.size() - 3);
@@ -219,15 +210,15 @@ TEST_P(PositionResultModes, DamagedDocumentsAndEntriesFailWithTheirMessage)
          "No element indices specified for position result values"},
         {"no positions", false, doc, remove("Positions"), "No positions specified for position result values"},
         {"no scalars", false, doc, remove("ScalarResult"), "No scalar values specified for position result values"},
-        {"no dimension", false, doc, [](const std::string& s) { return Replace(s, "Dimension=\"1\"", "D=\"1\""); },
+        {"no dimension", false, doc, [](const std::string& s) { return ReplaceFirst(s, "Dimension=\"1\"", "D=\"1\""); },
          "No vector values specified for position result values"},
         {"no vector types", true, doc, remove("VectorTypes"), "No vector types specified for position result values"},
         {"more positions", false, doc,
-         [](const std::string& s) { return Replace(s, "NumItems=\"3\"", "NumItems=\"4\""); }, "Error reading position data"},
+         [](const std::string& s) { return ReplaceFirst(s, "NumItems=\"3\"", "NumItems=\"4\""); }, "Error reading position data"},
         {"huge count", false, doc,
-         [](const std::string& s) { return Replace(s, "NumItems=\"3\"", "NumItems=\"2000000000\""); },
+         [](const std::string& s) { return ReplaceFirst(s, "NumItems=\"3\"", "NumItems=\"2000000000\""); },
          "Error reading position data"},
-        {"no count", false, doc, [](const std::string& s) { return Replace(s, "NumItems=\"3\"", ""); },
+        {"no count", false, doc, [](const std::string& s) { return ReplaceFirst(s, "NumItems=\"3\"", ""); },
          "Error reading position data"},
         {"truncated positions", false, positions, truncate, "Error reading position data"},
         {"broken document", false, doc, [](const std::string& s) { return s.substr(0, s.size() / 2); }, "Invalid XML"},
