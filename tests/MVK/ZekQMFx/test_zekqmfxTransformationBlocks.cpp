@@ -1,0 +1,214 @@
+#include "zekqmfxTransformationResultBlock.h"
+#include "zekqmfxTransformationResultValuesBlock.h"
+
+#include "qdlTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace zek::qmfx;
+
+namespace {
+
+const size_t kNoIndex = static_cast<size_t>(-1);
+
+std::vector<int> ids(std::initializer_list<int> l) { return std::vector<int>(l); }
+
+zek::Mat4d matrixWith03(double value)
+{
+    zek::Mat4d m;
+    m.setRowCol(0, 3, value);
+    return m;
+}
+
+} // namespace
+
+TEST(TransformationResultBlock, DefaultNameCarriesTheBlockId)
+{
+    TransformationResultBlock block(12);
+    EXPECT_EQ("Transformation result 12", block.name().toStdString());
+    EXPECT_EQ(-1, block.resultId());
+    EXPECT_EQ(0u, block.stateCount());
+    block.setResultId(3);
+    EXPECT_EQ(3, block.resultId());
+    EXPECT_EQ("Transformation result 12", block.name().toStdString());
+    EXPECT_EQ(Block::TRANSFORMATIONRESULT, block.blockType());
+    block.setName(zek::Str(L"Rigid \u00e9 motion"));
+    EXPECT_EQ(std::wstring(L"Rigid \u00e9 motion"), block.name().toStdWString());
+    block.setName(zek::Str(""));
+    EXPECT_TRUE(block.name().toStdWString().empty());
+}
+
+TEST(TransformationResultBlock, AddKeepsIdsUniquePerState)
+{
+    TransformationResultBlock block(1);
+    EXPECT_TRUE(block.addTransformationResultValuesBlock(8));
+    EXPECT_TRUE(block.addTransformationResultValuesBlock(8));
+    EXPECT_TRUE(block.addTransformationResultValuesBlock(9));
+    EXPECT_TRUE(block.addTransformationResultValuesBlock(8, 4));
+    ASSERT_EQ(2u, block.stateCount());
+    EXPECT_EQ(1, block.stateId(0));
+    EXPECT_EQ(4, block.stateId(1));
+    EXPECT_EQ(ids({8, 9}), block.transformationResultValuesBlocks(0));
+    EXPECT_EQ(2, block.transformationResultValuesBlockCount(0));
+    EXPECT_EQ(1, block.transformationResultValuesBlockCount(1));
+    EXPECT_EQ(-1, block.transformationResultValuesBlockCount(2));
+    EXPECT_TRUE(block.transformationResultValuesBlocks(2).empty());
+    EXPECT_TRUE(block.transformationResultValuesBlocks(kNoIndex).empty());
+    EXPECT_EQ(-1, block.stateId(block.stateCount()));
+    EXPECT_EQ(1u, block.stateIndex(4));
+    EXPECT_EQ(kNoIndex, block.stateIndex(99));
+    EXPECT_EQ(kNoIndex, block.stateIndex(-1));
+}
+
+TEST(TransformationResultBlock, SetReplacesTheStateList)
+{
+    TransformationResultBlock block(1);
+    EXPECT_TRUE(block.setTransformationResultValuesBlocks(ids({5, 6, 7}), 2));
+    ASSERT_EQ(1u, block.stateCount());
+    EXPECT_EQ(2, block.stateId(0));
+    EXPECT_EQ(ids({5, 6, 7}), block.transformationResultValuesBlocks(0));
+    EXPECT_TRUE(block.setTransformationResultValuesBlocks(ids({9}), 2));
+    EXPECT_EQ(1u, block.stateCount());
+    EXPECT_EQ(ids({9}), block.transformationResultValuesBlocks(0));
+    // The list is taken as given, duplicates and order included.
+    EXPECT_TRUE(block.setTransformationResultValuesBlocks(ids({3, 1, 3})));
+    EXPECT_EQ(1u, block.stateIndex(1));
+    EXPECT_EQ(ids({3, 1, 3}), block.transformationResultValuesBlocks(1));
+}
+
+TEST(TransformationResultBlock, FailedPreconditionsChangeNothing)
+{
+    TransformationResultBlock block(1);
+    ASSERT_TRUE(block.addTransformationResultValuesBlock(8));
+    struct Case {
+        const char* expr;
+        bool (*call)(TransformationResultBlock&);
+    } cases[] = {
+        {"!transformationResultValuesBlockIds.empty() && numBlocks > 0",
+         [](TransformationResultBlock& b) { return b.setTransformationResultValuesBlocks(ids({}), 1); }},
+        {"stateId >= 0", [](TransformationResultBlock& b) { return b.setTransformationResultValuesBlocks(ids({1}), -2); }},
+        {"transformationResultValuesBlockId >= 0",
+         [](TransformationResultBlock& b) { return b.addTransformationResultValuesBlock(-4); }},
+        {"stateId >= 0", [](TransformationResultBlock& b) { return b.addTransformationResultValuesBlock(2, -1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expr);
+        qdltest::ExpectAsserts asserts;
+        EXPECT_FALSE(c.call(block));
+        EXPECT_EQ(std::vector<std::string>{c.expr}, asserts.exprs());
+        EXPECT_EQ(1u, block.stateCount());
+        EXPECT_EQ(ids({8}), block.transformationResultValuesBlocks(0));
+    }
+}
+
+TEST(TransformationResultBlock, ValidityNeedsStatesThenResultIdThenBlockId)
+{
+    qdltest::CaptureLogger log("zek.comp.qmfx");
+    TransformationResultBlock block(7);
+    EXPECT_FALSE(block.checkValidity());
+    block.addTransformationResultValuesBlock(1);
+    EXPECT_FALSE(block.checkValidity());
+    block.setResultId(0);
+    EXPECT_TRUE(block.checkValidity());
+    EXPECT_EQ((std::vector<std::string>{"No states defined on transformation result block (block id 7).",
+                                        "No result id defined for transformation result block (block id 7)."}),
+              log.messages());
+    log.take();
+
+    TransformationResultBlock negative(-1);
+    negative.addTransformationResultValuesBlock(1);
+    negative.setResultId(2);
+    EXPECT_FALSE(negative.checkValidity());
+    EXPECT_EQ("Transformation result -1", negative.name().toStdString());
+    EXPECT_EQ((std::vector<std::string>{"Negative block id -1 supplied.", "Negative block id -1 supplied."}),
+              log.messages());
+}
+
+TEST(TransformationResultValuesBlock, NewBlockHasIdentityAndNoTarget)
+{
+    qdltest::CaptureLogger log("zek.comp.qmfx");
+    TransformationResultValuesBlock block(4);
+    EXPECT_EQ(Block::TRANSFORMATIONRESULTVALUES, block.blockType());
+    const zek::Mat4d m = block.matrix();
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) EXPECT_EQ(r == c ? 1.0 : 0.0, m.rowCol(r, c));
+
+    qdltest::ExpectAsserts asserts;
+    Block::BlockType type = Block::SET;
+    EXPECT_EQ(-1, block.mapToBlockId(&type));
+    EXPECT_EQ(Block::NODES, type);
+    EXPECT_EQ((std::vector<std::string>{"ASSERT:  'Invalid enum value given(QMFxBlockType). Check log for more info.'",
+                                        "(Block::ELEMENTS == iBlockType)"}),
+              asserts.exprs());
+    EXPECT_FALSE(block.checkValidity());
+    EXPECT_EQ((std::vector<std::string>{
+                  "Invalid type enum 999999 given (QMFxBlockType)",
+                  "Target block id for mapping not set on transformation result values block (block id 4).",
+                  "Invalid target block type set on transformation result values block (block id 4), must be "
+                  "_ELEMENTS or NODES."}),
+              log.messages());
+}
+
+TEST(TransformationResultValuesBlock, OnlyElementBlocksAreTargets)
+{
+    TransformationResultValuesBlock block(0);
+    struct Case {
+        int id;
+        Block::BlockType type;
+        const char* expr;
+    } cases[] = {
+        {3, Block::NODES, "(blockType == Block::ELEMENTS)"},
+        {3, Block::GEOMETRY, "(blockType == Block::ELEMENTS)"},
+        {-1, Block::NODES, "(blockType == Block::ELEMENTS)"},
+        {-1, Block::ELEMENTS, "blockId >= 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expr);
+        qdltest::ExpectAsserts asserts;
+        EXPECT_FALSE(block.setMapToBlockId(c.id, c.type));
+        EXPECT_EQ(std::vector<std::string>{c.expr}, asserts.exprs());
+    }
+    {
+        qdltest::CaptureLogger log("zek.comp.qmfx");
+        qdltest::ExpectAsserts asserts;
+        EXPECT_FALSE(block.checkValidity());  // still no target
+        Block::BlockType type = Block::SET;
+        EXPECT_EQ(-1, block.mapToBlockId(&type));
+        asserts.exprs();
+    }
+
+    EXPECT_TRUE(block.setMapToBlockId(3, Block::ELEMENTS));
+    Block::BlockType type = Block::SET;
+    EXPECT_EQ(3, block.mapToBlockId(&type));
+    EXPECT_EQ(Block::ELEMENTS, type);
+    qdltest::CaptureLogger log("zek.comp.qmfx");
+    EXPECT_TRUE(block.checkValidity());
+    EXPECT_TRUE(log.messages().empty());
+
+    qdltest::ExpectAsserts asserts;
+    EXPECT_EQ(-1, block.mapToBlockId(nullptr));
+    EXPECT_EQ(std::vector<std::string>{"blockType"}, asserts.exprs());
+
+    TransformationResultValuesBlock negative(-2);
+    EXPECT_TRUE(negative.setMapToBlockId(0, Block::ELEMENTS));
+    EXPECT_FALSE(negative.checkValidity());
+}
+
+TEST(TransformationResultValuesBlock, MatrixRoundTripsAllSixteenValues)
+{
+    TransformationResultValuesBlock block(1);
+    block.setMatrix(matrixWith03(5.0));
+    EXPECT_EQ(5.0, block.matrix().rowCol(0, 3));
+    EXPECT_EQ(0.0, block.matrix().rowCol(3, 0));
+
+    zek::Mat4d m;
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) m.setRowCol(r, c, r * 10.0 + c + 0.25);
+    block.setMatrix(m);
+    const zek::Mat4d back = block.matrix();
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) EXPECT_EQ(r * 10.0 + c + 0.25, back.rowCol(r, c));
+}
