@@ -7,6 +7,8 @@
 #include <climits>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <utility>
 
 namespace zek {
 namespace qmfx {
@@ -188,17 +190,23 @@ bool GeometryBlockPrivate::setElementBlocksForState(size_t geometryIndex, const 
         return false;
     }
     if (!partIds.empty()) {
+        // Each id's first two positions: the first other position of i is
+        // the first of them that is not i.
+        std::unordered_map<int, std::pair<size_t, size_t>> positions;
+        for (size_t i = 0; i < count; ++i) {
+            auto found = positions.emplace(partIds[i], std::make_pair(i, kNotFound));
+            if (!found.second && found.first->second.second == kNotFound) found.first->second.second = i;
+        }
         for (size_t i = 0; i < count; ++i) {
             if (partIds[i] == -1) continue;
-            for (size_t j = 0; j < count; ++j) {
-                if (j == i || partIds[j] != partIds[i]) continue;
-                QMFX_API_ERROR(Q("Non unique part id detected (id %1 at idx %2 and idx %3) (state id %4).")
-                                   .arg(partIds[i])
-                                   .arg(U(i))
-                                   .arg(U(j))
-                                   .arg(stateId));
-                break;
-            }
+            const std::pair<size_t, size_t>& at = positions[partIds[i]];
+            const size_t j = at.first != i ? at.first : at.second;
+            if (j == kNotFound) continue;
+            QMFX_API_ERROR(Q("Non unique part id detected (id %1 at idx %2 and idx %3) (state id %4).")
+                               .arg(partIds[i])
+                               .arg(U(i))
+                               .arg(U(j))
+                               .arg(stateId));
         }
     }
 

@@ -98,6 +98,11 @@ TEST_F(GeometryBlockTest, SetElementBlocksReportsBadPartIdsAndRefusesBadBlockIds
                                         "Non unique part id detected (id 7 at idx 1 and idx 0) (state id 1)."}),
               takeErrors());
     EXPECT_EQ(3u, block->partCount(0, 0));
+    EXPECT_TRUE(block->setElementBlocks(1, {1, 2, 3, 4}, {5, 6, 5, 5}));
+    EXPECT_EQ((std::vector<std::string>{"Non unique part id detected (id 5 at idx 0 and idx 2) (state id 1).",
+                                        "Non unique part id detected (id 5 at idx 2 and idx 0) (state id 1).",
+                                        "Non unique part id detected (id 5 at idx 3 and idx 0) (state id 1)."}),
+              takeErrors());
 
     EXPECT_TRUE(block->setElementBlocks(1, {10}, {-5}));
     EXPECT_EQ(std::vector<std::string>{"Negative part id supplied for part at index 0. (state id 1)."}, takeErrors());
