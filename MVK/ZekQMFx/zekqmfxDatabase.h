@@ -1,12 +1,23 @@
 #pragma once
+// Database: one database of a container file, a named and numbered collection
+// of blocks. A database made on a created (or appended) file registers with
+// it; blocks handed to writeBlock are written at once, and the file's close
+// writes the table of contents.
 
+#include "zekqmfxBlock.h"
 #include "zekqmfxExport.h"
+#include "zekPtrRef.h"
 #include "zekRefCountedObject.h"
+#include "zekStr.h"
+
+#include <cstddef>
 
 namespace zek {
 namespace qmfx {
 
 class DatabasePrivate;
+class File;
+class FilePrivate;
 
 class ZEKQMFX_EXPORT Database : public zek::RefCountedObject {
 public:
@@ -34,6 +45,42 @@ public:
         SOLUTION_TYPE_SINGULAR = 10,
         SOLUTION_TYPE_OTHER = 11
     };
+
+    // Creates the database in the file's container and registers it with the
+    // file, which does not own it. A failed check or creation is logged and
+    // leaves a database that is not registered and writes nothing.
+    Database(File* file, const zek::Str& databaseName, int databaseId,
+             Database::SimulationType simulationType = SIMULATION_TYPE_OTHER,
+             Database::SolutionType solutionType = SOLUTION_TYPE_OTHER, const zek::Str& description = "");
+    // Takes the database off its file's list when it is still registered.
+    ~Database() override;
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // The internal database's id and name (-1 and empty when none was made).
+    int id() const;
+    zek::Str name() const;
+
+    // Checks the block (checkValidity) and writes it at once; false, logged,
+    // when the block is null, not valid, the database cannot be written or
+    // the container refuses it.
+    bool writeBlock(const Block* block);
+
+    // Blocks of a database read from a file, as parsing listed them; 0 for a
+    // database made for writing.
+    size_t blockCount(Block::BlockType blockType) const;
+    // Each call reads the block and wraps it in a new object of its class;
+    // null when there is no such block or it cannot be read.
+    zek::PtrRef<Block> blockByIndex(Block::BlockType blockType, size_t blockIndex);
+    zek::PtrRef<Block> blockById(Block::BlockType blockType, int blockId);
+
+private:
+    friend class FilePrivate;
+    // A database of an opened file, registered with it; parsed by internal_parse.
+    Database(File* file, int databaseId);
+    bool internal_parse();
+
+    DatabasePrivate* m_private;
 };
 
 } // namespace qmfx

@@ -83,18 +83,23 @@ RunResult Python(const TempDir& dir, const std::string& script, const std::vecto
     return Shell(command);
 }
 
+std::vector<std::string> PythonLines(const TempDir& dir, const std::string& script, const std::vector<std::string>& args)
+{
+    const RunResult r = Python(dir, script, args);
+    EXPECT_EQ(r.rc, 0) << r.out;
+    std::vector<std::string> out;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);) out.push_back(line);
+    return out;
+}
+
 std::vector<std::string> ZipEntryNames(const TempDir& dir, const std::string& archive)
 {
-    const RunResult r = Python(dir,
-                               "import sys, zipfile\n"
-                               "for n in zipfile.ZipFile(sys.argv[1]).namelist():\n"
-                               "    print(n)\n",
-                               {archive});
-    EXPECT_EQ(r.rc, 0) << r.out;
-    std::vector<std::string> names;
-    std::istringstream lines(r.out);
-    for (std::string line; std::getline(lines, line);) names.push_back(line);
-    return names;
+    return PythonLines(dir,
+                       "import sys, zipfile\n"
+                       "for n in zipfile.ZipFile(sys.argv[1]).namelist():\n"
+                       "    print(n)\n",
+                       {archive});
 }
 
 std::string ZipEntry(const TempDir& dir, const std::string& archive, const std::string& entry)

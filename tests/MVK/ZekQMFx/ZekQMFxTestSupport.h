@@ -47,6 +47,8 @@ RunResult Shell(const std::string& command);
 bool HaveTool(const std::string& tool);
 // Runs a Python script with the system interpreter; the arguments follow, quoted.
 RunResult Python(const TempDir& dir, const std::string& script, const std::vector<std::string>& args = {});
+// The lines a Python script prints; a failing script fails the test.
+std::vector<std::string> PythonLines(const TempDir& dir, const std::string& script, const std::vector<std::string>& args);
 // The names of the entries of a zip archive, in archive order (Python's zipfile).
 std::vector<std::string> ZipEntryNames(const TempDir& dir, const std::string& archive);
 // The bytes of one entry of an unencrypted archive (Python's zipfile); "<missing>" when absent.

@@ -3,11 +3,13 @@
 #include "qdlAssert.h"
 #include "zekCoreComponent.h"
 #include "zekqmfxConvert.h"
+#include "zekqmfxFile.h"
 #include "zekqmfxQMFxComponent.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 
 using namespace zek::qmfx;
@@ -62,6 +64,30 @@ TEST_F(ComponentStartUpDeathTest, NullInstanceLeavesItUninitialised)
             std::exit(ok ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// Before the start-up a file cannot be created; the framework's own action is
+// the dialog, which prints and does not block.
+TEST_F(ComponentStartUpDeathTest, CreateBeforeStartUpFails)
+{
+    EXPECT_EXIT(
+        {
+            const qdl::ref<qdltest::CaptureDestination> asserts = captureAsserts();
+            qdl::Logger* apiLogger = qdl::LogManager::instance()->logger(qdl::String("zek.comp.qmfx"));
+            qdl::ref<qdltest::CaptureDestination> errors = new qdltest::CaptureDestination;
+            apiLogger->setLevel(4);
+            apiLogger->setDestination(errors.p());
+            const qmfxapitest::TempDir dir;
+            zek::qmfx::File file;
+            const bool created = file.create(dir.str("early.qmfx"), zek::qmfx::FileSettings());
+            const std::string text = "QMFx Component has not been properly initialized.";
+            const bool ok = !created && !file.internal_access() &&
+                            !std::filesystem::exists(dir.file("early.qmfx")) &&
+                            errors->messages() == std::vector<std::string>{text} &&
+                            asserts->messages() == std::vector<std::string>{"ASSERT:  '" + text + "'"};
+            std::exit(ok ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "Assertion Failed");
 }
 
 // Core action 1 makes failed assertions throw std::logic_error.

@@ -1,0 +1,238 @@
+#include "zekqmfxDatabase.h"
+
+#include "QMFxAccess.h"
+#include "QMFxBlock.h"
+#include "QMFxBlockTypes.h"
+#include "QMFxDatabase.h"
+#include "qdlAssert.h"
+#include "zekqmfxConvert.h"
+#include "zekqmfxDatabasePrivate.h"
+#include "zekqmfxFile.h"
+#include "zekqmfxFilePrivate.h"
+#include "zekqmfxLog.h"
+
+namespace zek {
+namespace qmfx {
+
+// ---------------------------------------------------------------------------
+// Database
+
+Database::Database(File* file, const zek::Str& databaseName, int databaseId, Database::SimulationType simulationType,
+                   Database::SolutionType solutionType, const zek::Str& description)
+    : m_private(new DatabasePrivate(file, databaseName, databaseId, simulationType, solutionType, description))
+{
+    if (!file) return;
+    // A database that could not be created is not registered: it could never
+    // be written, and its final write would make every close fail.
+    if (!m_private->isCreated()) {
+        if (m_private->m_qmfxDatabase && file->internal_private()->databaseIdRegistered(databaseId))
+            QMFX_API_ERROR(qdl::String("Could not register database instance. (Database id %1).").arg(databaseId));
+        m_private->detachAccess();
+        return;
+    }
+    if (!file->internal_private()->addDatabase(this)) {
+        QMFX_API_ERROR(qdl::String("Could not register database instance. (Database id %1).").arg(databaseId));
+        m_private->detachAccess();
+    }
+}
+
+Database::Database(File* file, int databaseId) : m_private(new DatabasePrivate(file, databaseId))
+{
+    if (!file || !m_private->isCreated()) return;
+    if (!file->internal_private()->addDatabase(this)) {
+        QMFX_API_ERROR(qdl::String("Could not register database instance."));
+        m_private->detachAccess();
+    }
+}
+
+Database::~Database()
+{
+    if (m_private->m_fileLink && m_private->m_fileLink->file) m_private->m_fileLink->file->removeDatabase(this);
+    delete m_private;
+}
+
+int Database::id() const
+{
+    return m_private->id();
+}
+
+zek::Str Database::name() const
+{
+    return m_private->name();
+}
+
+bool Database::writeBlock(const Block* block)
+{
+    return m_private->writeBlock(block);
+}
+
+bool Database::internal_parse()
+{
+    return m_private->parse();
+}
+
+// ---------------------------------------------------------------------------
+// DatabasePrivate
+
+DatabasePrivate::DatabasePrivate(File* file, const zek::Str& databaseName, int databaseId,
+                                 Database::SimulationType simulationType, Database::SolutionType solutionType,
+                                 const zek::Str& description)
+    : m_access(nullptr),
+      m_qmfxDatabase(nullptr),
+      m_databaseId(-1),
+      m_readFromFile(false),
+      m_stateInfoWritten(false),
+      m_geometryWritten(false),
+      m_created(false)
+{
+    if (!file) {
+        QMFX_API_ERROR(qdl::String("Given file pointer name was NULL. (Database id %1).").arg(databaseId));
+        return;
+    }
+    if (databaseName.isEmpty()) {
+        QMFX_API_ERROR(qdl::String("Given database name was empty. (Database id %1).").arg(databaseId));
+        return;
+    }
+    if (databaseId < 0) {
+        QMFX_API_ERROR(qdl::String("Given database id was negative. (Database id %1).").arg(databaseId));
+        return;
+    }
+    if (!file->internal_access()) {
+        QMFX_API_ERROR(qdl::String("Given file was in invalid state. File must be created or opened for append "
+                                   "before adding a database. (Database id %1).")
+                           .arg(databaseId));
+        return;
+    }
+    m_access = file->internal_access();
+    m_qmfxDatabase = new QMFxDatabase(m_access);
+    if (!m_qmfxDatabase) {
+        QMFX_API_ERROR(qdl::String("Could not allocate database instance. (Database id %1).").arg(databaseId));
+        return;
+    }
+    m_qmfxDatabase->SetAscii(!file->settings()->binary);
+    const int internalSimulationType = Convert::simulationTypeFromBinaryId(simulationType);
+    const int internalSolutionType = Convert::solutionTypeFromBinaryId(solutionType);
+    if (!m_qmfxDatabase->Create(QMFromStr(databaseName), databaseId, QMString(L""), internalSimulationType,
+                                internalSolutionType, QMFromStr(description))) {
+        QMFX_API_ERROR(qdl::String("Error creating database."));
+        return;
+    }
+    m_created = true;
+}
+
+DatabasePrivate::DatabasePrivate(File* file, int databaseId)
+    : m_access(nullptr),
+      m_qmfxDatabase(nullptr),
+      m_databaseId(databaseId),
+      m_readFromFile(true),
+      m_stateInfoWritten(false),
+      m_geometryWritten(false),
+      m_created(false)
+{
+    if (!file) {
+        QMFX_API_ERROR(qdl::String("Given file pointer was NULL."));
+        return;
+    }
+    if (databaseId < 0) {
+        QMFX_API_ERROR(qdl::String("Given database id was negative."));
+        return;
+    }
+    if (!file->internal_access()) {
+        QMFX_API_ERROR(qdl::String(
+            "Given file was in invalid state. File must be created or opened for append before adding a database."));
+        return;
+    }
+    m_access = file->internal_access();
+    m_qmfxDatabase = new QMFxDatabase(m_access);
+    QDL_ASSERT(m_qmfxDatabase);
+    if (!m_qmfxDatabase) return;
+    m_qmfxDatabase->SetAscii(!file->settings()->binary);
+    m_created = true;
+}
+
+DatabasePrivate::~DatabasePrivate()
+{
+    delete m_qmfxDatabase;
+}
+
+int DatabasePrivate::id() const
+{
+    return m_qmfxDatabase ? m_qmfxDatabase->GetID() : -1;
+}
+
+zek::Str DatabasePrivate::name() const
+{
+    return m_qmfxDatabase ? QMToStr(m_qmfxDatabase->GetName()) : zek::Str();
+}
+
+bool DatabasePrivate::writeBlock(const Block* block)
+{
+    if (!block) {
+        QMFX_API_ERROR(qdl::String("Given block pointer was NULL. (Block id %1).").arg(-1));
+        QDL_ASSERT(block);
+        return false;
+    }
+    if (!block->checkValidity()) {
+        QMFX_API_ERROR(qdl::String("Cannot write block, weak validity check failed. (block id %1).").arg(block->blockId()));
+        return false;
+    }
+    QMFxBlock* internalBlock = block->internal_qmfxBlock();
+    QDL_ASSERT(internalBlock);
+    if (!internalBlock) return false;
+    if (!isOpen()) {
+        QMFX_API_ERROR(qdl::String("Database (id %1) is not open for writing: it was not created, or its file is "
+                                   "closed.")
+                           .arg(id()));
+        QMFX_API_ERROR(qdl::String("Error writing block to database. (block id %1, database id %2).")
+                           .arg(internalBlock->GetID())
+                           .arg(id()));
+        return false;
+    }
+    if (!internalBlock->WriteToDatabase(m_qmfxDatabase)) {
+        QMFX_API_ERROR(qdl::String("Error writing block to database. (block id %1, database id %2).")
+                           .arg(internalBlock->GetID())
+                           .arg(id()));
+        return false;
+    }
+    if (internalBlock->GetBlockType() == QMFX_GEOMETRY) m_geometryWritten = true;
+    if (internalBlock->GetBlockType() == QMFX_STATE_INFO) m_stateInfoWritten = true;
+    return true;
+}
+
+bool DatabasePrivate::parse()
+{
+    QDL_ASSERT(m_qmfxDatabase);
+    if (!m_qmfxDatabase || !m_access) return false;
+    QMFxInfoDatabase info;
+    if (!m_access->GetDatabaseByID(m_databaseId, &info)) {
+        QMFX_API_ERROR(qdl::String("Given database index was in invalid."));
+        return false;
+    }
+    if (!m_qmfxDatabase->Parse(info.sFilename, nullptr)) {
+        QMFX_API_ERROR(qdl::String("Could not parse database in file."));
+        return false;
+    }
+    return true;
+}
+
+bool DatabasePrivate::doFinalWrite()
+{
+    if (!m_readFromFile) {
+        if (!m_stateInfoWritten) {
+            QMFX_API_ERROR(qdl::String("No state info block had been written to database (database id %1).").arg(id()));
+            return false;
+        }
+        if (!m_geometryWritten) {
+            QMFX_API_ERROR(qdl::String("No geometry block had been written to database (database id %1).").arg(id()));
+            return false;
+        }
+    }
+    if (!isOpen() || !m_qmfxDatabase->WriteTOC()) {
+        QMFX_API_ERROR(qdl::String("Error writing database TOC. (database id %1).").arg(id()));
+        return false;
+    }
+    return true;
+}
+
+} // namespace qmfx
+} // namespace zek

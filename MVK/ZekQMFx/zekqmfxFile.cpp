@@ -1,0 +1,326 @@
+#include "zekqmfxFile.h"
+
+#include "QMFxAccess.h"
+#include "qdlAssert.h"
+#include "zekqmfxCase.h"
+#include "zekqmfxCasePrivate.h"
+#include "zekqmfxDatabase.h"
+#include "zekqmfxDatabasePrivate.h"
+#include "zekqmfxFilePrivate.h"
+#include "zekqmfxLog.h"
+#include "zekqmfxQMFxComponent.h"
+
+#include <algorithm>
+
+namespace zek {
+namespace qmfx {
+
+namespace {
+
+int clampedLevel(int level)
+{
+    return std::min(9, std::max(0, level));
+}
+
+template <class T>
+T* entryAt(const std::vector<T*>& entries, size_t index)
+{
+    return index < entries.size() ? entries[index] : nullptr;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// File
+
+File::File() : m_private(new FilePrivate(this)) {}
+
+File::~File()
+{
+    if (m_private->m_qmfxAccess && !m_private->close()) m_private->abandon();
+    delete m_private;
+}
+
+bool File::create(const zek::Str& filename, const FileSettings& fileSettings)
+{
+    close();
+    return m_private->create(filename, fileSettings);
+}
+
+bool File::close()
+{
+    return m_private->close();
+}
+
+size_t File::databaseCount() const
+{
+    return m_private->m_databases.size();
+}
+
+Database* File::database(size_t databaseIndex)
+{
+    return entryAt(m_private->m_databases, databaseIndex);
+}
+
+int File::unusedDatabaseId() const
+{
+    return m_private->unusedDatabaseId();
+}
+
+size_t File::fileCaseCount() const
+{
+    return m_private->m_cases.size();
+}
+
+Case* File::fileCase(size_t caseIndex)
+{
+    return entryAt(m_private->m_cases, caseIndex);
+}
+
+const Case* File::fileCase(size_t caseIndex) const
+{
+    return entryAt(m_private->m_cases, caseIndex);
+}
+
+int File::unusedFileCaseId() const
+{
+    return m_private->unusedFileCaseId();
+}
+
+const FileSettings* File::settings() const
+{
+    return &m_private->m_settings;
+}
+
+bool File::isQMFxFile(const zek::Str& filename)
+{
+    return QMFxAccess::IsQMFxFile(QMFromStr(filename));
+}
+
+QMFxAccess* File::internal_access()
+{
+    return m_private->m_qmfxAccess;
+}
+
+FilePrivate* File::internal_private()
+{
+    return m_private;
+}
+
+// ---------------------------------------------------------------------------
+// FilePrivate
+
+FilePrivate::FilePrivate(File* owner)
+    : m_qmfxAccess(nullptr), m_openedForRead(false), m_owner(owner), m_link(std::make_shared<FileLink>(FileLink{this}))
+{
+}
+
+FilePrivate::~FilePrivate()
+{
+    endRegistrations();
+    m_link->file = nullptr;
+    delete m_qmfxAccess;
+}
+
+bool FilePrivate::create(const zek::Str& filename, const FileSettings& fileSettings)
+{
+    if (!QMFxComponent::isInitialized()) {
+        QDL_FAIL_MSG("QMFx Component has not been properly initialized.");
+        QMFX_API_ERROR(qdl::String("QMFx Component has not been properly initialized."));
+        return false;
+    }
+    if (filename.isEmpty()) {
+        QMFX_API_ERROR(qdl::String("File name string is NULL."));
+        QDL_ASSERT(!filename.isEmpty());
+        return false;
+    }
+    // A container whose close failed is given up rather than lost with its
+    // storage object.
+    abandon();
+
+    m_settings = fileSettings;
+    m_openedForRead = false;
+
+    m_qmfxAccess = new QMFxAccess;
+    QDL_ASSERT(m_qmfxAccess);
+
+    if (!m_qmfxAccess->Open(QMFromStr(filename), QM_ZIP_CREATE)) {
+        m_qmfxAccess->Close();
+        QMFX_API_ERROR(qdl::String("Error creating file."));
+        return false;
+    }
+    if (m_qmfxAccess->IsClosed()) {
+        QMFX_API_ERROR(qdl::String("Unknown error while creating the QMFx file."));
+        return false;
+    }
+    m_qmfxAccess->SetCompression(clampedLevel(m_settings.compressionLevel), 7, 65536, 65536);
+    if (!m_settings.password.isEmpty() && !m_qmfxAccess->SetPassword(QMFromStr(m_settings.password))) {
+        m_qmfxAccess->Close();
+        QMFX_API_ERROR(qdl::String("Error creating file."));
+        return false;
+    }
+    m_qmfxAccess->SetCreateDigitalSignature(m_settings.createDigitalSignature);
+
+    const qdl::ref<qdl::XmlDocument> mainDocument = QMFxAccess::CreateMainDocument(
+        QMFromStr(m_settings.applicationName), QMFromStr(m_settings.vendorName), QMFX_VENDOR_ID, nullptr);
+    if (mainDocument.isNull()) {
+        QMFX_API_ERROR(qdl::String("Error creating file."));
+        return false;
+    }
+    if (!m_qmfxAccess->WriteXmlFile(QMString(L"QMF.xml"), *mainDocument.p(), false)) {
+        m_qmfxAccess->Close();
+        QMFX_API_ERROR(qdl::String("Error creating file."));
+        return false;
+    }
+    return true;
+}
+
+bool FilePrivate::close()
+{
+    if (!m_qmfxAccess) return false;
+
+    if (!m_openedForRead) {
+        for (Database* database : m_databases) {
+            if (!database) continue;
+            if (!database->m_private->doFinalWrite()) {
+                QMFX_API_ERROR(qdl::String("Could not write database (id %1) to file.").arg(database->id()));
+                return false;
+            }
+        }
+        for (Case* fileCase : m_cases) {
+            if (!fileCase) continue;
+            if (!fileCase->m_private->doFinalWrite()) {
+                QMFX_API_ERROR(qdl::String("Could not write case (id %1) to file.").arg(fileCase->id()));
+                return false;
+            }
+        }
+    }
+
+    releaseObjectsMadeByReading();
+
+    if (!m_qmfxAccess->Close()) {
+        QMFX_API_ERROR(qdl::String("Error writing file."));
+        return false;
+    }
+    delete m_qmfxAccess;
+    m_qmfxAccess = nullptr;
+    endRegistrations();
+    return true;
+}
+
+void FilePrivate::abandon()
+{
+    if (!m_qmfxAccess) return;
+    endRegistrations();
+    delete m_qmfxAccess;
+    m_qmfxAccess = nullptr;
+}
+
+bool FilePrivate::databaseIdRegistered(int databaseId) const
+{
+    for (const Database* registered : m_databases) {
+        if (registered && registered->id() == databaseId) {
+            QMFX_API_ERROR(qdl::String("Database with id %1 already registered.").arg(databaseId));
+            return true;
+        }
+    }
+    return false;
+}
+
+bool FilePrivate::addDatabase(Database* database)
+{
+    if (!database || databaseIdRegistered(database->id())) return false;
+    m_databases.push_back(database);
+    database->m_private->m_fileLink = m_link;
+    if (database->m_private->isReadFromFile()) database->addRef();
+    return true;
+}
+
+bool FilePrivate::addCase(Case* fileCase)
+{
+    if (!fileCase) return false;
+    for (const Case* registered : m_cases) {
+        if (registered && registered->id() == fileCase->id()) {
+            QMFX_API_ERROR(qdl::String("Case with id %1 already registered.").arg(fileCase->id()));
+            return false;
+        }
+    }
+    m_cases.push_back(fileCase);
+    if (fileCase->m_private->isReadFromFile()) fileCase->addRef();
+    return true;
+}
+
+void FilePrivate::removeDatabase(const Database* database)
+{
+    for (Database*& entry : m_databases)
+        if (entry == database) entry = nullptr;
+}
+
+void FilePrivate::removeCase(const Case* fileCase)
+{
+    for (Case*& entry : m_cases)
+        if (entry == fileCase) entry = nullptr;
+}
+
+int FilePrivate::unusedDatabaseId() const
+{
+    if (!m_qmfxAccess) {
+        QDL_ASSERT(m_qmfxAccess);
+        QMFX_API_ERROR(qdl::String("Error writing file."));
+        return -1;
+    }
+    int largest = -1;
+    for (const Database* database : m_databases)
+        if (database) largest = std::max(largest, database->id());
+    return largest + 1;
+}
+
+int FilePrivate::unusedFileCaseId() const
+{
+    if (!m_qmfxAccess) {
+        QDL_ASSERT(m_qmfxAccess);
+        return 0;
+    }
+    int largest = -1;
+    for (const Case* fileCase : m_cases)
+        if (fileCase) largest = std::max(largest, fileCase->id());
+    return largest + 1;
+}
+
+void FilePrivate::releaseObjectsMadeByReading()
+{
+    // Each entry is emptied before its reference goes, so that a destructor
+    // taking itself off the list finds nothing.
+    for (Database*& entry : m_databases) {
+        if (!entry || !entry->m_private->isReadFromFile()) continue;
+        Database* database = entry;
+        entry = nullptr;
+        database->m_private->detachAccess();
+        database->m_private->m_fileLink.reset();
+        database->release();
+    }
+    for (Case*& entry : m_cases) {
+        if (!entry || !entry->m_private->isReadFromFile()) continue;
+        Case* fileCase = entry;
+        entry = nullptr;
+        fileCase->m_private->detachAccess();
+        fileCase->release();
+    }
+}
+
+void FilePrivate::endRegistrations()
+{
+    releaseObjectsMadeByReading();
+    for (Database* database : m_databases) {
+        if (!database) continue;
+        database->m_private->detachAccess();
+        database->m_private->m_fileLink.reset();
+    }
+    for (Case* fileCase : m_cases)
+        if (fileCase) fileCase->m_private->detachAccess();
+    m_databases.clear();
+    m_cases.clear();
+}
+
+} // namespace qmfx
+} // namespace zek

@@ -1,0 +1,87 @@
+#pragma once
+// File: one QMFx container file. A File is empty until create, open or
+// openForAppend; Database and Case objects register with it when they are
+// made on it, and close finishes every registered one, then the archive.
+//
+// A registered object that the application made is not owned by the file; it
+// takes itself off the file's list when it is destroyed first. Objects that
+// open and openForAppend make are owned by the file until close.
+
+#include "zekqmfxExport.h"
+#include "zekqmfxFileSettings.h"
+#include "zekRefCountedObject.h"
+#include "zekStr.h"
+
+#include <cstddef>
+
+class QMFxAccess;
+
+namespace zek {
+namespace qmfx {
+
+class Case;
+class Database;
+class FilePrivate;
+
+class ZEKQMFX_EXPORT File : public zek::RefCountedObject {
+public:
+    File();
+    // Closes a container still open (with its final writes); when that close
+    // fails, the archive is closed as it stands.
+    ~File() override;
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+
+    // Closes what is open, then creates a new container with the settings.
+    bool create(const zek::Str& filename, const FileSettings& fileSettings);
+    // Open an existing container for reading, or for adding to it; one
+    // Database and one Case is made per entry of its main document.
+    bool open(const zek::Str& filename);
+    bool openForAppend(const zek::Str& filename);
+    // The same for a container whose entries are encrypted with the password.
+    bool open(const zek::Str& filename, const zek::Str& password);
+    bool openForAppend(const zek::Str& filename, const zek::Str& password);
+    // Final writes of every registered database, then case (created or
+    // appended containers), then the archive is closed. False with nothing
+    // open, or when a final write or the archive's close fails (the
+    // container then stays open). A successful close ends every registration.
+    bool close();
+
+    // Registered databases, in registration order; an entry may be empty
+    // (null). database() is null for an index not below the count.
+    size_t databaseCount() const;
+    Database* database(size_t databaseIndex);
+    // One more than the largest registered id (0 when none); -1 with no
+    // container open.
+    int unusedDatabaseId() const;
+
+    size_t fileCaseCount() const;
+    Case* fileCase(size_t caseIndex);
+    const Case* fileCase(size_t caseIndex) const;
+    // One more than the largest registered case id (0 when none, also with
+    // no container open).
+    int unusedFileCaseId() const;
+
+    // The settings of the last create (defaults before any); valid while the
+    // file lives.
+    const FileSettings* settings() const;
+    // The name ends in ".qmfx" (any case), the file exists and its archive
+    // holds "QMF.xml". Needs no initialisation.
+    static bool isQMFxFile(const zek::Str& filename);
+
+    // Free text files of the application, in the container folder "UserData".
+    size_t userTextFileCount() const;
+    zek::Str userTextFileName(size_t textFileIndex) const;
+    zek::Str userTextFileContent(size_t textFileIndex) const;
+    bool addUserTextFile(const zek::Str& filename, const zek::Str& content);
+
+    // The container's storage object, null when none is open.
+    QMFxAccess* internal_access();
+    FilePrivate* internal_private();
+
+private:
+    FilePrivate* m_private;
+};
+
+} // namespace qmfx
+} // namespace zek

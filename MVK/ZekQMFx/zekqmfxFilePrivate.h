@@ -1,0 +1,100 @@
+#pragma once
+// The implementation behind File: the registered databases and cases, the
+// container's storage object and the settings.
+//
+// Registration: a Database or Case constructor calls addDatabase / addCase.
+// An object the application made is listed without a reference and, when it
+// is destroyed while listed, takes itself off the list through link() (its
+// entry becomes empty). An object made by reading (its private part's
+// isReadFromFile() is true) is held by one reference of the file from
+// addDatabase / addCase until close empties its entry: the reading code makes
+// it under a zek::PtrRef of its own, so that it dies with that holder when it
+// was not registered. A successful close, and the file's destruction, end
+// every registration: each object loses its link to the container
+// (detachAccess) and to the file.
+
+#include "zekqmfxFileSettings.h"
+#include "zekStr.h"
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+class QMFxAccess;
+
+namespace zek {
+namespace qmfx {
+
+class Case;
+class Database;
+class File;
+class FilePrivate;
+
+// The way back from a registered object to its file; file is null once the
+// file is gone.
+struct FileLink {
+    FilePrivate* file;
+};
+
+class FilePrivate {
+public:
+    explicit FilePrivate(File* owner);
+    // Ends every registration and frees the storage object (whose destructor
+    // closes an archive still open).
+    virtual ~FilePrivate();
+    FilePrivate(const FilePrivate&) = delete;
+    FilePrivate& operator=(const FilePrivate&) = delete;
+
+    bool create(const zek::Str& filename, const FileSettings& fileSettings);
+    // The password reads (and, appending, writes) an encrypted container.
+    bool open(const zek::Str& filename, const zek::Str& password);
+    bool openForAppend(const zek::Str& filename, const zek::Str& password);
+    bool close();
+    // After a failed close: gives the open container up as it stands (the
+    // archive is closed without the final writes) and ends every
+    // registration. Nothing when no container is open.
+    void abandon();
+
+    bool addDatabase(Database* database);
+    bool addCase(Case* fileCase);
+    // Empty the entry of that object, if listed; called by its destructor.
+    void removeDatabase(const Database* database);
+    void removeCase(const Case* fileCase);
+    // Logs "Database with id %1 already registered." and gives true when a
+    // listed database has that id.
+    bool databaseIdRegistered(int databaseId) const;
+
+    int unusedDatabaseId() const;
+    int unusedFileCaseId() const;
+
+    size_t userTextFileCount() const;
+    zek::Str userTextFileName(size_t textFileIndex) const;
+    zek::Str userTextFileContent(size_t textFileIndex) const;
+    bool addUserTextFile(const zek::Str& filename, const zek::Str& content);
+
+    const std::shared_ptr<FileLink>& link() const { return m_link; }
+    File* owner() const { return m_owner; }
+
+    std::vector<Database*> m_databases;  // registration order; not owning unless made by reading
+    std::vector<Case*> m_cases;
+    QMFxAccess* m_qmfxAccess;            // owned; null while no container is open
+    FileSettings m_settings;
+    bool m_openedForRead;
+
+private:
+    bool openContainer(const zek::Str& filename, const zek::Str& password, bool forAppend);
+    // One Database and one Case per entry of the main document.
+    bool makeObjectsFromEntries();
+    // Empties the entries of objects made by reading and drops the file's
+    // references on them.
+    void releaseObjectsMadeByReading();
+    // Every listed object loses its container and file links; the lists are
+    // emptied.
+    void endRegistrations();
+
+    File* m_owner;
+    std::shared_ptr<FileLink> m_link;
+};
+
+} // namespace qmfx
+} // namespace zek
