@@ -1,7 +1,12 @@
 #include "zekqmfxTransformationResultBlock.h"
 #include "zekqmfxTransformationResultValuesBlock.h"
 
+#include "ZekQMFxTestBlocks.h"
+#include "ZekQMFxTestSupport.h"
 #include "qdlTestSupport.h"
+#include "zekqmfxDatabase.h"
+#include "zekqmfxFile.h"
+#include "zekqmfxFileSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -211,4 +216,76 @@ TEST(TransformationResultValuesBlock, MatrixRoundTripsAllSixteenValues)
     const zek::Mat4d back = block.matrix();
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c) EXPECT_EQ(r * 10.0 + c + 0.25, back.rowCol(r, c));
+}
+
+namespace {
+
+class TransformationFileTest : public qmfxapitest::ApiTest {
+protected:
+    // Writes both blocks (and what a database needs to close) into a new file.
+    void writeFile(const std::string& path, const TransformationResultBlock& result,
+                   const TransformationResultValuesBlock& values)
+    {
+        File file;
+        ASSERT_TRUE(file.create(zek::Str(path.c_str()), FileSettings()));
+        Database database(&file, "Model", 1);
+        const qmfxapitest::TestStateInfoBlock states(1);
+        const qmfxapitest::TestGeometryBlock geometry(1);
+        ASSERT_TRUE(database.writeBlock(&states));
+        ASSERT_TRUE(database.writeBlock(&geometry));
+        ASSERT_TRUE(database.writeBlock(&values));
+        ASSERT_TRUE(database.writeBlock(&result));
+        ASSERT_TRUE(file.close());
+    }
+
+    std::string entry(const std::string& path, const std::string& suffix)
+    {
+        for (const std::string& name : qmfxapitest::ZipEntryNames(m_dir, path))
+            if (name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+                return qmfxapitest::ZipEntry(m_dir, path, name);
+        return "<missing>";
+    }
+};
+
+} // namespace
+
+TEST_F(TransformationFileTest, StoredDocumentsHoldPublicRowsTargetAndStates)
+{
+    TransformationResultValuesBlock values(1);
+    ASSERT_TRUE(values.setMapToBlockId(3, Block::ELEMENTS));
+    values.setMatrix(matrixWith03(5.0));
+    TransformationResultBlock result(2);
+    result.setResultId(4);
+    ASSERT_TRUE(result.setTransformationResultValuesBlocks(ids({1, 7}), 1));
+    ASSERT_TRUE(result.addTransformationResultValuesBlock(9, 2));
+
+    const std::string path = m_dir.file("moved.qmfx");
+    writeFile(path, result, values);
+
+    const std::string valuesXml = entry(path, "TransformationResultValues0001.xml");
+    EXPECT_NE(std::string::npos, valuesXml.find("<Row1>1.000000 0.000000 0.000000 5.000000</Row1>")) << valuesXml;
+    EXPECT_NE(std::string::npos, valuesXml.find("<Row4>0.000000 0.000000 0.000000 1.000000</Row4>")) << valuesXml;
+    EXPECT_NE(std::string::npos, valuesXml.find("MapToBlockID=\"3\"")) << valuesXml;
+    EXPECT_NE(std::string::npos, valuesXml.find("MapToBlockType=\"Elements\"")) << valuesXml;
+
+    const std::string resultXml = entry(path, "TransformationResults0002.xml");
+    EXPECT_NE(std::string::npos, resultXml.find("Name=\"Transformation result 2\"")) << resultXml;
+    EXPECT_NE(std::string::npos, resultXml.find("ResultID=\"4\"")) << resultXml;
+    EXPECT_NE(std::string::npos, resultXml.find("<State ID=\"2\"")) << resultXml;
+}
+
+TEST_F(TransformationFileTest, DatabaseRefusesBlocksThatFailTheirChecks)
+{
+    File file;
+    ASSERT_TRUE(file.create(m_dir.str("refused.qmfx"), FileSettings()));
+    Database database(&file, "Model", 1);
+    const TransformationResultValuesBlock noTarget(1);
+    EXPECT_FALSE(database.writeBlock(&noTarget));
+    TransformationResultBlock noResultId(1);
+    noResultId.addTransformationResultValuesBlock(1);
+    EXPECT_FALSE(database.writeBlock(&noResultId));
+    EXPECT_TRUE(logged("No result id defined for transformation result block (block id 1)."));
+    EXPECT_TRUE(logged("Invalid target block type set on transformation result values block (block id 1), must be "
+                       "_ELEMENTS or NODES."));
+    takeErrors();
 }
