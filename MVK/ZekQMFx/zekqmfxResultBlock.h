@@ -1,6 +1,15 @@
 #pragma once
+// ResultBlock: one result of a database: name, result id, type and mapping,
+// strain type, display hints, free name/value attributes and, per state, the
+// ids of the result values blocks holding the result's values in that state.
 
 #include "zekqmfxBlock.h"
+#include "zekStr.h"
+
+#include <cstddef>
+#include <vector>
+
+class QMFxResultBlock;
 
 namespace zek {
 namespace qmfx {
@@ -18,6 +27,61 @@ public:
         ELEMENT_FACE_MAPPING = 4
     };
     enum StrainType { STRAINTYPE_NONE = -1, STRAINTYPE_ENGINEERING = 0, STRAINTYPE_STANDARD = 1 };
+
+    // Never fails: an unknown type or mapping is logged (and reads back as
+    // SCALAR or NODE_MAPPING); a displacement is always node mapped.
+    ResultBlock(int blockId, ResultType resultType, ResultMapping resultMapping);
+    ~ResultBlock() override;
+
+    zek::Str name() const;
+    void setName(const zek::Str& resultName);
+    int resultId() const;
+    // Also names a block whose name is blank, e.g. "Vector result 12".
+    void setResultId(int resultId);
+
+    // The ids of the state at stateIndex; empty past the last state.
+    std::vector<int> resultValuesBlocks(size_t stateIndex) const;
+    // Replaces the ids of state stateId, which is made when missing. An empty
+    // list or a negative state id is reported and changes nothing.
+    bool setResultValuesBlocks(const std::vector<int>& resultValuesBlockIds, int stateId = 1);
+    // Adds one id to state stateId unless listed there already.
+    bool addResultValuesBlock(int resultValuesBlockId, int stateId = 1);
+
+    bool relativeDisplacementResults() const;
+    void setRelativeDisplacementResults(bool relative);
+    void setDefaultDisplacementScaleFactor(float scale);
+    float defaultDisplacementScaleFactor() const;
+    StrainType strainType() const;
+    // A value outside the enumeration is logged and stored as STRAINTYPE_NONE.
+    void setStrainType(StrainType type);
+
+    // A name already present keeps its first value.
+    void addAttribute(const zek::Str& attributeName, const zek::Str& attributeValue);
+    // Empty when there is no such attribute.
+    zek::Str attribute(const zek::Str& attributeName) const;
+    // Ascending by character codes.
+    std::vector<zek::Str> attributeNames() const;
+
+    ResultType resultType() const;
+    ResultMapping resultMapping() const;
+
+    size_t stateCount() const;
+    // The largest size_t for a negative or unknown state id.
+    size_t stateIndex(int stateId) const;
+    // -1 past the last state.
+    int stateId(size_t stateIndex) const;
+
+    // False (logged) without states, without a result id, or by the base rule.
+    bool checkValidity() const override;
+
+private:
+    friend class DatabasePrivate;
+    // Wraps a result block read from a database.
+    ResultBlock(QMFxResultBlock* block, int blockId);
+
+    QMFxBlock* internal_qmfxBlock() const override;
+
+    ResultBlockPrivate* m_private;
 };
 
 } // namespace qmfx

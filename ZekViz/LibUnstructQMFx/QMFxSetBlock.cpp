@@ -81,6 +81,17 @@ bool QMFxSetBlock::AddSetBlockItems(QMFxSetBlockItems* pItems)
     return m_apSetBlockItems.Add(pItems) >= 0;
 }
 
+bool QMFxSetBlock::DetachSetBlockItems(const QMFxSetBlockItems* pItems)
+{
+    for (int i = m_apSetBlockItems.GetSize() - 1; i >= 0; --i) {
+        if (m_apSetBlockItems[i] == pItems) {
+            m_apSetBlockItems.RemoveAt(i);
+            return true;
+        }
+    }
+    return false;
+}
+
 bool QMFxSetBlock::AddItems(const int* piItems, int iNumItems, int iBlockID)
 {
     QDL_ASSERT(piItems || iNumItems == 0);

@@ -43,6 +43,9 @@ public:
     const QMFxSetBlockItems* GetSetBlockItems(int iIndex) const;
     // Takes the group.
     bool AddSetBlockItems(QMFxSetBlockItems* pItems);
+    // Unlists the last listing of pItems without freeing it, for a record the
+    // block was lent rather than given; false when it is not listed.
+    bool DetachSetBlockItems(const QMFxSetBlockItems* pItems);
     // Appends to the first group of that element block (made when none).
     bool AddItems(const int* piItems, int iNumItems, int iBlockID);
     bool AddItem(int iItem, int iBlockID) { return AddItems(&iItem, 1, iBlockID); }

@@ -1,0 +1,156 @@
+#include "zekqmfxSetBlock.h"
+
+#include "qdlAssert.h"
+#include "zekqmfxConvert.h"
+#include "zekqmfxLog.h"
+#include "zekqmfxSetBlockPrivate.h"
+
+#include <climits>
+
+namespace zek {
+namespace qmfx {
+
+SetBlockPrivate::SetBlockPrivate(int blockId, bool itemsByIds)
+    : m_setBlock(new QMFxSetBlock(nullptr, blockId)), m_wrappedGroupCount(0)
+{
+    QDL_ASSERT(m_setBlock);
+    if (m_setBlock) m_setBlock->SetItemsSpecifiedAsIDs(itemsByIds);
+}
+
+SetBlockPrivate::SetBlockPrivate(QMFxSetBlock* block, int blockId)
+    : m_setBlock(block ? block : new QMFxSetBlock(nullptr, blockId)), m_wrappedGroupCount(0)
+{
+    QDL_ASSERT(block);
+    for (int i = 0; i < m_setBlock->GetNumSetBlockItems(); ++i) {
+        QMFxSetBlockItems* items = m_setBlock->GetSetBlockItems(i);
+        if (items) m_itemGroups.push_back(zek::PtrRef<SetItemGroup>(new SetItemGroup(items, m_setBlock.get())));
+    }
+    m_wrappedGroupCount = m_itemGroups.size();
+}
+
+SetBlockPrivate::~SetBlockPrivate()
+{
+    for (size_t i = m_itemGroups.size(); i > m_wrappedGroupCount; --i)
+        m_setBlock->DetachSetBlockItems(m_itemGroups[i - 1]->internal_qmfxSetBlockItems());
+    m_itemGroups.clear();
+}
+
+SetItemGroup* SetBlockPrivate::itemGroup(size_t index) const
+{
+    QDL_ASSERT_MSG(index < m_itemGroups.size(), "Item group index out of bounds");
+    if (index >= m_itemGroups.size()) return nullptr;
+    return m_itemGroups[index].get();
+}
+
+void SetBlockPrivate::addItemGroup(SetItemGroup* itemGroup)
+{
+    QDL_ASSERT(itemGroup);
+    if (!itemGroup) return;
+    m_itemGroups.push_back(zek::PtrRef<SetItemGroup>(itemGroup));
+    if (!m_setBlock->AddSetBlockItems(itemGroup->internal_qmfxSetBlockItems())) m_itemGroups.pop_back();
+}
+
+SetItemGroup* SetBlockPrivate::groupForBlockId(int itemGroupId)
+{
+    for (const zek::PtrRef<SetItemGroup>& group : m_itemGroups)
+        if (group->blockId() == itemGroupId) return group.get();
+    zek::PtrRef<SetItemGroup> group(new SetItemGroup);
+    const bool elements = Convert::binaryIdFromSetItemType(m_setBlock->GetItemType()) == SetBlock::ELEMENT;
+    group->setBlockType(elements ? Block::ELEMENTS : Block::ILLEGAL);
+    addItemGroup(group.get());
+    group->setBlockId(itemGroupId);
+    return group.get();
+}
+
+SetBlock::SetBlock(int blockId, bool itemsByIds) : Block(blockId), m_private(new SetBlockPrivate(blockId, itemsByIds))
+{
+}
+
+SetBlock::SetBlock(QMFxSetBlock* block, int blockId) : Block(blockId), m_private(new SetBlockPrivate(block, blockId))
+{
+}
+
+SetBlock::~SetBlock()
+{
+    delete m_private;
+}
+
+int SetBlock::setId() const
+{
+    return m_private->m_setBlock->GetSetID();
+}
+
+void SetBlock::setSetId(int setId)
+{
+    m_private->m_setBlock->SetSetID(setId);
+}
+
+zek::Str SetBlock::setName() const
+{
+    return QMToStr(m_private->m_setBlock->GetName());
+}
+
+void SetBlock::setSetName(const zek::Str& name)
+{
+    m_private->m_setBlock->SetName(QMFromStr(name));
+}
+
+SetBlock::ItemType SetBlock::itemType() const
+{
+    return Convert::binaryIdFromSetItemType(m_private->m_setBlock->GetItemType());
+}
+
+void SetBlock::setItemType(ItemType itemType)
+{
+    m_private->m_setBlock->SetItemType(Convert::setItemTypeFromBinaryId(itemType));
+}
+
+size_t SetBlock::totalItemCount() const
+{
+    const int total = m_private->m_setBlock->GetTotalNumItems();
+    return total < 0 ? 0 : static_cast<size_t>(total);
+}
+
+int SetBlock::itemGroupCount() const
+{
+    return m_private->m_setBlock->GetNumSetBlockItems();
+}
+
+SetItemGroup* SetBlock::itemGroup(size_t index)
+{
+    return m_private->itemGroup(index);
+}
+
+const SetItemGroup* SetBlock::itemGroup(size_t index) const
+{
+    return m_private->itemGroup(index);
+}
+
+void SetBlock::addItemGroup(SetItemGroup* itemGroup)
+{
+    m_private->addItemGroup(itemGroup);
+}
+
+void SetBlock::addItem(int itemIdOrIndex, int itemGroupId)
+{
+    m_private->groupForBlockId(itemGroupId)->addItem(itemIdOrIndex);
+}
+
+void SetBlock::addItems(const int* itemIdOrIndices, size_t itemCount, int itemGroupId)
+{
+    QDL_ASSERT(itemIdOrIndices || itemCount == 0);
+    if (!itemIdOrIndices && itemCount > 0) return;
+    QMIntArray& items = m_private->groupForBlockId(itemGroupId)->internal_qmfxSetBlockItems()->m_aiItems;
+    if (itemCount == 0) return;
+    QDL_ASSERT_MSG(itemCount <= static_cast<size_t>(INT_MAX - items.GetNumItems()), "Too many items");
+    if (itemCount > static_cast<size_t>(INT_MAX - items.GetNumItems())) return;
+    items.Append(itemIdOrIndices, static_cast<int>(itemCount));
+}
+
+QMFxBlock* SetBlock::internal_qmfxBlock() const
+{
+    return m_private->m_setBlock.get();
+}
+
+} // namespace qmfx
+} // namespace zek

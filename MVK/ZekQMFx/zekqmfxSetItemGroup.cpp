@@ -1,0 +1,102 @@
+#include "zekqmfxSetItemGroup.h"
+
+#include "qdlAssert.h"
+#include "zekqmfxConvert.h"
+#include "zekqmfxSetItemGroupPrivate.h"
+
+#include <climits>
+
+namespace zek {
+namespace qmfx {
+
+SetItemGroupPrivate::SetItemGroupPrivate() : m_setBlockItems(new QMFxSetBlockItems) {}
+
+SetItemGroupPrivate::SetItemGroupPrivate(QMFxSetBlockItems* items, QMFxSetBlock* owner)
+    : m_setBlockItems(items), m_owner(new WrappedBlock<QMFxSetBlock>(owner))
+{
+}
+
+SetItemGroupPrivate::~SetItemGroupPrivate()
+{
+    if (!m_owner) delete m_setBlockItems;
+}
+
+SetItemGroup::SetItemGroup() : m_private(new SetItemGroupPrivate) {}
+
+SetItemGroup::SetItemGroup(QMFxSetBlockItems* items, QMFxSetBlock* owner)
+    : m_private(new SetItemGroupPrivate(items, owner))
+{
+}
+
+SetItemGroup::~SetItemGroup()
+{
+    delete m_private;
+}
+
+int SetItemGroup::blockId() const
+{
+    return m_private->m_setBlockItems->m_iBlockID;
+}
+
+void SetItemGroup::setBlockId(int blockId)
+{
+    m_private->m_setBlockItems->m_iBlockID = blockId;
+}
+
+Block::BlockType SetItemGroup::blockType() const
+{
+    const int type = m_private->m_setBlockItems->m_iBlockType;
+    if (type == QMFX_INVALID_BLOCK_TYPE) return Block::ILLEGAL;
+    return Convert::apiBinaryIdFromQMFxBlockType(type);
+}
+
+void SetItemGroup::setBlockType(Block::BlockType blockType)
+{
+    m_private->m_setBlockItems->m_iBlockType = Convert::apiQMFxBlockTypeFromBinaryId(blockType);
+}
+
+size_t SetItemGroup::itemCount() const
+{
+    return static_cast<size_t>(m_private->m_setBlockItems->m_aiItems.GetNumItems());
+}
+
+int SetItemGroup::itemIdOrIndex(size_t index) const
+{
+    const QMIntArray& items = m_private->m_setBlockItems->m_aiItems;
+    return items[index];
+}
+
+void SetItemGroup::setItems(const std::vector<int>& itemIdOrIndices)
+{
+    const size_t count = itemIdOrIndices.size();
+    QDL_ASSERT_MSG(count <= INT_MAX, "Too many items");
+    if (count > INT_MAX) return;
+    QMIntArray& items = m_private->m_setBlockItems->m_aiItems;
+    items.Alloc(static_cast<int>(count));
+    if (count > 0) items.SetData(itemIdOrIndices.data(), static_cast<int>(count), 0);
+}
+
+void SetItemGroup::addItems(const std::vector<int>& itemIdOrIndices)
+{
+    if (itemIdOrIndices.empty()) return;
+    QMIntArray& items = m_private->m_setBlockItems->m_aiItems;
+    const size_t oldCount = static_cast<size_t>(items.GetNumItems());
+    const size_t count = itemIdOrIndices.size();
+    QDL_ASSERT_MSG(count <= INT_MAX - oldCount, "Too many items");
+    if (count > INT_MAX - oldCount) return;
+    items.Resize(static_cast<int>(oldCount + count));
+    items.SetData(itemIdOrIndices.data(), static_cast<int>(count), static_cast<int>(oldCount));
+}
+
+void SetItemGroup::addItem(int itemIdOrIndex)
+{
+    m_private->m_setBlockItems->m_aiItems.Append(itemIdOrIndex);
+}
+
+QMFxSetBlockItems* SetItemGroup::internal_qmfxSetBlockItems()
+{
+    return m_private->m_setBlockItems;
+}
+
+} // namespace qmfx
+} // namespace zek

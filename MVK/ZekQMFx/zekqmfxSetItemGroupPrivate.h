@@ -1,0 +1,27 @@
+#pragma once
+
+#include "QMFxSetBlock.h"
+#include "zekqmfxWrappedBlock.h"
+
+#include <memory>
+
+namespace zek {
+namespace qmfx {
+
+class SetItemGroupPrivate {
+public:
+    // A new record, owned by the group.
+    SetItemGroupPrivate();
+    // A record owned by owner, which the group holds.
+    SetItemGroupPrivate(QMFxSetBlockItems* items, QMFxSetBlock* owner);
+    virtual ~SetItemGroupPrivate();
+    SetItemGroupPrivate(const SetItemGroupPrivate&) = delete;
+    SetItemGroupPrivate& operator=(const SetItemGroupPrivate&) = delete;
+
+    QMFxSetBlockItems* m_setBlockItems;
+    // Null when the group owns m_setBlockItems.
+    std::unique_ptr<WrappedBlock<QMFxSetBlock>> m_owner;
+};
+
+} // namespace qmfx
+} // namespace zek
