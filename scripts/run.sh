@@ -7,6 +7,8 @@ jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQMFX_BUILD_TESTS=OFF
 cmake --build build -j"$jobs"
 if [ -x build/examples/qmfx_write_read ]; then
+  # Writes the example's files beside the program unless told where.
+  [ $# -gt 0 ] || set -- build/examples/bracket.qmfx
   exec build/examples/qmfx_write_read "$@"
 fi
 echo "Built:"
