@@ -1,0 +1,351 @@
+#include "zekqmfxCase.h"
+
+#include "QMFxAccess.h"
+#include "QMFxPropDefs.h"
+#include "QMOFile.h"
+#include "QMOImage.h"
+#include "qdlAssert.h"
+#include "qdlPropertySetCollection.h"
+#include "zekConvert.h"
+#include "zekPropertyConvert.h"
+#include "zekqmfxCasePrivate.h"
+#include "zekqmfxEntryName.h"
+#include "zekqmfxFile.h"
+#include "zekqmfxFilePrivate.h"
+#include "zekqmfxLog.h"
+
+#include <vector>
+
+namespace zek {
+namespace qmfx {
+
+// ---------------------------------------------------------------------------
+// Case
+
+Case::Case(File* file, const zek::Str& name, int caseId, int databaseId)
+    : m_private(new CasePrivate(file, name, caseId, databaseId))
+{
+    // A case that failed its checks is not registered: it could never be
+    // written and would make every close of the file fail.
+    if (!file || !m_private->isUsable()) return;
+    if (!file->internal_private()->addCase(this)) {
+        QMFX_API_ERROR(qdl::String("Could not register case instance. (case id %1).").arg(caseId));
+        m_private->detachAccess();
+        return;
+    }
+    m_private->m_fileLink = file->internal_private()->link();
+}
+
+Case::Case(File* file, int caseIndex) : m_private(new CasePrivate(file, caseIndex))
+{
+    if (!file) return;
+    if (!file->internal_private()->addCase(this)) {
+        QMFX_API_ERROR(qdl::String("Could not register case instance."));
+        m_private->detachAccess();
+        return;
+    }
+    m_private->m_fileLink = file->internal_private()->link();
+}
+
+Case::~Case()
+{
+    // A case destroyed before its file's close takes itself off the file's list.
+    if (m_private->m_fileLink && m_private->m_fileLink->file) m_private->m_fileLink->file->removeCase(this);
+    delete m_private;
+}
+
+int Case::id() const
+{
+    return m_private->id();
+}
+
+int Case::databaseId() const
+{
+    return m_private->databaseId();
+}
+
+zek::Str Case::name() const
+{
+    return m_private->name();
+}
+
+void Case::setName(const zek::Str& name)
+{
+    m_private->setName(name);
+}
+
+zek::Str Case::description() const
+{
+    return m_private->description();
+}
+
+void Case::setDescription(const zek::Str& descriptionHtml)
+{
+    m_private->setDescription(descriptionHtml);
+}
+
+const zek::Image* Case::snapshot() const
+{
+    return m_private->snapshot();
+}
+
+void Case::setSnapshot(zek::Image* image)
+{
+    m_private->setSnapshot(image);
+}
+
+size_t Case::imageCount() const
+{
+    return m_private->imageCount();
+}
+
+zek::Str Case::imageName(size_t imageIndex) const
+{
+    return m_private->imageName(imageIndex);
+}
+
+const zek::Image* Case::image(size_t imageIndex) const
+{
+    return m_private->image(imageIndex);
+}
+
+bool Case::addImage(const zek::Str& imageName, zek::Image* image)
+{
+    return m_private->addImage(imageName, image);
+}
+
+const zek::PropertySetCollection* Case::properties() const
+{
+    return m_private->properties();
+}
+
+bool Case::setProperties(zek::PropertySetCollection* propertySetCollection)
+{
+    return m_private->setProperties(propertySetCollection);
+}
+
+bool Case::derivedResultsDisabled() const
+{
+    return m_private->derivedResultsDisabled();
+}
+
+void Case::setDerivedResultsDisabled(bool disable)
+{
+    m_private->setDerivedResultsDisabled(disable);
+}
+
+// ---------------------------------------------------------------------------
+// CasePrivate
+
+CasePrivate::CasePrivate(File* file, const zek::Str& name, int caseId, int databaseId)
+    : m_access(nullptr),
+      m_id(caseId),
+      m_databaseId(databaseId),
+      m_name(name),
+      m_derivedResultsDisabled(false),
+      m_readFromFile(false),
+      m_descriptionChanged(true),
+      m_propertiesChanged(false)
+{
+    if (!file) {
+        QMFX_API_ERROR(qdl::String("Given file pointer was NULL. (case id %1).").arg(caseId));
+        return;
+    }
+    if (name.isEmpty()) {
+        QMFX_API_ERROR(qdl::String("Given case name was empty. (case id %1).").arg(caseId));
+        return;
+    }
+    if (caseId < 0) {
+        QMFX_API_ERROR(qdl::String("Given case id was negative. (case id %1).").arg(caseId));
+        return;
+    }
+    if (databaseId < 0) {
+        QMFX_API_ERROR(
+            qdl::String("Given database id was negative. (case id %1, database id %2).").arg(caseId).arg(databaseId));
+        return;
+    }
+    if (!file->internal_access()) {
+        QMFX_API_ERROR(qdl::String("Given file was in invalid state. (case id %1). File must be created or opened for "
+                                   "append before adding a case.")
+                           .arg(caseId));
+        return;
+    }
+    m_access = file->internal_access();
+    if (!createCaseDocument()) {
+        QMFX_API_ERROR(qdl::String("Could not create case xml file for id %1.").arg(caseId));
+        m_caseDocument = nullptr;
+    }
+}
+
+CasePrivate::CasePrivate(File* file, int caseIndex)
+    : m_access(nullptr),
+      m_id(-1),
+      m_databaseId(-1),
+      m_derivedResultsDisabled(false),
+      m_readFromFile(true),
+      m_descriptionChanged(false),
+      m_propertiesChanged(false)
+{
+    if (!file) {
+        QMFX_API_ERROR(qdl::String("Given file pointer was NULL."));
+        return;
+    }
+    if (caseIndex < 0) {
+        QMFX_API_ERROR(qdl::String("Given case index was negative."));
+        return;
+    }
+    if (!file->internal_access()) {
+        QMFX_API_ERROR(qdl::String(
+            "Given file was in invalid state. File must be created or opened for append before adding a case."));
+        return;
+    }
+    m_access = file->internal_access();
+    readFromFile(caseIndex);
+}
+
+CasePrivate::~CasePrivate() {}
+
+void CasePrivate::setDescription(const zek::Str& descriptionHtml)
+{
+    m_description = descriptionHtml;
+    m_descriptionChanged = true;
+}
+
+QMString CasePrivate::folderName() const
+{
+    return QMString::Format("Case%d", m_id);
+}
+
+void CasePrivate::toRgbImage(const zek::Image& image, QMRGBImage* rgb)
+{
+    if (image.width() == 0 || image.height() == 0) return;
+    const size_t byteCount = static_cast<size_t>(image.width()) * image.height() * 3;
+    std::vector<unsigned char> pixels(byteCount);
+    image.getAsRgb(pixels.data(), byteCount);
+    rgb->SetData(pixels.data(), static_cast<int>(image.width()), static_cast<int>(image.height()));
+}
+
+zek::Image* CasePrivate::fromRgbImage(const QMRGBImage& rgb)
+{
+    const QMImageSize size = rgb.GetSize();
+    if (size.x < 1 || size.y < 1 || !rgb.GetData()) return nullptr;
+    zek::Image* image = new zek::Image;
+    image->setFromRgb(rgb.GetData(), static_cast<unsigned int>(size.x), static_cast<unsigned int>(size.y));
+    return image;
+}
+
+const zek::Image* CasePrivate::snapshot() const
+{
+    QDL_ASSERT(m_access);
+    if (!m_access) return nullptr;
+    QMRGBImage rgb;
+    if (!m_access->ReadImage(folderName() + QMFxAccess::PathSeparator() + QMString(L"Snapshot.jpeg"), &rgb))
+        QMFX_API_ERROR(qdl::String("Not able to read snapshot image"));
+    return fromRgbImage(rgb);
+}
+
+void CasePrivate::listImages(QMStringArray* names) const
+{
+    // What the listing gave before a failure is used.
+    m_access->FindFiles(folderName() + QMFxAccess::PathSeparator() + QMString(L"Textures"), false, names);
+}
+
+size_t CasePrivate::imageCount() const
+{
+    QDL_ASSERT(m_access);
+    if (!m_access) return 0;
+    QMStringArray names;
+    listImages(&names);
+    return static_cast<size_t>(names.GetNumItems());
+}
+
+zek::Str CasePrivate::imageName(size_t imageIndex) const
+{
+    QDL_ASSERT(m_access);
+    if (!m_access) return zek::Str();
+    QMStringArray names;
+    listImages(&names);
+    if (imageIndex >= static_cast<size_t>(names.GetNumItems())) {
+        QMFX_API_ERROR(qdl::String("No image was found at index %1").arg(static_cast<qdl::uint64>(imageIndex)));
+        return zek::Str();
+    }
+    QMString name = QMFile::GetFileName(names[static_cast<int>(imageIndex)], false);
+    name.Replace(QMString(L"PartTexture_"), QMString(L""), 0, true);
+    return QMToStr(name);
+}
+
+const zek::Image* CasePrivate::image(size_t imageIndex) const
+{
+    QDL_ASSERT(m_access);
+    if (!m_access) return nullptr;
+    QMStringArray names;
+    listImages(&names);
+    if (imageIndex >= static_cast<size_t>(names.GetNumItems())) {
+        QMFX_API_ERROR(qdl::String("No image was found at index %1").arg(static_cast<qdl::uint64>(imageIndex)));
+        return nullptr;
+    }
+    const QMString entry = names[static_cast<int>(imageIndex)];
+    QMRGBImage rgb;
+    if (!m_access->ReadImage(entry, &rgb)) {
+        QMFX_API_ERROR(qdl::String("Not able to read image: %1").arg(QMToQdlString(entry)));
+        rgb.Free();
+    }
+    return fromRgbImage(rgb);
+}
+
+bool CasePrivate::addImage(const zek::Str& imageName, zek::Image* image)
+{
+    if (!image) {
+        QMFX_API_ERROR(qdl::String("Image object is invalid. Image pointer is NULL."));
+        return false;
+    }
+    if (m_caseDocument.isNull()) {
+        QMFX_API_ERROR(qdl::String("Case document did not exist, call create() before if using delayed writing."));
+        return false;
+    }
+    const qdl::XmlElement* caseRoot = m_caseDocument->getRootElement(qdl::String("Case"));
+    QDL_ASSERT_MSG(caseRoot, "Case document is invalid. Case folder not found.");
+    if (!caseRoot) return false;
+    if (!isSafeEntryNamePart(imageName)) {
+        QMFX_API_ERROR(qdl::String("Invalid image name '%1'. An image name must not hold folder separators, '..' or "
+                                   "control characters.")
+                           .arg(zek::Convert::toQdlString(imageName)));
+        return false;
+    }
+    QDL_ASSERT(m_access);
+    if (!m_access) return false;
+    const QMString separator = QMFxAccess::PathSeparator();
+    const QMString entry = folderName() + separator + QMString(L"Textures") + separator + QMString(L"PartTexture_") +
+                           QMFromStr(imageName) + QMString(L".raw");
+    QMRGBImage rgb;
+    toRgbImage(*image, &rgb);
+    if (!m_access->WriteImage(entry, rgb)) {
+        QMFX_API_ERROR(qdl::String("Error writing the image to the QMFx file."));
+        return false;
+    }
+    return true;
+}
+
+bool CasePrivate::setProperties(zek::PropertySetCollection* propertySetCollection)
+{
+    // No collection: nothing to check, and nothing to write.
+    if (!propertySetCollection) {
+        m_properties = nullptr;
+        return true;
+    }
+    // A collection that does not pass the property definitions is refused;
+    // the one held before stays.
+    qdl::ref<qdl::PropertySetCollection> properties =
+        zek::PropertyConvert::toQdlPropertySetCollection(*propertySetCollection);
+    std::vector<qdl::String> messages;
+    if (properties.isNull() || !QMFxPropDefs::Validate(*properties, &messages)) {
+        for (const qdl::String& message : messages) QMFX_API_ERROR(message);
+        return false;
+    }
+    m_properties = propertySetCollection;
+    m_propertiesChanged = true;
+    return true;
+}
+
+} // namespace qmfx
+} // namespace zek

@@ -1,0 +1,174 @@
+// Opening an existing container for reading or for appending: one Database
+// and one Case per entry of the main document, owned by the file until close.
+
+#include "zekqmfxFile.h"
+
+#include "QMFxAccess.h"
+#include "qdlAssert.h"
+#include "zekPtrRef.h"
+#include "zekqmfxCase.h"
+#include "zekqmfxCasePrivate.h"
+#include "zekqmfxDatabase.h"
+#include "zekqmfxDatabasePrivate.h"
+#include "zekqmfxFilePrivate.h"
+#include "zekqmfxLog.h"
+#include "zekqmfxQMFxComponent.h"
+
+namespace zek {
+namespace qmfx {
+
+namespace {
+
+// False, reported, before the component's start-up.
+bool componentInitialized()
+{
+    if (QMFxComponent::isInitialized()) return true;
+    QDL_FAIL_MSG("QMFx Component has not been properly initialized.");
+    QMFX_API_ERROR(qdl::String("QMFx Component has not been properly initialized."));
+    return false;
+}
+
+} // namespace
+
+bool File::open(const zek::Str& filename)
+{
+    return open(filename, zek::Str());
+}
+
+bool File::open(const zek::Str& filename, const zek::Str& password)
+{
+    close();
+    return m_private->open(filename, password);
+}
+
+bool File::openForAppend(const zek::Str& filename)
+{
+    return openForAppend(filename, zek::Str());
+}
+
+bool File::openForAppend(const zek::Str& filename, const zek::Str& password)
+{
+    close();
+    return m_private->openForAppend(filename, password);
+}
+
+bool FilePrivate::open(const zek::Str& filename, const zek::Str& password)
+{
+    if (!componentInitialized()) return false;
+    if (filename.isEmpty()) {
+        QMFX_API_ERROR(qdl::String("File name string is empty."));
+        return false;
+    }
+    if (!openContainer(filename, password, false)) return false;
+    m_openedForRead = true;
+    return true;
+}
+
+bool FilePrivate::openForAppend(const zek::Str& filename, const zek::Str& password)
+{
+    if (!componentInitialized()) return false;
+    if (filename.isEmpty()) {
+        QMFX_API_ERROR(qdl::String("File name string is empty."));
+        QDL_ASSERT(!filename.isEmpty());
+        return false;
+    }
+    return openContainer(filename, password, true);
+}
+
+bool FilePrivate::openContainer(const zek::Str& filename, const zek::Str& password, bool forAppend)
+{
+    // A container whose close failed is given up rather than lost with its
+    // storage object.
+    abandon();
+    m_openedForRead = false;
+    m_qmfxAccess = new QMFxAccess;
+    QDL_ASSERT(m_qmfxAccess);
+
+    if (!m_qmfxAccess->Open(QMFromStr(filename), forAppend ? QM_ZIP_APPEND : QM_ZIP_READ_ONLY)) {
+        m_qmfxAccess->Close();
+        QMFX_API_ERROR(qdl::String(forAppend ? "Error creating file." : "Error opening file."));
+        abandon();
+        return false;
+    }
+    if (m_qmfxAccess->IsClosed()) {
+        QMFX_API_ERROR(qdl::String("Unknown error while opening the QMFx file."));
+        abandon();
+        return false;
+    }
+    if (forAppend) m_qmfxAccess->SetAppendMode();
+
+    // Encrypted entries are read, and appended entries written, with the
+    // archive's password; an unencrypted archive gets no encrypted entries.
+    if (m_qmfxAccess->HasEncryptedEntries()) {
+        if (password.isEmpty()) {
+            QMFX_API_ERROR(qdl::String(forAppend ? "The file is password protected. Give its password to append to it."
+                                                 : "The file is password protected. Give its password to open it."));
+            abandon();
+            return false;
+        }
+        if (!m_qmfxAccess->SetPassword(QMFromStr(password))) {
+            QMFX_API_ERROR(qdl::String(forAppend ? "Error creating file." : "Error opening file."));
+            abandon();
+            return false;
+        }
+    }
+    // Without its main document the container's content cannot be found (a
+    // wrong password ends here too).
+    if (!m_qmfxAccess->MainDocumentExists()) {
+        QMFX_API_ERROR(qdl::String("Could not read the main document of the QMFx file."));
+        abandon();
+        return false;
+    }
+
+    if (forAppend) {
+        // A signed container is signed again at close only when its stored
+        // signature matches its data now.
+        bool signature = false;
+        m_qmfxAccess->GetFileDetails(nullptr, &signature, nullptr, nullptr);
+        if (signature && !m_qmfxAccess->VerifyDigitalSignature()) {
+            QMFX_API_ERROR(qdl::String(
+                "The digital signature of the file does not match its data. The file will not be signed again."));
+            signature = false;
+        }
+        m_qmfxAccess->SetCreateDigitalSignature(signature);
+
+        QMString vendorName;
+        QMString exportApplication;
+        m_qmfxAccess->GetVendorInfo(nullptr, &vendorName, &exportApplication);
+        m_qmfxAccess->SetVendorInfo(QMFX_VENDOR_ID, vendorName, exportApplication);
+    }
+
+    if (!makeObjectsFromEntries()) {
+        abandon();
+        return false;
+    }
+    return true;
+}
+
+bool FilePrivate::makeObjectsFromEntries()
+{
+    int databaseCount = 0;
+    m_qmfxAccess->GetNumDatabases(&databaseCount);
+    for (int i = 0; i < databaseCount; ++i) {
+        QMFxInfoDatabase info;
+        m_qmfxAccess->GetDatabaseByIndex(i, &info);
+        // Registration takes the file's reference; an object that was not
+        // registered dies with tmp.
+        const zek::PtrRef<Database> tmp(new Database(m_owner, info.iID));
+        QDL_ASSERT(tmp);
+        if (!tmp || !tmp->internal_parse()) {
+            QMFX_API_ERROR(qdl::String("Error reading database (index %1) from file.").arg(i));
+            return false;
+        }
+    }
+    int caseCount = 0;
+    m_qmfxAccess->GetNumCases(&caseCount);
+    for (int j = 0; j < caseCount; ++j) {
+        const zek::PtrRef<Case> tmp(new Case(m_owner, j));
+        QDL_ASSERT(tmp);
+    }
+    return true;
+}
+
+} // namespace qmfx
+} // namespace zek

@@ -1,0 +1,391 @@
+#include "ZekQMFxTestSupport.h"
+
+#include "QMFxAccess.h"
+#include "QMOImage.h"
+#include "zekImage.h"
+#include "zekPropertySet.h"
+#include "zekPropertySetCollection.h"
+#include "zekVariant.h"
+#include "zekqmfxCase.h"
+#include "zekqmfxFile.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+using namespace zek::qmfx;
+using namespace qmfxapitest;
+
+namespace {
+
+// A w x h picture whose pixel i holds (i, 2i, 3i).
+zek::PtrRef<zek::Image> makeImage(unsigned int w, unsigned int h)
+{
+    std::vector<unsigned char> rgb(static_cast<size_t>(w) * h * 3);
+    for (size_t i = 0; i < rgb.size() / 3; ++i) {
+        rgb[3 * i] = static_cast<unsigned char>(i);
+        rgb[3 * i + 1] = static_cast<unsigned char>(2 * i);
+        rgb[3 * i + 2] = static_cast<unsigned char>(3 * i);
+    }
+    zek::PtrRef<zek::Image> image(new zek::Image);
+    image->setFromRgb(rgb.data(), w, h);
+    return image;
+}
+
+std::vector<unsigned char> rgbOf(const zek::Image& image)
+{
+    std::vector<unsigned char> rgb(static_cast<size_t>(image.width()) * image.height() * 3);
+    image.getAsRgb(rgb.data(), rgb.size());
+    return rgb;
+}
+
+// One "camera" set; a field of view of the wrong type when bad.
+zek::PtrRef<zek::PropertySetCollection> cameraProperties(double fieldOfView, const char* classType = "camera")
+{
+    zek::PtrRef<zek::PropertySet> set(new zek::PropertySet(classType));
+    set->setValue("field_of_view_y_degrees", zek::Variant(fieldOfView));
+    zek::PtrRef<zek::PropertySetCollection> collection(new zek::PropertySetCollection);
+    collection->addPropertySet(set.get());
+    return collection;
+}
+
+// The attributes of the first element of that name in an XML text, in order.
+std::vector<std::string> attributesOf(const std::string& xml, const std::string& element)
+{
+    std::smatch tag;
+    std::vector<std::string> out;
+    if (!std::regex_search(xml, tag, std::regex("<" + element + "((\\s+[A-Za-z]+=\"[^\"]*\")*)\\s*/?>")))
+        return out;
+    const std::string attributes = tag[1];
+    const std::regex attribute("([A-Za-z]+)=\"([^\"]*)\"");
+    for (auto it = std::sregex_iterator(attributes.begin(), attributes.end(), attribute); it != std::sregex_iterator();
+         ++it)
+        out.push_back((*it)[1].str() + "=" + (*it)[2].str());
+    return out;
+}
+
+class CaseTest : public ApiTest {
+protected:
+    void SetUp() override
+    {
+        ApiTest::SetUp();
+        m_path = m_dir.file("cases.qmfx");
+        ASSERT_TRUE(m_file.create(zek::Str(m_path.c_str()), FileSettings()));
+    }
+
+    std::string entry(const std::string& name) { return ZipEntry(m_dir, m_path, name); }
+
+    std::string m_path;
+    File m_file;
+};
+
+TEST_F(CaseTest, CloseWritesCaseDocumentEntriesAndMainDocumentEntry)
+{
+    Case fileCase(&m_file, "Bracket", 3, 0);
+    fileCase.setDescription(zek::Str(L"<p>Gr\u00fc\u00dfe</p>"));
+    fileCase.setSnapshot(makeImage(16, 8).get());
+    ASSERT_TRUE(fileCase.setProperties(cameraProperties(30.0).get()));
+    ASSERT_EQ(m_file.fileCaseCount(), 1u);
+    EXPECT_EQ(m_file.fileCase(0), &fileCase);
+    ASSERT_TRUE(m_file.close());
+
+    const std::string caseXml = entry("Case3/Case.xml");
+    EXPECT_EQ(attributesOf(caseXml, "Case"),
+              (std::vector<std::string>{"xmlns=http://www.zek.com/QMFx", "ID=3", "Name=Bracket", "DatabaseID=0",
+                                        "Folder=Case3", "QMFxProperties=QMFxProperties.xml", "FullDatabase=true"}));
+    const size_t description = caseXml.find("<Description>Description.html</Description>");
+    const size_t snapshot = caseXml.find("<Snapshot>Snapshot.jpeg</Snapshot>");
+    EXPECT_NE(description, std::string::npos) << caseXml;
+    EXPECT_NE(snapshot, std::string::npos) << caseXml;
+    EXPECT_LT(description, snapshot);
+
+    EXPECT_EQ(attributesOf(entry("QMF.xml"), "Case"),
+              (std::vector<std::string>{"ID=3", "Name=Bracket", "DatabaseID=0", "Folder=Case3", "FullDatabase=true"}));
+    EXPECT_EQ(entry("Case3/Description.html"), std::string("<p>Gr\xc3\xbc\xc3\x9f" "e</p>") + '\0');
+    EXPECT_EQ(entry("Case3/Snapshot.jpeg").substr(0, 2), "\xff\xd8");
+    const std::string properties = entry("Case3/QMFxProperties.xml");
+    EXPECT_EQ(attributesOf(properties, "QMFxProperties"), std::vector<std::string>{"xmlns=http://www.zek.com/QMFx"});
+    EXPECT_NE(properties.find("field_of_view_y_degrees"), std::string::npos) << properties;
+
+    if (HaveTool("xmllint")) {
+        for (const char* name : {"Case3/Case.xml", "QMF.xml", "Case3/QMFxProperties.xml"}) {
+            const RunResult r = Python(m_dir,
+                                       "import sys, zipfile, subprocess\n"
+                                       "data = zipfile.ZipFile(sys.argv[1]).read(sys.argv[2])\n"
+                                       "sys.exit(subprocess.run(['xmllint', '--noout', '-'], input=data).returncode)\n",
+                                       {m_path, name});
+            EXPECT_EQ(r.rc, 0) << name << ": " << r.out;
+        }
+    }
+    if (HaveTool("djpeg")) {
+        const RunResult r = Python(m_dir,
+                                   "import sys, zipfile, subprocess\n"
+                                   "data = zipfile.ZipFile(sys.argv[1]).read('Case3/Snapshot.jpeg')\n"
+                                   "p = subprocess.run(['djpeg', '-pnm'], input=data, capture_output=True)\n"
+                                   "sys.stdout.write(p.stdout.split(b'\\n')[1].decode() if p.returncode == 0 else 'x')\n",
+                                   {m_path});
+        EXPECT_EQ(r.out, "16 8");
+    }
+}
+
+TEST_F(CaseTest, OpenReadsCaseBack)
+{
+    {
+        Case fileCase(&m_file, "Bracket", 3, 2);
+        fileCase.setDescription(zek::Str(L"<b>\u2603</b>"));
+        fileCase.setSnapshot(makeImage(16, 8).get());
+        ASSERT_TRUE(fileCase.setProperties(cameraProperties(30.0).get()));
+        ASSERT_TRUE(fileCase.addImage("Steel", makeImage(3, 2).get()));
+        Case disabled(&m_file, "Other", 5, 0);
+        disabled.setDerivedResultsDisabled(true);
+        ASSERT_TRUE(m_file.close());
+    }
+    File file;
+    ASSERT_TRUE(file.open(zek::Str(m_path.c_str())));
+    ASSERT_EQ(file.fileCaseCount(), 2u);
+    const Case* read = file.fileCase(0);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->id(), 3);
+    EXPECT_EQ(read->databaseId(), 2);
+    EXPECT_EQ(read->name(), zek::Str("Bracket"));
+    EXPECT_EQ(read->description(), zek::Str(L"<b>\u2603</b>"));
+    EXPECT_FALSE(read->derivedResultsDisabled());
+    EXPECT_TRUE(file.fileCase(1)->derivedResultsDisabled());
+
+    const zek::PropertySetCollection* properties = read->properties();
+    ASSERT_NE(properties, nullptr);
+    ASSERT_EQ(properties->count(), 1u);
+    EXPECT_EQ(properties->propertySet(0)->classType(), zek::Str("camera"));
+    EXPECT_DOUBLE_EQ(properties->propertySet(0)->value("field_of_view_y_degrees").getDouble(), 30.0);
+
+    std::unique_ptr<const zek::Image> snapshot(read->snapshot());
+    ASSERT_NE(snapshot, nullptr);
+    EXPECT_EQ(snapshot->width(), 16u);
+    EXPECT_EQ(snapshot->height(), 8u);
+
+    ASSERT_EQ(read->imageCount(), 1u);
+    EXPECT_EQ(read->imageName(0), zek::Str("Steel"));
+    std::unique_ptr<const zek::Image> texture(read->image(0));
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(rgbOf(*texture), rgbOf(*makeImage(3, 2)));
+    EXPECT_TRUE(file.close());
+    EXPECT_EQ(file.fileCase(0), nullptr);
+}
+
+TEST_F(CaseTest, EmptyNameAtCloseAndDisabledDerivedResults)
+{
+    Case fileCase(&m_file, "Named", 7, 1);
+    fileCase.setName("");
+    fileCase.setDerivedResultsDisabled(true);
+    ASSERT_TRUE(m_file.close());
+
+    const std::string caseXml = entry("Case7/Case.xml");
+    EXPECT_EQ(attributesOf(caseXml, "Case"),
+              (std::vector<std::string>{"xmlns=http://www.zek.com/QMFx", "ID=7", "Name=Case 7", "DatabaseID=1",
+                                        "Folder=Case7", "QMFxProperties=QMFxProperties.xml", "FullDatabase=false"}));
+    EXPECT_EQ(caseXml.find("<Description"), std::string::npos);
+    EXPECT_EQ(caseXml.find("<Snapshot"), std::string::npos);
+    EXPECT_EQ(attributesOf(entry("QMF.xml"), "Case"),
+              (std::vector<std::string>{"ID=7", "Name=Case 7", "DatabaseID=1", "Folder=Case7", "FullDatabase=false"}));
+    std::vector<std::string> inFolder;
+    for (const std::string& name : ZipEntryNames(m_dir, m_path))
+        if (name.rfind("Case7/", 0) == 0) inFolder.push_back(name);
+    EXPECT_EQ(inFolder, std::vector<std::string>{"Case7/Case.xml"});
+
+    File file;
+    ASSERT_TRUE(file.open(zek::Str(m_path.c_str())));
+    ASSERT_EQ(file.fileCaseCount(), 1u);
+    EXPECT_EQ(file.fileCase(0)->name(), zek::Str("Case 7"));
+    EXPECT_EQ(file.fileCase(0)->description(), zek::Str());
+    EXPECT_EQ(file.fileCase(0)->properties(), nullptr);
+}
+
+TEST_F(CaseTest, FailedChecksAreLoggedAndLeaveTheCaseUnregistered)
+{
+    File closed;
+    struct Row {
+        File* file;
+        const char* name;
+        int caseId;
+        int databaseId;
+        const char* message;
+    } rows[] = {
+        {nullptr, "A", 1, 0, "Given file pointer was NULL. (case id 1)."},
+        {&m_file, "", 4, 0, "Given case name was empty. (case id 4)."},
+        {&m_file, "A", -2, 0, "Given case id was negative. (case id -2)."},
+        {&m_file, "A", 1, -3, "Given database id was negative. (case id 1, database id -3)."},
+        {&closed, "A", 1, 0,
+         "Given file was in invalid state. (case id 1). File must be created or opened for append before adding a "
+         "case."},
+    };
+    for (const Row& row : rows) {
+        Case fileCase(row.file, row.name, row.caseId, row.databaseId);
+        EXPECT_EQ(takeErrors(), std::vector<std::string>{row.message});
+        EXPECT_EQ(fileCase.id(), row.caseId);
+        EXPECT_EQ(fileCase.name(), zek::Str(row.name));
+        // No container link: nothing is written and the write is refused.
+        EXPECT_FALSE(fileCase.addImage("x", makeImage(1, 1).get()));
+        EXPECT_TRUE(logged("Case document did not exist, call create() before if using delayed writing."));
+        qdltest::ExpectAsserts asserts;
+        EXPECT_EQ(fileCase.imageCount(), 0u);
+        EXPECT_EQ(fileCase.snapshot(), nullptr);
+        EXPECT_TRUE(asserts.saw("m_access"));
+        takeErrors();
+    }
+    EXPECT_EQ(m_file.fileCaseCount(), 0u);
+    EXPECT_EQ(closed.fileCaseCount(), 0u);
+    EXPECT_TRUE(m_file.close());
+}
+
+TEST_F(CaseTest, SecondCaseWithSameIdIsRefusedAndNotWritten)
+{
+    Case first(&m_file, "First", 2, 0);
+    Case second(&m_file, "Second", 2, 0);
+    EXPECT_EQ(takeErrors(),
+              (std::vector<std::string>{"Case with id 2 already registered.",
+                                        "Could not register case instance. (case id 2)."}));
+    EXPECT_EQ(m_file.fileCaseCount(), 1u);
+    ASSERT_TRUE(m_file.close());
+    const std::string mainDocument = entry("QMF.xml");
+    EXPECT_NE(mainDocument.find("Name=\"First\""), std::string::npos);
+    EXPECT_EQ(mainDocument.find("Name=\"Second\""), std::string::npos);
+}
+
+TEST_F(CaseTest, InvalidPropertiesAreRefusedAndThePreviousOnesKept)
+{
+    Case fileCase(&m_file, "Props", 1, 0);
+    const zek::PtrRef<zek::PropertySetCollection> valid = cameraProperties(45.0);
+    ASSERT_TRUE(fileCase.setProperties(valid.get()));
+    EXPECT_EQ(fileCase.properties(), valid.get());
+
+    const zek::PtrRef<zek::PropertySetCollection> unknownGroup = cameraProperties(1.0, "Camera");
+    EXPECT_FALSE(fileCase.setProperties(unknownGroup.get()));
+    EXPECT_EQ(takeErrors(), std::vector<std::string>{"Property group 'Camera' does not exist."});
+    EXPECT_EQ(fileCase.properties(), valid.get());
+
+    zek::PtrRef<zek::PropertySet> wrongType(new zek::PropertySet("camera"));
+    wrongType->setValue("field_of_view_y_degrees", zek::Variant(2.0f));
+    wrongType->setValue("no_such_key", zek::Variant(1));
+    zek::PtrRef<zek::PropertySetCollection> bad(new zek::PropertySetCollection);
+    bad->addPropertySet(wrongType.get());
+    EXPECT_FALSE(fileCase.setProperties(bad.get()));
+    EXPECT_EQ(takeErrors(),
+              (std::vector<std::string>{
+                  "Property camera::field_of_view_y_degrees has illegal data type. Type is 'Float' but should be "
+                  "'Double'.",
+                  "Property camera::no_such_key does not exist."}));
+    EXPECT_EQ(fileCase.properties(), valid.get());
+
+    ASSERT_TRUE(m_file.close());
+    EXPECT_NE(entry("Case1/QMFxProperties.xml").find("45"), std::string::npos);
+}
+
+TEST_F(CaseTest, TextureImagesAreWrittenAtOnceAndListed)
+{
+    Case fileCase(&m_file, "Textures", 3, 0);
+    ASSERT_TRUE(fileCase.addImage("Steel", makeImage(2, 2).get()));
+    ASSERT_TRUE(fileCase.addImage("Steel", makeImage(3, 2).get()));  // replaces
+    ASSERT_TRUE(fileCase.addImage("Empty", makeImage(0, 0).get()));
+    // A JPEG texture of another writer is listed and decoded too.
+    QMRGBImage wood;
+    ASSERT_TRUE(wood.SetSize(8, 8, true));
+    ASSERT_TRUE(m_file.internal_access()->WriteImage(QMString(L"Case3\\Textures\\PartTexture_Wood.jpg"), wood));
+
+    ASSERT_EQ(fileCase.imageCount(), 3u);
+    std::vector<zek::Str> names;
+    for (size_t i = 0; i < fileCase.imageCount(); ++i) names.push_back(fileCase.imageName(i));
+    EXPECT_EQ(names, (std::vector<zek::Str>{"Steel", "Empty", "Wood"}));
+    std::unique_ptr<const zek::Image> steel(fileCase.image(0));
+    ASSERT_NE(steel, nullptr);
+    EXPECT_EQ(rgbOf(*steel), rgbOf(*makeImage(3, 2)));
+    std::unique_ptr<const zek::Image> jpeg(fileCase.image(2));
+    ASSERT_NE(jpeg, nullptr);
+    EXPECT_EQ(jpeg->width(), 8u);
+
+    // The empty picture is stored, but reads as nothing.
+    EXPECT_EQ(fileCase.image(1), nullptr);
+    EXPECT_TRUE(logged("Not able to read image: Case3\\Textures\\PartTexture_Empty.raw"));
+    takeErrors();
+    EXPECT_EQ(fileCase.imageName(3), zek::Str());
+    EXPECT_EQ(fileCase.image(3), nullptr);
+    EXPECT_EQ(takeErrors(),
+              (std::vector<std::string>{"No image was found at index 3", "No image was found at index 3"}));
+
+    EXPECT_FALSE(fileCase.addImage("Null", nullptr));
+    EXPECT_EQ(takeErrors(), std::vector<std::string>{"Image object is invalid. Image pointer is NULL."});
+    for (const wchar_t* name : {L"..\\Case4\\x", L"a/b", L"a\\b", L"..", L"tab\there"}) {
+        EXPECT_FALSE(fileCase.addImage(zek::Str(name), makeImage(1, 1).get()));
+        const std::vector<std::string> errors = takeErrors();
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].rfind("Invalid image name", 0), 0u) << errors[0];
+    }
+    EXPECT_EQ(fileCase.imageCount(), 3u);
+
+    ASSERT_TRUE(m_file.close());
+    const std::string steelEntry = entry("Case3/Textures/PartTexture_Steel.raw");
+    ASSERT_EQ(steelEntry.size(), 8u + 3 * 2 * 3);
+    EXPECT_EQ(steelEntry.substr(0, 8), std::string("\x03\0\0\0\x02\0\0\0", 8));
+    EXPECT_EQ(entry("Case3/Textures/PartTexture_Empty.raw"), std::string(8, '\0'));
+    for (const std::string& name : ZipEntryNames(m_dir, m_path)) EXPECT_EQ(name.find("Case4"), std::string::npos);
+}
+
+TEST_F(CaseTest, SnapshotReadsOnlyWhatTheContainerHolds)
+{
+    Case fileCase(&m_file, "Snap", 1, 0);
+    fileCase.setSnapshot(makeImage(4, 4).get());
+    EXPECT_EQ(fileCase.snapshot(), nullptr);
+    EXPECT_TRUE(logged("Not able to read snapshot image"));
+}
+
+TEST_F(CaseTest, CaseDestroyedBeforeCloseIsTakenOffTheFile)
+{
+    {
+        Case gone(&m_file, "Gone", 1, 0);
+        ASSERT_EQ(m_file.fileCaseCount(), 1u);
+    }
+    EXPECT_EQ(m_file.fileCase(0), nullptr);
+    Case kept(&m_file, "Kept", 2, 0);
+    ASSERT_TRUE(m_file.close());
+    EXPECT_EQ(attributesOf(entry("QMF.xml"), "Case")[1], "Name=Kept");
+
+    // After the close the case no longer reaches the container.
+    qdltest::ExpectAsserts asserts;
+    EXPECT_EQ(kept.imageCount(), 0u);
+    EXPECT_FALSE(kept.addImage("late", makeImage(1, 1).get()));
+    EXPECT_TRUE(asserts.saw("m_access"));
+}
+
+TEST_F(CaseTest, AppendRewritesOnlyChangedCases)
+{
+    {
+        Case a(&m_file, "A", 1, 0);
+        a.setDescription("first");
+        Case b(&m_file, "B", 2, 0);
+        b.setDescription("second");
+        ASSERT_TRUE(m_file.close());
+    }
+    const std::string caseXml = entry("Case1/Case.xml");
+    {
+        File file;
+        ASSERT_TRUE(file.openForAppend(zek::Str(m_path.c_str())));
+        ASSERT_EQ(file.fileCaseCount(), 2u);
+        file.fileCase(0)->setDescription("changed");
+        file.fileCase(0)->setName("Renamed");  // not stored: the case document is not rewritten
+        Case added(&file, "C", 3, 0);
+        ASSERT_TRUE(file.close());
+    }
+    EXPECT_EQ(entry("Case1/Description.html"), std::string("changed") + '\0');
+    EXPECT_EQ(entry("Case2/Description.html"), std::string("second") + '\0');
+    EXPECT_EQ(entry("Case1/Case.xml"), caseXml);
+    File file;
+    ASSERT_TRUE(file.open(zek::Str(m_path.c_str())));
+    ASSERT_EQ(file.fileCaseCount(), 3u);
+    EXPECT_EQ(file.fileCase(0)->name(), zek::Str("A"));
+    EXPECT_EQ(file.fileCase(0)->description(), zek::Str("changed"));
+    EXPECT_EQ(file.fileCase(2)->name(), zek::Str("C"));
+}
+
+} // namespace

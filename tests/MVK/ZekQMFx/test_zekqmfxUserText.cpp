@@ -1,0 +1,177 @@
+#include "ZekQMFxTestSupport.h"
+
+#include "zekqmfxFile.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace zek::qmfx;
+using namespace qmfxapitest;
+
+namespace {
+
+class UserTextTest : public ApiTest {
+protected:
+    void SetUp() override
+    {
+        ApiTest::SetUp();
+        m_path = m_dir.file("text.qmfx");
+    }
+
+    bool create(File& file, const FileSettings& settings = FileSettings())
+    {
+        return file.create(zek::Str(m_path.c_str()), settings);
+    }
+
+    std::vector<std::string> userDataEntries()
+    {
+        std::vector<std::string> out;
+        for (const std::string& name : ZipEntryNames(m_dir, m_path))
+            if (name.rfind("UserData", 0) == 0) out.push_back(name);
+        return out;
+    }
+
+    std::string m_path;
+};
+
+TEST_F(UserTextTest, NotesAreOneEntryWithATerminatingZero)
+{
+    {
+        File file;
+        ASSERT_TRUE(create(file));
+        ASSERT_TRUE(file.addUserTextFile("notes", "abc"));
+        ASSERT_TRUE(file.close());
+    }
+    EXPECT_EQ(userDataEntries(), std::vector<std::string>{"UserData/notes.txt"});
+    EXPECT_EQ(ZipEntry(m_dir, m_path, "UserData/notes.txt"), std::string("abc\0", 4));
+
+    File file;
+    ASSERT_TRUE(file.open(zek::Str(m_path.c_str())));
+    ASSERT_EQ(file.userTextFileCount(), 1u);
+    EXPECT_EQ(file.userTextFileName(0), zek::Str("notes"));
+    EXPECT_EQ(file.userTextFileContent(0), zek::Str("abc"));
+}
+
+TEST_F(UserTextTest, ContentRoundTripsAsUtf8)
+{
+    const std::vector<std::pair<zek::Str, std::string>> texts = {
+        {zek::Str("line 1\nline 2\ttab"), "line 1\nline 2\ttab"},
+        {zek::Str(L"Gr\u00fc\u00dfe \u2603"), "Gr\xc3\xbc\xc3\x9f" "e \xe2\x98\x83"},
+        {zek::Str(L"smile \U0001F600 end"), "smile \xf0\x9f\x98\x80 end"},
+        {zek::Str("~ printable ASCII !"), "~ printable ASCII !"},
+    };
+    {
+        File file;
+        ASSERT_TRUE(create(file));
+        for (size_t i = 0; i < texts.size(); ++i)
+            ASSERT_TRUE(file.addUserTextFile(zek::Str("t") + zek::Str::number(static_cast<int>(i)), texts[i].first));
+        ASSERT_TRUE(file.close());
+    }
+    for (size_t i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(ZipEntry(m_dir, m_path, "UserData/t" + std::to_string(i) + ".txt"), texts[i].second + '\0');
+
+    File file;
+    ASSERT_TRUE(file.open(zek::Str(m_path.c_str())));
+    ASSERT_EQ(file.userTextFileCount(), texts.size());
+    for (size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(file.userTextFileContent(i), texts[i].first) << i;
+}
+
+TEST_F(UserTextTest, NamesAreListedInOrderWithoutExtensionAndQuotes)
+{
+    File file;
+    ASSERT_TRUE(create(file));
+    ASSERT_TRUE(file.addUserTextFile("a", "1"));
+    ASSERT_TRUE(file.addUserTextFile("report.txt", "2"));
+    ASSERT_TRUE(file.addUserTextFile("say \"hi\"", "3"));
+    ASSERT_EQ(file.userTextFileCount(), 3u);
+    EXPECT_EQ(file.userTextFileName(0), zek::Str("a"));
+    EXPECT_EQ(file.userTextFileName(1), zek::Str("report.txt"));
+    EXPECT_EQ(file.userTextFileName(2), zek::Str("say hi"));
+    EXPECT_EQ(file.userTextFileContent(2), zek::Str("3"));
+
+    EXPECT_EQ(file.userTextFileName(3), zek::Str());
+    EXPECT_EQ(file.userTextFileContent(3), zek::Str());
+    EXPECT_EQ(takeErrors(), (std::vector<std::string>{"No user text file was found at index 3",
+                                                      "No user text file was found at index 3"}));
+    ASSERT_TRUE(file.close());
+    EXPECT_EQ(userDataEntries(), (std::vector<std::string>{"UserData/a.txt", "UserData/report.txt.txt",
+                                                          "UserData/say \"hi\".txt"}));
+}
+
+TEST_F(UserTextTest, BadInputIsRefusedAndNothingWritten)
+{
+    File file;
+    EXPECT_FALSE(file.addUserTextFile("notes", "abc"));  // nothing open
+    EXPECT_TRUE(takeErrors().empty());
+    {
+        qdltest::ExpectAsserts asserts;
+        EXPECT_EQ(file.userTextFileCount(), 0u);
+        EXPECT_EQ(file.userTextFileName(0), zek::Str());
+        EXPECT_EQ(file.userTextFileContent(0), zek::Str());
+        EXPECT_EQ(asserts.count(), 3u);
+        EXPECT_TRUE(asserts.saw("m_qmfxAccess"));
+    }
+
+    ASSERT_TRUE(create(file));
+    EXPECT_FALSE(file.addUserTextFile("", "abc"));
+    EXPECT_FALSE(file.addUserTextFile("notes", ""));
+    EXPECT_EQ(takeErrors(),
+              (std::vector<std::string>{"Given file name string was empty.", "Given file content string was empty."}));
+    for (const wchar_t* name : {L"sub\\notes", L"sub/notes", L"..", L"..\\..\\up", L"bell\a", L"new\nline"}) {
+        EXPECT_FALSE(file.addUserTextFile(zek::Str(name), "abc"));
+        const std::vector<std::string> errors = takeErrors();
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].rfind("Invalid user text file name", 0), 0u) << errors[0];
+    }
+    ASSERT_TRUE(file.close());
+    EXPECT_TRUE(userDataEntries().empty());
+}
+
+TEST_F(UserTextTest, ReadOnlyFileRefusesAndAppendReplaces)
+{
+    {
+        File file;
+        ASSERT_TRUE(create(file));
+        ASSERT_TRUE(file.addUserTextFile("log", "old"));
+        ASSERT_TRUE(file.close());
+    }
+    {
+        File file;
+        ASSERT_TRUE(file.open(zek::Str(m_path.c_str())));
+        EXPECT_FALSE(file.addUserTextFile("more", "x"));
+        EXPECT_TRUE(logged("Error writing the user file to the QMFx file."));
+    }
+    {
+        File file;
+        ASSERT_TRUE(file.openForAppend(zek::Str(m_path.c_str())));
+        ASSERT_TRUE(file.addUserTextFile("log", "new"));
+        ASSERT_TRUE(file.addUserTextFile("more", "x"));
+        ASSERT_TRUE(file.close());
+    }
+    EXPECT_EQ(userDataEntries(), (std::vector<std::string>{"UserData/log.txt", "UserData/more.txt"}));
+    EXPECT_EQ(ZipEntry(m_dir, m_path, "UserData/log.txt"), std::string("new\0", 4));
+}
+
+TEST_F(UserTextTest, PasswordProtectedFileRoundTrips)
+{
+    FileSettings settings;
+    settings.password = "s3cret";
+    {
+        File file;
+        ASSERT_TRUE(create(file, settings));
+        ASSERT_TRUE(file.addUserTextFile("notes", zek::Str(L"caf\u00e9")));
+        ASSERT_TRUE(file.close());
+    }
+    if (HaveTool("7z")) {
+        const RunResult r = Shell("7z t -ps3cret '" + m_path + "'");
+        EXPECT_EQ(r.rc, 0) << r.out;
+    }
+    File file;
+    ASSERT_TRUE(file.open(zek::Str(m_path.c_str()), "s3cret"));
+    ASSERT_EQ(file.userTextFileCount(), 1u);
+    EXPECT_EQ(file.userTextFileContent(0), zek::Str(L"caf\u00e9"));
+}
+
+} // namespace
