@@ -1,4 +1,5 @@
 #include "zekqmfxConvert.h"
+#include "zekqmfxLog.h"
 
 #include "QMFxBlockTypes.h"
 #include "QMOFEMElementTypes.h"
@@ -95,4 +96,15 @@ TEST_F(ConvertTest, SameNumberEnumerationsRoundTrip)
     EXPECT_EQ((std::vector<std::string>{"Invalid type id 8 given (SimulationInfoBlock::SimulationType).",
                                         "Invalid type enum -1 given (QMFEMSolutionType)."}),
               log.messages());
+}
+
+TEST_F(ConvertTest, TextPassesAsWideCharactersUnchanged)
+{
+    EXPECT_TRUE(QMToStr(QMString()).isEmpty());
+    EXPECT_TRUE(QMToStr(QMString(static_cast<const wchar_t*>(nullptr))).isEmpty());
+    const wchar_t* text = L"Br\u00fccke \u00b5m \u6a4b";
+    const QMString internal = QMFromStr(zek::Str(text));
+    EXPECT_EQ(std::wstring(internal.CStr()), std::wstring(text));
+    EXPECT_EQ(QMToStr(internal), zek::Str(text));
+    EXPECT_EQ(QMToStr(QMFromStr(zek::Str("plain"))), zek::Str("plain"));
 }
