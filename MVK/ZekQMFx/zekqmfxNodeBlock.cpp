@@ -151,7 +151,8 @@ int NodeBlockPrivate::nodeIndex(int nodeId)
 // NodeBlock
 // ---------------------------------------------------------------------------
 
-NodeBlock::NodeBlock(int blockId, bool withNodeIds) : Block(blockId), m_pimpl(new NodeBlockPrivate(blockId, withNodeIds))
+NodeBlock::NodeBlock(int blockId, bool withNodeIds)
+    : Block(blockId), m_pimpl(new NodeBlockPrivate(blockId, withNodeIds))
 {
 }
 

@@ -1,7 +1,13 @@
 #include "ZekQMFxTestSupport.h"
 
 #include "zekPtrRef.h"
+#include "zekqmfxDatabase.h"
 #include "zekqmfxElementBlock.h"
+#include "zekqmfxFile.h"
+#include "zekqmfxFileSettings.h"
+#include "zekqmfxGeometryBlock.h"
+#include "zekqmfxNodeBlock.h"
+#include "zekqmfxStateInfoBlock.h"
 
 #include <gtest/gtest.h>
 
@@ -237,9 +243,10 @@ TEST_F(ElementBlockTest, SetElementsWithInputThatDoesNotCoverItsTypesAddsNothing
     withIds->setElements({ElementBlock::QUADS, ElementBlock::TRIANGLES}, seq(6), {1, 2});
     withIds->setElements({ElementBlock::QUADS, ElementBlock::TRIANGLES}, seq(7), {1});
     withIds->setElements({ElementBlock::QUADS, ElementBlock::POLYHEDRONS}, seq(20), {1, 2});
-    EXPECT_EQ((std::vector<std::string>{"Given 6 element nodes, but the element types need 7. (block id 9)",
-                                        "Given 1 element ids for 2 elements. (block id 9)",
-                                        "Polyhedrons cannot be given by element type; no elements added. (block id 9)"}),
+    EXPECT_EQ((std::vector<std::string>{
+                  "Given 6 element nodes, but the element types need 7. (block id 9)",
+                  "Given 1 element ids for 2 elements. (block id 9)",
+                  "Polyhedrons cannot be given by element type; no elements added. (block id 9)"}),
               takeErrors());
     EXPECT_EQ(0u, withIds->elementGroupCount());
 
@@ -352,7 +359,8 @@ TEST_F(ElementBlockTest, ElementSurfaces)
 {
     EXPECT_EQ((std::vector<unsigned int>{4, 5, 6, 7}), ElementBlock::elementSurface(ElementBlock::HEXAHEDRONS, 1));
     EXPECT_EQ((std::vector<unsigned int>{0, 2, 1}), ElementBlock::elementSurface(ElementBlock::TETRAHEDRONS, 0));
-    EXPECT_EQ((std::vector<unsigned int>{0, 4, 1, 5, 2, 6, 3, 7}), ElementBlock::elementSurface(ElementBlock::QUADS_8, 0));
+    EXPECT_EQ((std::vector<unsigned int>{0, 4, 1, 5, 2, 6, 3, 7}),
+              ElementBlock::elementSurface(ElementBlock::QUADS_8, 0));
     EXPECT_EQ((std::vector<unsigned int>{0, 12, 3, 11, 5, 14, 2, 8}),
               ElementBlock::elementSurface(ElementBlock::PENTAHEDRONS_15, 4));
     qdltest::ExpectAsserts asserts;
@@ -362,4 +370,107 @@ TEST_F(ElementBlockTest, ElementSurfaces)
     EXPECT_TRUE(ElementBlock::elementSurface(ElementBlock::BEAMS, 0).empty());
     EXPECT_EQ(std::vector<std::string>(3, "surfaceIndex < surfacesPerElement(elementType)"), asserts.exprs());
     EXPECT_TRUE(takeErrors().empty());
+}
+
+namespace {
+
+// Writes a node block, two element blocks and the blocks every database
+// needs into a new file with database 1.
+void writeModel(const zek::Str& path, const std::vector<zek::PtrRef<Block>>& blocks)
+{
+    zek::PtrRef<File> file(new File);
+    ASSERT_TRUE(file->create(path, FileSettings()));
+    zek::PtrRef<Database> database(new Database(file.get(), "Model", 1));
+    for (const zek::PtrRef<Block>& block : blocks) ASSERT_TRUE(database->writeBlock(block.get()));
+    zek::PtrRef<GeometryBlock> geometry(new GeometryBlock(1));
+    ASSERT_TRUE(geometry->addElementBlock(0, 2, 1));
+    ASSERT_TRUE(database->writeBlock(geometry.get()));
+    zek::PtrRef<StateInfoBlock> states(new StateInfoBlock);
+    ASSERT_TRUE(states->addStateInfo(1, "", 0.0f, StateInfoBlock::TIME));
+    ASSERT_TRUE(database->writeBlock(states.get()));
+    ASSERT_TRUE(file->close());
+}
+
+} // namespace
+
+TEST_F(ElementBlockTest, NodesAndElementsSurviveAFileRoundTrip)
+{
+    const zek::Str path = m_dir.str("model.qmfx");
+    {
+        zek::PtrRef<NodeBlock> nodes(new NodeBlock(1, true));
+        ASSERT_TRUE(nodes->setNodes(std::vector<float>{0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 2, 2, 2.5f},
+                                    {50, 10, 40, 20, 30}));
+        zek::PtrRef<ElementBlock> indexed(new ElementBlock(2, true, true));
+        indexed->setNodeBlockId(1);
+        indexed->setElements({ElementBlock::QUADS, ElementBlock::TRIANGLES, ElementBlock::QUADS},
+                             {50, 10, 40, 20, 10, 40, 30, 20, 40, 30, 50}, {7, 8, 9});
+        // Into a group of its own: the triangle group above pairs its elements with indices.
+        ASSERT_TRUE(indexed->addElements(ElementBlock::TRIANGLES, {50, 10, 30}, {10}));
+        zek::PtrRef<ElementBlock> byIndex(new ElementBlock(3, false, false));
+        byIndex->setNodeBlockId(1);
+        ASSERT_TRUE(byIndex->addElements(ElementBlock::BEAMS, {0, 1, 1, 2, 2, 3}));
+        writeModel(path, {nodes.get(), indexed.get(), byIndex.get()});
+        ASSERT_TRUE(takeErrors().empty());
+    }
+    // Element indices are stored only for the groups that have them.
+    std::vector<std::string> indexEntries;
+    for (const std::string& name : qmfxapitest::ZipEntryNames(m_dir, m_dir.file("model.qmfx")))
+        if (name.find("-ElementIndices") != std::string::npos)
+            indexEntries.push_back(name.substr(name.find_last_of("/\\") + 1));
+    EXPECT_EQ((std::vector<std::string>{"Elements0002-0001-ElementIndices.dat",
+                                        "Elements0002-0002-ElementIndices.dat"}),
+              indexEntries);
+
+    zek::PtrRef<File> file(new File);
+    ASSERT_TRUE(file->open(path));
+    Database* database = file->database(0);
+    ASSERT_TRUE(database);
+    ASSERT_EQ(1u, database->blockCount(Block::NODES));
+    ASSERT_EQ(2u, database->blockCount(Block::ELEMENTS));
+
+    zek::PtrRef<Block> readNodes = database->blockById(Block::NODES, 1);
+    NodeBlock* nodes = dynamic_cast<NodeBlock*>(readNodes.get());
+    ASSERT_TRUE(nodes);
+    EXPECT_EQ((std::vector<int>{50, 10, 40, 20, 30}), nodes->nodeIds());
+    EXPECT_EQ(4, nodes->nodeIndex(30));
+    ASSERT_EQ(5u, nodes->nodes().size());
+    EXPECT_EQ(2.5f, nodes->nodes()[4].z());
+
+    zek::PtrRef<Block> readIndexed = database->blockById(Block::ELEMENTS, 2);
+    ElementBlock* indexed = dynamic_cast<ElementBlock*>(readIndexed.get());
+    ASSERT_TRUE(indexed);
+    EXPECT_TRUE(indexed->hasElementIds());
+    EXPECT_TRUE(indexed->referNodesByIds());
+    EXPECT_EQ(1, indexed->nodeBlockId());
+    ASSERT_EQ(3u, indexed->elementGroupCount());
+    const Group quads = group(*indexed, 0);
+    EXPECT_EQ((std::vector<int>{50, 10, 40, 20, 20, 40, 30, 50}), quads.nodes);
+    EXPECT_EQ((std::vector<int>{7, 9}), quads.ids);
+    EXPECT_EQ((std::vector<int>{0, 2}), quads.indices);
+    EXPECT_EQ(std::vector<int>{1}, group(*indexed, 1).indices);
+    const Group added = group(*indexed, 2);
+    EXPECT_EQ(ElementBlock::TRIANGLES, added.type);
+    EXPECT_EQ((std::vector<int>{50, 10, 30}), added.nodes);
+    EXPECT_EQ(std::vector<int>{10}, added.ids);
+
+    zek::PtrRef<Block> readByIndex = database->blockByIndex(Block::ELEMENTS, 1);
+    ElementBlock* byIndex = dynamic_cast<ElementBlock*>(readByIndex.get());
+    ASSERT_TRUE(byIndex);
+    EXPECT_EQ(3, byIndex->blockId());
+    EXPECT_FALSE(byIndex->hasElementIds());
+    EXPECT_EQ((std::vector<int>{0, 1, 1, 2, 2, 3}), group(*byIndex, 0).nodes);  // zero-based again
+
+    // A second object over the same block: dropping either keeps the other's data.
+    {
+        zek::PtrRef<Block> again = database->blockById(Block::NODES, 1);
+        ASSERT_TRUE(again.notNull());
+        EXPECT_EQ(5u, dynamic_cast<NodeBlock*>(again.get())->nodeCount());
+    }
+    EXPECT_EQ(5u, nodes->nodeCount());
+    readNodes = database->blockById(Block::NODES, 1);
+    nodes = dynamic_cast<NodeBlock*>(readNodes.get());
+    ASSERT_TRUE(nodes);
+    EXPECT_EQ(5u, nodes->nodeCount());
+    EXPECT_TRUE(takeErrors().empty());
+    EXPECT_TRUE(file->close());
 }
