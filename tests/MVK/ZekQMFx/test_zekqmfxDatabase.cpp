@@ -164,4 +164,32 @@ TEST_F(DatabaseTest, SilencedErrorsChangeNoResult)
     EXPECT_TRUE(m_file.close());
 }
 
+// blockCount counts what parsing listed: nothing for a database made for
+// writing; a database of a file opened for appending closes without blocks.
+TEST_F(DatabaseTest, BlockCountsAndAppendingWithoutBlocks)
+{
+    const std::string path = m_dir.file("db.qmfx");
+    {
+        Database database(&m_file, "D", 0);
+        const TestNodeBlock nodes(1);
+        const TestStateInfoBlock states(1);
+        const TestGeometryBlock geometry(1);
+        ASSERT_TRUE(database.writeBlock(&nodes) && database.writeBlock(&states) && database.writeBlock(&geometry));
+        for (int t = Block::NODES; t <= Block::ILLEGAL; ++t)
+            EXPECT_EQ(database.blockCount(static_cast<Block::BlockType>(t)), 0u) << t;
+        ASSERT_TRUE(m_file.close());
+    }
+    ASSERT_TRUE(m_file.openForAppend(zek::Str(path.c_str())));
+    ASSERT_EQ(m_file.databaseCount(), 1u);
+    Database* read = m_file.database(0);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->id(), 0);
+    EXPECT_EQ(read->name(), zek::Str("D"));
+    EXPECT_EQ(read->blockCount(Block::NODES), 1u);
+    EXPECT_EQ(read->blockCount(Block::GEOMETRY), 1u);
+    EXPECT_EQ(read->blockCount(Block::ELEMENTS), 0u);
+    EXPECT_TRUE(m_file.close());
+    EXPECT_TRUE(takeErrors().empty());
+}
+
 } // namespace

@@ -65,6 +65,9 @@ TEST_F(FileTest, CreateWritesMainDocumentDatabaseAndTableOfContents)
     EXPECT_TRUE(takeErrors().empty());
 
     EXPECT_TRUE(File::isQMFxFile(zek::Str(path.c_str())));
+    EXPECT_FALSE(File::isQMFxFile(m_dir.str("missing.qmfx")));
+    { std::ofstream(m_dir.file("model.zip"), std::ios::binary) << std::ifstream(path, std::ios::binary).rdbuf(); }
+    EXPECT_FALSE(File::isQMFxFile(m_dir.str("model.zip")));
     const std::vector<std::string> names = ZipEntryNames(m_dir, path);
     for (const char* name : {"QMF.xml", "Database000/Database.xml", "Database000/Database-TOC.xml",
                              "Database000/StateInfo/StateInfo0001.xml", "Database000/Geometry/Geometry0001.xml"})
