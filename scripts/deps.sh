@@ -3,7 +3,7 @@
 set -euo pipefail
 want=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
       zlib1g-dev libjpeg62-turbo-dev libbz2-dev libtinyxml-dev libssl-dev
-      python3-dev python3-pytest)
+      python3-dev python3-pytest swig)
 if [ "${1:-}" = "--test" ]; then
   want+=(libzip-dev p7zip-full unzip libxml2-utils libjpeg-turbo-progs)
 fi

@@ -1,0 +1,224 @@
+#pragma once
+// Standard containers across the module: element conversion, vectors from Python
+// sequences or container proxies, tuples back, and the container proxies' entries.
+
+#include "qmfxPyConvert.h"
+
+#include "zekColor3f.h"
+#include "zekImage.h"
+#include "zekMat4d.h"
+#include "zekStr.h"
+#include "zekVariant.h"
+#include "zekVec3d.h"
+#include "zekVec3f.h"
+#include "zekqmfxElementBlock.h"
+
+#include <climits>
+#include <map>
+#include <vector>
+
+namespace qmfxpy {
+
+// Conversion of one element: from() gives a status, to() a new reference.
+template <typename T>
+struct Elem;
+
+#define QMFXPY_NUMBER_ELEM(T, conv, back)                                       \
+    template <>                                                                 \
+    struct Elem<T> {                                                            \
+        static int from(PyObject* obj, T& out) { return conv(obj, &out); }      \
+        static PyObject* to(const T& v) { return back; }                        \
+    };
+QMFXPY_NUMBER_ELEM(int, asInt, PyLong_FromLong(v))
+QMFXPY_NUMBER_ELEM(unsigned int, asUInt, PyLong_FromUnsignedLong(v))
+QMFXPY_NUMBER_ELEM(size_t, asSizeT, fromSizeT(v))
+QMFXPY_NUMBER_ELEM(unsigned char, asUChar, PyLong_FromLong(v))
+QMFXPY_NUMBER_ELEM(double, asDouble, PyFloat_FromDouble(v))
+QMFXPY_NUMBER_ELEM(float, asFloat, PyFloat_FromDouble(v))
+QMFXPY_NUMBER_ELEM(bool, asBool, PyBool_FromLong(v))
+#undef QMFXPY_NUMBER_ELEM
+
+template <>
+struct Elem<zek::qmfx::ElementBlock::ElementType> {
+    static int from(PyObject* obj, zek::qmfx::ElementBlock::ElementType& out)
+    {
+        int v = 0;
+        const int status = asInt(obj, &v);
+        if (status == OK) out = static_cast<zek::qmfx::ElementBlock::ElementType>(v);
+        return status;
+    }
+    static PyObject* to(zek::qmfx::ElementBlock::ElementType v) { return PyLong_FromLong(v); }
+};
+
+template <>
+struct Elem<zek::Str> {
+    static int from(PyObject* obj, zek::Str& out)
+    {
+        StrSlot slot;
+        const zek::Str* p = nullptr;
+        const int status = asStr(obj, slot, &p);
+        PyErr_Clear();
+        if (status != OK || !p) return status == OK ? ERROR : status;
+        out = *p;
+        return OK;
+    }
+    static PyObject* to(const zek::Str& v) { return ownedCopy(v, T_zek__Str); }
+};
+
+// Classes by value: a proxy whose value is copied; owning proxies of copies back.
+template <typename T, TypeId ID>
+struct ClassElem {
+    static int from(PyObject* obj, T& out)
+    {
+        void* p = nullptr;
+        if (convertPtr(obj, &p, type(ID)) != OK || !p) return ERROR;
+        out = *static_cast<T*>(p);
+        return OK;
+    }
+    static PyObject* to(const T& v) { return ownedCopy(v, ID); }
+};
+template <>
+struct Elem<zek::Vec3f> : ClassElem<zek::Vec3f, T_zek__Vec3f> {};
+template <>
+struct Elem<zek::Vec3d> : ClassElem<zek::Vec3d, T_zek__Vec3d> {};
+template <>
+struct Elem<zek::Mat4d> : ClassElem<zek::Mat4d, T_zek__Mat4d> {};
+template <>
+struct Elem<zek::Color3f> : ClassElem<zek::Color3f, T_zek__Color3f> {};
+template <>
+struct Elem<zek::Variant> : ClassElem<zek::Variant, T_zek__Variant> {};
+template <>
+struct Elem<zek::Image> : ClassElem<zek::Image, T_zek__Image> {};
+
+// Borrowed images (the values of StrImageMap).
+template <>
+struct Elem<const zek::Image*> {
+    static int from(PyObject* obj, const zek::Image*& out)
+    {
+        void* p = nullptr;
+        if (convertPtr(obj, &p, type(T_zek__Image)) != OK) return ERROR;
+        out = static_cast<const zek::Image*>(p);
+        return OK;
+    }
+    static PyObject* to(const zek::Image* v) { return newPointerObj(const_cast<zek::Image*>(v), type(T_zek__Image), false); }
+};
+
+// The type record of each vector type.
+template <typename T>
+struct VectorType;
+#define QMFXPY_VECTOR_TYPE(T, id)                              \
+    template <>                                                \
+    struct VectorType<T> {                                     \
+        static TypeId id_() { return id; }                     \
+    };
+QMFXPY_VECTOR_TYPE(int, T_std__vectorT_int_std__allocatorT_int_t_t)
+QMFXPY_VECTOR_TYPE(unsigned int, T_std__vectorT_unsigned_int_std__allocatorT_unsigned_int_t_t)
+QMFXPY_VECTOR_TYPE(size_t, T_std__vectorT_size_t_std__allocatorT_size_t_t_t)
+QMFXPY_VECTOR_TYPE(unsigned char, T_std__vectorT_unsigned_char_std__allocatorT_unsigned_char_t_t)
+QMFXPY_VECTOR_TYPE(double, T_std__vectorT_double_std__allocatorT_double_t_t)
+QMFXPY_VECTOR_TYPE(float, T_std__vectorT_float_std__allocatorT_float_t_t)
+QMFXPY_VECTOR_TYPE(bool, T_std__vectorT_bool_std__allocatorT_bool_t_t)
+QMFXPY_VECTOR_TYPE(zek::Str, T_std__vectorT_zek__Str_std__allocatorT_zek__Str_t_t)
+QMFXPY_VECTOR_TYPE(zek::Vec3d, T_std__vectorT_zek__Vec3d_std__allocatorT_zek__Vec3d_t_t)
+QMFXPY_VECTOR_TYPE(zek::Vec3f, T_std__vectorT_zek__Vec3f_std__allocatorT_zek__Vec3f_t_t)
+QMFXPY_VECTOR_TYPE(zek::Mat4d, T_std__vectorT_zek__Mat4d_std__allocatorT_zek__Mat4d_t_t)
+QMFXPY_VECTOR_TYPE(zek::Color3f, T_std__vectorT_zek__Color3f_std__allocatorT_zek__Color3f_t_t)
+QMFXPY_VECTOR_TYPE(zek::Variant, T_std__vectorT_zek__Variant_std__allocatorT_zek__Variant_t_t)
+QMFXPY_VECTOR_TYPE(zek::Image, T_std__vectorT_zek__Image_std__allocatorT_zek__Image_t_t)
+QMFXPY_VECTOR_TYPE(std::vector<unsigned int>,
+                   T_std__vectorT_std__vectorT_unsigned_int_std__allocatorT_unsigned_int_t_t_std__allocatorT_std__vectorT_unsigned_int_std__allocatorT_unsigned_int_t_t_t_t)
+QMFXPY_VECTOR_TYPE(std::vector<double>,
+                   T_std__vectorT_std__vectorT_double_std__allocatorT_double_t_t_std__allocatorT_std__vectorT_double_std__allocatorT_double_t_t_t_t)
+QMFXPY_VECTOR_TYPE(zek::qmfx::ElementBlock::ElementType,
+                   T_std__vectorT_zek__qmfx__ElementBlock__ElementType_std__allocatorT_zek__qmfx__ElementBlock__ElementType_t_t)
+#undef QMFXPY_VECTOR_TYPE
+
+// A vector argument: a proxy of the vector type (used in place), or a sequence whose
+// elements all convert (copied into `tmp`). ERROR otherwise; None gives a null pointer.
+template <typename T>
+int asVector(PyObject* obj, std::vector<T>& tmp, const std::vector<T>** out)
+{
+    if (obj == Py_None || proxyOf(obj)) {
+        void* p = nullptr;
+        if (convertPtr(obj, &p, type(VectorType<T>::id_())) != OK) return ERROR;
+        *out = static_cast<const std::vector<T>*>(p);
+        return OK;
+    }
+    if (!PySequence_Check(obj)) return ERROR;
+    const Py_ssize_t n = PySequence_Size(obj);
+    if (n < 0) {
+        PyErr_Clear();
+        return ERROR;
+    }
+    tmp.clear();
+    tmp.reserve(static_cast<size_t>(n));
+    for (Py_ssize_t i = 0; i < n; ++i) {
+        PyObject* item = PySequence_GetItem(obj, i);
+        if (!item) {
+            PyErr_Clear();
+            return ERROR;
+        }
+        T v{};
+        const int status = Elem<T>::from(item, v);
+        Py_DECREF(item);
+        if (status != OK) return ERROR;
+        tmp.push_back(v);
+    }
+    *out = &tmp;
+    return OK;
+}
+
+// A vector result: a new tuple of converted elements.
+template <typename T>
+PyObject* toTuple(const std::vector<T>& v)
+{
+    if (v.size() > static_cast<size_t>(INT_MAX)) {
+        PyErr_SetString(PyExc_OverflowError, "sequence size not valid in python");
+        return nullptr;
+    }
+    PyObject* tuple = PyTuple_New(static_cast<Py_ssize_t>(v.size()));
+    if (!tuple) return nullptr;
+    Py_ssize_t i = 0;
+    for (const auto& e : v) {
+        PyObject* item = Elem<T>::to(e);
+        if (!item) {
+            Py_DECREF(tuple);
+            return nullptr;
+        }
+        PyTuple_SET_ITEM(tuple, i++, item);
+    }
+    return tuple;
+}
+
+// Vectors as elements (ArrUIntArr, ArrDoubleArr): proxies or sequences in, tuples out.
+template <typename U>
+struct Elem<std::vector<U>> {
+    static int from(PyObject* obj, std::vector<U>& out)
+    {
+        std::vector<U> tmp;
+        const std::vector<U>* p = nullptr;
+        if (asVector(obj, tmp, &p) != OK || !p) return ERROR;
+        out = *p;
+        return OK;
+    }
+    static PyObject* to(const std::vector<U>& v) { return toTuple(v); }
+};
+
+// Argument form of asVector with the argument message (`typeText` is the declared type).
+template <typename T>
+bool vectorArg(Args& a, PyObject* obj, int argNo, const char* typeText, std::vector<T>& tmp,
+               const std::vector<T>** out)
+{
+    if (asVector(obj, tmp, out) != OK) return a.fail(ERROR, argNo, typeText);
+    if (!*out) {
+        nullRefError(a.entry(), argNo, typeText);
+        return false;
+    }
+    return true;
+}
+
+// The method-table parts of the containers.
+PyMethodDef* coreContainerMethodTable();
+PyMethodDef* elementTypeArrMethodTable();
+
+} // namespace qmfxpy

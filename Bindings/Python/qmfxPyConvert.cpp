@@ -1,0 +1,216 @@
+#include "qmfxPyConvert.h"
+
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+namespace qmfxpy {
+
+int asBool(PyObject* obj, bool* out)
+{
+    if (!PyBool_Check(obj)) return ERROR;
+    *out = obj == Py_True;
+    return OK;
+}
+
+namespace {
+
+int asLong(PyObject* obj, long* out)
+{
+    if (!PyLong_Check(obj)) return TYPE_ERROR;
+    const long v = PyLong_AsLong(obj);
+    if (v == -1 && PyErr_Occurred()) {
+        PyErr_Clear();
+        return OVERFLOW_ERROR;
+    }
+    *out = v;
+    return OK;
+}
+
+int asULong(PyObject* obj, unsigned long* out)
+{
+    if (!PyLong_Check(obj)) return TYPE_ERROR;
+    const unsigned long v = PyLong_AsUnsignedLong(obj);
+    if (v == static_cast<unsigned long>(-1) && PyErr_Occurred()) {
+        PyErr_Clear();
+        return OVERFLOW_ERROR;
+    }
+    *out = v;
+    return OK;
+}
+
+} // namespace
+
+int asInt(PyObject* obj, int* out)
+{
+    long v = 0;
+    const int status = asLong(obj, &v);
+    if (status != OK) return status;
+    if (v < INT_MIN || v > INT_MAX) return OVERFLOW_ERROR;
+    *out = static_cast<int>(v);
+    return OK;
+}
+
+int asUInt(PyObject* obj, unsigned int* out)
+{
+    unsigned long v = 0;
+    const int status = asULong(obj, &v);
+    if (status != OK) return status;
+    if (v > UINT_MAX) return OVERFLOW_ERROR;
+    *out = static_cast<unsigned int>(v);
+    return OK;
+}
+
+int asSizeT(PyObject* obj, size_t* out)
+{
+    unsigned long v = 0;
+    const int status = asULong(obj, &v);
+    if (status == OK) *out = static_cast<size_t>(v);
+    return status;
+}
+
+int asPtrDiff(PyObject* obj, std::ptrdiff_t* out)
+{
+    long v = 0;
+    const int status = asLong(obj, &v);
+    if (status == OK) *out = static_cast<std::ptrdiff_t>(v);
+    return status;
+}
+
+int asUChar(PyObject* obj, unsigned char* out)
+{
+    unsigned long v = 0;
+    const int status = asULong(obj, &v);
+    if (status != OK) return status;
+    if (v > UCHAR_MAX) return OVERFLOW_ERROR;
+    *out = static_cast<unsigned char>(v);
+    return OK;
+}
+
+int asDouble(PyObject* obj, double* out)
+{
+    if (PyFloat_Check(obj)) {
+        *out = PyFloat_AsDouble(obj);
+        return OK;
+    }
+    if (PyLong_Check(obj)) {
+        const double v = PyLong_AsDouble(obj);
+        if (v == -1.0 && PyErr_Occurred()) {
+            PyErr_Clear();
+            return TYPE_ERROR;
+        }
+        *out = v;
+        return OK;
+    }
+    return TYPE_ERROR;
+}
+
+int asFloat(PyObject* obj, float* out)
+{
+    double v = 0.0;
+    const int status = asDouble(obj, &v);
+    if (status != OK) return status;
+    if (std::isfinite(v) && (v < -FLT_MAX || v > FLT_MAX)) return OVERFLOW_ERROR;
+    *out = static_cast<float>(v);
+    return OK;
+}
+
+int asStr(PyObject* obj, StrSlot& slot, const zek::Str** out)
+{
+    if (PyUnicode_Check(obj)) {
+        Py_ssize_t length = 0;
+        wchar_t* wide = PyUnicode_AsWideCharString(obj, &length);
+        if (!wide) {
+            PyErr_Clear();
+            PyErr_SetString(PyExc_ValueError, "Unicode conversion to wide character failed");
+            return VALUE_ERROR;
+        }
+        const bool embeddedNul = std::wcslen(wide) != static_cast<size_t>(length);
+        if (!embeddedNul) slot.fromText = zek::Str(wide);
+        PyMem_Free(wide);
+        if (embeddedNul) return VALUE_ERROR;
+        *out = &slot.fromText;
+        return OK;
+    }
+    if (PyBytes_Check(obj)) {
+        char* text = nullptr;
+        Py_ssize_t length = 0;
+        if (PyBytes_AsStringAndSize(obj, &text, &length) < 0 || !text) {
+            PyErr_Clear();
+            PyErr_SetString(PyExc_ValueError, "str conversion to char* failed");
+            return VALUE_ERROR;
+        }
+        if (std::strlen(text) != static_cast<size_t>(length)) return VALUE_ERROR;
+        slot.fromBytes = zek::Str(text);
+        *out = &slot.fromBytes;
+        return OK;
+    }
+    void* p = nullptr;
+    if (convertPtr(obj, &p, type(T_zek__Str)) != OK) return ERROR;
+    *out = static_cast<const zek::Str*>(p);
+    return OK;
+}
+
+bool looksLikeStr(PyObject* obj)
+{
+    return PyUnicode_Check(obj) || std::strcmp(Py_TYPE(obj)->tp_name, "Str") == 0;
+}
+
+void argError(int status, const char* entry, int argNo, const char* typeText)
+{
+    PyErr_Format(errorType(status), "in method '%s', argument %d of type '%s'", entry, argNo, typeText);
+}
+
+void nullRefError(const char* entry, int argNo, const char* typeText)
+{
+    PyErr_Format(PyExc_ValueError, "invalid null reference in method '%s', argument %d of type '%s'", entry, argNo,
+                 typeText);
+}
+
+bool Args::str(PyObject* obj, int argNo, StrSlot& slot, const zek::Str** out)
+{
+    static const char* const typeText = "zek::Str const &";
+    const int status = asStr(obj, slot, out);
+    if (status == OK) {
+        if (*out) return true;
+        nullRefError(m_entry, argNo, typeText);
+        return false;
+    }
+    if (PyErr_Occurred()) return false;  // the conversion's own message
+    if (status == VALUE_ERROR) {
+        PyErr_Format(PyExc_ValueError, "embedded null character in method '%s', argument %d of type '%s'", m_entry,
+                     argNo, typeText);
+        return false;
+    }
+    return fail(status, argNo, typeText);
+}
+
+void mapNativeException(bool container)
+{
+    try {
+        throw;
+    } catch (const std::out_of_range& e) {
+        PyErr_SetString(container ? PyExc_IndexError : PyExc_RuntimeError, e.what());
+    } catch (const std::invalid_argument& e) {
+        PyErr_SetString(container ? PyExc_ValueError : PyExc_RuntimeError, e.what());
+    } catch (const std::logic_error& e) {
+        PyErr_SetString(PyExc_RuntimeError, e.what());
+    } catch (const std::bad_alloc&) {
+        PyErr_SetString(PyExc_MemoryError, "Memory error");
+    } catch (...) {
+        PyErr_SetString(PyExc_RuntimeError, "UNKNOWN");
+    }
+}
+
+PyObject* noOverload(const char* entry, const char* const* prototypes)
+{
+    std::string text = std::string("Wrong number or type of arguments for overloaded function '") + entry +
+                       "'.\n  Possible C/C++ prototypes are:\n";
+    for (const char* const* p = prototypes; *p; ++p) text += std::string("    ") + *p + "\n";
+    PyErr_SetString(PyExc_NotImplementedError, text.c_str());
+    return nullptr;
+}
+
+} // namespace qmfxpy

@@ -1,0 +1,166 @@
+#pragma once
+// Argument and result conversion of the wrappers, and the mapping of native
+// exceptions to Python errors.
+
+#include "qmfxPyRuntime.h"
+
+#include "zekRefCountedObject.h"
+#include "zekStr.h"
+
+#include <cstddef>
+#include <new>
+#include <stdexcept>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace qmfxpy {
+
+// ---- plain values ------------------------------------------------------------------
+
+int asBool(PyObject* obj, bool* out);
+int asInt(PyObject* obj, int* out);
+int asUInt(PyObject* obj, unsigned int* out);
+int asSizeT(PyObject* obj, size_t* out);
+int asPtrDiff(PyObject* obj, std::ptrdiff_t* out);
+int asUChar(PyObject* obj, unsigned char* out);
+int asFloat(PyObject* obj, float* out);
+int asDouble(PyObject* obj, double* out);
+
+inline PyObject* fromBool(bool v) { return PyBool_FromLong(v ? 1 : 0); }
+inline PyObject* fromInt(long v) { return PyLong_FromLong(v); }
+inline PyObject* fromSizeT(size_t v)
+{
+    return v > static_cast<size_t>(LONG_MAX) ? PyLong_FromUnsignedLongLong(v) : PyLong_FromLong(static_cast<long>(v));
+}
+inline PyObject* fromDouble(double v) { return PyFloat_FromDouble(v); }
+
+// ---- strings -----------------------------------------------------------------------
+
+// The two function-local strings an entry keeps for one `zek::Str const &` argument:
+// one for text given as str, one for bytes.
+struct StrSlot {
+    zek::Str fromText;
+    zek::Str fromBytes;
+};
+
+// str, bytes or a Str proxy. Text holding a NUL character is refused: cut at the NUL it
+// would name another file.
+int asStr(PyObject* obj, StrSlot& slot, const zek::Str** out);
+// The dispatcher's test: a str or an object whose type is named exactly "Str".
+bool looksLikeStr(PyObject* obj);
+
+// ---- errors ------------------------------------------------------------------------
+
+// "in method 'entry', argument n of type 'type'" with the exception of the status.
+void argError(int status, const char* entry, int argNo, const char* typeText);
+// "invalid null reference in method ..." (ValueError).
+void nullRefError(const char* entry, int argNo, const char* typeText);
+
+// Sets the Python error for the exception being handled: std::logic_error becomes
+// RuntimeError with its text, std::bad_alloc MemoryError "Memory error", anything else
+// RuntimeError "UNKNOWN"; for container entries std::out_of_range and
+// std::invalid_argument first become IndexError and ValueError.
+void mapNativeException(bool container);
+
+// Runs the native call; false when it threw (the Python error is set).
+template <typename F>
+bool guarded(F&& call, bool container = false)
+{
+    try {
+        call();
+        return true;
+    } catch (...) {
+        mapNativeException(container);
+    }
+    return false;
+}
+
+template <typename F>
+bool guardedContainer(F&& call)
+{
+    return guarded(call, true);
+}
+
+// ---- one entry's arguments ---------------------------------------------------------
+
+// Converts the arguments of one entry, raising the argument message of the first that
+// fails. Every method returns false once the Python error is set.
+class Args {
+public:
+    explicit Args(const char* entry) : m_entry(entry) {}
+    const char* entry() const { return m_entry; }
+
+    // The object of a member function: a proxy of the class, None refused.
+    template <typename T>
+    bool self(PyObject* obj, TypeId id, const char* typeText, T** out, int flags = 0)
+    {
+        void* p = nullptr;
+        if (convertPtr(obj, &p, type(id), flags) != OK) return fail(ERROR, 1, typeText);
+        if (!p) {
+            nullRefError(m_entry, 1, typeText);
+            return false;
+        }
+        *out = static_cast<T*>(p);
+        return true;
+    }
+    // A pointer argument: None gives null.
+    template <typename T>
+    bool ptr(PyObject* obj, int argNo, TypeId id, const char* typeText, T** out)
+    {
+        void* p = nullptr;
+        if (convertPtr(obj, &p, type(id)) != OK) return fail(ERROR, argNo, typeText);
+        *out = static_cast<T*>(p);
+        return true;
+    }
+    // A reference (or by-value) argument: None is a null reference.
+    template <typename T>
+    bool ref(PyObject* obj, int argNo, TypeId id, const char* typeText, T** out)
+    {
+        if (!ptr(obj, argNo, id, typeText, out)) return false;
+        if (!*out) {
+            nullRefError(m_entry, argNo, typeText);
+            return false;
+        }
+        return true;
+    }
+    bool str(PyObject* obj, int argNo, StrSlot& slot, const zek::Str** out);
+
+    template <typename T>
+    bool value(int (*conv)(PyObject*, T*), PyObject* obj, int argNo, const char* typeText, T* out)
+    {
+        const int status = conv(obj, out);
+        return status == OK ? true : fail(status, argNo, typeText);
+    }
+    bool boolean(PyObject* obj, int argNo, bool* out) { return value(asBool, obj, argNo, "bool", out); }
+    bool integer(PyObject* obj, int argNo, int* out, const char* typeText = "int")
+    {
+        return value(asInt, obj, argNo, typeText, out);
+    }
+    bool size(PyObject* obj, int argNo, size_t* out) { return value(asSizeT, obj, argNo, "size_t", out); }
+    bool real(PyObject* obj, int argNo, float* out) { return value(asFloat, obj, argNo, "float", out); }
+
+    bool fail(int status, int argNo, const char* typeText)
+    {
+        argError(status, m_entry, argNo, typeText);
+        return false;
+    }
+
+private:
+    const char* m_entry;
+};
+
+// A proxy owning a heap copy of a value (a counted class gets the proxy's reference).
+template <typename T>
+PyObject* ownedCopy(const T& value, TypeId id)
+{
+    T* copy = new (std::nothrow) T(value);
+    if (!copy) return PyErr_NoMemory();
+    if constexpr (std::is_base_of<zek::RefCountedObject, T>::value) copy->addRef();
+    return newPointerObj(copy, type(id), true);
+}
+
+// Raises NotImplementedError for an overloaded entry without a matching form.
+PyObject* noOverload(const char* entry, const char* const* prototypes);
+
+} // namespace qmfxpy

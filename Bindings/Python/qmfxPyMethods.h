@@ -1,0 +1,19 @@
+#pragma once
+// The parts of the module's method table, one per class or container family, each
+// ending with an empty entry. The module joins them in the order of the table.
+
+#include "qmfxPyRuntime.h"
+
+namespace qmfxpy {
+
+extern PyMethodDef iteratorMethods[];
+PyMethodDef* coreContainerMethodTable();
+PyMethodDef* elementTypeArrMethodTable();
+extern PyMethodDef fileSettingsMethods[];
+extern PyMethodDef caseMethods[];
+extern PyMethodDef fileMethods[];
+extern PyMethodDef blockMethods[];
+extern PyMethodDef databaseMethods[];
+extern PyMethodDef componentMethods[];
+
+} // namespace qmfxpy

@@ -1,0 +1,117 @@
+#pragma once
+// The module's runtime: the type table it shares with the core library's module
+// (records of the SWIG runtime, type-table version 4, in their native layout),
+// the proxy objects that carry native pointers, and the error helpers.
+
+#define PY_SSIZE_T_CLEAN
+#include <Python.h>
+
+#include <cstddef>
+
+namespace qmfxpy {
+
+typedef void* (*CastFunc)(void* ptr, int* newMemory);
+struct TypeRecord;
+typedef TypeRecord* (*DynamicCastFunc)(void** ptr);
+
+struct CastRecord {
+    TypeRecord* type;
+    CastFunc converter;
+    CastRecord* next;
+    CastRecord* prev;
+};
+
+struct TypeRecord {
+    const char* name;
+    const char* str;
+    DynamicCastFunc dcast;
+    CastRecord* cast;
+    void* clientdata;
+    int owndata;
+};
+
+struct ModuleRecord {
+    TypeRecord** types;
+    size_t size;
+    ModuleRecord* next;
+    TypeRecord** typeInitial;
+    CastRecord** castInitial;
+    void* clientdata;
+};
+
+// Client data of a registered type: the Python class and how to make and destroy one.
+struct ClassRecord {
+    PyObject* klass;
+    PyObject* newraw;
+    PyObject* newargs;
+    PyObject* destroy;
+    int delargs;
+    int implicitconv;
+    PyTypeObject* pytype;
+};
+
+// The "this" of a Python-level proxy.
+struct ProxyObject {
+    PyObject_HEAD
+    void* ptr;
+    TypeRecord* ty;
+    int own;
+    PyObject* next;
+};
+
+enum TypeId {
+#define QMFXPY_TYPE(id, mangled, human) T_##id,
+#include "qmfxPyTypes.def"
+#undef QMFXPY_TYPE
+    TYPE_COUNT
+};
+
+// The record in use for a type (the shared one once the module is initialised).
+TypeRecord* type(TypeId id);
+
+// Status of a conversion; negative values select the Python exception.
+enum Status {
+    OK = 0,
+    ERROR = -1,
+    IO_ERROR = -2,
+    RUNTIME_ERROR = -3,
+    INDEX_ERROR = -4,
+    TYPE_ERROR = -5,
+    DIVISION_BY_ZERO = -6,
+    OVERFLOW_ERROR = -7,
+    SYNTAX_ERROR = -8,
+    VALUE_ERROR = -9,
+    SYSTEM_ERROR = -10,
+    ATTRIBUTE_ERROR = -11,
+    MEMORY_ERROR = -12
+};
+// ERROR counts as TypeError for argument conversions.
+PyObject* errorType(int status, bool fromArgument = true);
+
+// Pointer conversion flags.
+enum { DISOWN = 1 };
+
+// Registers the type table with the shared one; called once by the module initialiser.
+void registerTypes(PyObject* module);
+
+// The proxy object behind a Python object (following "this"), or null.
+ProxyObject* proxyOf(PyObject* obj);
+// OK with the native pointer (null for None), converted to the expected type through
+// the cast lists; ERROR when the object is no proxy of an accepted type.
+int convertPtr(PyObject* obj, void** ptr, TypeRecord* expected, int flags = 0);
+// Same test without converting or changing anything.
+bool canConvertPtr(PyObject* obj, TypeRecord* expected);
+// A proxy for the pointer (None for null), an instance of the type's registered class
+// when there is one. A constructor's result (`made`) is the bare proxy object, which
+// the class's initialiser stores as its "this".
+PyObject* newPointerObj(void* ptr, TypeRecord* ty, bool own, bool made = false);
+
+// `<Class>_swigregister` and `SWIG_PyInstanceMethod_New`.
+PyObject* registerClass(TypeId id, PyObject* args);
+PyObject* instanceMethodNew(PyObject* self, PyObject* func);
+
+// Unpacks exactly (or between min and max) positional arguments, with Python's own
+// message for a wrong count. Returns the count, -1 on error.
+Py_ssize_t unpack(PyObject* args, const char* entry, Py_ssize_t min, Py_ssize_t max, PyObject** objs);
+
+} // namespace qmfxpy
