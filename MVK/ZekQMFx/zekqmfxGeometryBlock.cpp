@@ -35,7 +35,6 @@ std::string geometryIndexMessage(size_t geometryIndex, size_t geometryCount)
 GeometryBlock::GeometryBlock(size_t geometryCountPerState)
     : Block(1), m_pimpl(new GeometryBlockPrivate(geometryCountPerState))
 {
-    QDL_ASSERT_MSG(geometryCountPerState > 0, "geometryCountPerState cannot be 0");
 }
 
 GeometryBlock::GeometryBlock(QMFxGeometryBlock* block, int blockId)
@@ -117,11 +116,15 @@ GeometryBlockPrivate::GeometryBlockPrivate(size_t geometryCountPerState)
     QDL_ASSERT(m_geometryBlock);
     if (!m_geometryBlock) return;
     // The container counts geometries in an int: a larger count would wrap.
+    int count = static_cast<int>(geometryCountPerState);
     if (geometryCountPerState > static_cast<size_t>(INT_MAX)) {
         QMFX_API_ERROR(Q("Invalid geometry count per state %1.").arg(U(geometryCountPerState)));
-        geometryCountPerState = 0;
+        count = 0;
     }
-    m_geometryBlock->SetGeometryCountPerState(static_cast<int>(geometryCountPerState));
+    m_geometryBlock->SetGeometryCountPerState(count);
+    // Tested here, once the block exists, so that a throwing assertion action
+    // leaves nothing behind.
+    QDL_ASSERT_MSG(geometryCountPerState > 0, "geometryCountPerState cannot be 0");
 }
 
 GeometryBlockPrivate::GeometryBlockPrivate(QMFxGeometryBlock* block) : m_geometryBlock(block) {}

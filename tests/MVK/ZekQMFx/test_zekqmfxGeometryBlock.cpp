@@ -194,6 +194,10 @@ TEST_F(GeometryBlockTest, PreconditionsAreAssertedWithTheirMessages)
     EXPECT_TRUE(contains(texts[0], "(geometryCountPerState > 0)") &&
                 contains(texts[0], "geometryCountPerState cannot be 0"));
     EXPECT_EQ(0u, none->geometryCountPerState());
+    setFailedAssertAction(3);
+    EXPECT_THROW(new GeometryBlock(0), std::logic_error);  // nothing leaks
+    setFailedAssertAction(0);
+    EXPECT_EQ(1u, assertTexts().size());
 
     zek::PtrRef<GeometryBlock> huge(new GeometryBlock(static_cast<size_t>(UINT_MAX) + 3));
     EXPECT_EQ(0u, huge->geometryCountPerState());
