@@ -48,10 +48,13 @@ void SetBlockPrivate::addItemGroup(SetItemGroup* itemGroup)
     if (!itemGroup) return;
     m_itemGroups.push_back(zek::PtrRef<SetItemGroup>(itemGroup));
     if (!m_setBlock->AddSetBlockItems(itemGroup->internal_qmfxSetBlockItems())) m_itemGroups.pop_back();
+    // A block read from a file counts its items from now on, not the total it read.
+    m_setBlock->SetTotalNumItems(-1);
 }
 
 SetItemGroup* SetBlockPrivate::groupForBlockId(int itemGroupId)
 {
+    m_setBlock->SetTotalNumItems(-1);
     for (const zek::PtrRef<SetItemGroup>& group : m_itemGroups)
         if (group->blockId() == itemGroupId) return group.get();
     zek::PtrRef<SetItemGroup> group(new SetItemGroup);

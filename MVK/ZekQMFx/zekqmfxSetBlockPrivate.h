@@ -26,6 +26,7 @@ public:
     SetItemGroup* itemGroup(size_t index) const;
     void addItemGroup(SetItemGroup* itemGroup);
     // The first group for that block id, made and added when there is none.
+    // Its items are about to change, so the block counts them from now on.
     SetItemGroup* groupForBlockId(int itemGroupId);
 
     WrappedBlock<QMFxSetBlock> m_setBlock;

@@ -21,6 +21,11 @@ SetItemGroupPrivate::~SetItemGroupPrivate()
     if (!m_owner) delete m_setBlockItems;
 }
 
+void SetItemGroupPrivate::itemsChanged()
+{
+    if (m_owner) m_owner->get()->SetTotalNumItems(-1);
+}
+
 SetItemGroup::SetItemGroup() : m_private(new SetItemGroupPrivate) {}
 
 SetItemGroup::SetItemGroup(QMFxSetBlockItems* items, QMFxSetBlock* owner)
@@ -74,6 +79,7 @@ void SetItemGroup::setItems(const std::vector<int>& itemIdOrIndices)
     QMIntArray& items = m_private->m_setBlockItems->m_aiItems;
     items.Alloc(static_cast<int>(count));
     if (count > 0) items.SetData(itemIdOrIndices.data(), static_cast<int>(count), 0);
+    m_private->itemsChanged();
 }
 
 void SetItemGroup::addItems(const std::vector<int>& itemIdOrIndices)
@@ -86,11 +92,13 @@ void SetItemGroup::addItems(const std::vector<int>& itemIdOrIndices)
     if (count > INT_MAX - oldCount) return;
     items.Resize(static_cast<int>(oldCount + count));
     items.SetData(itemIdOrIndices.data(), static_cast<int>(count), static_cast<int>(oldCount));
+    m_private->itemsChanged();
 }
 
 void SetItemGroup::addItem(int itemIdOrIndex)
 {
     m_private->m_setBlockItems->m_aiItems.Append(itemIdOrIndex);
+    m_private->itemsChanged();
 }
 
 QMFxSetBlockItems* SetItemGroup::internal_qmfxSetBlockItems()

@@ -15,6 +15,9 @@ public:
     // A record owned by owner, which the group holds.
     SetItemGroupPrivate(QMFxSetBlockItems* items, QMFxSetBlock* owner);
     virtual ~SetItemGroupPrivate();
+    // After a change of the items: a lent record's block counts its items
+    // again instead of the total it read.
+    void itemsChanged();
     SetItemGroupPrivate(const SetItemGroupPrivate&) = delete;
     SetItemGroupPrivate& operator=(const SetItemGroupPrivate&) = delete;
 

@@ -1,10 +1,5 @@
 // Result, result values and set blocks written through a real file, then read
-// back by the container storage and checked with Python's zipfile.
-#include "QMFxAccess.h"
-#include "QMFxDatabase.h"
-#include "QMFxResultBlock.h"
-#include "QMFxResultValuesBlock.h"
-#include "QMFxSetBlock.h"
+// back through a database of the opened file and checked with Python's zipfile.
 #include "ZekQMFxTestBlocks.h"
 #include "ZekQMFxTestSupport.h"
 #include "zekPtrRef.h"
@@ -26,18 +21,11 @@ using zek::PtrRef;
 
 namespace {
 
-std::vector<int> intsOf(const QMIntArray* a)
+std::vector<int> itemsOf(const SetItemGroup* group)
 {
-    std::vector<int> v;
-    for (int i = 0; a && i < a->GetNumItems(); ++i) v.push_back(a->Get(i));
-    return v;
-}
-
-std::vector<float> floatsOf(const QMFloatArray* a)
-{
-    std::vector<float> v;
-    for (int i = 0; a && i < a->GetNumItems(); ++i) v.push_back(a->Get(i));
-    return v;
+    std::vector<int> items;
+    for (size_t i = 0; group && i < group->itemCount(); ++i) items.push_back(group->itemIdOrIndex(i));
+    return items;
 }
 
 class ResultSetFileTest : public qmfxapitest::ApiTest {
@@ -56,23 +44,21 @@ protected:
         ASSERT_TRUE(file.close());
     }
 
-    // Opens the written file read only and parses its database.
-    void reopen()
+    // The written file opened (for appending when asked); its database or null.
+    Database* reopen(bool append = false)
     {
-        ASSERT_TRUE(m_access.Open(QMString(path().c_str()), QM_ZIP_READ_ONLY));
-        QMFxInfoDatabase info;
-        ASSERT_TRUE(m_access.GetDatabaseByID(1, &info));
-        m_db.reset(new QMFxDatabase(&m_access));
-        ASSERT_TRUE(m_db->Parse(info.sFilename, nullptr));
+        m_file = new File;
+        const zek::Str name(path().c_str());
+        return (append ? m_file->openForAppend(name) : m_file->open(name)) ? m_file->database(0) : nullptr;
     }
 
+    // A new object over the block read from the database.
     template <class T>
-    T* stored(int type, int id)
+    PtrRef<T> read(Database* db, Block::BlockType type, int id)
     {
-        QMFxBlock* block = m_db ? m_db->GetBlockByID(type, id) : nullptr;
-        EXPECT_NE(nullptr, block) << type << " " << id;
-        if (!block || !block->ReadBlock()) return nullptr;
-        return dynamic_cast<T*>(block);
+        PtrRef<Block> block = db ? db->blockById(type, id) : PtrRef<Block>();
+        EXPECT_TRUE(block.get()) << type << " " << id;
+        return PtrRef<T>(dynamic_cast<T*>(block.get()));
     }
 
     std::string document(const std::string& suffix)
@@ -85,8 +71,7 @@ protected:
 
     std::string path() const { return m_dir.file("results.qmfx"); }
 
-    QMFxAccess m_access;
-    std::unique_ptr<QMFxDatabase> m_db;
+    PtrRef<File> m_file;
 };
 
 } // namespace
@@ -130,37 +115,34 @@ TEST_F(ResultSetFileTest, ResultValuesOfEachDimensionWithAndWithoutIds)
     toWrite.push_back(result.get());
     write(toWrite);
 
-    reopen();
+    Database* db = reopen();
+    ASSERT_TRUE(db);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.blockId);
-        QMFxResultValuesBlock* block = stored<QMFxResultValuesBlock>(QMFX_RESULT_VALUES, c.blockId);
-        ASSERT_NE(nullptr, block);
-        EXPECT_EQ(static_cast<int>(c.dimension), block->GetDimension());
-        EXPECT_EQ(2, block->GetMapToBlockID());
-        EXPECT_EQ(!c.ids.empty(), block->HasIDs());
-        EXPECT_EQ(c.ids, intsOf(block->GetIDs()));
-        if (c.dimension == ResultValuesBlock::VECTOR3D) {
-            std::vector<float> values;
-            const QMVectorFloatArray* v = block->GetVectorValues();
-            for (int i = 0; v && i < v->GetNumItems(); ++i)
-                values.insert(values.end(), {v->Get(i).x, v->Get(i).y, v->Get(i).z});
-            EXPECT_EQ(c.values, values);
-        } else {
-            EXPECT_EQ(c.values, floatsOf(block->GetFloatValues()));
-        }
+        PtrRef<ResultValuesBlock> back = read<ResultValuesBlock>(db, Block::RESULTVALUES, c.blockId);
+        ASSERT_TRUE(back.get());
+        EXPECT_EQ(c.blockId, back->blockId());
+        EXPECT_EQ(c.dimension, back->dimension());
+        EXPECT_EQ(2, back->mapToBlockId());
+        EXPECT_EQ(!c.ids.empty(), back->hasMapToItemIds());
+        EXPECT_EQ(c.ids, back->mapToItemIds());
+        EXPECT_EQ(c.values, back->resultValues());
     }
-    QMFxResultValuesBlock* addedBack = stored<QMFxResultValuesBlock>(QMFX_RESULT_VALUES, 17);
-    ASSERT_NE(nullptr, addedBack);
-    EXPECT_EQ((std::vector<int>{5, 6}), intsOf(addedBack->GetIDs()));
-    EXPECT_EQ(2, addedBack->GetNumItems());
+    PtrRef<ResultValuesBlock> addedBack = read<ResultValuesBlock>(db, Block::RESULTVALUES, 17);
+    ASSERT_TRUE(addedBack.get());
+    EXPECT_EQ((std::vector<int>{5, 6}), addedBack->mapToItemIds());
+    EXPECT_EQ((std::vector<float>{1, 2, 3, 4, 5, 6}), addedBack->resultValues());
 
-    QMFxResultBlock* resultBack = stored<QMFxResultBlock>(QMFX_RESULTS, 1);
-    ASSERT_NE(nullptr, resultBack);
-    EXPECT_TRUE(resultBack->GetName() == QMString(L"Vector result 12"));
-    EXPECT_EQ(12, resultBack->GetResultID().iID);
-    ASSERT_EQ(2, resultBack->GetNumStates());
-    EXPECT_EQ((std::vector<int>{11, 12, 13}), intsOf(&resultBack->GetState(0)->m_aiBlockIDs));
-    EXPECT_EQ(2, resultBack->GetState(1)->m_iStateID);
+    PtrRef<ResultBlock> resultBack = read<ResultBlock>(db, Block::RESULT, 1);
+    ASSERT_TRUE(resultBack.get());
+    EXPECT_EQ(zek::Str("Vector result 12"), resultBack->name());
+    EXPECT_EQ(12, resultBack->resultId());
+    EXPECT_EQ(ResultBlock::VECTOR, resultBack->resultType());
+    ASSERT_EQ(2u, resultBack->stateCount());
+    EXPECT_EQ((std::vector<int>{11, 12, 13}), resultBack->resultValuesBlocks(0));
+    EXPECT_EQ(1u, resultBack->stateIndex(2));
+    EXPECT_TRUE(resultBack->checkValidity());
+    EXPECT_TRUE(takeErrors().empty());
 }
 
 TEST_F(ResultSetFileTest, DisplacementIsStoredNodeMapped)
@@ -174,14 +156,14 @@ TEST_F(ResultSetFileTest, DisplacementIsStoredNodeMapped)
     write({result.get()});
     takeErrors();
 
-    reopen();
-    QMFxResultBlock* back = stored<QMFxResultBlock>(QMFX_RESULTS, 3);
-    ASSERT_NE(nullptr, back);
-    EXPECT_EQ(1, back->GetResultMapping());
-    EXPECT_EQ(3, back->GetResultType());
-    EXPECT_EQ(1, back->GetStrainType());
-    EXPECT_TRUE(back->GetAttribute(QMString(L"Unit")) == QMString(L"mm"));
-    EXPECT_TRUE(back->GetName() == QMString(L"Displacement result 1"));
+    PtrRef<ResultBlock> back = read<ResultBlock>(reopen(), Block::RESULT, 3);
+    ASSERT_TRUE(back.get());
+    EXPECT_EQ(ResultBlock::NODE_MAPPING, back->resultMapping());
+    EXPECT_EQ(ResultBlock::DISPLACEMENT, back->resultType());
+    EXPECT_EQ(ResultBlock::STRAINTYPE_ENGINEERING, back->strainType());
+    EXPECT_EQ(zek::Str("mm"), back->attribute(zek::Str("Unit")));
+    EXPECT_EQ(zek::Str("Displacement result 1"), back->name());
+    EXPECT_TRUE(takeErrors().empty());
 }
 
 TEST_F(ResultSetFileTest, SetWritesWhatItsSharedGroupsHoldAtWriteTime)
@@ -210,16 +192,90 @@ TEST_F(ResultSetFileTest, SetWritesWhatItsSharedGroupsHoldAtWriteTime)
     EXPECT_NE(std::string::npos, xml.find("ItemsSpecifiedAsIDs=\"true\"")) << xml;
     EXPECT_NE(std::string::npos, xml.find("TotalNumItems=\"4\"")) << xml;
 
-    reopen();
-    QMFxSetBlock* back = stored<QMFxSetBlock>(QMFX_SET, 2);
-    ASSERT_NE(nullptr, back);
-    EXPECT_TRUE(back->GetName() == QMString(L"Weld \u00e4"));
-    ASSERT_EQ(2, back->GetNumSetBlockItems());
-    EXPECT_EQ(4, back->GetSetBlockItems(0)->m_iBlockID);
-    EXPECT_EQ((std::vector<int>{1, 2, 3}), intsOf(&back->GetSetBlockItems(0)->m_aiItems));
-    EXPECT_EQ(5, back->GetSetBlockItems(1)->m_iBlockID);
-    EXPECT_EQ(QMFX_ELEMENTS, back->GetSetBlockItems(1)->m_iBlockType);
-    EXPECT_EQ(std::vector<int>{70}, intsOf(&back->GetSetBlockItems(1)->m_aiItems));
+    PtrRef<SetBlock> back = read<SetBlock>(reopen(), Block::SET, 2);
+    ASSERT_TRUE(back.get());
+    EXPECT_EQ(9, back->setId());
+    EXPECT_EQ(zek::Str(L"Weld \u00e4"), back->setName());
+    EXPECT_EQ(4u, back->totalItemCount());
+    ASSERT_EQ(2, back->itemGroupCount());
+    EXPECT_EQ(4, back->itemGroup(0)->blockId());
+    EXPECT_EQ((std::vector<int>{1, 2, 3}), itemsOf(back->itemGroup(0)));
+    EXPECT_EQ(5, back->itemGroup(1)->blockId());
+    EXPECT_EQ(Block::ELEMENTS, back->itemGroup(1)->blockType());
+    EXPECT_EQ(std::vector<int>{70}, itemsOf(back->itemGroup(1)));
+}
+
+// A set block read from a file lends its stored groups; they stay usable after
+// the block object, the other objects over the block and the file are gone.
+TEST_F(ResultSetFileTest, GroupsOfAReadSetBlock)
+{
+    PtrRef<SetBlock> set(new SetBlock(2, false));
+    set->addItem(1, 4);
+    set->addItem(2, 4);
+    write({set.get()});
+    set.reset();
+
+    Database* db = reopen();
+    PtrRef<SetBlock> first = read<SetBlock>(db, Block::SET, 2);
+    PtrRef<SetBlock> second = read<SetBlock>(db, Block::SET, 2);
+    ASSERT_TRUE(first.get() && second.get());
+    PtrRef<SetItemGroup> lent(first->itemGroup(0));
+    PtrRef<SetItemGroup> own(new SetItemGroup);
+    own->setItems({8});
+    first->addItemGroup(own.get());
+    EXPECT_EQ(3u, second->totalItemCount());
+    first->addItem(3, 4);
+    EXPECT_EQ((std::vector<int>{1, 2, 3}), itemsOf(lent.get()));
+    EXPECT_EQ(2, second->itemGroupCount());
+    EXPECT_EQ(4u, second->totalItemCount());
+    PtrRef<SetBlock> third = read<SetBlock>(db, Block::SET, 2);
+    lent->setItems({1, 2, 3});
+    EXPECT_EQ(4u, third->totalItemCount());
+    third.reset();
+
+    // The first object unlists the group it was given; the lent one keeps its items.
+    first.reset();
+    EXPECT_EQ(1, second->itemGroupCount());
+    EXPECT_EQ((std::vector<int>{1, 2, 3}), itemsOf(second->itemGroup(0)));
+    EXPECT_EQ(std::vector<int>{8}, itemsOf(own.get()));
+    second->addItem(4, 4);
+    ASSERT_TRUE(m_file->close());
+    m_file.reset();
+    second.reset();
+    EXPECT_EQ((std::vector<int>{1, 2, 3, 4}), itemsOf(lent.get()));
+    lent.reset();
+    EXPECT_TRUE(takeErrors().empty());
+}
+
+// Appending: a set block read back, given one more item and written again
+// replaces its stored form.
+TEST_F(ResultSetFileTest, AppendedSetBlockKeepsItsItems)
+{
+    PtrRef<SetBlock> set(new SetBlock(2, true));
+    set->addItem(1, 4);
+    write({set.get()});
+    set.reset();
+    {
+        Database* db = reopen(true);
+        ASSERT_TRUE(db);
+        PtrRef<SetBlock> appended = read<SetBlock>(db, Block::SET, 2);
+        ASSERT_TRUE(appended.get());
+        PtrRef<SetBlock> other = read<SetBlock>(db, Block::SET, 2);
+        other.reset();
+        appended->addItem(5, 4);
+        appended->addItem(6, 9);
+        ASSERT_TRUE(db->writeBlock(appended.get()));
+        ASSERT_TRUE(m_file->close());
+        m_file.reset();
+    }
+    PtrRef<SetBlock> back = read<SetBlock>(reopen(), Block::SET, 2);
+    ASSERT_TRUE(back.get());
+    ASSERT_EQ(2, back->itemGroupCount());
+    EXPECT_EQ((std::vector<int>{1, 5}), itemsOf(back->itemGroup(0)));
+    EXPECT_EQ(std::vector<int>{6}, itemsOf(back->itemGroup(1)));
+    EXPECT_EQ(3u, back->totalItemCount());
+    const std::string xml = document("Set0002.xml");
+    EXPECT_NE(std::string::npos, xml.find("TotalNumItems=\"3\"")) << xml;
 }
 
 TEST_F(ResultSetFileTest, DatabaseRefusesInvalidBlocks)
