@@ -1,0 +1,257 @@
+#include "ZekQMFxTestModel.h"
+#include "ZekQMFxTestSupport.h"
+
+#include "QMFxAccess.h"
+#include "zekqmfxCase.h"
+#include "zekqmfxDatabase.h"
+#include "zekqmfxFile.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace zek::qmfx;
+using namespace qmfxapitest;
+
+namespace {
+
+std::string fileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+class OpenTest : public ApiTest {
+protected:
+    void SetUp() override
+    {
+        ApiTest::SetUp();
+        m_path = m_dir.file("model.qmfx");
+    }
+
+    zek::Str name() const { return zek::Str(m_path.c_str()); }
+
+    // Two databases with the model (ids 0 and 4) and two cases.
+    void writeFile(const FileSettings& settings = FileSettings())
+    {
+        File file;
+        ASSERT_TRUE(file.create(name(), settings));
+        Database first(&file, "First", 0);
+        writeModel(first);
+        Database second(&file, "Second", 4);
+        writeModel(second);
+        Case a(&file, "A", 0, 0);
+        a.setDescription("a");
+        Case b(&file, "B", 1, 4);
+        ASSERT_TRUE(file.close());
+        takeErrors();
+    }
+
+    // Rewrites the archive with Python's zipfile; the entry gets new bytes.
+    void replaceEntry(const std::string& entry, const std::string& pythonBytes)
+    {
+        const RunResult r = Python(m_dir,
+                                   "import sys, zipfile\n"
+                                   "src = zipfile.ZipFile(sys.argv[1])\n"
+                                   "items = [(i, src.read(i.filename)) for i in src.infolist()]\n"
+                                   "src.close()\n"
+                                   "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as dst:\n"
+                                   "    for i, data in items:\n"
+                                   "        if i.filename == sys.argv[2]:\n"
+                                   "            data = " +
+                                       pythonBytes +
+                                       "\n"
+                                       "        dst.writestr(i.filename, data)\n",
+                                   {m_path, entry});
+        ASSERT_EQ(r.rc, 0) << r.out;
+    }
+
+    // Whether the archive holds the signature its data gives.
+    bool signatureVerifies(const zek::Str& password = zek::Str())
+    {
+        QMFxAccess access;
+        if (!access.Open(QMString(m_path.c_str()), QM_ZIP_READ_ONLY)) return false;
+        if (!password.isEmpty() && !access.SetPassword(QMString(password.c_str()))) return false;
+        return access.VerifyDigitalSignature();
+    }
+
+    // A file made elsewhere that this one can then open: the File is usable.
+    void expectUsable(File& file)
+    {
+        EXPECT_EQ(file.internal_access(), nullptr);
+        const std::string other = m_dir.file("other.qmfx");
+        {
+            File writer;
+            ASSERT_TRUE(writer.create(zek::Str(other.c_str()), FileSettings()));
+            ASSERT_TRUE(writer.addUserTextFile("x", "y"));
+            ASSERT_TRUE(writer.close());
+        }
+        ASSERT_TRUE(file.open(zek::Str(other.c_str())));
+        EXPECT_EQ(file.userTextFileCount(), 1u);
+        EXPECT_EQ(file.databaseCount(), 0u);
+        EXPECT_TRUE(file.close());
+    }
+
+    std::string m_path;
+};
+
+TEST_F(OpenTest, OpenMakesOneDatabaseAndOneCasePerEntryAndReleasesThemAtClose)
+{
+    writeFile();
+    const std::string before = fileBytes(m_path);
+    File file;
+    ASSERT_TRUE(file.open(name()));
+    ASSERT_EQ(file.databaseCount(), 2u);
+    ASSERT_EQ(file.fileCaseCount(), 2u);
+    EXPECT_EQ(file.database(0)->name(), zek::Str("First"));
+    EXPECT_EQ(file.database(1)->id(), 4);
+    checkModel(*file.database(1));
+    EXPECT_EQ(file.fileCase(1)->databaseId(), 4);
+    file.fileCase(0)->setDescription("changed");  // a file open for reading writes nothing
+
+    EXPECT_TRUE(file.close());
+    EXPECT_EQ(file.database(0), nullptr);
+    EXPECT_EQ(file.database(1), nullptr);
+    EXPECT_EQ(file.fileCase(0), nullptr);
+    EXPECT_EQ(fileBytes(m_path), before);
+    EXPECT_TRUE(takeErrors().empty());
+}
+
+TEST_F(OpenTest, BadNamesAndMissingFilesFailAndLeaveTheFileUsable)
+{
+    File file;
+    EXPECT_FALSE(file.open(""));
+    EXPECT_EQ(takeErrors(), std::vector<std::string>{"File name string is empty."});
+    {
+        qdltest::ExpectAsserts asserts;
+        EXPECT_FALSE(file.openForAppend(""));
+        EXPECT_TRUE(asserts.saw("!filename.isEmpty()"));
+    }
+    EXPECT_EQ(takeErrors(), std::vector<std::string>{"File name string is empty."});
+
+    EXPECT_FALSE(file.open(name()));
+    EXPECT_EQ(takeErrors(), std::vector<std::string>{"Error opening file."});
+    expectUsable(file);
+    EXPECT_FALSE(file.openForAppend(name()));
+    EXPECT_EQ(takeErrors(), std::vector<std::string>{"Error creating file."});
+    expectUsable(file);
+}
+
+TEST_F(OpenTest, UnreadableMainDocumentMakesOpenFail)
+{
+    writeFile();
+    replaceEntry("QMF.xml", "b'<QMF><unclosed'");
+    File file;
+    EXPECT_FALSE(file.open(name()));
+    EXPECT_TRUE(logged("Could not read the main document of the QMFx file."));
+    expectUsable(file);
+    EXPECT_FALSE(file.openForAppend(name()));
+    EXPECT_TRUE(logged("Could not read the main document of the QMFx file."));
+    expectUsable(file);
+}
+
+TEST_F(OpenTest, DatabaseThatCannotBeParsedMakesOpenFailAndIsReleased)
+{
+    writeFile();
+    replaceEntry("Database004/Database.xml", "b'not xml'");
+    File file;
+    EXPECT_FALSE(file.open(name()));
+    EXPECT_TRUE(logged("Error reading database (index 1) from file."));
+    // The database made before the failure is released with the container.
+    EXPECT_EQ(file.databaseCount(), 0u);
+    expectUsable(file);
+}
+
+TEST_F(OpenTest, EncryptedFileNeedsItsPassword)
+{
+    FileSettings settings;
+    settings.password = "right";
+    writeFile(settings);
+
+    File file;
+    EXPECT_FALSE(file.open(name()));
+    EXPECT_TRUE(logged("The file is password protected. Give its password to open it."));
+    expectUsable(file);
+    EXPECT_FALSE(file.open(name(), "wrong"));
+    EXPECT_TRUE(logged("Could not read the main document of the QMFx file."));
+    expectUsable(file);
+    EXPECT_FALSE(file.openForAppend(name()));
+    EXPECT_TRUE(logged("The file is password protected. Give its password to append to it."));
+    expectUsable(file);
+
+    ASSERT_TRUE(file.openForAppend(name(), "right"));
+    ASSERT_EQ(file.databaseCount(), 2u);
+    ASSERT_TRUE(file.addUserTextFile("notes", "appended"));
+    Database added(&file, "Added", 9);
+    writeModel(added);
+    ASSERT_TRUE(file.close());
+
+    // Every entry, the appended ones too, is encrypted.
+    const RunResult r = Python(m_dir,
+                               "import sys, zipfile\n"
+                               "for i in zipfile.ZipFile(sys.argv[1]).infolist():\n"
+                               "    if not i.flag_bits & 1: print(i.filename)\n",
+                               {m_path});
+    EXPECT_EQ(r.rc, 0) << r.out;
+    EXPECT_EQ(r.out, "");
+
+    ASSERT_TRUE(file.open(name(), "right"));
+    ASSERT_EQ(file.databaseCount(), 3u);
+    checkModel(*file.database(2));
+    EXPECT_EQ(file.userTextFileContent(0), zek::Str("appended"));
+}
+
+TEST_F(OpenTest, AppendKeepsVendorAndApplicationAndSignsVerifiedFilesAgain)
+{
+    FileSettings settings;
+    settings.createDigitalSignature = true;
+    settings.vendorName = "Varnok";
+    settings.applicationName = "Solver 9";
+    writeFile(settings);
+    ASSERT_TRUE(signatureVerifies());
+    {
+        File file;
+        ASSERT_TRUE(file.openForAppend(name()));
+        EXPECT_EQ(file.settings()->createDigitalSignature, false);  // the file's settings stay the defaults
+        ASSERT_TRUE(file.addUserTextFile("notes", "more data"));
+        Database added(&file, "Added", 9);
+        writeModel(added);
+        ASSERT_TRUE(file.close());
+    }
+    EXPECT_TRUE(takeErrors().empty());
+    EXPECT_TRUE(signatureVerifies());
+    const std::string mainDocument = ZipEntry(m_dir, m_path, "QMF.xml");
+    EXPECT_NE(mainDocument.find("<VendorName>Varnok</VendorName>"), std::string::npos) << mainDocument;
+    EXPECT_NE(mainDocument.find("<ExportApplication>Solver 9</ExportApplication>"), std::string::npos);
+
+    File file;
+    ASSERT_TRUE(file.open(name()));
+    ASSERT_EQ(file.databaseCount(), 3u);
+    checkModel(*file.database(0));
+    checkModel(*file.database(2));
+    EXPECT_EQ(file.fileCaseCount(), 2u);
+}
+
+TEST_F(OpenTest, AppendDoesNotSignAgainAFileWhoseSignatureFails)
+{
+    FileSettings settings;
+    settings.createDigitalSignature = true;
+    writeFile(settings);
+    // Changed data under the old signature.
+    replaceEntry("Case0/Description.html", "b'tampered\\0'");
+    ASSERT_FALSE(signatureVerifies());
+
+    File file;
+    ASSERT_TRUE(file.openForAppend(name()));
+    EXPECT_TRUE(logged("The digital signature of the file does not match its data. The file will not be signed again."));
+    ASSERT_TRUE(file.addUserTextFile("notes", "x"));
+    EXPECT_TRUE(file.close());
+    EXPECT_FALSE(signatureVerifies());
+}
+
+} // namespace
