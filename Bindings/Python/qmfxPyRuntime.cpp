@@ -1,6 +1,7 @@
 #include "qmfxPyRuntime.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -258,8 +259,8 @@ void proxyDealloc(PyObject* v)
             if (!res) PyErr_WriteUnraisable(destroy);
             PyErr_Restore(errType, errValue, errTrace);
             Py_XDECREF(res);
-        } else if (!data || data->klass == nullptr || data->newargs != nullptr) {
-            // (a class record released at interpreter shutdown has no destroy function left)
+        } else if (!_Py_IsFinalizing()) {
+            // (at shutdown the class records may be gone before the last proxies)
             std::printf("swig/python detected a memory leak of type '%s', no destructor found.\n", lastHumanName(ty));
         }
     }
@@ -531,7 +532,8 @@ PyObject* registerClass(TypeId id, PyObject* args)
 {
     PyObject* obj = nullptr;
     if (!PyArg_ParseTuple(args, "O:swigregister", &obj)) return nullptr;
-    auto* data = new (std::nothrow) ClassRecord{};
+    // malloc'd: whichever runtime owns the shared table frees the records with free().
+    auto* data = static_cast<ClassRecord*>(std::calloc(1, sizeof(ClassRecord)));
     if (!data) return PyErr_NoMemory();
     Py_INCREF(obj);
     data->klass = obj;

@@ -1,5 +1,9 @@
 """Database, Case and Block entries."""
 
+import shutil
+import subprocess
+import zipfile
+
 import pytest
 
 from zek import core, qmfx, _qmfx
@@ -96,3 +100,29 @@ def test_case_images_and_properties(open_file):
     c.setProperties(collection)
     held = c.properties()
     assert held is None or (isinstance(held, core.PropertySetCollection) and not held.thisown)
+
+
+def test_case_round_trip_through_the_file(tmp_path):
+    name = str(tmp_path / "case.qmfx")
+    f = qmfx.File()
+    assert f.create(name, qmfx.FileSettings())
+    c = qmfx.Case(f, "view", 0, 0)
+    image = core.Image()
+    image.fill(8, 4, 10, 200, 30)
+    c.setSnapshot(image)
+    c.setDescription("<b>d</b>")
+    assert f.close()
+    with zipfile.ZipFile(name) as z:
+        jpeg = z.read("Case0/Snapshot.jpeg")
+    assert jpeg[:2] == b"\xff\xd8"
+    if shutil.which("djpeg"):
+        ppm = subprocess.run(["djpeg", "-pnm"], input=jpeg, capture_output=True, check=True).stdout
+        assert ppm.split()[1:3] == [b"8", b"4"]
+    g = qmfx.File()
+    assert g.open(name)
+    assert g.fileCaseCount() == 1
+    read = g.fileCase(0)
+    assert (str(read.name()), str(read.description())) == ("view", "<b>d</b>")
+    snapshot = read.snapshot()
+    assert (snapshot.width(), snapshot.height()) == (8, 4) and snapshot.thisown
+    assert g.close()
