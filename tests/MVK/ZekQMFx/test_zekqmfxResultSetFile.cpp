@@ -1,5 +1,6 @@
 // Result, result values and set blocks written through a real file, then read
 // back through a database of the opened file and checked with Python's zipfile.
+#include "QMFxResultBlock.h"
 #include "ZekQMFxTestBlocks.h"
 #include "ZekQMFxTestSupport.h"
 #include "zekPtrRef.h"
@@ -164,6 +165,28 @@ TEST_F(ResultSetFileTest, DisplacementIsStoredNodeMapped)
     EXPECT_EQ(zek::Str("mm"), back->attribute(zek::Str("Unit")));
     EXPECT_EQ(zek::Str("Displacement result 1"), back->name());
     EXPECT_TRUE(takeErrors().empty());
+}
+
+// A stored result whose only state has no id takes the ids of any state.
+TEST_F(ResultSetFileTest, ReadResultWithOneStateWithoutId)
+{
+    qmfxapitest::TestBlock<QMFxResultBlock> stored(5);
+    QMFxResultState* state = new QMFxResultState;
+    state->m_aiBlockIDs.Append(2);
+    ASSERT_TRUE(stored.internal()->AddState(state));
+    stored.internal()->SetResultID(QMResultID(1, -1));
+    write({&stored});
+
+    PtrRef<ResultBlock> back = read<ResultBlock>(reopen(), Block::RESULT, 5);
+    ASSERT_TRUE(back.get());
+    ASSERT_EQ(1u, back->stateCount());
+    EXPECT_EQ(-1, back->stateId(0));
+    EXPECT_TRUE(back->addResultValuesBlock(7, 3));
+    EXPECT_TRUE(back->setResultValuesBlocks({8, 9}, 4));
+    EXPECT_TRUE(back->addResultValuesBlock(10, 6));
+    EXPECT_EQ(1u, back->stateCount());
+    EXPECT_EQ((std::vector<int>{8, 9, 10}), back->resultValuesBlocks(0));
+    EXPECT_EQ(static_cast<size_t>(-1), back->stateIndex(3));
 }
 
 TEST_F(ResultSetFileTest, SetWritesWhatItsSharedGroupsHoldAtWriteTime)
