@@ -197,3 +197,24 @@ class TestMaps:
         assert m[1] == (0.5, 1.0)
         assert m.asdict() == {1: (0.5, 1.0)}
         assert [k for k in m] == [1]
+
+
+@pytest.mark.parametrize("name, count", [
+    ("SwigPyIterator", 18), ("IntArr", 35), ("SizeTArr", 34), ("StrStrMap", 32), ("FileSettings", 15),
+    ("Case", 19), ("File", 19), ("Block", 5), ("Database", 9), ("ElementTypeArr", 34), ("QMFxComponent", 6),
+])
+def test_entries_of_a_class(name, count):
+    entries = [n for n in dir(_qmfx) if callable(getattr(_qmfx, n)) and
+               (n.startswith(name + "_") or n in ("new_" + name, "delete_" + name))]
+    assert len(entries) == count
+
+
+def test_method_table_order():
+    entries = [n for n, v in vars(_qmfx).items() if callable(v)]
+    assert entries[:2] == ["SWIG_PyInstanceMethod_New", "SwigPyIterator_value"]
+    assert entries.index("StrStrMap_iterator") < entries.index("IntArr_iterator") < entries.index("StrImageMap_iterator")
+    order = ["new_FileSettings", "FileSettings_swigregister", "new_Case", "new_File", "delete_File", "File_open",
+             "File_swigregister", "delete_Block", "new_Database", "ElementTypeArr_iterator",
+             "QMFxComponent_isInitialized", "delete_QMFxComponent", "QMFxComponent_swigregister"]
+    assert [entries.index(n) for n in order] == sorted(entries.index(n) for n in order)
+    assert entries[-1] == "QMFxComponent_swigregister"
