@@ -1,0 +1,365 @@
+// Writes and reads a generated model through the public API and compares the
+// times, measured in the same run, with zlib's raw deflate and inflate of the
+// same entry bytes at the same level; also reports the peak memory against the
+// largest block. The model: a hexahedral grid (cells per edge cubed elements,
+// with node and element ids) and per state one scalar and one vector result
+// on the nodes. Times are the process's CPU time (one thread, the file in the
+// page cache), so that other load on the machine does not count; reading and
+// inflating are each taken as the best of three runs.
+// Usage: api_bench [cells per edge=100] [states=10] [level=5] [path]
+// Exit code 1 when a ratio passes 1.1 or the peak memory passes the largest
+// block plus 64 MiB; 2 when the API fails.
+
+#include "ZipKit.h"
+#include "zekInstance.h"
+#include "zekqmfxDatabase.h"
+#include "zekqmfxElementBlock.h"
+#include "zekqmfxFile.h"
+#include "zekqmfxFileSettings.h"
+#include "zekqmfxGeometryBlock.h"
+#include "zekqmfxGeometryInfoBlock.h"
+#include "zekqmfxNodeBlock.h"
+#include "zekqmfxQMFxComponent.h"
+#include "zekqmfxResultBlock.h"
+#include "zekqmfxResultValuesBlock.h"
+#include "zekqmfxStateInfoBlock.h"
+
+#include <zlib.h>
+
+#include <sys/resource.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+using namespace zek::qmfx;
+
+namespace {
+
+// The CPU time of this process.
+struct Clock {
+    static double now()
+    {
+        timespec t;
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+    }
+};
+
+const int kRepeats = 3;
+
+// Sums the time of the scopes it is given.
+class Stopwatch {
+public:
+    class Scope {
+    public:
+        explicit Scope(Stopwatch& w) : m_w(w), m_start(Clock::now()) {}
+        ~Scope() { m_w.m_seconds += Clock::now() - m_start; }
+
+    private:
+        Stopwatch& m_w;
+        double m_start;
+    };
+    double seconds() const { return m_seconds; }
+
+private:
+    double m_seconds = 0;
+};
+
+double PeakMiB()
+{
+    struct rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+[[noreturn]] void Fail(const char* what)
+{
+    std::fprintf(stderr, "api_bench: %s failed\n", what);
+    std::exit(2);
+}
+
+// Result-like values: a smooth field with small noise, changed per state.
+void FillField(std::vector<float>& values, unsigned seed)
+{
+    std::uint32_t noise = 2463534242u + seed;
+    for (size_t i = 0; i < values.size(); ++i) {
+        noise ^= noise << 13;
+        noise ^= noise >> 17;
+        noise ^= noise << 5;
+        const double x = static_cast<double>(i) * 1e-5 + seed;
+        values[i] = static_cast<float>(100.0 * std::sin(x) + 0.01 * static_cast<double>(noise & 0xffff) / 65536.0);
+    }
+}
+
+struct Model {
+    int cells;   // per edge
+    int states;
+    size_t nodeCount() const { return static_cast<size_t>(cells + 1) * (cells + 1) * (cells + 1); }
+    size_t elementCount() const { return static_cast<size_t>(cells) * cells * cells; }
+    int nodeId(int i, int j, int k) const { return 1 + i + (cells + 1) * (j + (cells + 1) * k); }
+};
+
+const int kNodeBlock = 1, kElementBlock = 1, kScalarResult = 1, kVectorResult = 2;
+int ScalarValuesId(int state) { return 2 * state - 1; }
+int VectorValuesId(int state) { return 2 * state; }
+
+void WriteModel(const Model& m, const std::string& path, int level, Stopwatch& api)
+{
+    File file;
+    FileSettings settings;
+    settings.compressionLevel = level;
+    settings.applicationName = "api_bench";
+    {
+        Stopwatch::Scope t(api);
+        if (!file.create(zek::Str(path.c_str()), settings)) Fail("File::create");
+    }
+    Database database(&file, "Model", 1, Database::SIMULATION_TYPE_STRUCTURAL, Database::SOLUTION_TYPE_TRANSIENT);
+
+    {
+        std::vector<float> xyz(3 * m.nodeCount());
+        std::vector<int> ids(m.nodeCount());
+        size_t n = 0;
+        for (int k = 0; k <= m.cells; ++k)
+            for (int j = 0; j <= m.cells; ++j)
+                for (int i = 0; i <= m.cells; ++i, ++n) {
+                    xyz[3 * n] = static_cast<float>(i);
+                    xyz[3 * n + 1] = static_cast<float>(j);
+                    xyz[3 * n + 2] = static_cast<float>(k);
+                    ids[n] = m.nodeId(i, j, k);
+                }
+        Stopwatch::Scope t(api);
+        NodeBlock nodes(kNodeBlock, true);
+        if (!nodes.setNodes(xyz, ids)) Fail("NodeBlock::setNodes");
+        if (!database.writeBlock(&nodes)) Fail("writing the node block");
+    }
+    {
+        std::vector<int> connectivity;
+        connectivity.reserve(8 * m.elementCount());
+        std::vector<int> ids;
+        ids.reserve(m.elementCount());
+        for (int k = 0; k < m.cells; ++k)
+            for (int j = 0; j < m.cells; ++j)
+                for (int i = 0; i < m.cells; ++i) {
+                    const int c[8] = {m.nodeId(i, j, k),         m.nodeId(i + 1, j, k),
+                                      m.nodeId(i + 1, j + 1, k), m.nodeId(i, j + 1, k),
+                                      m.nodeId(i, j, k + 1),     m.nodeId(i + 1, j, k + 1),
+                                      m.nodeId(i + 1, j + 1, k + 1), m.nodeId(i, j + 1, k + 1)};
+                    connectivity.insert(connectivity.end(), c, c + 8);
+                    ids.push_back(static_cast<int>(ids.size()) + 1);
+                }
+        Stopwatch::Scope t(api);
+        ElementBlock elements(kElementBlock, true, true);
+        elements.setNodeBlockId(kNodeBlock);
+        if (!elements.addElements(ElementBlock::HEXAHEDRONS, connectivity, ids)) Fail("ElementBlock::addElements");
+        if (!database.writeBlock(&elements)) Fail("writing the element block");
+    }
+    {
+        Stopwatch::Scope t(api);
+        GeometryInfoBlock info(1);
+        info.addPartInfo(0, 1, "Grid");
+        GeometryBlock geometry(1);
+        if (!geometry.addElementBlock(0, kElementBlock, 1)) Fail("GeometryBlock::addElementBlock");
+        StateInfoBlock states;
+        for (int s = 1; s <= m.states; ++s)
+            if (!states.addStateInfo(s, "", 0.1f * s, StateInfoBlock::TIME)) Fail("StateInfoBlock::addStateInfo");
+        if (!database.writeBlock(&info) || !database.writeBlock(&geometry) || !database.writeBlock(&states))
+            Fail("writing the geometry and state blocks");
+    }
+    ResultBlock scalar(kScalarResult, ResultBlock::SCALAR, ResultBlock::NODE_MAPPING);
+    ResultBlock vector(kVectorResult, ResultBlock::VECTOR, ResultBlock::NODE_MAPPING);
+    scalar.setResultId(1);
+    vector.setResultId(2);
+    for (int s = 1; s <= m.states; ++s) {
+        std::vector<float> values(m.nodeCount());
+        FillField(values, static_cast<unsigned>(s));
+        {
+            Stopwatch::Scope t(api);
+            ResultValuesBlock block(ScalarValuesId(s), ResultValuesBlock::SCALAR1D, false);
+            if (!block.setMapToBlockId(kNodeBlock, Block::NODES) || !block.setResultValues(values))
+                Fail("filling a scalar result values block");
+            if (!database.writeBlock(&block)) Fail("writing a scalar result values block");
+            scalar.addResultValuesBlock(ScalarValuesId(s), s);
+        }
+        values.resize(3 * m.nodeCount());
+        FillField(values, static_cast<unsigned>(1000 + s));
+        {
+            Stopwatch::Scope t(api);
+            ResultValuesBlock block(VectorValuesId(s), ResultValuesBlock::VECTOR3D, false);
+            if (!block.setMapToBlockId(kNodeBlock, Block::NODES) || !block.setResultValues(values))
+                Fail("filling a vector result values block");
+            if (!database.writeBlock(&block)) Fail("writing a vector result values block");
+            vector.addResultValuesBlock(VectorValuesId(s), s);
+        }
+    }
+    Stopwatch::Scope t(api);
+    if (!database.writeBlock(&scalar) || !database.writeBlock(&vector)) Fail("writing the result blocks");
+    if (!file.close()) Fail("File::close");
+}
+
+// Reads every block and takes its bulk data out; returns a checksum so that
+// nothing is optimised away.
+double ReadModel(const std::string& path, Stopwatch& api)
+{
+    Stopwatch::Scope t(api);
+    File file;
+    if (!file.open(zek::Str(path.c_str()))) Fail("File::open");
+    if (file.databaseCount() != 1) Fail("finding the database");
+    Database* database = file.database(0);
+    double sum = 0;
+    const Block::BlockType types[] = {Block::NODES,    Block::ELEMENTS,  Block::GEOMETRYINFO, Block::GEOMETRY,
+                                      Block::STATEINFO, Block::RESULT,   Block::RESULTVALUES};
+    for (Block::BlockType type : types) {
+        const size_t count = database->blockCount(type);
+        if (count == 0) Fail("listing the blocks");
+        for (size_t i = 0; i < count; ++i) {
+            zek::PtrRef<Block> block = database->blockByIndex(type, i);
+            if (!block) Fail("Database::blockByIndex");
+            if (auto* nodes = dynamic_cast<NodeBlock*>(block.get())) {
+                const std::vector<zek::Vec3f> xyz = nodes->nodes();
+                const std::vector<int> ids = nodes->nodeIds();
+                sum += xyz.empty() ? 0.0 : xyz.back().x() + ids.size();
+            } else if (auto* elements = dynamic_cast<ElementBlock*>(block.get())) {
+                std::vector<int> connectivity, ids;
+                if (!elements->elementGroup(0, &connectivity, &ids)) Fail("ElementBlock::elementGroup");
+                sum += static_cast<double>(connectivity.size() + ids.size());
+            } else if (auto* values = dynamic_cast<ResultValuesBlock*>(block.get())) {
+                const std::vector<float> v = values->resultValues();
+                sum += v.empty() ? 0.0 : v.back();
+            }
+        }
+    }
+    if (!file.close()) Fail("closing the opened file");
+    return sum;
+}
+
+struct Baseline {
+    double deflateSeconds = 0, inflateSeconds = 0;
+    std::uint64_t bytes = 0, compressed = 0;
+    std::uint64_t largestBlock = 0;
+    std::string largestBlockName;
+};
+
+// The block an entry belongs to: the name up to the end of the block's
+// number ("Database001\Elements\Elements0001"); entries outside blocks are
+// their own key.
+std::string BlockKey(const std::string& name)
+{
+    size_t end = name.find_last_of("\\/");
+    end = end == std::string::npos ? 0 : end + 1;
+    while (end < name.size() && !(name[end] >= '0' && name[end] <= '9')) ++end;
+    while (end < name.size() && name[end] >= '0' && name[end] <= '9') ++end;
+    return name.substr(0, end);
+}
+
+// zlib alone on the uncompressed bytes of every entry of the archive: raw
+// deflate at the level, then raw inflate of that output.
+Baseline MeasureZlib(const std::string& path, int level)
+{
+    Baseline b;
+    zipkit::ZipArchive zip;
+    if (!zip.Open(path, zipkit::ZipArchive::zipOpenReadOnly)) Fail("opening the archive with the zip kit");
+    std::map<std::string, std::uint64_t> blocks;
+    std::vector<unsigned char> packed, unpacked;
+    for (size_t e = 0; e < zip.GetCount(); ++e) {
+        const zipkit::ZipFileHeader* header = zip.GetFileInfo(static_cast<zipkit::ZipIndex>(e));
+        zipkit::ZipMemFile entry;
+        if (!header || !zip.ExtractFile(static_cast<zipkit::ZipIndex>(e), entry)) Fail("extracting an entry");
+        const size_t n = static_cast<size_t>(entry.GetLength());
+        blocks[BlockKey(header->GetFileName())] += n;
+        b.bytes += n;
+
+        packed.resize(compressBound(static_cast<uLong>(n)) + 64);
+        z_stream zs{};
+        const double t0 = Clock::now();
+        if (deflateInit2(&zs, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) Fail("deflateInit2");
+        zs.next_in = const_cast<unsigned char*>(entry.GetData());
+        zs.avail_in = static_cast<uInt>(n);
+        zs.next_out = packed.data();
+        zs.avail_out = static_cast<uInt>(packed.size());
+        if (deflate(&zs, Z_FINISH) != Z_STREAM_END) Fail("deflate");
+        const size_t packedSize = zs.total_out;
+        deflateEnd(&zs);
+        const double t1 = Clock::now();
+        b.compressed += packedSize;
+
+        unpacked.resize(n + 1);
+        double best = 0;
+        for (int r = 0; r < kRepeats; ++r) {
+            z_stream is{};
+            const double t2 = Clock::now();
+            if (inflateInit2(&is, -MAX_WBITS) != Z_OK) Fail("inflateInit2");
+            is.next_in = packed.data();
+            is.avail_in = static_cast<uInt>(packedSize);
+            is.next_out = unpacked.data();
+            is.avail_out = static_cast<uInt>(unpacked.size());
+            if (inflate(&is, Z_FINISH) != Z_STREAM_END || is.total_out != n) Fail("inflate");
+            inflateEnd(&is);
+            const double t3 = Clock::now();
+            best = r == 0 ? t3 - t2 : std::min(best, t3 - t2);
+        }
+        b.deflateSeconds += t1 - t0;
+        b.inflateSeconds += best;
+    }
+    zip.Close();
+    for (const auto& kv : blocks)
+        if (kv.second > b.largestBlock) {
+            b.largestBlock = kv.second;
+            b.largestBlockName = kv.first;
+        }
+    return b;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Model model;
+    model.cells = argc > 1 ? std::atoi(argv[1]) : 100;
+    model.states = argc > 2 ? std::atoi(argv[2]) : 10;
+    const int level = argc > 3 ? std::atoi(argv[3]) : 5;
+    const std::string path = argc > 4 ? argv[4] : "/tmp/api-bench.qmfx";
+    if (model.cells < 1 || model.states < 1 || level < 1 || level > 9) {
+        std::fprintf(stderr, "usage: api_bench [cells per edge >= 1] [states >= 1] [level 1..9] [path]\n");
+        return 2;
+    }
+
+    zek::PtrRef<zek::Instance> instance(new zek::Instance(zek::InitializationOptions()));
+    if (!QMFxComponent::initialize(instance.get())) Fail("QMFxComponent::initialize");
+
+    Stopwatch write;
+    WriteModel(model, path, level, write);
+    const double writePeak = PeakMiB();
+    double checksum = 0, readSeconds = 0;
+    for (int r = 0; r < kRepeats; ++r) {
+        Stopwatch read;
+        checksum = ReadModel(path, read);
+        readSeconds = r == 0 ? read.seconds() : std::min(readSeconds, read.seconds());
+    }
+    const double apiPeak = PeakMiB();
+    const Baseline zlib = MeasureZlib(path, level);
+
+    const double MiB = 1024.0 * 1024.0;
+    const double writeRatio = write.seconds() / zlib.deflateSeconds;
+    const double readRatio = readSeconds / zlib.inflateSeconds;
+    const double memoryLimit = static_cast<double>(zlib.largestBlock) / MiB + 64.0;
+    std::printf("model %zu nodes, %zu hexahedra, %d states; level %d; checksum %g\n", model.nodeCount(),
+                model.elementCount(), model.states, level, checksum);
+    std::printf("entries %.1f MiB, deflated %.1f MiB; largest block %s %.1f MiB\n",
+                static_cast<double>(zlib.bytes) / MiB, static_cast<double>(zlib.compressed) / MiB,
+                zlib.largestBlockName.c_str(), static_cast<double>(zlib.largestBlock) / MiB);
+    std::printf("write %.3f s, zlib deflate %.3f s: ratio %.3f (limit 1.10)\n", write.seconds(),
+                zlib.deflateSeconds, writeRatio);
+    std::printf("read  %.3f s, zlib inflate %.3f s: ratio %.3f (limit 1.10)\n", readSeconds,
+                zlib.inflateSeconds, readRatio);
+    std::printf("peak memory %.1f MiB after writing, %.1f MiB after reading (limit %.1f)\n", writePeak, apiPeak,
+                memoryLimit);
+    std::remove(path.c_str());
+    return writeRatio <= 1.10 && readRatio <= 1.10 && apiPeak <= memoryLimit ? 0 : 1;
+}
