@@ -52,16 +52,17 @@ TEST_F(ReadTest, LookupsOutsideTheListsFindNothing)
         {Block::NODES, size_t(1) << 32,
          {"Error reading block from file. Block of type 0 with index 4294967296 does not exist"}},
         {Block::ILLEGAL, 0, {"Error reading block from file. Block of type 10 with index 0 does not exist"}},
-        {static_cast<Block::BlockType>(42), 0,
-         {"Invalid type id 42 given (Block::BlockType).",
-          "Error reading block from file. Block of type 42 with index 0 does not exist"}},
+        // Beyond the enumerators, within the values the enumeration can hold.
+        {static_cast<Block::BlockType>(15), 0,
+         {"Invalid type id 15 given (Block::BlockType).",
+          "Error reading block from file. Block of type 15 with index 0 does not exist"}},
     };
     for (const auto& row : rows) {
         EXPECT_TRUE(m_database->blockByIndex(row.type, row.index).isNull());
         EXPECT_EQ(takeErrors(), row.messages);
     }
     EXPECT_EQ(m_database->blockCount(Block::ILLEGAL), 0u);
-    EXPECT_EQ(m_database->blockCount(static_cast<Block::BlockType>(-5)), 0u);
+    EXPECT_EQ(m_database->blockCount(static_cast<Block::BlockType>(12)), 0u);
     takeErrors();
 
     EXPECT_TRUE(m_database->blockById(Block::NODES, MODEL_ELEMENTS).isNull());
