@@ -364,6 +364,26 @@ TEST_F(FileTest, DestroyingAFileWhoseCloseFailsKeepsWhatWasWritten)
     EXPECT_TRUE(has(names, "Database000/Nodes/Nodes0001.dat"));
 }
 
+// create after a failed close gives the open container up as it stands
+// instead of losing its storage object.
+TEST_F(FileTest, CreateAfterAFailedCloseGivesTheOldContainerUp)
+{
+    const std::string old = m_dir.file("old.qmfx");
+    File file;
+    ASSERT_TRUE(file.create(zek::Str(old.c_str()), FileSettings()));
+    Database unfinished(&file, "D", 0);
+    const TestNodeBlock nodes(1);
+    ASSERT_TRUE(unfinished.writeBlock(&nodes));
+    ASSERT_TRUE(file.create(m_dir.str("new.qmfx"), FileSettings()));
+    EXPECT_TRUE(logged("Could not write database (id 0) to file."));
+    EXPECT_TRUE(has(ZipEntryNames(m_dir, old), "Database000/Nodes/Nodes0001.dat"));
+    EXPECT_EQ(file.databaseCount(), 0u);
+    EXPECT_FALSE(unfinished.writeBlock(&nodes));
+    Database fresh(&file, "D", 0);
+    fill(fresh);
+    EXPECT_TRUE(file.close());
+}
+
 // A database of an earlier container neither takes part in a later close nor
 // reaches the closed container.
 TEST_F(FileTest, ReusedFileForgetsEarlierDatabases)
