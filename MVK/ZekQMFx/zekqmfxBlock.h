@@ -16,7 +16,7 @@ class DatabasePrivate;
 
 class ZEKQMFX_EXPORT Block : public zek::RefCountedObject {
 public:
-    enum BlockType {
+    enum BlockType : int {
         NODES = 0,
         ELEMENTS = 1,
         GEOMETRY = 2,

@@ -21,7 +21,7 @@ class FilePrivate;
 
 class ZEKQMFX_EXPORT Database : public zek::RefCountedObject {
 public:
-    enum SimulationType {
+    enum SimulationType : int {
         SIMULATION_TYPE_STRUCTURAL = 0,
         SIMULATION_TYPE_THERMAL = 1,
         SIMULATION_TYPE_ELECTRIC = 2,
@@ -31,7 +31,7 @@ public:
         SIMULATION_TYPE_DIFFUSION = 6,
         SIMULATION_TYPE_OTHER = 7
     };
-    enum SolutionType {
+    enum SolutionType : int {
         SOLUTION_TYPE_STATIC = 0,
         SOLUTION_TYPE_STEADY_STATE = 1,
         SOLUTION_TYPE_VIBRATION = 2,

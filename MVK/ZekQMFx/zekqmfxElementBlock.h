@@ -18,7 +18,7 @@ class ElementBlockPrivate;
 
 class ZEKQMFX_EXPORT ElementBlock : public Block {
 public:
-    enum ElementType {
+    enum ElementType : int {
         POINTS = 0,
         BEAMS = 1,
         BEAMS_3 = 2,

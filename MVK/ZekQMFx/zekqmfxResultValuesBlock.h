@@ -16,7 +16,7 @@ class ResultValuesBlockPrivate;
 
 class ZEKQMFX_EXPORT ResultValuesBlock : public Block {
 public:
-    enum ResultValueDimension { SCALAR1D = 1, VECTOR3D = 3, TENSOR6D = 6 };
+    enum ResultValueDimension : int { SCALAR1D = 1, VECTOR3D = 3, TENSOR6D = 6 };
 
     // Never fails: another dimension is logged and 1 is used. With
     // mapToItemIds every item carries an item id, without it none may.

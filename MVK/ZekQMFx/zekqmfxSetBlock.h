@@ -17,7 +17,7 @@ class SetBlockPrivate;
 
 class ZEKQMFX_EXPORT SetBlock : public Block {
 public:
-    enum ItemType {
+    enum ItemType : int {
         ELEMENT = 0,
         UNKNOWN_ITEM_TYPE = 1
     };

@@ -19,7 +19,7 @@ class StateInfoBlockPrivate;
 
 class ZEKQMFX_EXPORT StateInfoBlock : public Block {
 public:
-    enum ReferenceValueType {
+    enum ReferenceValueType : int {
         TIME = 0,
         FREQUENCY = 1,
         LOADCASE = 2,
