@@ -358,6 +358,30 @@ TEST_F(CaseTest, CaseDestroyedBeforeCloseIsTakenOffTheFile)
     EXPECT_TRUE(asserts.saw("m_access"));
 }
 
+TEST_F(CaseTest, CaseMadeByOpenOutlivesTheCloseWhenHeld)
+{
+    {
+        Case fileCase(&m_file, "Held", 1, 0);
+        fileCase.setDescription("kept");
+        ASSERT_TRUE(fileCase.addImage("Steel", makeImage(1, 1).get()));
+        ASSERT_TRUE(m_file.close());
+    }
+    zek::PtrRef<Case> held;
+    {
+        File file;
+        ASSERT_TRUE(file.open(zek::Str(m_path.c_str())));
+        held = file.fileCase(0);
+        EXPECT_EQ(held->imageCount(), 1u);
+        ASSERT_TRUE(file.close());
+        EXPECT_EQ(held->refCount(), 1);
+    }
+    EXPECT_EQ(held->description(), zek::Str("kept"));
+    qdltest::ExpectAsserts asserts;
+    EXPECT_EQ(held->imageCount(), 0u);
+    EXPECT_EQ(held->image(0), nullptr);
+    EXPECT_TRUE(asserts.saw("m_access"));
+}
+
 TEST_F(CaseTest, AppendRewritesOnlyChangedCases)
 {
     {
