@@ -238,6 +238,29 @@ protected:
         ASSERT_TRUE(file.close());
     }
 
+    // Rewrites the archive with one text replaced in the entry ending in suffix.
+    void patchEntry(const std::string& path, const std::string& suffix, const std::string& from,
+                    const std::string& to)
+    {
+        const qmfxapitest::RunResult r = qmfxapitest::Python(
+            m_dir,
+            "import sys, zipfile\n"
+            "path, suffix, old, new = sys.argv[1:5]\n"
+            "src = zipfile.ZipFile(path)\n"
+            "items = [(i, src.read(i)) for i in src.infolist()]\n"
+            "src.close()\n"
+            "hits = 0\n"
+            "with zipfile.ZipFile(path, 'w', zipfile.ZIP_DEFLATED) as dst:\n"
+            "    for info, data in items:\n"
+            "        if info.filename.endswith(suffix):\n"
+            "            hits += data.count(old.encode())\n"
+            "            data = data.replace(old.encode(), new.encode())\n"
+            "        dst.writestr(info, data)\n"
+            "sys.exit(0 if hits == 1 else 1)\n",
+            {path, suffix, from, to});
+        ASSERT_EQ(0, r.rc) << r.out;
+    }
+
     std::string entry(const std::string& path, const std::string& suffix)
     {
         for (const std::string& name : qmfxapitest::ZipEntryNames(m_dir, path))
@@ -288,4 +311,131 @@ TEST_F(TransformationFileTest, DatabaseRefusesBlocksThatFailTheirChecks)
     EXPECT_TRUE(logged("Invalid target block type set on transformation result values block (block id 1), must be "
                        "_ELEMENTS or NODES."));
     takeErrors();
+}
+
+namespace {
+
+template <class T>
+T* as(const zek::PtrRef<Block>& block)
+{
+    return dynamic_cast<T*>(block.get());
+}
+
+} // namespace
+
+TEST_F(TransformationFileTest, BlocksReadBackAsWritten)
+{
+    TransformationResultValuesBlock values(1);
+    ASSERT_TRUE(values.setMapToBlockId(3, Block::ELEMENTS));
+    zek::Mat4d m = matrixWith03(5.0);
+    m.setRowCol(2, 1, -0.5);
+    values.setMatrix(m);
+    TransformationResultBlock result(2);
+    result.setName(zek::Str(L"Rotor \u00fc"));
+    result.setResultId(4);
+    ASSERT_TRUE(result.setTransformationResultValuesBlocks(ids({1, 7}), 1));
+    ASSERT_TRUE(result.addTransformationResultValuesBlock(9, 2));
+    const std::string path = m_dir.file("back.qmfx");
+    writeFile(path, result, values);
+
+    File file;
+    ASSERT_TRUE(file.open(zek::Str(path.c_str())));
+    Database* database = file.database(0);
+    ASSERT_NE(nullptr, database);
+    const zek::PtrRef<Block> readValues = database->blockById(Block::TRANSFORMATIONRESULTVALUES, 1);
+    TransformationResultValuesBlock* v = as<TransformationResultValuesBlock>(readValues);
+    ASSERT_NE(nullptr, v);
+    EXPECT_EQ(1, v->blockId());
+    const zek::Mat4d back = v->matrix();
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) EXPECT_EQ(m.rowCol(r, c), back.rowCol(r, c)) << r << "," << c;
+    Block::BlockType type = Block::SET;
+    EXPECT_EQ(3, v->mapToBlockId(&type));
+    EXPECT_EQ(Block::ELEMENTS, type);
+    EXPECT_TRUE(v->checkValidity());
+
+    const zek::PtrRef<Block> readResult = database->blockByIndex(Block::TRANSFORMATIONRESULT, 0);
+    TransformationResultBlock* t = as<TransformationResultBlock>(readResult);
+    ASSERT_NE(nullptr, t);
+    EXPECT_EQ(Block::TRANSFORMATIONRESULT, t->blockType());
+    EXPECT_EQ(std::wstring(L"Rotor \u00fc"), t->name().toStdWString());
+    EXPECT_EQ(4, t->resultId());
+    ASSERT_EQ(2u, t->stateCount());
+    EXPECT_EQ(ids({1, 7}), t->transformationResultValuesBlocks(t->stateIndex(1)));
+    EXPECT_EQ(ids({9}), t->transformationResultValuesBlocks(t->stateIndex(2)));
+    EXPECT_TRUE(t->checkValidity());
+    EXPECT_TRUE(file.close());
+}
+
+TEST_F(TransformationFileTest, DroppingOneReadObjectKeepsTheOthersData)
+{
+    TransformationResultValuesBlock values(1);
+    ASSERT_TRUE(values.setMapToBlockId(3, Block::ELEMENTS));
+    TransformationResultBlock result(2);
+    result.setResultId(4);
+    ASSERT_TRUE(result.setTransformationResultValuesBlocks(ids({1, 7}), 1));
+    const std::string path = m_dir.file("shared.qmfx");
+    writeFile(path, result, values);
+
+    File file;
+    ASSERT_TRUE(file.open(zek::Str(path.c_str())));
+    Database* database = file.database(0);
+    ASSERT_NE(nullptr, database);
+    zek::PtrRef<Block> first = database->blockById(Block::TRANSFORMATIONRESULT, 2);
+    {
+        zek::PtrRef<Block> second = database->blockById(Block::TRANSFORMATIONRESULT, 2);
+        ASSERT_NE(nullptr, as<TransformationResultBlock>(second));
+        EXPECT_NE(first.get(), second.get());
+        as<TransformationResultBlock>(second)->addTransformationResultValuesBlock(8, 5);
+    }
+    TransformationResultBlock* t = as<TransformationResultBlock>(first);
+    ASSERT_NE(nullptr, t);
+    ASSERT_EQ(2u, t->stateCount());  // the change made through the dropped object included
+    EXPECT_EQ(ids({1, 7}), t->transformationResultValuesBlocks(0));
+    EXPECT_EQ(ids({8}), t->transformationResultValuesBlocks(1));
+    first = zek::PtrRef<Block>();
+    // The last object gone, the block is read from the file again.
+    zek::PtrRef<Block> again = database->blockById(Block::TRANSFORMATIONRESULT, 2);
+    ASSERT_NE(nullptr, as<TransformationResultBlock>(again));
+    EXPECT_EQ(1u, as<TransformationResultBlock>(again)->stateCount());
+    EXPECT_TRUE(file.close());
+}
+
+TEST_F(TransformationFileTest, StateWithoutIdAndNodesTargetFromAFile)
+{
+    TransformationResultValuesBlock values(1);
+    ASSERT_TRUE(values.setMapToBlockId(3, Block::ELEMENTS));
+    TransformationResultBlock result(2);
+    result.setResultId(4);
+    ASSERT_TRUE(result.addTransformationResultValuesBlock(1, 1));
+    const std::string path = m_dir.file("patched.qmfx");
+    writeFile(path, result, values);
+    patchEntry(path, "TransformationResults0002.xml", "<State ID=\"1\"", "<State");
+    patchEntry(path, "TransformationResultValues0001.xml", "MapToBlockType=\"Elements\"", "MapToBlockType=\"Nodes\"");
+
+    File file;
+    ASSERT_TRUE(file.open(zek::Str(path.c_str())));
+    Database* database = file.database(0);
+    ASSERT_NE(nullptr, database);
+    const zek::PtrRef<Block> readResult = database->blockById(Block::TRANSFORMATIONRESULT, 2);
+    TransformationResultBlock* t = as<TransformationResultBlock>(readResult);
+    ASSERT_NE(nullptr, t);
+    ASSERT_EQ(1u, t->stateCount());
+    EXPECT_EQ(-1, t->stateId(0));
+    EXPECT_EQ(0u, t->stateIndex(-1));
+    EXPECT_TRUE(t->addTransformationResultValuesBlock(6, 3));
+    EXPECT_EQ(2u, t->stateCount());
+    EXPECT_EQ(1u, t->stateIndex(3));
+    EXPECT_EQ(ids({1}), t->transformationResultValuesBlocks(0));
+
+    const zek::PtrRef<Block> readValues = database->blockById(Block::TRANSFORMATIONRESULTVALUES, 1);
+    TransformationResultValuesBlock* v = as<TransformationResultValuesBlock>(readValues);
+    ASSERT_NE(nullptr, v);
+    EXPECT_TRUE(v->checkValidity());
+    qdltest::ExpectAsserts asserts;
+    Block::BlockType type = Block::SET;
+    EXPECT_EQ(3, v->mapToBlockId(&type));
+    EXPECT_EQ(Block::NODES, type);
+    EXPECT_EQ(std::vector<std::string>{"(Block::ELEMENTS == iBlockType)"}, asserts.exprs());
+    EXPECT_TRUE(file.close());
 }
