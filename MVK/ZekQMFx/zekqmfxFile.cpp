@@ -135,7 +135,7 @@ bool FilePrivate::create(const zek::Str& filename, const FileSettings& fileSetti
         return false;
     }
     // A container whose close failed is given up rather than lost with its
-    // storage object.
+    // storage object; what a closed one left is forgotten.
     abandon();
 
     m_settings = fileSettings;
@@ -210,10 +210,14 @@ bool FilePrivate::close()
 
 void FilePrivate::abandon()
 {
-    if (!m_qmfxAccess) return;
-    endRegistrations();
-    delete m_qmfxAccess;
-    m_qmfxAccess = nullptr;
+    if (m_qmfxAccess) {
+        endRegistrations();
+        delete m_qmfxAccess;
+        m_qmfxAccess = nullptr;
+    }
+    // The empty entries a closed container left go before the next one.
+    m_databases.clear();
+    m_cases.clear();
 }
 
 bool FilePrivate::databaseIdRegistered(int databaseId) const
@@ -316,10 +320,11 @@ void FilePrivate::endRegistrations()
         database->m_private->detachAccess();
         database->m_private->m_fileLink.reset();
     }
-    for (Case* fileCase : m_cases)
-        if (fileCase) fileCase->m_private->detachAccess();
-    m_databases.clear();
-    m_cases.clear();
+    for (Case*& entry : m_cases) {
+        if (entry) entry->m_private->detachAccess();
+        entry = nullptr;
+    }
+    for (Database*& entry : m_databases) entry = nullptr;
 }
 
 } // namespace qmfx

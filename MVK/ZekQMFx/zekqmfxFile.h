@@ -44,7 +44,8 @@ public:
     // Final writes of every registered database, then case (created or
     // appended containers), then the archive is closed. False with nothing
     // open, or when a final write or the archive's close fails (the
-    // container then stays open). A successful close ends every registration.
+    // container then stays open). A successful close ends every registration:
+    // the entries stay counted, empty, until the next create or open.
     bool close();
 
     // Registered databases, in registration order; an entry may be empty

@@ -11,7 +11,8 @@
 // it under a zek::PtrRef of its own, so that it dies with that holder when it
 // was not registered. A successful close, and the file's destruction, end
 // every registration: each object loses its link to the container
-// (detachAccess) and to the file.
+// (detachAccess) and to the file, and its entry becomes empty; the empty
+// entries go when the next container is created or opened.
 
 #include "zekqmfxFileSettings.h"
 #include "zekStr.h"
@@ -50,9 +51,10 @@ public:
     bool open(const zek::Str& filename, const zek::Str& password);
     bool openForAppend(const zek::Str& filename, const zek::Str& password);
     bool close();
-    // After a failed close: gives the open container up as it stands (the
-    // archive is closed without the final writes) and ends every
-    // registration. Nothing when no container is open.
+    // Before a new container: a container still open (its close failed) is
+    // given up as it stands (the archive is closed without the final writes,
+    // every registration ended), and the empty entries that a closed one
+    // left are dropped.
     void abandon();
 
     bool addDatabase(Database* database);
@@ -88,8 +90,8 @@ private:
     // Empties the entries of objects made by reading and drops the file's
     // references on them.
     void releaseObjectsMadeByReading();
-    // Every listed object loses its container and file links; the lists are
-    // emptied.
+    // Every listed object loses its container and file links; its entry
+    // becomes empty (the counts stay until the next container).
     void endRegistrations();
 
     File* m_owner;

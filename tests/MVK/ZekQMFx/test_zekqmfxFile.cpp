@@ -393,8 +393,10 @@ TEST_F(FileTest, ReusedFileForgetsEarlierDatabases)
     Database old(&file, "Old", 0);
     fill(old);
     ASSERT_TRUE(file.close());
-    EXPECT_EQ(file.databaseCount(), 0u);
+    ASSERT_EQ(file.databaseCount(), 1u);
+    EXPECT_EQ(file.database(0), nullptr);
     ASSERT_TRUE(file.create(m_dir.str("b.qmfx"), FileSettings()));
+    EXPECT_EQ(file.databaseCount(), 0u);
     const TestStateInfoBlock states(2);
     EXPECT_FALSE(old.writeBlock(&states));
     Database fresh(&file, "New", 0);
