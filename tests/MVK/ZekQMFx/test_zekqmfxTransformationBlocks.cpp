@@ -222,6 +222,25 @@ namespace {
 
 class TransformationFileTest : public qmfxapitest::ApiTest {
 protected:
+    // The pair the tests start from: values block 1 on element block 3;
+    // result block 2 with result id 4 and values blocks 1 and 7 in state 1.
+    TransformationFileTest() : values(1), result(2)
+    {
+        values.setMapToBlockId(3, Block::ELEMENTS);
+        result.setResultId(4);
+        result.setTransformationResultValuesBlocks(ids({1, 7}), 1);
+    }
+
+    std::string writeFile(const std::string& name)
+    {
+        const std::string path = m_dir.file(name);
+        writeFile(path, result, values);
+        return path;
+    }
+
+    TransformationResultValuesBlock values;
+    TransformationResultBlock result;
+
     // Writes both blocks (and what a database needs to close) into a new file.
     void writeFile(const std::string& path, const TransformationResultBlock& result,
                    const TransformationResultValuesBlock& values)
@@ -274,16 +293,9 @@ protected:
 
 TEST_F(TransformationFileTest, StoredDocumentsHoldPublicRowsTargetAndStates)
 {
-    TransformationResultValuesBlock values(1);
-    ASSERT_TRUE(values.setMapToBlockId(3, Block::ELEMENTS));
     values.setMatrix(matrixWith03(5.0));
-    TransformationResultBlock result(2);
-    result.setResultId(4);
-    ASSERT_TRUE(result.setTransformationResultValuesBlocks(ids({1, 7}), 1));
     ASSERT_TRUE(result.addTransformationResultValuesBlock(9, 2));
-
-    const std::string path = m_dir.file("moved.qmfx");
-    writeFile(path, result, values);
+    const std::string path = writeFile("moved.qmfx");
 
     const std::string valuesXml = entry(path, "TransformationResultValues0001.xml");
     EXPECT_NE(std::string::npos, valuesXml.find("<Row1>1.000000 0.000000 0.000000 5.000000</Row1>")) << valuesXml;
@@ -325,18 +337,12 @@ T* as(const zek::PtrRef<Block>& block)
 
 TEST_F(TransformationFileTest, BlocksReadBackAsWritten)
 {
-    TransformationResultValuesBlock values(1);
-    ASSERT_TRUE(values.setMapToBlockId(3, Block::ELEMENTS));
     zek::Mat4d m = matrixWith03(5.0);
     m.setRowCol(2, 1, -0.5);
     values.setMatrix(m);
-    TransformationResultBlock result(2);
     result.setName(zek::Str(L"Rotor \u00fc"));
-    result.setResultId(4);
-    ASSERT_TRUE(result.setTransformationResultValuesBlocks(ids({1, 7}), 1));
     ASSERT_TRUE(result.addTransformationResultValuesBlock(9, 2));
-    const std::string path = m_dir.file("back.qmfx");
-    writeFile(path, result, values);
+    const std::string path = writeFile("back.qmfx");
 
     File file;
     ASSERT_TRUE(file.open(zek::Str(path.c_str())));
@@ -369,13 +375,7 @@ TEST_F(TransformationFileTest, BlocksReadBackAsWritten)
 
 TEST_F(TransformationFileTest, DroppingOneReadObjectKeepsTheOthersData)
 {
-    TransformationResultValuesBlock values(1);
-    ASSERT_TRUE(values.setMapToBlockId(3, Block::ELEMENTS));
-    TransformationResultBlock result(2);
-    result.setResultId(4);
-    ASSERT_TRUE(result.setTransformationResultValuesBlocks(ids({1, 7}), 1));
-    const std::string path = m_dir.file("shared.qmfx");
-    writeFile(path, result, values);
+    const std::string path = writeFile("shared.qmfx");
 
     File file;
     ASSERT_TRUE(file.open(zek::Str(path.c_str())));
@@ -403,13 +403,7 @@ TEST_F(TransformationFileTest, DroppingOneReadObjectKeepsTheOthersData)
 
 TEST_F(TransformationFileTest, StateWithoutIdAndNodesTargetFromAFile)
 {
-    TransformationResultValuesBlock values(1);
-    ASSERT_TRUE(values.setMapToBlockId(3, Block::ELEMENTS));
-    TransformationResultBlock result(2);
-    result.setResultId(4);
-    ASSERT_TRUE(result.addTransformationResultValuesBlock(1, 1));
-    const std::string path = m_dir.file("patched.qmfx");
-    writeFile(path, result, values);
+    const std::string path = writeFile("patched.qmfx");
     patchEntry(path, "TransformationResults0002.xml", "<State ID=\"1\"", "<State");
     patchEntry(path, "TransformationResultValues0001.xml", "MapToBlockType=\"Elements\"", "MapToBlockType=\"Nodes\"");
 
@@ -426,7 +420,7 @@ TEST_F(TransformationFileTest, StateWithoutIdAndNodesTargetFromAFile)
     EXPECT_TRUE(t->addTransformationResultValuesBlock(6, 3));
     EXPECT_EQ(2u, t->stateCount());
     EXPECT_EQ(1u, t->stateIndex(3));
-    EXPECT_EQ(ids({1}), t->transformationResultValuesBlocks(0));
+    EXPECT_EQ(ids({1, 7}), t->transformationResultValuesBlocks(0));
 
     const zek::PtrRef<Block> readValues = database->blockById(Block::TRANSFORMATIONRESULTVALUES, 1);
     TransformationResultValuesBlock* v = as<TransformationResultValuesBlock>(readValues);
