@@ -10,8 +10,10 @@ dir=${QMFX_ASAN_PYTHON_DIR:-build-asan-python}
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Debug -DQMFX_SANITIZE=ON -DPython3_EXECUTABLE=/usr/bin/python3 >/dev/null
 cmake --build "$dir" --target _qmfx _core -j"$jobs"
+# libstdc++ is loaded up front too, so that the runtime finds the real __cxa_throw.
 asan=$(${CXX:-g++} -print-file-name=libasan.so)
-export PYTHONMALLOC=malloc LD_PRELOAD="$asan" PYTHONPATH="$PWD/$dir/python"
+cxx=$(${CXX:-g++} -print-file-name=libstdc++.so)
+export PYTHONMALLOC=malloc LD_PRELOAD="$asan $cxx" PYTHONPATH="$PWD/$dir/python"
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:strict_init_order=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 /usr/bin/python3 -m pytest -q -p no:cacheprovider tests/Bindings/Python "$@"

@@ -544,6 +544,20 @@ PyObject* registerClass(TypeId id, PyObject* args)
     data->delargs = !(data->destroy && PyCFunction_Check(data->destroy) &&
                       (PyCFunction_GET_FLAGS(data->destroy) & METH_O));
     TypeRecord* ty = type(id);
+    // A class registered again (by this module or by its peer) replaces the record.
+    if (ty->owndata && ty->clientdata) {
+        auto* old = static_cast<ClassRecord*>(ty->clientdata);
+        for (ModuleRecord* m = &s_module;;) {
+            for (size_t i = 0; i < m->size; ++i) {
+                if (m->types[i] && m->types[i]->clientdata == old) m->types[i]->clientdata = data;
+            }
+            m = m->next;
+            if (!m || m == &s_module) break;
+        }
+        releaseClassRecord(old);
+        Py_CLEAR(old->klass);
+        std::free(old);
+    }
     ty->clientdata = data;
     for (CastRecord* cast = ty->cast; cast; cast = cast->next) {
         if (!cast->converter && cast->type != ty && !cast->type->clientdata) cast->type->clientdata = data;
