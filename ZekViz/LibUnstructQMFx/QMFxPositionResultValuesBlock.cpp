@@ -19,6 +19,20 @@ bool StoreAt(ARRAY* pArray, int iIndex, const VALUE& value)
     pArray->Set(iIndex, value);
     return iIndex >= 0 && iIndex < pArray->GetNumItems();
 }
+
+// The typed reader of the array's type.
+bool ReadTyped(QMFxDatabase* pDatabase, const QMString& sName, QMIntArray* pArray, int iNumItems)
+{
+    return pDatabase->ReadDataInt(sName, pArray, iNumItems);
+}
+bool ReadTyped(QMFxDatabase* pDatabase, const QMString& sName, QMFloatArray* pArray, int iNumItems)
+{
+    return pDatabase->ReadDataFloat(sName, pArray, iNumItems);
+}
+bool ReadTyped(QMFxDatabase* pDatabase, const QMString& sName, QMVectorFloatArray* pArray, int iNumItems)
+{
+    return pDatabase->ReadDataVector(sName, pArray, iNumItems);
+}
 } // namespace
 
 QMFxPositionResultValuesBlock::QMFxPositionResultValuesBlock(QMFxDatabase* pDatabase, int iID)
@@ -169,8 +183,7 @@ bool QMFxPositionResultValuesBlock::WriteBlock()
 
 template <class ARRAY>
 bool QMFxPositionResultValuesBlock::ReadItems(const qdl::XmlElement* pRoot, const char* szElement,
-                                              const char* szMissing, ARRAY* pArray,
-                                              bool (QMFxDatabase::*read)(const QMString&, ARRAY*, int))
+                                              const char* szMissing, ARRAY* pArray)
 {
     QMString sFilename;
     int iNumItems = -1;
@@ -183,7 +196,7 @@ bool QMFxPositionResultValuesBlock::ReadItems(const qdl::XmlElement* pRoot, cons
         pArray->Free();
         return true;
     }
-    if (!(m_pDatabase->*read)(sFilename, pArray, iNumItems)) {
+    if (!ReadTyped(m_pDatabase, sFilename, pArray, iNumItems)) {
         QDL_LOG_ERROR(m_logger.p(), Q(kReadError));
         return false;
     }
@@ -211,18 +224,17 @@ bool QMFxPositionResultValuesBlock::ReadBlock()
         QMFromQdlColor3f(pRoot->getAttributeColor3f(Q("VectorColor"), qdl::Color3f(1.0f, 1.0f, 1.0f)));
     m_fScalingFactor = pRoot->getAttributeFloat(Q("ScalingFactor"), 1.0f);
     if (!ReadItems(pRoot, "ElementIndices", "No element indices specified for position result values",
-                   &m_aiElementIndices, &QMFxDatabase::ReadDataInt) ||
-        !ReadItems(pRoot, "Positions", "No positions specified for position result values", &m_avPositions,
-                   &QMFxDatabase::ReadDataVector))
+                   &m_aiElementIndices) ||
+        !ReadItems(pRoot, "Positions", "No positions specified for position result values", &m_avPositions))
         return false;
     if (m_iDimension == 1) {
         if (!ReadItems(pRoot, "ScalarResult", "No scalar values specified for position result values",
-                       &m_afScalarResults, &QMFxDatabase::ReadDataFloat))
+                       &m_afScalarResults))
             return false;
     } else if (!ReadItems(pRoot, "VectorResult", "No vector values specified for position result values",
-                          &m_avVectorResults, &QMFxDatabase::ReadDataVector) ||
+                          &m_avVectorResults) ||
                !ReadItems(pRoot, "VectorTypes", "No vector types specified for position result values",
-                          &m_aiVectorTypes, &QMFxDatabase::ReadDataInt)) {
+                          &m_aiVectorTypes)) {
         return false;
     }
     m_bRead = true;

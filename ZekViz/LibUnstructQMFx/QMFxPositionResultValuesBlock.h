@@ -59,8 +59,7 @@ private:
     // Reads the entry named by the child sElement into *pArray; a count of 0
     // gives the empty array without reading.
     template <class ARRAY>
-    bool ReadItems(const qdl::XmlElement* pRoot, const char* szElement, const char* szMissing, ARRAY* pArray,
-                   bool (QMFxDatabase::*read)(const QMString&, ARRAY*, int));
+    bool ReadItems(const qdl::XmlElement* pRoot, const char* szElement, const char* szMissing, ARRAY* pArray);
 
     int m_iDimension;
     int m_iMapToBlockID;
