@@ -17,6 +17,15 @@ namespace qmfx {
 
 namespace {
 
+// The settings' copy of a password goes with its container: overwritten in
+// place first, so the text does not linger in freed memory.
+void forgetPassword(FileSettings& settings)
+{
+    if (settings.password.isEmpty()) return;
+    settings.password = zek::Str(std::wstring(settings.password.size(), L'*').c_str());
+    settings.password = zek::Str();
+}
+
 int clampedLevel(int level)
 {
     return std::min(9, std::max(0, level));
@@ -120,6 +129,7 @@ FilePrivate::~FilePrivate()
     endRegistrations();
     m_link->file = nullptr;
     delete m_qmfxAccess;
+    forgetPassword(m_settings);
 }
 
 bool FilePrivate::create(const zek::Str& filename, const FileSettings& fileSettings)
@@ -205,6 +215,7 @@ bool FilePrivate::close()
     delete m_qmfxAccess;
     m_qmfxAccess = nullptr;
     endRegistrations();
+    forgetPassword(m_settings);
     return true;
 }
 
@@ -215,6 +226,7 @@ void FilePrivate::abandon()
         delete m_qmfxAccess;
         m_qmfxAccess = nullptr;
     }
+    forgetPassword(m_settings);
     // The empty entries a closed container left go before the next one.
     m_databases.clear();
     m_cases.clear();

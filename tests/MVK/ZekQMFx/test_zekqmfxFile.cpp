@@ -136,9 +136,12 @@ TEST_F(FileTest, PasswordEncryptsEveryEntry)
         FileSettings settings;
         settings.password = "s3cret";
         ASSERT_TRUE(file.create(zek::Str(path.c_str()), settings));
+        EXPECT_EQ(file.settings()->password, zek::Str("s3cret"));
         Database database(&file, "D", 0);
         fill(database);
         ASSERT_TRUE(file.close());
+        // The file forgets the password with its container.
+        EXPECT_TRUE(file.settings()->password.isEmpty());
     }
     const std::vector<std::string> modes = entryModes(path);
     ASSERT_FALSE(modes.empty());
