@@ -160,6 +160,30 @@ PyObject* ownedCopy(const T& value, TypeId id)
     return newPointerObj(copy, type(id), true);
 }
 
+// A new counted object: an owning proxy holding one reference.
+template <typename T>
+PyObject* ownedNew(T* object, TypeId id)
+{
+    PyObject* proxy = newPointerObj(object, type(id), true, true);
+    if (proxy)
+        object->addRef();
+    else
+        delete object;
+    return proxy;
+}
+
+// `delete_<Class>` of a counted class: disowns the proxy, then drops its reference.
+template <typename T>
+PyObject* releaseEntry(PyObject* args, const char* entry, TypeId id, const char* typeText)
+{
+    PyObject* o[1];
+    Args a(entry);
+    T* object;
+    if (unpack(args, entry, 1, 1, o) < 0 || !a.self(o[0], id, typeText, &object, DISOWN)) return nullptr;
+    if (!guarded([&] { object->release(); })) return nullptr;
+    Py_RETURN_NONE;
+}
+
 // Raises NotImplementedError for an overloaded entry without a matching form.
 PyObject* noOverload(const char* entry, const char* const* prototypes);
 

@@ -26,18 +26,6 @@ const char* const CONST_DATABASE = "zek::qmfx::Database const *";
 const char* const CONST_BLOCK = "zek::qmfx::Block const *";
 const char* const BLOCK_TYPE = "zek::qmfx::Block::BlockType";
 
-// A new counted object: an owning proxy holding one reference.
-template <typename T>
-PyObject* ownedNew(T* object, TypeId id)
-{
-    PyObject* proxy = newPointerObj(object, type(id), true, true);
-    if (proxy)
-        object->addRef();
-    else
-        delete object;
-    return proxy;
-}
-
 // An image the operation made for the caller: the proxy holds its one reference, so
 // the image goes with the proxy.
 PyObject* handedImage(const zek::Image* image)
@@ -47,17 +35,6 @@ PyObject* handedImage(const zek::Image* image)
     PyObject* proxy = newPointerObj(const_cast<zek::Image*>(image), type(T_zek__Image), true);
     if (!proxy) image->release();
     return proxy;
-}
-
-template <typename T>
-PyObject* releaseEntry(PyObject* args, const char* entry, TypeId id, const char* typeText)
-{
-    PyObject* o[1];
-    Args a(entry);
-    T* object;
-    if (unpack(args, entry, 1, 1, o) < 0 || !a.self(o[0], id, typeText, &object, DISOWN)) return nullptr;
-    if (!guarded([&] { object->release(); })) return nullptr;
-    Py_RETURN_NONE;
 }
 
 // ---- Case --------------------------------------------------------------------------
