@@ -15,6 +15,8 @@
 
 #include <climits>
 #include <map>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace qmfxpy {
@@ -134,7 +136,8 @@ QMFXPY_VECTOR_TYPE(zek::qmfx::ElementBlock::ElementType,
 #undef QMFXPY_VECTOR_TYPE
 
 // A vector argument: a proxy of the vector type (used in place), or a sequence whose
-// elements all convert (copied into `tmp`). ERROR otherwise; None gives a null pointer.
+// elements all convert (copied into `tmp` in one pass; lists and tuples are read in
+// place through the fast sequence protocol). ERROR otherwise; None gives a null pointer.
 template <typename T>
 int asVector(PyObject* obj, std::vector<T>& tmp, const std::vector<T>** out)
 {
@@ -145,25 +148,37 @@ int asVector(PyObject* obj, std::vector<T>& tmp, const std::vector<T>** out)
         return OK;
     }
     if (!PySequence_Check(obj)) return ERROR;
-    const Py_ssize_t n = PySequence_Size(obj);
-    if (n < 0) {
+    PyObject* seq = PySequence_Fast(obj, "");  // new reference: obj itself for a list or tuple
+    if (!seq) {
         PyErr_Clear();
         return ERROR;
     }
+    int status = OK;
     tmp.clear();
-    tmp.reserve(static_cast<size_t>(n));
-    for (Py_ssize_t i = 0; i < n; ++i) {
-        PyObject* item = PySequence_GetItem(obj, i);
-        if (!item) {
-            PyErr_Clear();
-            return ERROR;
+    tmp.reserve(static_cast<size_t>(PySequence_Fast_GET_SIZE(seq)));
+    if constexpr (std::is_arithmetic<T>::value || std::is_enum<T>::value) {
+        // Number conversions run no Python code, so the items stay put.
+        PyObject** items = PySequence_Fast_ITEMS(seq);
+        const Py_ssize_t n = PySequence_Fast_GET_SIZE(seq);
+        for (Py_ssize_t i = 0; i < n && status == OK; ++i) {
+            T v{};
+            status = Elem<T>::from(items[i], v);
+            tmp.push_back(v);
         }
-        T v{};
-        const int status = Elem<T>::from(item, v);
-        Py_DECREF(item);
-        if (status != OK) return ERROR;
-        tmp.push_back(v);
+    } else {
+        // Reading a proxy's "this" may run Python code that changes a list: each item
+        // is held while it converts and the length is read again.
+        for (Py_ssize_t i = 0; i < PySequence_Fast_GET_SIZE(seq) && status == OK; ++i) {
+            PyObject* item = PySequence_Fast_GET_ITEM(seq, i);
+            Py_INCREF(item);
+            T v{};
+            status = Elem<T>::from(item, v);
+            Py_DECREF(item);
+            if (status == OK) tmp.push_back(std::move(v));
+        }
     }
+    Py_DECREF(seq);
+    if (status != OK) return ERROR;
     *out = &tmp;
     return OK;
 }
