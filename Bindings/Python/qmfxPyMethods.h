@@ -14,6 +14,9 @@ extern PyMethodDef caseMethods[];
 extern PyMethodDef fileMethods[];
 extern PyMethodDef blockMethods[];
 extern PyMethodDef databaseMethods[];
+extern PyMethodDef geometryBlockMethods[];
+extern PyMethodDef geometryInfoBlockMethods[];
+extern PyMethodDef stateInfoBlockMethods[];
 extern PyMethodDef componentMethods[];
 
 } // namespace qmfxpy

@@ -26,7 +26,8 @@ PyMethodDef s_first[] = {
 std::vector<PyMethodDef*> parts()
 {
     return {s_first,     iteratorMethods, coreContainerMethodTable(), fileSettingsMethods,        caseMethods,
-            fileMethods, blockMethods,    databaseMethods,            elementTypeArrMethodTable(), componentMethods};
+            fileMethods, blockMethods,    databaseMethods,            geometryBlockMethods, geometryInfoBlockMethods,
+            elementTypeArrMethodTable(), stateInfoBlockMethods, componentMethods};
 }
 
 std::vector<PyMethodDef>& methodTable()
