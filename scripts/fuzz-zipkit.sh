@@ -8,18 +8,7 @@ seconds="${1:-60}"
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${ZIPKIT_FUZZ_BUILD:-$root/build-fuzz}"
 
-SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO=sudo
-missing=()
-command -v clang++ >/dev/null || missing+=(clang)
-ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 || missing+=(libclang-rt-14-dev)
-for p in zlib1g-dev libbz2-dev libssl-dev cmake; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "installing: ${missing[*]}"
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}" >/dev/null
-fi
+"$root/scripts/fuzz-deps.sh" zlib1g-dev libbz2-dev libssl-dev
 
 CC=clang CXX=clang++ cmake -S "$root/fuzz/zipkit" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j"$(nproc)" --target fuzz_zipkit_reader

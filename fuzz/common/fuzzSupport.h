@@ -1,0 +1,57 @@
+#pragma once
+// Shared set-up of the libFuzzer targets: failed assertions go on quietly (bad
+// input may fail them; what counts is that the reader then fails cleanly),
+// logging is off unless QMFX_FUZZ_LOG is set, and each target can write its
+// seeds: with QMFX_FUZZ_WRITE_SEEDS=<folder> the target writes the inputs of
+// FuzzSeeds() there and exits.
+
+#include "qdlAssert.h"
+#include "qdlLog.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace qmfxfuzz {
+
+using Seeds = std::vector<std::pair<std::string, std::string>>;
+
+// Defined by each target: (file name, bytes) of valid inputs.
+Seeds FuzzSeeds();
+
+inline void QuietFramework()
+{
+    qdl::Assert::setFailedAssertAction(qdl::FAILED_ASSERT_CONTINUE);
+    if (!std::getenv("QMFX_FUZZ_LOG"))
+        qdl::LogManager::instance()->setLevelRecursive(qdl::String(), 0);
+}
+
+inline void WriteSeedsWhenAsked()
+{
+    const char* folder = std::getenv("QMFX_FUZZ_WRITE_SEEDS");
+    if (!folder)
+        return;
+    for (const auto& seed : FuzzSeeds()) {
+        const std::string path = std::string(folder) + "/" + seed.first;
+        FILE* f = std::fopen(path.c_str(), "wb");
+        if (!f || std::fwrite(seed.second.data(), 1, seed.second.size(), f) != seed.second.size() ||
+            std::fclose(f) != 0) {
+            std::fprintf(stderr, "cannot write seed %s\n", path.c_str());
+            std::exit(1);
+        }
+    }
+    std::exit(0);
+}
+
+} // namespace qmfxfuzz
+
+#define QMFX_FUZZ_INITIALIZE()                                      \
+    extern "C" int LLVMFuzzerInitialize(int*, char***)              \
+    {                                                               \
+        qmfxfuzz::QuietFramework();                                 \
+        qmfxfuzz::WriteSeedsWhenAsked();                            \
+        return 0;                                                   \
+    }

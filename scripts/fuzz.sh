@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets over the readers of outside data with clang and
+# runs each for a bounded time.
+# Usage: scripts/fuzz.sh [seconds per target, default 60] [target...]
+# Targets: zipkit xml container image (default: all of them, in that order).
+# Each target starts from valid seeds (written by the target itself, plus a few
+# made here) and keeps its corpus in the build folder. Findings (crashes,
+# leaks, undefined behaviour, allocations over the limit, timeouts) land in the
+# build folder's artifacts-<target>/ and make the script fail; the other
+# targets still run.
+set -euo pipefail
+seconds="${1:-60}"
+[ $# -gt 0 ] && shift
+targets=("$@")
+[ ${#targets[@]} -eq 0 ] && targets=(zipkit xml container image)
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${QMFX_FUZZ_BUILD:-$root/build-fuzz-all}"
+
+for t in "${targets[@]}"; do
+  case "$t" in zipkit|xml|container|image) ;; *) echo "unknown target: $t" >&2; exit 2 ;; esac
+done
+
+"$root/scripts/fuzz-deps.sh" zlib1g-dev libbz2-dev libssl-dev libtinyxml-dev libjpeg62-turbo-dev
+
+# Extra seeds of the XML target, beside those it writes itself.
+xml_seeds() {
+  local dir="$1"
+  printf '\xef\xbb\xbf<?xml version="1.0" encoding="UTF-8"?>\n<QMF xmlns="http://www.zek.com/QMFx"><FileInfo><ExportDate>2024-03-07</ExportDate></FileInfo><Cases/><Databases><Database ID="1" Name="M" Folder="Database001"/></Databases></QMF>' > "$dir/main.xml"
+  printf '<r a="1" b=\x27two\x27><!-- note --><![CDATA[<raw> & text]]>&#x41;&#66;&amp;<c/>\n  <d>  </d></r>' > "$dir/nodes.xml"
+  printf '<?xml version="1.0" encoding="ISO-8859-1"?><r n="\xe4">\xe4\xf6</r>' > "$dir/latin1.xml"
+  { for _ in $(seq 255); do printf '<a>'; done; for _ in $(seq 255); do printf '</a>'; done; } > "$dir/deep.xml"
+}
+
+status=0
+run_target() {
+  local t="$1" exe="$2" max_len="$3"; shift 3
+  local seeds="$build/seeds-$t" corpus="$build/corpus-$t" artifacts="$build/artifacts-$t"
+  rm -rf "$seeds"; mkdir -p "$seeds" "$corpus" "$artifacts"
+  QMFX_FUZZ_WRITE_SEEDS="$seeds" "$build/$exe"
+  [ "$t" = xml ] && xml_seeds "$seeds"
+  echo "== $t: $seconds s"
+  if ! "$build/$exe" "$corpus" "$seeds" "$@" \
+      -max_total_time="$seconds" -max_len="$max_len" -timeout=10 \
+      -rss_limit_mb=2048 -malloc_limit_mb=256 \
+      -artifact_prefix="$artifacts/" -print_final_stats=1; then
+    echo "!! $t: finding in $artifacts" >&2
+    status=1
+  fi
+}
+
+if printf '%s\n' "${targets[@]}" | grep -qv '^zipkit$'; then
+  CC=clang CXX=clang++ cmake -S "$root/fuzz" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
+for t in "${targets[@]}"; do
+  case "$t" in
+    zipkit)
+      ZIPKIT_FUZZ_BUILD="$build/zipkit" "$root/scripts/fuzz-zipkit.sh" "$seconds" || { echo "!! zipkit: finding" >&2; status=1; } ;;
+    xml)
+      cmake --build "$build" -j"$(nproc)" --target fuzz_xml_document
+      run_target xml fuzz_xml_document 16384 -dict="$root/fuzz/xml/xml.dict" ;;
+    container)
+      cmake --build "$build" -j"$(nproc)" --target fuzz_container_entries
+      run_target container fuzz_container_entries 65536 ;;
+    image)
+      cmake --build "$build" -j"$(nproc)" --target fuzz_image_readers
+      run_target image fuzz_image_readers 65536 ;;
+  esac
+done
+exit $status
