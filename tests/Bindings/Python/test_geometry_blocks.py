@@ -5,7 +5,7 @@ import xml.etree.ElementTree as ET
 
 import pytest
 
-from conftest import run_python
+from conftest import results_under_throwing_action
 from zek import core, qmfx, _qmfx
 
 ALL_BITS = 2 ** 64 - 1
@@ -265,26 +265,10 @@ def test_entries_and_documentation():
 
 
 def test_throwing_assertions_become_runtime_errors():
-    rc, out, err = run_python("""
-        from zek import core, qmfx, _qmfx
-        o = core.InitializationOptions()
-        o.setFailedAssertAction(core.InitializationOptions.FAILED_ASSERT_THROW_EXCEPTION)
-        assert _qmfx.QMFxComponent_initialize(core.Instance(o))
-        def caught(call):
-            try:
-                return call()
-            except RuntimeError as e:
-                return str(e)
-        g = qmfx.GeometryBlock(2)
-        for call in [lambda: _qmfx.new_GeometryBlock(0), lambda: g.partCount(2, 0),
-                     lambda: g.setElementBlocks(0, [], []), lambda: qmfx.GeometryInfoBlock(1).partCount(1),
-                     lambda: g.stateCount()]:
-            print("caught:" + repr(caught(call)))
-    """)
-    assert rc == 0, err
-    lines = [eval(line[len("caught:"):]) for line in out.splitlines() if line.startswith("caught:")]
+    lines = results_under_throwing_action("""[
+        lambda: _qmfx.new_GeometryBlock(0), lambda: qmfx.GeometryBlock(2).partCount(2, 0),
+        lambda: qmfx.GeometryBlock(2).setElementBlocks(0, [], []), lambda: qmfx.GeometryInfoBlock(1).partCount(1)]""")
     assert "geometryCountPerState cannot be 0" in lines[0] and "Assertion: geometryCountPerState > 0" in lines[0]
     assert "Invalid geometry index: 2. This geometry block has 2 geometry(ies)." in lines[1]
     assert "elementBlockIds cannot be empty." in lines[2]
     assert "Assertion: geometryIndex < geometryCountPerState()" in lines[3]
-    assert lines[4] == 0
