@@ -258,6 +258,14 @@ def test_entries_and_documentation():
         "int stateId, IntArr partIds) -> bool")
     assert docs["GeometryInfoBlock_addPartInfo"] == (
         "GeometryInfoBlock_addPartInfo(GeometryInfoBlock self, size_t geometryIndex, int id, Str name)")
+    entries = [n for n, v in vars(_qmfx).items() if callable(v) and n in docs]
+    assert entries == ["new_GeometryBlock", "delete_GeometryBlock"] + [
+        "GeometryBlock_" + m for m in ["geometryCountPerState", "stateCount", "partCount", "elementBlockIds",
+                                       "setElementBlocks", "addElementBlock", "setElementBlocksForState",
+                                       "addElementBlockForState", "checkValidity", "swigregister"]] + [
+        "new_GeometryInfoBlock", "delete_GeometryInfoBlock"] + [
+        "GeometryInfoBlock_" + m for m in ["geometryCountPerState", "partCount", "partId", "partName", "addPartInfo",
+                                           "swigregister"]]
     # the proxy classes derive from Block and take the entries as methods
     assert issubclass(qmfx.GeometryBlock, qmfx.Block) and issubclass(qmfx.GeometryInfoBlock, qmfx.Block)
     g = qmfx.GeometryBlock(1)

@@ -189,6 +189,11 @@ def test_entries_and_documentation():
     for name, doc in docs.items():
         assert (doc is None) == name.endswith("_swigregister")
         assert doc is None or doc.startswith(name + "(")
+    entries = [n for n, v in vars(_qmfx).items() if callable(v) and n in docs]
+    assert entries == ["new_StateInfoBlock", "delete_StateInfoBlock"] + [
+        "StateInfoBlock_" + m for m in ["addStateInfo", "stateCount", "stateIndex", "stateId", "stateName",
+                                        "stateReferenceValue", "stateReferenceValueType", "addGroupInfo", "groupCount",
+                                        "groupId", "groupName", "groupStateIds", "checkValidity", "swigregister"]]
     assert docs["StateInfoBlock_addStateInfo"] == (
         "StateInfoBlock_addStateInfo(StateInfoBlock self, int stateId, Str stateName, float stateReferenceValue, "
         "zek::qmfx::StateInfoBlock::ReferenceValueType referenceValueType) -> bool")
