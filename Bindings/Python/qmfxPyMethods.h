@@ -16,6 +16,8 @@ extern PyMethodDef blockMethods[];
 extern PyMethodDef databaseMethods[];
 extern PyMethodDef geometryBlockMethods[];
 extern PyMethodDef geometryInfoBlockMethods[];
+extern PyMethodDef nodeBlockMethods[];
+extern PyMethodDef elementBlockMethods[];
 extern PyMethodDef stateInfoBlockMethods[];
 extern PyMethodDef componentMethods[];
 

@@ -27,7 +27,7 @@ std::vector<PyMethodDef*> parts()
 {
     return {s_first,     iteratorMethods, coreContainerMethodTable(), fileSettingsMethods,        caseMethods,
             fileMethods, blockMethods,    databaseMethods,            geometryBlockMethods, geometryInfoBlockMethods,
-            elementTypeArrMethodTable(), stateInfoBlockMethods, componentMethods};
+            nodeBlockMethods, elementBlockMethods, elementTypeArrMethodTable(), stateInfoBlockMethods, componentMethods};
 }
 
 std::vector<PyMethodDef>& methodTable()
