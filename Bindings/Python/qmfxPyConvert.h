@@ -173,6 +173,8 @@ PyObject* ownedNew(T* object, TypeId id)
 }
 
 // `delete_<Class>` of a counted class: disowns the proxy, then drops its reference.
+// The proxy's pointer is cleared, so a later call on it (a second delete too) is
+// refused as a null object instead of reaching a freed one.
 template <typename T>
 PyObject* releaseEntry(PyObject* args, const char* entry, TypeId id, const char* typeText)
 {
@@ -180,6 +182,10 @@ PyObject* releaseEntry(PyObject* args, const char* entry, TypeId id, const char*
     Args a(entry);
     T* object;
     if (unpack(args, entry, 1, 1, o) < 0 || !a.self(o[0], id, typeText, &object, DISOWN)) return nullptr;
+    ProxyObject* s = proxyOf(o[0]);
+    for (int depth = 0; s && depth < 16; ++depth, s = s->next ? proxyOf(s->next) : nullptr) {
+        if (s->ptr == static_cast<void*>(object)) s->ptr = nullptr;
+    }
     if (!guarded([&] { object->release(); })) return nullptr;
     Py_RETURN_NONE;
 }

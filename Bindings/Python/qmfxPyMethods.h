@@ -18,7 +18,13 @@ extern PyMethodDef geometryBlockMethods[];
 extern PyMethodDef geometryInfoBlockMethods[];
 extern PyMethodDef nodeBlockMethods[];
 extern PyMethodDef elementBlockMethods[];
+extern PyMethodDef resultBlockMethods[];
+extern PyMethodDef resultValuesBlockMethods[];
+extern PyMethodDef setItemGroupMethods[];
+extern PyMethodDef setBlockMethods[];
 extern PyMethodDef stateInfoBlockMethods[];
+extern PyMethodDef transformationResultBlockMethods[];
+extern PyMethodDef transformationResultValuesBlockMethods[];
 extern PyMethodDef componentMethods[];
 
 } // namespace qmfxpy

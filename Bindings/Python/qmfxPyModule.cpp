@@ -27,7 +27,9 @@ std::vector<PyMethodDef*> parts()
 {
     return {s_first,     iteratorMethods, coreContainerMethodTable(), fileSettingsMethods,        caseMethods,
             fileMethods, blockMethods,    databaseMethods,            geometryBlockMethods, geometryInfoBlockMethods,
-            nodeBlockMethods, elementBlockMethods, elementTypeArrMethodTable(), stateInfoBlockMethods, componentMethods};
+            nodeBlockMethods, elementBlockMethods, elementTypeArrMethodTable(),
+            resultBlockMethods, resultValuesBlockMethods, setItemGroupMethods, setBlockMethods, stateInfoBlockMethods,
+            transformationResultBlockMethods, transformationResultValuesBlockMethods, componentMethods};
 }
 
 std::vector<PyMethodDef>& methodTable()
