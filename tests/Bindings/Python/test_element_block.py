@@ -300,3 +300,16 @@ def test_throwing_assertions_become_runtime_errors():
     assert "type != QMFEM_POLYHEDRONS && QMFEMIsValidElementType(type)" in results[1]
     assert isinstance(results[2], str)
     assert results[3] == 0
+
+
+@pytest.mark.parametrize("entry, args, text", [
+    ("ElementBlock_elementGroup", (0, None, None), "zek::qmfx::ElementBlock const *"),
+    ("ElementBlock_addElements", (5, [0, 1, 2, 3]), "zek::qmfx::ElementBlock *"),
+    ("ElementBlock_addElement", (5, 0), "zek::qmfx::ElementBlock *"),
+    ("ElementBlock_setElements", (qmfx.ElementTypeArr(), []), "zek::qmfx::ElementBlock *"),
+    ("delete_ElementBlock", (), "zek::qmfx::ElementBlock *"),
+])
+def test_none_as_the_block_is_refused(entry, args, text):
+    with pytest.raises(ValueError) as e:
+        getattr(_qmfx, entry)(None, *args)
+    assert str(e.value) == "invalid null reference in method '%s', argument 1 of type '%s'" % (entry, text)

@@ -242,3 +242,15 @@ def test_throwing_assertions_become_runtime_errors():
     assert "Assertion: (!nodeIds.empty() && m_withNodeIds) || (nodeIds.empty() && !m_withNodeIds)" in results[1]
     assert "Assertion: ((nodeId >= 0) && m_withNodeIds) || ((nodeId < 0) && !m_withNodeIds)" in results[2]
     assert results[3] == 0
+
+
+@pytest.mark.parametrize("entry, args, text", [
+    ("NodeBlock_nodeCount", (), "zek::qmfx::NodeBlock const *"),
+    ("NodeBlock_setNodes", ([0, 0, 0],), "zek::qmfx::NodeBlock *"),
+    ("NodeBlock_addNode", (0.0, 0.0, 0.0), "zek::qmfx::NodeBlock *"),
+    ("delete_NodeBlock", (), "zek::qmfx::NodeBlock *"),
+])
+def test_none_as_the_block_is_refused(entry, args, text):
+    with pytest.raises(ValueError) as e:
+        getattr(_qmfx, entry)(None, *args)
+    assert str(e.value) == "invalid null reference in method '%s', argument 1 of type '%s'" % (entry, text)
