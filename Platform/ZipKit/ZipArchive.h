@@ -84,6 +84,10 @@ public:
     // only what it held before.
     bool ExtractFile(ZipIndex index, ZipMemFile& target, bool rewind = true,
                      std::size_t bufferSize = 65536);
+    // The room an extraction of the entry sets aside before decoding: its
+    // declared size, but never more than the archive holds or the compressed
+    // data can decode to. 0 for a bad index.
+    std::uint64_t GetReservableSize(ZipIndex index) const;
 
     // Adds the whole content of the memory file as a new entry. Level 0 stores,
     // 1..9 deflate, -1 and any other value mean zlib's default. A name ending

@@ -8,7 +8,8 @@
 #include "detail/ZipZlib.h"
 
 #include <algorithm>
-#include <vector>
+#include <cstdint>
+#include <memory>
 
 namespace zipkit {
 
@@ -24,9 +25,28 @@ void ReadExactly(ZipAbstractFile& file, std::uint64_t at, unsigned char* buf, st
         Damaged("Data of '" + name + "' are cut off.");
 }
 
+// Output of one decoding step: small enough that its CRC runs while the bytes
+// are still in the cache.
+const std::size_t kDecodeStep = 256u << 10;
+
+// Deflate codes at most 258 bytes in 2 bits.
+const std::uint64_t kDeflateMaxRatio = 1032;
+
 } // namespace
 
 struct ZipArchive::Extractor {
+    // The declared size, but never more than the archive holds or the
+    // compressed data can decode to by their method.
+    static std::uint64_t Reservable(const ZipFileHeader& h, std::uint64_t fileLength)
+    {
+        std::uint64_t most = fileLength;
+        if (h.m_method == kMethodStore)
+            most = h.m_comprSize;
+        else if (h.m_method == kMethodDeflate && h.m_comprSize <= UINT64_MAX / kDeflateMaxRatio)
+            most = h.m_comprSize * kDeflateMaxRatio;
+        return std::min({h.m_uncomprSize, fileLength, most});
+    }
+
     static void Run(Impl& a, const ZipFileHeader& h, ZipMemFile& target, std::size_t chunk)
     {
         const std::string& name = h.m_name;
@@ -42,16 +62,16 @@ struct ZipArchive::Extractor {
         std::uint64_t at = Dirent::DataOffset(file, h, a.DataBound());
         std::uint64_t left = h.m_comprSize;
 
-        // Room for the declared size, but never more than the archive itself holds.
-        target.Reserve(static_cast<std::size_t>(target.GetLength() + std::min(h.m_uncomprSize, file.GetLength())));
+        target.Reserve(static_cast<std::size_t>(target.GetLength() + Reservable(h, file.GetLength())));
         BoundedTarget out(target, h.m_uncomprSize);
+        const std::size_t step = std::min(chunk, kDecodeStep);
         std::unique_ptr<ByteSink> decoder;
         if (h.m_method == kMethodStore)
             decoder.reset(new StoreDecodeSink(out));
         else if (h.m_method == kMethodDeflate)
-            decoder.reset(new InflateSink(out, chunk));
+            decoder.reset(new InflateSink(out, step));
         else
-            decoder.reset(new Bunzip2Sink(out, chunk));
+            decoder.reset(new Bunzip2Sink(out, step));
 
         ByteSink* head = decoder.get();
         std::unique_ptr<AesKeys> keys;
@@ -76,17 +96,18 @@ struct ZipArchive::Extractor {
         if (h.m_method == kMethodStore && left != h.m_uncomprSize)
             Damaged("Sizes of the stored entry '" + name + "' differ.");
 
-        std::vector<unsigned char> buf(static_cast<std::size_t>(std::min<std::uint64_t>(left, chunk)));
+        const std::size_t bufSize = static_cast<std::size_t>(std::min<std::uint64_t>(left, chunk));
+        std::unique_ptr<unsigned char[]> buf(new unsigned char[bufSize]);
         bool decodeFailed = false;
         ZipException failure(ZipException::generic, "");
         while (left) {
-            const std::size_t k = static_cast<std::size_t>(std::min<std::uint64_t>(left, buf.size()));
-            ReadExactly(file, at, buf.data(), k, name);
+            const std::size_t k = static_cast<std::size_t>(std::min<std::uint64_t>(left, bufSize));
+            ReadExactly(file, at, buf.get(), k, name);
             if (decodeFailed) {
-                aes->Authenticate(buf.data(), k);
+                aes->Authenticate(buf.get(), k);
             } else {
                 try {
-                    head->Put(buf.data(), k);
+                    head->Put(buf.get(), k);
                 } catch (const ZipException& e) {
                     // Garbage from a wrong key is told apart by the authentication code.
                     if (!aes)
@@ -112,6 +133,12 @@ struct ZipArchive::Extractor {
             ZipException::Throw(ZipException::badCrc, "CRC of '" + name + "' differs.");
     }
 };
+
+std::uint64_t ZipArchive::GetReservableSize(ZipIndex index) const
+{
+    const ZipFileHeader* h = GetFileInfo(index);
+    return h && m_impl->IsOpen() ? Extractor::Reservable(*h, m_impl->file->GetLength()) : 0;
+}
 
 bool ZipArchive::ExtractFile(ZipIndex index, ZipMemFile& target, bool rewind, std::size_t bufferSize)
 {

@@ -10,7 +10,11 @@ namespace zipkit::detail {
 
 unsigned char* BoundedTarget::Region(std::size_t chunk, std::size_t& size)
 {
-    std::uint64_t allowed = m_declared - std::min(m_declared, m_produced) + 1;
+    const std::uint64_t allowed = m_declared - std::min(m_declared, m_produced);
+    if (allowed == 0) {
+        size = 1;
+        return &m_probe;
+    }
     size = static_cast<std::size_t>(std::min<std::uint64_t>(std::max<std::size_t>(chunk, 1), allowed));
     return m_file.AppendRegion(size);
 }

@@ -24,11 +24,6 @@ namespace {
 
 } // namespace
 
-std::uint32_t Crc32(std::uint32_t crc, const void* data, std::size_t n)
-{
-    return static_cast<std::uint32_t>(crc32_z(crc, static_cast<const Bytef*>(data), n));
-}
-
 std::uint64_t DeflateBound(std::uint64_t n)
 {
     // zlib's bound for raw deflate with the default memory level, plus stored-block headers.

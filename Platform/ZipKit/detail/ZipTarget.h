@@ -13,8 +13,9 @@ class BoundedTarget {
 public:
     BoundedTarget(ZipMemFile& file, std::uint64_t declared) : m_file(file), m_declared(declared) {}
 
-    // Room for the next output: at most chunk bytes, and one byte more than the
-    // declared size still allows, so that an overlong stream is noticed.
+    // Room for the next output: at most chunk bytes of what the declared size
+    // still allows; once it is reached, one byte of scratch outside the file,
+    // so that an overlong stream is noticed without growing the file.
     unsigned char* Region(std::size_t chunk, std::size_t& size);
     // Takes n produced bytes; throws when they pass the declared size.
     void Commit(const unsigned char* region, std::size_t n);
@@ -27,6 +28,7 @@ private:
     std::uint64_t m_declared;
     std::uint64_t m_produced = 0;
     std::uint32_t m_crc = 0;
+    unsigned char m_probe = 0;
 };
 
 // Stored data: copied as they come.

@@ -11,6 +11,7 @@ namespace zipkit::detail {
 
 class BoundedTarget;
 
+// CRC-32 as zlib computes it (ZipCrc32.cpp).
 std::uint32_t Crc32(std::uint32_t crc, const void* data, std::size_t n);
 // Upper bound of the raw deflate output for n input bytes.
 std::uint64_t DeflateBound(std::uint64_t n);

@@ -199,6 +199,20 @@ TEST(ZipKitDamaged, DeclaredSizeNeverDrivesAllocation)
     x.centralExtra = Zip64Extra(1ull << 40);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(Failure(Build({x})), ZipException::badZipFile);
+    {
+        RawEntry stored;
+        stored.stored = Random(4000, 5);
+        stored.crc = Crc(stored.stored);
+        stored.compr = stored.uncompr = 4000;
+        const std::string bytes = Build({x, Deflated(Compressible(3000, 1)), stored});
+        ZipMemFile mem(const_cast<char*>(bytes.data()), bytes.size(), 0);
+        ZipArchive zip;
+        zip.Open(mem, ZipArchive::zipOpenReadOnly);
+        EXPECT_LE(zip.GetReservableSize(0), 1032u * x.compr);  // what the deflate data can reach
+        EXPECT_EQ(zip.GetReservableSize(1), 3000u);            // sound entries: their sizes
+        EXPECT_EQ(zip.GetReservableSize(2), 4000u);
+        EXPECT_EQ(zip.GetReservableSize(3), 0u);
+    }
     // A zip bomb declaring its true size is bounded by that size, not by memory.
     RawEntry bomb = Deflated(std::string(1 << 20, '\0'));
     bomb.uncompr = 1000;
