@@ -34,8 +34,8 @@ struct EnumText<zek::qmfx::Block::BlockType> {
 // ---- one argument by its declared type ---------------------------------------------
 
 // load() converts without a message (a status; no Python error left set); check()
-// refuses what load() let through but the call cannot take (null references);
-// convert() is both, with the argument message.
+// refuses what load() let through but the call cannot take (null references); get()
+// gives the value the call takes. convertArg() runs both with the argument message.
 template <typename A, typename = void>
 struct Arg;
 
@@ -282,7 +282,7 @@ PyObject* optionalLast(PyObject* args, const char* entry, const ClassArg& cls, c
     return optionalLastEntry<OP>(args, entry, cls, prototypes, std::move(lastDefault), std::make_index_sequence<n>{});
 }
 
-// ---- constructors and counted proxies -----------------------------------------
+// ---- constructors and counted proxies ----------------------------------------------
 
 // A counted object another holder keeps, for a proxy that holds a reference of its own.
 template <typename T>

@@ -60,9 +60,14 @@ def test_items_one_by_one_make_one_group_per_block():
     assert (s.itemGroupCount(), s.totalItemCount(), items(s.itemGroup(1))) == (2, 3, [9])
 
 
-def test_item_groups():
+def test_item_groups(capfd):
     g = qmfx.SetItemGroup()
     assert (g.blockId(), g.blockType(), g.itemCount()) == (-1, _qmfx.Block_ILLEGAL, 0)
+    assert g.itemIdOrIndex(0) == 0  # past the items: reported
+    g.setItems([])
+    assert g.itemCount() == 0
+    out = capfd.readouterr().out
+    assert "iIndex < static_cast<size_t>(m_iNumItems)" in out and "iNumItems > 0" in out
     g.setBlockType(_qmfx.Block_SET)
     assert g.blockType() == _qmfx.Block_SET
     g.setBlockType(42)  # logged, stored as not set
