@@ -5,7 +5,7 @@ import pytest
 
 from zek import core, qmfx, _qmfx
 from blockfile import NS, document, numbers, write_blocks
-from conftest import run_python
+from conftest import results_under_throwing_action
 
 ALL_BITS = 2 ** 64 - 1
 FLOATS = "std::vector< float,std::allocator< float > > const &"
@@ -181,10 +181,12 @@ def test_other_classes_are_no_form():
 
 
 @pytest.mark.parametrize("call, error, text", [
-    (lambda: _qmfx.new_ResultValuesBlock(10, 3, 1), TypeError, "in method 'new_ResultValuesBlock', argument 3 of type 'bool'"),
+    (lambda: _qmfx.new_ResultValuesBlock(10, 3, 1), TypeError,
+     "in method 'new_ResultValuesBlock', argument 3 of type 'bool'"),
     (lambda: _qmfx.new_ResultBlock(1, "0", 0), TypeError,
      "in method 'new_ResultBlock', argument 2 of type 'zek::qmfx::ResultBlock::ResultType'"),
-    (lambda: _qmfx.new_ResultBlock(2 ** 31, 0, 0), OverflowError, "in method 'new_ResultBlock', argument 1 of type 'int'"),
+    (lambda: _qmfx.new_ResultBlock(2 ** 31, 0, 0), OverflowError,
+     "in method 'new_ResultBlock', argument 1 of type 'int'"),
     (lambda: _qmfx.ResultBlock_resultValuesBlocks(qmfx.ResultBlock(1, 0, 0), -1), OverflowError,
      "in method 'ResultBlock_resultValuesBlocks', argument 2 of type 'size_t'"),
     (lambda: _qmfx.ResultBlock_setDefaultDisplacementScaleFactor(qmfx.ResultBlock(1, 0, 0), 1e39), OverflowError,
@@ -285,24 +287,12 @@ def test_round_trip_through_a_file(tmp_path, binary):
 
 
 def test_throwing_assertions_become_runtime_errors():
-    code, out, err = run_python("""
-        from zek import core, qmfx, _qmfx
-        o = core.InitializationOptions()
-        o.setFailedAssertAction(core.InitializationOptions.FAILED_ASSERT_THROW_EXCEPTION)
-        assert _qmfx.QMFxComponent_initialize(core.Instance(o))
-        r = qmfx.ResultBlock(1, 0, 0)
-        v = qmfx.ResultValuesBlock(2, 3, False)
-        for call in (lambda: r.addResultValuesBlock(-1), lambda: v.setResultValues([1.0, 2.0]),
-                     lambda: v.allocateResultValues(0), lambda: r.stateCount()):
-            try:
-                print("result:" + repr(call()))
-            except RuntimeError as e:
-                print("caught:" + repr(str(e)))
-    """)
-    assert code == 0, err
-    lines = [line for line in out.splitlines() if line.startswith(("caught:", "result:"))]
-    assert len(lines) == 4
-    assert lines[0].startswith("caught:") and "resultValuesBlockId >= 0" in lines[0]
-    assert lines[1].startswith("caught:") and "resultValues.size() % 3 == 0" in lines[1]
-    assert lines[2].startswith("caught:") and "numResultValues > 0" in lines[2]
-    assert lines[3] == "result:0"
+    lines = results_under_throwing_action("""[
+        lambda: r.addResultValuesBlock(-1), lambda: v.setResultValues([1.0, 2.0]),
+        lambda: v.allocateResultValues(0), lambda: (r.stateCount(), v.resultValues())]""",
+                                          setup="r = qmfx.ResultBlock(1, 0, 0); "
+                                                "v = qmfx.ResultValuesBlock(2, 3, False)")
+    assert "Assertion: resultValuesBlockId >= 0" in lines[0]
+    assert "resultValues.size() % 3 == 0" in lines[1]
+    assert "Assertion: numResultValues > 0" in lines[2]
+    assert lines[3] == (0, ())  # nothing was stored

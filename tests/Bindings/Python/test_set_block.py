@@ -7,7 +7,7 @@ import pytest
 
 from zek import core, qmfx, _qmfx
 from blockfile import NS, document, numbers, write_blocks
-from conftest import run_python
+from conftest import results_under_throwing_action
 
 INTS = "std::vector< int,std::allocator< int > > const &"
 NO_ITEM_GROUP = (
@@ -178,10 +178,12 @@ def test_count_form_of_add_items_reads_no_values():
     ("new_SetBlock", ("1", False), TypeError, "in method 'new_SetBlock', argument 1 of type 'int'"),
     ("SetBlock_setSetId", (None, 1), ValueError,
      "invalid null reference in method 'SetBlock_setSetId', argument 1 of type 'zek::qmfx::SetBlock *'"),
-    ("SetBlock_setId", ("block",), TypeError, "in method 'SetBlock_setId', argument 1 of type 'zek::qmfx::SetBlock const *'"),
+    ("SetBlock_setId", ("block",), TypeError,
+     "in method 'SetBlock_setId', argument 1 of type 'zek::qmfx::SetBlock const *'"),
     ("SetBlock_setItemType", ("set", 1.5), TypeError,
      "in method 'SetBlock_setItemType', argument 2 of type 'zek::qmfx::SetBlock::ItemType'"),
-    ("SetBlock_setSetName", ("set", 3), TypeError, "in method 'SetBlock_setSetName', argument 2 of type 'zek::Str const &'"),
+    ("SetBlock_setSetName", ("set", 3), TypeError,
+     "in method 'SetBlock_setSetName', argument 2 of type 'zek::Str const &'"),
     ("SetBlock_addItem", ("set", 1, 2 ** 31), OverflowError, "in method 'SetBlock_addItem', argument 3 of type 'int'"),
     ("SetBlock_addItemGroup", ("set", "block"), TypeError,
      "in method 'SetBlock_addItemGroup', argument 2 of type 'zek::qmfx::SetItemGroup *'"),
@@ -254,24 +256,10 @@ def test_round_trip_through_a_file(tmp_path, binary):
 
 
 def test_throwing_assertions_become_runtime_errors():
-    code, out, err = run_python("""
-        from zek import core, qmfx, _qmfx
-        o = core.InitializationOptions()
-        o.setFailedAssertAction(core.InitializationOptions.FAILED_ASSERT_THROW_EXCEPTION)
-        assert _qmfx.QMFxComponent_initialize(core.Instance(o))
-        s = qmfx.SetBlock(1, False)
-        g = qmfx.SetItemGroup()
-        for call in (lambda: s.itemGroup(0), lambda: g.itemIdOrIndex(0), lambda: s.addItemGroup(None),
-                     lambda: s.itemGroupCount()):
-            try:
-                print("result:" + repr(call()))
-            except RuntimeError as e:
-                print("caught:" + repr(str(e)))
-    """)
-    assert code == 0, err
-    lines = [line for line in out.splitlines() if line.startswith(("caught:", "result:"))]
-    assert len(lines) == 4
-    assert lines[0].startswith("caught:") and "Item group index out of bounds" in lines[0]
-    assert lines[1].startswith("caught:")
-    assert lines[2].startswith("caught:") and "itemGroup" in lines[2]
-    assert lines[3] == "result:0"
+    lines = results_under_throwing_action("""[
+        lambda: s.itemGroup(0), lambda: g.itemIdOrIndex(0), lambda: s.addItemGroup(None),
+        lambda: (s.itemGroupCount(), g.itemCount())]""", setup="s = qmfx.SetBlock(1, False); g = qmfx.SetItemGroup()")
+    assert "Item group index out of bounds" in lines[0]
+    assert "Assertion: iIndex < static_cast<size_t>(m_iNumItems)" in lines[1]
+    assert "Assertion: itemGroup" in lines[2]
+    assert lines[3] == (0, 0)

@@ -6,7 +6,7 @@ import pytest
 
 from zek import core, qmfx, _qmfx
 from blockfile import NS, document, write_blocks
-from conftest import run_python
+from conftest import results_under_throwing_action
 
 ALL_BITS = 2 ** 64 - 1
 INTS = "std::vector< int,std::allocator< int > > const &"
@@ -47,7 +47,8 @@ def test_entries_of_the_class(name, count):
 
 def test_new_result_block(capfd):
     t = qmfx.TransformationResultBlock(12)
-    assert (str(t.name()), t.resultId(), t.stateCount(), t.checkValidity()) == ("Transformation result 12", -1, 0, False)
+    assert (str(t.name()), t.resultId(), t.stateCount(), t.checkValidity()) == \
+        ("Transformation result 12", -1, 0, False)
     assert "No states defined on transformation result block (block id 12)." in capfd.readouterr().out
     t.setName("")
     t.setResultId(4)
@@ -214,24 +215,12 @@ def test_round_trip_through_a_file(tmp_path, binary):
 
 
 def test_throwing_assertions_become_runtime_errors():
-    code, out, err = run_python("""
-        from zek import core, qmfx, _qmfx
-        o = core.InitializationOptions()
-        o.setFailedAssertAction(core.InitializationOptions.FAILED_ASSERT_THROW_EXCEPTION)
-        assert _qmfx.QMFxComponent_initialize(core.Instance(o))
-        t = qmfx.TransformationResultBlock(1)
-        v = qmfx.TransformationResultValuesBlock(2)
-        for call in (lambda: t.addTransformationResultValuesBlock(-1), lambda: v.setMapToBlockId(1, 0),
-                     lambda: v.mapToBlockId(), lambda: t.stateCount()):
-            try:
-                print("result:" + repr(call()))
-            except RuntimeError as e:
-                print("caught:" + repr(str(e)))
-    """)
-    assert code == 0, err
-    lines = [line for line in out.splitlines() if line.startswith(("caught:", "result:"))]
-    assert len(lines) == 4
-    assert lines[0].startswith("caught:") and "transformationResultValuesBlockId >= 0" in lines[0]
-    assert lines[1].startswith("caught:") and "(blockType == Block::ELEMENTS)" in lines[1]
-    assert lines[2].startswith("caught:")
-    assert lines[3] == "result:0"
+    lines = results_under_throwing_action("""[
+        lambda: t.addTransformationResultValuesBlock(-1), lambda: v.setMapToBlockId(1, 0),
+        lambda: v.mapToBlockId(), lambda: t.stateCount()]""",
+                                          setup="t = qmfx.TransformationResultBlock(1); "
+                                                "v = qmfx.TransformationResultValuesBlock(2)")
+    assert "Assertion: transformationResultValuesBlockId >= 0" in lines[0]
+    assert "Assertion: (blockType == Block::ELEMENTS)" in lines[1]
+    assert "Invalid enum value given(QMFxBlockType)" in lines[2]  # never set
+    assert lines[3] == 0
