@@ -5,7 +5,6 @@
 #include "zekqmfxResultValuesBlockPrivate.h"
 
 #include <climits>
-#include <cstring>
 
 namespace zek {
 namespace qmfx {
@@ -179,9 +178,8 @@ std::vector<float> ResultValuesBlock::resultValues() const
         static_assert(sizeof(QMVectorFloat) == 3 * sizeof(float), "packed float triples");
         const QMVectorFloatArray* vectors = block->GetVectorValues();
         if (!vectors || !vectors->GetDataPointer()) return std::vector<float>();
-        std::vector<float> values(3 * static_cast<size_t>(vectors->GetNumItems()));
-        if (!values.empty()) std::memcpy(values.data(), vectors->GetDataPointer(), values.size() * sizeof(float));
-        return values;
+        const float* data = reinterpret_cast<const float*>(vectors->GetDataPointer());
+        return std::vector<float>(data, data + 3 * static_cast<size_t>(vectors->GetNumItems()));
     }
     const QMFloatArray* floats = block->GetFloatValues();
     if (!floats || !floats->GetDataPointer()) return std::vector<float>();

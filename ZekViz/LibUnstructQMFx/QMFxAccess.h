@@ -183,6 +183,14 @@ public:
     // or short extraction, or an entry of 4 GiB or more, fails.
     bool InternalReadDataRaw(const QMString& sFilename, LogMode logMode, QMFxZipRawData* pRawData);
     bool ReadDataRaw(const QMString& sFilename, QMFxZipRawData* pRawData);
+    // The entry's declared size, when reading may set all of it aside before
+    // decoding (the compressed data can reach it and it is below 4 GiB);
+    // false otherwise or for a missing entry. Logs nothing.
+    bool InternalReservableSize(const QMString& sFilename, std::uint64_t* puNumBytes);
+    // Decodes the entry straight into pBuffer, which has room for exactly
+    // uNumBytes bytes; fails as InternalReadDataRaw does, and when the entry
+    // holds another size.
+    bool InternalReadDataInto(const QMString& sFilename, LogMode logMode, void* pBuffer, std::uint64_t uNumBytes);
     // Reads and parses the entry ('/' in the name reads as '\'); the document
     // is emptied first and left empty on failure.
     bool InternalReadXmlFile(const QMString& sFilename, LogMode logMode, qdl::XmlDocument* pDoc);
@@ -335,6 +343,11 @@ private:
     // returned from file access library : " + its description; false. Any
     // other exception is thrown on.
     bool OnKitError(const std::exception& e, const char* szPrefix, bool bLog);
+    // Appends the whole entry to the memory file; a missing entry, one of 4 GiB
+    // or more, or (puExpected) one of another size than *puExpected fails, each
+    // logged by logMode; kit errors go to OnKitError.
+    bool ExtractEntry(const QMString& sFilename, LogMode logMode, zipkit::ZipMemFile& memFile,
+                      const std::uint64_t* puExpected);
     // Opens the kit archive on a path (UTF-8) or on m_pMemFile.
     bool OpenKit(const std::string& sPath, QMZipAccessMode mode);
     // Closes the kit archive normally; false (and abort close) when that fails.

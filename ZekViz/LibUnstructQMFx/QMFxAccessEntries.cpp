@@ -86,12 +86,9 @@ int QMFxAccess::InternalFindFile(const QMString& sFilename, LogMode logMode)
     }
 }
 
-bool QMFxAccess::InternalReadDataRaw(const QMString& sFilename, LogMode logMode, QMFxZipRawData* pRawData)
+bool QMFxAccess::ExtractEntry(const QMString& sFilename, LogMode logMode, ZipMemFile& memFile,
+                              const std::uint64_t* puExpected)
 {
-    QDL_ASSERT(m_pZipArchive);
-    QDL_ASSERT_EXPR(pRawData, "rawData");
-    if (!m_pZipArchive || !pRawData)
-        return false;
     const bool bReport = logMode == LOG_REPORT;
     const int iIndex = InternalFindFile(sFilename, logMode);
     if (iIndex < 0) {
@@ -108,26 +105,68 @@ bool QMFxAccess::InternalReadDataRaw(const QMString& sFilename, LogMode logMode,
         return false;
     }
     try {
-        ZipMemFile memFile(1024);
-        const bool bExtracted = m_pZipArchive->ExtractFile(iIndex, memFile, true, ExtractBufferSize(uSize));
-        const std::uint64_t uNumBytesRead = memFile.GetLength();
+        const std::uint64_t uStart = memFile.GetLength();
         // A declined or short extraction is a failed read, never a shorter entry.
-        if (!bExtracted || uNumBytesRead != uSize) {
-            if (bReport)
-                QDL_LOG_ERROR(m_pLogger.p(), WithName("Error extracting file '%1'.", sFilename));
-            return false;
-        }
-        QDL_ASSERT_EXPR(uNumBytesRead < std::numeric_limits<unsigned int>::max(), "numBytesRead < QM_MAX_UINT");
-        void* pBuffer = memFile.Detach();
-        if (uNumBytesRead == 0) {
-            std::free(pBuffer);
-            pBuffer = nullptr;
-        }
-        pRawData->SetData(pBuffer, static_cast<unsigned int>(uNumBytesRead));
-        return true;
+        if ((!puExpected || *puExpected == uSize) &&
+            m_pZipArchive->ExtractFile(iIndex, memFile, true, ExtractBufferSize(uSize)) &&
+            memFile.GetLength() - uStart == uSize)
+            return true;
+        if (bReport)
+            QDL_LOG_ERROR(m_pLogger.p(), WithName("Error extracting file '%1'.", sFilename));
+        return false;
     } catch (const std::exception& e) {
         return OnKitError(e, "", bReport);
     }
+}
+
+bool QMFxAccess::InternalReadDataRaw(const QMString& sFilename, LogMode logMode, QMFxZipRawData* pRawData)
+{
+    QDL_ASSERT(m_pZipArchive);
+    QDL_ASSERT_EXPR(pRawData, "rawData");
+    if (!m_pZipArchive || !pRawData)
+        return false;
+    // The kit sets the declared size aside up front, as far as it can be trusted.
+    ZipMemFile memFile(1024);
+    if (!ExtractEntry(sFilename, logMode, memFile, nullptr))
+        return false;
+    const std::uint64_t uNumBytesRead = memFile.GetLength();
+    QDL_ASSERT_EXPR(uNumBytesRead < std::numeric_limits<unsigned int>::max(), "numBytesRead < QM_MAX_UINT");
+    void* pBuffer = memFile.Detach();
+    if (uNumBytesRead == 0) {
+        std::free(pBuffer);
+        pBuffer = nullptr;
+    }
+    pRawData->SetData(pBuffer, static_cast<unsigned int>(uNumBytesRead));
+    return true;
+}
+
+bool QMFxAccess::InternalReservableSize(const QMString& sFilename, std::uint64_t* puNumBytes)
+{
+    QDL_ASSERT(puNumBytes);
+    if (!m_pZipArchive || !puNumBytes)
+        return false;
+    const int iIndex = InternalFindFile(sFilename, LOG_SILENT);
+    const zipkit::ZipFileHeader* pHeader = iIndex >= 0 ? m_pZipArchive->GetFileInfo(iIndex) : nullptr;
+    if (!pHeader)
+        return false;
+    *puNumBytes = pHeader->GetUncomprSize();
+    return *puNumBytes < std::numeric_limits<unsigned int>::max() &&
+           m_pZipArchive->GetReservableSize(iIndex) == *puNumBytes;
+}
+
+bool QMFxAccess::InternalReadDataInto(const QMString& sFilename, LogMode logMode, void* pBuffer,
+                                      std::uint64_t uNumBytes)
+{
+    QDL_ASSERT(m_pZipArchive);
+    QDL_ASSERT_EXPR(pBuffer || uNumBytes == 0, "pBuffer || uNumBytes == 0");
+    if (!m_pZipArchive || (!pBuffer && uNumBytes) || uNumBytes > std::numeric_limits<std::size_t>::max())
+        return false;
+    // Lent as room: decoding fills it in place and never grows it.
+    ZipMemFile memFile(pBuffer, static_cast<std::size_t>(uNumBytes), 0);
+    memFile.SetLength(0);
+    const bool bRead = ExtractEntry(sFilename, logMode, memFile, &uNumBytes);
+    memFile.Detach();
+    return bRead;
 }
 
 bool QMFxAccess::ReadDataRaw(const QMString& sFilename, QMFxZipRawData* pRawData)

@@ -8,9 +8,11 @@
 #include "QMOUtils.h"
 
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <new>
 
 static_assert(sizeof(int) == 4 && sizeof(float) == 4, "data entries hold 32-bit items");
 static_assert(sizeof(QMVectorFloat) == 12, "a vector item is three floats back to back");
@@ -20,9 +22,43 @@ namespace {
 // ---------------------------------------------------------------------------
 // Reading
 
-// Reads the whole entry and copies its whole items into the array (which is
-// emptied first), reversing the byte order of each iSwapSize bytes on a
-// big-endian host. An entry with more items than an int counts is refused.
+// Decodes an entry of whole items, whose size can be set aside up front,
+// straight into the array's buffer. *pbDone is false when the entry is not
+// of that kind: the caller then reads it another way.
+template <class ARRAY>
+bool ReadItemsInPlace(QMFxAccess& access, qdl::Logger* pLogger, const QMString& sFilename, ARRAY* pArray,
+                      int iItemSize, int iSwapSize, bool* pbDone)
+{
+    *pbDone = false;
+    std::uint64_t uNumBytes = 0;
+    const unsigned int uiItemSize = static_cast<unsigned int>(iItemSize);
+    if (!access.InternalReservableSize(sFilename, &uNumBytes) || uNumBytes == 0 || uNumBytes % uiItemSize != 0 ||
+        uNumBytes / uiItemSize > static_cast<std::uint64_t>(INT_MAX))
+        return false;
+    *pbDone = true;
+    const int iNumItems = static_cast<int>(uNumBytes / uiItemSize);
+    try {
+        if (pArray->GetNumAllocated() < iNumItems)
+            pArray->Alloc(iNumItems);
+    } catch (const std::bad_alloc&) {
+        QDL_LOG_ERROR(pLogger,
+                      qdl::String("Entry '%1' is too large to be read into memory.").arg(QMToQdlString(sFilename)));
+        return false;
+    }
+    if (pArray->GetNumAllocated() < iNumItems)
+        return false;  // a shared buffer that cannot grow (reported by Alloc)
+    if (!access.InternalReadDataInto(sFilename, QMFxAccess::LOG_REPORT, pArray->GetDataPointer(), uNumBytes))
+        return false;
+    if (iSwapSize > 1 && QMIsBigEndian())
+        QMBinaryFile::SwapBytes(pArray->GetDataPointer(), static_cast<unsigned int>(iSwapSize),
+                                static_cast<int>(uNumBytes / static_cast<unsigned int>(iSwapSize)));
+    pArray->SetNumItems(iNumItems);
+    return true;
+}
+
+// Reads the whole entry into its whole items in the array (which is emptied
+// first), reversing the byte order of each iSwapSize bytes on a big-endian
+// host. An entry with more items than an int counts is refused.
 template <class ARRAY>
 bool ReadItems(QMFxAccess& access, qdl::Logger* pLogger, const QMString& sFilename, ARRAY* pArray, int iItemSize,
                int iSwapSize)
@@ -31,6 +67,10 @@ bool ReadItems(QMFxAccess& access, qdl::Logger* pLogger, const QMString& sFilena
     if (!pArray)
         return false;
     pArray->SetNumItems(0);
+    bool bDone = false;
+    const bool bRead = ReadItemsInPlace(access, pLogger, sFilename, pArray, iItemSize, iSwapSize, &bDone);
+    if (bDone)
+        return bRead;
     QMFxZipRawData rawData;
     if (!access.ReadDataRaw(sFilename, &rawData))
         return false;
