@@ -31,6 +31,28 @@ xml_seeds() {
   { for _ in $(seq 255); do printf '<a>'; done; for _ in $(seq 255); do printf '</a>'; done; } > "$dir/deep.xml"
 }
 
+# Extra seeds of the image target: JPEG forms of an independent encoder (the
+# first byte picks the decoder road, see fuzz/image).
+image_seeds() {
+  local dir="$1"
+  command -v cjpeg >/dev/null || return 0
+  local ppm; ppm="$(mktemp)"
+  { printf 'P6\n13 7\n255\n'; for i in $(seq 0 90); do printf "\\$(printf %03o $((i * 2 % 256)))\\$(printf %03o $((255 - i)))\\100"; done; } > "$ppm"
+  local name opts
+  for name in progressive grayscale restart arithmetic subsampled optimized; do
+    case "$name" in
+      progressive) opts="-progressive" ;; grayscale) opts="-grayscale" ;; restart) opts="-restart 1B" ;;
+      arithmetic) opts="-arithmetic" ;; subsampled) opts="-sample 2x2" ;; optimized) opts="-optimize -quality 20" ;;
+    esac
+    # shellcheck disable=SC2086
+    if cjpeg $opts "$ppm" > "$dir/tmp.jpeg" 2>/dev/null; then
+      { printf '\0'; cat "$dir/tmp.jpeg"; } > "$dir/cjpeg-$name"
+      { printf '\3'; cat "$dir/tmp.jpeg"; } > "$dir/cjpeg-entry-$name"
+    fi
+  done
+  rm -f "$ppm" "$dir/tmp.jpeg"
+}
+
 status=0
 run_target() {
   local t="$1" exe="$2" max_len="$3"; shift 3
@@ -38,11 +60,13 @@ run_target() {
   rm -rf "$seeds"; mkdir -p "$seeds" "$corpus" "$artifacts"
   QMFX_FUZZ_WRITE_SEEDS="$seeds" "$build/$exe"
   [ "$t" = xml ] && xml_seeds "$seeds"
+  [ "$t" = image ] && image_seeds "$seeds"
   echo "== $t: $seconds s"
-  if ! "$build/$exe" "$corpus" "$seeds" "$@" \
+  # Flags given to run_target come last and win.
+  if ! "$build/$exe" "$corpus" "$seeds" \
       -max_total_time="$seconds" -max_len="$max_len" -timeout=10 \
       -rss_limit_mb=2048 -malloc_limit_mb=256 \
-      -artifact_prefix="$artifacts/" -print_final_stats=1; then
+      -artifact_prefix="$artifacts/" -print_final_stats=1 "$@"; then
     echo "!! $t: finding in $artifacts" >&2
     status=1
   fi
@@ -63,7 +87,8 @@ for t in "${targets[@]}"; do
       run_target container fuzz_container_entries 65536 ;;
     image)
       cmake --build "$build" -j"$(nproc)" --target fuzz_image_readers
-      run_target image fuzz_image_readers 65536 ;;
+      # A JPEG may declare up to QMJpegMaxPixels pixels (about 400 MB of RGB).
+      run_target image fuzz_image_readers 65536 -malloc_limit_mb=512 ;;
   esac
 done
 exit $status

@@ -3,7 +3,8 @@
 // input may fail them; what counts is that the reader then fails cleanly),
 // logging is off unless QMFX_FUZZ_LOG is set, and each target can write its
 // seeds: with QMFX_FUZZ_WRITE_SEEDS=<folder> the target writes the inputs of
-// FuzzSeeds() there and exits.
+// FuzzSeeds() there and exits. Targets whose first input byte picks what the
+// rest is fed to define FuzzPicked() and use QMFX_FUZZ_PICKED_TARGET().
 
 #include "qdlAssert.h"
 #include "qdlLog.h"
@@ -21,6 +22,8 @@ using Seeds = std::vector<std::pair<std::string, std::string>>;
 
 // Defined by each target: (file name, bytes) of valid inputs.
 Seeds FuzzSeeds();
+// Defined by targets of QMFX_FUZZ_PICKED_TARGET: the first byte and the rest.
+void FuzzPicked(uint8_t pick, const uint8_t* data, size_t size);
 
 inline void QuietFramework()
 {
@@ -53,5 +56,15 @@ inline void WriteSeedsWhenAsked()
     {                                                               \
         qmfxfuzz::QuietFramework();                                 \
         qmfxfuzz::WriteSeedsWhenAsked();                            \
+        return 0;                                                   \
+    }
+
+// Set-up, and the test function handing a non-empty input to FuzzPicked.
+#define QMFX_FUZZ_PICKED_TARGET()                                   \
+    QMFX_FUZZ_INITIALIZE()                                          \
+    extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) \
+    {                                                               \
+        if (size > 0)                                               \
+            qmfxfuzz::FuzzPicked(data[0], data + 1, size - 1);      \
         return 0;                                                   \
     }

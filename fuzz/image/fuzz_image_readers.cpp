@@ -1,0 +1,127 @@
+// libFuzzer target over the image readers. The first input byte picks the
+// road, the rest is the image data:
+//   0: the JPEG decoder on a byte vector; a decoded image is encoded and
+//      decoded again and keeps its size;
+//   1: the JPEG decoder through the memory-file table;
+//   2: a raw image entry (".raw") read through the container; a read image
+//      written back gives the bytes it was read from;
+//   3: a JPEG entry read through the container.
+
+#include "QMFxAccess.h"
+#include "QMFxImageJpeg.h"
+#include "QMOImage.h"
+#include "fuzzSupport.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+void CheckDecoded(const QMRGBImage& image)
+{
+    const QMIntSize2D size = image.GetSize();
+    if (image.GetNumComponents() != 3 || size.x < 1 || size.y < 1 ||
+        static_cast<int64_t>(image.GetDataSize()) != int64_t(size.x) * size.y * 3 || !image.GetData())
+        abort();
+}
+
+void DecodeVector(const uint8_t* data, size_t size)
+{
+    const std::vector<unsigned char> bytes(data, data + size);
+    QMRGBImage image;
+    if (!QMJpegDecodeBuffer(&image, bytes))
+        return;
+    CheckDecoded(image);
+    std::vector<unsigned char> encoded;
+    QMRGBImage again;
+    if (!QMJpegEncodeBuffer(image, &encoded) || !QMJpegDecodeBuffer(&again, encoded))
+        abort();
+    if (again.GetSize() != image.GetSize())
+        abort();
+}
+
+void DecodeMemoryFile(const uint8_t* data, size_t size)
+{
+    QMJpegIoFunctions io;
+    QMJpegInitMemoryFunctions(&io);
+    QMJpegMemoryFile file = QMJpegMemoryFileOpen(data, size);
+    if (!file)
+        return;
+    QMRGBImage image;
+    if (QMJpegDecode(&io, file, &image))
+        CheckDecoded(image);
+    QMJpegMemoryFileClose(file);
+}
+
+void ReadEntry(const wchar_t* szName, const uint8_t* data, size_t size, bool bRaw)
+{
+    qdl::ref<QMFxZipMemFile> mem = new QMFxZipMemFile;
+    QMFxAccess access;
+    access.SetCompression(0, 7, 65536, 65536);
+    if (!access.Open(mem.p(), QM_ZIP_CREATE) ||
+        !access.WriteDataRaw(QMString(szName), data, static_cast<unsigned int>(size), true))
+        abort();
+    QMRGBImage image;
+    if (!access.ReadImage(QMString(szName), &image))
+        return;
+    CheckDecoded(image);
+    if (!bRaw)
+        return;
+    if (!access.WriteImage(QMString(L"Back.raw"), image))
+        abort();
+    QMFxZipRawData back;
+    if (!access.ReadDataRaw(QMString(L"Back.raw"), &back) || back.GetNumBytes() > size ||
+        std::memcmp(back.GetData(), data, back.GetNumBytes()) != 0)
+        abort();
+}
+
+QMRGBImage Gradient(int iWidth, int iHeight)
+{
+    QMRGBImage image;
+    image.SetSize(iWidth, iHeight, true);
+    for (int y = 0; y < iHeight; ++y)
+        for (int x = 0; x < iWidth; ++x)
+            image.SetPixel(x, y, QMByteColor(static_cast<unsigned char>(x * 255 / iWidth),
+                                             static_cast<unsigned char>(y * 255 / iHeight), 128));
+    return image;
+}
+
+} // namespace
+
+namespace qmfxfuzz {
+
+Seeds FuzzSeeds()
+{
+    Seeds seeds;
+    const int sizes[][2] = {{1, 1}, {3, 2}, {17, 9}};
+    for (const auto& s : sizes) {
+        const QMRGBImage image = Gradient(s[0], s[1]);
+        std::vector<unsigned char> jpeg;
+        if (!QMJpegEncodeBuffer(image, &jpeg))
+            abort();
+        const std::string name = std::to_string(s[0]) + "x" + std::to_string(s[1]);
+        for (char road : {'\0', '\1', '\3'})
+            seeds.emplace_back("jpeg" + std::to_string(int(road)) + "-" + name,
+                               std::string(1, road) + std::string(jpeg.begin(), jpeg.end()));
+        std::string raw(1, '\2');
+        const int32_t header[2] = {s[0], s[1]};  // little-endian hosts only
+        raw.append(reinterpret_cast<const char*>(header), sizeof(header));
+        raw.append(reinterpret_cast<const char*>(image.GetData()), static_cast<size_t>(image.GetDataSize()));
+        seeds.emplace_back("raw-" + name, raw);
+    }
+    return seeds;
+}
+
+void FuzzPicked(uint8_t pick, const uint8_t* data, size_t size)
+{
+    switch (pick % 4) {
+    case 0: DecodeVector(data, size); break;
+    case 1: DecodeMemoryFile(data, size); break;
+    case 2: ReadEntry(L"Textures\\Image.raw", data, size, true); break;
+    default: ReadEntry(L"Snapshot.jpeg", data, size, false); break;
+    }
+}
+
+} // namespace qmfxfuzz
+
+QMFX_FUZZ_PICKED_TARGET()
