@@ -36,122 +36,58 @@ template <typename T> QMbool clampInRange(T min, T max, T* pValue)
 } // namespace
 
 // ---------------------------------------------------------------------------
-// QMFloatMinMax
+// Floating-point ranges
 // ---------------------------------------------------------------------------
 
-QMbool QMFloatMinMax::GetMinMax(QMfloat* pfMin, QMfloat* pfMax) const
+template <typename T> QMbool QMMinMaxT<T>::GetMinMax(T* pfMin, T* pfMax) const
 {
     QDL_ASSERT(pfMin);
     QDL_ASSERT(pfMax);
     return getMinMax(min, max, pfMin, pfMax);
 }
 
-QMbool QMFloatMinMax::IsInRange(QMfloat v) const
+template <typename T> QMbool QMMinMaxT<T>::IsInRange(T v) const
 {
     if (min <= v && v <= max) return true;
-    if (v < min) return QMFeq(v, min, 1e-6f);
-    if (v > max) return QMFeq(v, max, 1e-6f);
+    if (v < min) return QMFeq(v, min, Traits::tolerance);
+    if (v > max) return QMFeq(v, max, Traits::tolerance);
     return false;
 }
 
-QMbool QMFloatMinMax::Clamp(QMfloat* pfValue) const
+template <typename T> QMbool QMMinMaxT<T>::Clamp(T* pfValue) const
 {
     QDL_ASSERT(pfValue);
     QDL_ASSERT(max >= min);
     return clampInRange(min, max, pfValue);
 }
 
-QMfloat QMFloatMinMax::GetNormalizedValue(QMfloat v) const
+template <typename T> T QMMinMaxT<T>::GetNormalizedValue(T v) const
 {
-    const QMfloat range = max - min;
-    if (QMIsZero(range)) return FLT_MAX;
+    const T range = max - min;
+    if (QMIsZero(range)) return Traits::zeroRangeValue;
     return (v - min) / range;
 }
 
-QMbool QMFloatMinMax::IsValid(QMbool bCheckUndefined) const
+template <typename T> QMbool QMMinMaxT<T>::IsValid(QMbool bCheckUndefined) const
 {
-    if (bCheckUndefined && (QMIsUndefinedFloat(min) || QMIsUndefinedFloat(max))) return false;
+    if (bCheckUndefined && (Traits::isUndefined(min) || Traits::isUndefined(max))) return false;
     return max >= min;
 }
 
-QMbool QMFloatMinMax::IsUndefined() const
+template <typename T> QMbool QMMinMaxT<T>::IsUndefined() const
 {
-    return QMIsUndefinedFloat(min) || QMIsUndefinedFloat(max) || (min == 1e30f && max == -1e30f);
+    return Traits::isUndefined(min) || Traits::isUndefined(max) ||
+           (min == Traits::resetMin && max == Traits::resetMax);
 }
 
-QMbool QMFloatMinMax::Add(const QMFloatMinMax& o, QMbool bSkipUndefined)
+template <typename T> QMbool QMMinMaxT<T>::Add(const QMMinMaxT& o, QMbool bSkipUndefined)
 {
-    if (bSkipUndefined && (o.min > 2.99e38f || o.max > 2.99e38f)) return false;
-    bool changed = false;
-    if (o.min < min) {
-        min = o.min;
-        changed = true;
-    }
-    if (o.max > max) {
-        max = o.max;
-        changed = true;
-    }
-    return changed;
+    if (bSkipUndefined && (o.min > Traits::skipAbove || o.max > Traits::skipAbove)) return false;
+    return qmo_range::widen(min, max, o.min, o.max);
 }
 
-// ---------------------------------------------------------------------------
-// QMRealMinMax
-// ---------------------------------------------------------------------------
-
-QMbool QMRealMinMax::GetMinMax(QMreal* pfMin, QMreal* pfMax) const
-{
-    QDL_ASSERT(pfMin);
-    QDL_ASSERT(pfMax);
-    return getMinMax(min, max, pfMin, pfMax);
-}
-
-QMbool QMRealMinMax::IsInRange(QMreal v) const
-{
-    if (min <= v && v <= max) return true;
-    if (v < min) return QMFeq(v, min, 1e-12);
-    if (v > max) return QMFeq(v, max, 1e-12);
-    return false;
-}
-
-QMbool QMRealMinMax::Clamp(QMreal* pfValue) const
-{
-    QDL_ASSERT(pfValue);
-    QDL_ASSERT(max >= min);
-    return clampInRange(min, max, pfValue);
-}
-
-QMreal QMRealMinMax::GetNormalizedValue(QMreal v) const
-{
-    const QMreal range = max - min;
-    if (QMIsZero(range)) return DBL_MAX;
-    return (v - min) / range;
-}
-
-QMbool QMRealMinMax::IsValid(QMbool bCheckUndefined) const
-{
-    if (bCheckUndefined && (QMIsUndefined(min) || QMIsUndefined(max))) return false;
-    return max >= min;
-}
-
-QMbool QMRealMinMax::IsUndefined() const
-{
-    return QMIsUndefined(min) || QMIsUndefined(max) || (min == 1e300 && max == -1e300);
-}
-
-QMbool QMRealMinMax::Add(const QMRealMinMax& o, QMbool bSkipUndefined)
-{
-    if (bSkipUndefined && (o.min > 1e308 || o.max > 1e308)) return false;
-    bool changed = false;
-    if (o.min < min) {
-        min = o.min;
-        changed = true;
-    }
-    if (o.max > max) {
-        max = o.max;
-        changed = true;
-    }
-    return changed;
-}
+template class QMMinMaxT<QMfloat>;
+template class QMMinMaxT<QMreal>;
 
 // ---------------------------------------------------------------------------
 // QMIntMinMax
@@ -180,48 +116,18 @@ QMbool QMIntMinMax::IsValid(QMbool bCheckUndefined) const
 QMbool QMIntMinMax::Add(const QMIntMinMax& o, QMbool bSkipUndefined)
 {
     if (bSkipUndefined && (o.min == INT_MAX || o.max == INT_MAX)) return false;
-    bool changed = false;
-    if (o.min < min) {
-        min = o.min;
-        changed = true;
-    }
-    if (o.max > max) {
-        max = o.max;
-        changed = true;
-    }
-    return changed;
+    return qmo_range::widen(min, max, o.min, o.max);
 }
 
 // ---------------------------------------------------------------------------
 // Indexed ranges
 // ---------------------------------------------------------------------------
 
-QMbool QMFloatMinMaxIdx::Add(const QMFloatMinMaxIdx& o, QMbool bSkipUndefined)
+template <typename T> QMbool QMMinMaxIdxT<T>::Add(const QMMinMaxIdxT& o, QMbool bSkipUndefined)
 {
-    if (bSkipUndefined && (o.min > 2.99e38f || o.max > 2.99e38f)) return false;
-    bool changed = false;
-    if (o.min < min) {
-        SetMin(o.min, o.minIndex);
-        changed = true;
-    }
-    if (o.max > max) {
-        SetMax(o.max, o.maxIndex);
-        changed = true;
-    }
-    return changed;
+    if (bSkipUndefined && (o.min > Base::Traits::skipAbove || o.max > Base::Traits::skipAbove)) return false;
+    return qmo_range::widen(this->min, this->max, minIndex, maxIndex, o.min, o.minIndex, o.max, o.maxIndex);
 }
 
-QMbool QMRealMinMaxIdx::Add(const QMRealMinMaxIdx& o, QMbool bSkipUndefined)
-{
-    if (bSkipUndefined && (o.min > 1e308 || o.max > 1e308)) return false;
-    bool changed = false;
-    if (o.min < min) {
-        SetMin(o.min, o.minIndex);
-        changed = true;
-    }
-    if (o.max > max) {
-        SetMax(o.max, o.maxIndex);
-        changed = true;
-    }
-    return changed;
-}
+template class QMMinMaxIdxT<QMfloat>;
+template class QMMinMaxIdxT<QMreal>;

@@ -18,79 +18,115 @@
 #include <cfloat>
 #include <climits>
 
-class QMFloatMinMax {
+namespace qmo_range {
+
+// Widens [min, max] to take lo and hi; returns whether a bound moved.
+template <typename T> inline QMbool widen(T& min, T& max, T lo, T hi)
+{
+    bool changed = false;
+    if (lo < min) {
+        min = lo;
+        changed = true;
+    }
+    if (hi > max) {
+        max = hi;
+        changed = true;
+    }
+    return changed;
+}
+
+// As widen; a bound that moves takes its index along.
+template <typename T>
+inline QMbool widen(T& min, T& max, QMint& minIndex, QMint& maxIndex, T lo, QMint loIndex, T hi, QMint hiIndex)
+{
+    bool changed = false;
+    if (lo < min) {
+        min = lo;
+        minIndex = loIndex;
+        changed = true;
+    }
+    if (hi > max) {
+        max = hi;
+        maxIndex = hiIndex;
+        changed = true;
+    }
+    return changed;
+}
+
+} // namespace qmo_range
+
+// Constants of the floating-point ranges: the reset pair, the skip threshold
+// of Add, the tolerance of IsInRange and the result of GetNormalizedValue for
+// a zero range.
+template <typename T> struct QMMinMaxTraits;
+
+template <> struct QMMinMaxTraits<QMfloat> {
+    static constexpr QMfloat resetMin = 1e30f;
+    static constexpr QMfloat resetMax = -1e30f;
+    static constexpr QMfloat skipAbove = 2.99e38f;
+    static constexpr QMfloat tolerance = 1e-6f;
+    static constexpr QMfloat zeroRangeValue = FLT_MAX;
+    static QMbool isUndefined(QMfloat v) { return QMIsUndefinedFloat(v); }
+};
+
+template <> struct QMMinMaxTraits<QMreal> {
+    static constexpr QMreal resetMin = 1e300;
+    static constexpr QMreal resetMax = -1e300;
+    static constexpr QMreal skipAbove = 1e308;
+    static constexpr QMreal tolerance = 1e-12;
+    static constexpr QMreal zeroRangeValue = DBL_MAX;
+    static QMbool isUndefined(QMreal v) { return QMIsUndefined(v); }
+};
+
+// The floating-point range; QMFloatMinMax and QMRealMinMax below.
+template <typename T> class QMMinMaxT {
 public:
-    QMfloat min, max;
+    using Traits = QMMinMaxTraits<T>;
 
-    QMFloatMinMax() : min(0.0f), max(0.0f) {}
-    QMFloatMinMax(QMfloat fMin, QMfloat fMax) : min(fMin), max(fMax) {}
+    T min, max;
 
-    QMbool operator==(const QMFloatMinMax& o) const { return min == o.min && max == o.max; }
-    QMbool operator!=(const QMFloatMinMax& o) const { return min != o.min || max != o.max; }
+    QMMinMaxT() : min(T(0)), max(T(0)) {}
+    QMMinMaxT(T fMin, T fMax) : min(fMin), max(fMax) {}
 
-    void Set(QMfloat fMin, QMfloat fMax)
+    QMbool operator==(const QMMinMaxT& o) const { return min == o.min && max == o.max; }
+    QMbool operator!=(const QMMinMaxT& o) const { return min != o.min || max != o.max; }
+
+    void Set(T fMin, T fMax)
     {
         min = fMin;
         max = fMax;
     }
-    void SetZero() { min = max = 0.0f; }
+    void SetZero() { min = max = T(0); }
     // Asserts "pfMin" and "pfMax"; writes the bounds to the non-null outputs;
     // returns min <= max.
-    QMbool GetMinMax(QMfloat* pfMin, QMfloat* pfMax) const;
-    QMfloat GetRange() const { return max - min; }
-    // min <= v <= max, or v tolerantly equal (1e-6) to the bound it passes.
-    QMbool IsInRange(QMfloat v) const;
+    QMbool GetMinMax(T* pfMin, T* pfMax) const;
+    T GetRange() const { return max - min; }
+    // min <= v <= max, or v tolerantly equal (1e-6 float, 1e-12 double) to
+    // the bound it passes.
+    QMbool IsInRange(T v) const;
     // Asserts "pfValue" and "max >= min"; limits *pfValue (lower bound first).
-    QMbool Clamp(QMfloat* pfValue) const;
-    // (v - min) / (max - min); FLT_MAX for a range that is zero by QMIsZero.
-    QMfloat GetNormalizedValue(QMfloat v) const;
+    QMbool Clamp(T* pfValue) const;
+    // (v - min) / (max - min); FLT_MAX or DBL_MAX for a range that is zero
+    // by QMIsZero.
+    T GetNormalizedValue(T v) const;
     void Reset()
     {
-        min = 1e30f;
-        max = -1e30f;
+        min = Traits::resetMin;
+        max = Traits::resetMax;
     }
     QMbool IsValid(QMbool bCheckUndefined) const;
     QMbool IsInvalid(QMbool bCheckUndefined) const { return !IsValid(bCheckUndefined); }
     // Either bound undefined, or exactly the reset pair.
     QMbool IsUndefined() const;
-    QMbool Add(QMfloat v, QMbool bSkipUndefined);
-    QMbool Add(const QMFloatMinMax& o, QMbool bSkipUndefined);
+    QMbool Add(T v, QMbool bSkipUndefined);
+    QMbool Add(const QMMinMaxT& o, QMbool bSkipUndefined);
 };
 
-class QMRealMinMax {
-public:
-    QMreal min, max;
+extern template class QMMinMaxT<QMfloat>;
+extern template class QMMinMaxT<QMreal>;
 
-    QMRealMinMax() : min(0.0), max(0.0) {}
-    QMRealMinMax(QMreal dMin, QMreal dMax) : min(dMin), max(dMax) {}
-
-    QMbool operator==(const QMRealMinMax& o) const { return min == o.min && max == o.max; }
-    QMbool operator!=(const QMRealMinMax& o) const { return min != o.min || max != o.max; }
-
-    void Set(QMreal dMin, QMreal dMax)
-    {
-        min = dMin;
-        max = dMax;
-    }
-    void SetZero() { min = max = 0.0; }
-    QMbool GetMinMax(QMreal* pfMin, QMreal* pfMax) const;
-    QMreal GetRange() const { return max - min; }
-    // Tolerance 1e-12.
-    QMbool IsInRange(QMreal v) const;
-    QMbool Clamp(QMreal* pfValue) const;
-    // DBL_MAX for a range below 1e-60.
-    QMreal GetNormalizedValue(QMreal v) const;
-    void Reset()
-    {
-        min = 1e300;
-        max = -1e300;
-    }
-    QMbool IsValid(QMbool bCheckUndefined) const;
-    QMbool IsInvalid(QMbool bCheckUndefined) const { return !IsValid(bCheckUndefined); }
-    QMbool IsUndefined() const;
-    QMbool Add(QMreal v, QMbool bSkipUndefined);
-    QMbool Add(const QMRealMinMax& o, QMbool bSkipUndefined);
-};
+using QMFloatMinMax = QMMinMaxT<QMfloat>;
+using QMRealMinMax = QMMinMaxT<QMreal>;
 
 class QMIntMinMax {
 public:
@@ -128,144 +164,66 @@ public:
     QMbool Add(const QMIntMinMax& o, QMbool bSkipUndefined);
 };
 
-// A float range with the indices of its extreme values. The plain range's
-// Add and Reset are replaced by forms that keep the indices.
-class QMFloatMinMaxIdx : public QMFloatMinMax {
+// A floating-point range with the indices of its extreme values. The plain
+// range's Add and Reset are replaced by forms that keep the indices.
+template <typename T> class QMMinMaxIdxT : public QMMinMaxT<T> {
 public:
+    using Base = QMMinMaxT<T>;
+
     QMint minIndex, maxIndex;
 
-    QMFloatMinMaxIdx() : QMFloatMinMax(1e30f, -1e30f), minIndex(-1), maxIndex(-1) {}
-    QMFloatMinMaxIdx(QMfloat fMin, QMfloat fMax, QMint iMinIndex = -1, QMint iMaxIndex = -1)
-        : QMFloatMinMax(fMin, fMax), minIndex(iMinIndex), maxIndex(iMaxIndex)
+    QMMinMaxIdxT() : Base(Base::Traits::resetMin, Base::Traits::resetMax), minIndex(-1), maxIndex(-1) {}
+    QMMinMaxIdxT(T fMin, T fMax, QMint iMinIndex = -1, QMint iMaxIndex = -1)
+        : Base(fMin, fMax), minIndex(iMinIndex), maxIndex(iMaxIndex)
     {
     }
 
     // As the plain Add; a bound that changes takes the index along.
-    QMbool Add(QMfloat v, QMint iIndex, QMbool bSkipUndefined);
+    QMbool Add(T v, QMint iIndex, QMbool bSkipUndefined);
     // As the plain merge; a bound taken from o brings its index.
-    QMbool Add(const QMFloatMinMaxIdx& o, QMbool bSkipUndefined);
+    QMbool Add(const QMMinMaxIdxT& o, QMbool bSkipUndefined);
     void Reset()
     {
-        QMFloatMinMax::Reset();
+        Base::Reset();
         minIndex = maxIndex = -1;
     }
     // Store one bound and its index, without any test.
-    void SetMin(QMfloat fValue, QMint iIndex)
+    void SetMin(T fValue, QMint iIndex)
     {
-        min = fValue;
+        this->min = fValue;
         minIndex = iIndex;
     }
-    void SetMax(QMfloat fValue, QMint iIndex)
+    void SetMax(T fValue, QMint iIndex)
     {
-        max = fValue;
+        this->max = fValue;
         maxIndex = iIndex;
     }
 };
 
-class QMRealMinMaxIdx : public QMRealMinMax {
-public:
-    QMint minIndex, maxIndex;
+extern template class QMMinMaxIdxT<QMfloat>;
+extern template class QMMinMaxIdxT<QMreal>;
 
-    QMRealMinMaxIdx() : QMRealMinMax(1e300, -1e300), minIndex(-1), maxIndex(-1) {}
-    QMRealMinMaxIdx(QMreal dMin, QMreal dMax, QMint iMinIndex = -1, QMint iMaxIndex = -1)
-        : QMRealMinMax(dMin, dMax), minIndex(iMinIndex), maxIndex(iMaxIndex)
-    {
-    }
-
-    QMbool Add(QMreal v, QMint iIndex, QMbool bSkipUndefined);
-    QMbool Add(const QMRealMinMaxIdx& o, QMbool bSkipUndefined);
-    void Reset()
-    {
-        QMRealMinMax::Reset();
-        minIndex = maxIndex = -1;
-    }
-    void SetMin(QMreal dValue, QMint iIndex)
-    {
-        min = dValue;
-        minIndex = iIndex;
-    }
-    void SetMax(QMreal dValue, QMint iIndex)
-    {
-        max = dValue;
-        maxIndex = iIndex;
-    }
-};
+using QMFloatMinMaxIdx = QMMinMaxIdxT<QMfloat>;
+using QMRealMinMaxIdx = QMMinMaxIdxT<QMreal>;
 
 // ---------------------------------------------------------------------------
 // Inline definitions (the arrays call Add in their loops)
 // ---------------------------------------------------------------------------
 
-inline QMbool QMFloatMinMax::Add(QMfloat v, QMbool bSkipUndefined)
+template <typename T> inline QMbool QMMinMaxT<T>::Add(T v, QMbool bSkipUndefined)
 {
-    if (bSkipUndefined && v > 2.99e38f) return false;
-    bool changed = false;
-    if (v < min) {
-        min = v;
-        changed = true;
-    }
-    if (v > max) {
-        max = v;
-        changed = true;
-    }
-    return changed;
-}
-
-inline QMbool QMRealMinMax::Add(QMreal v, QMbool bSkipUndefined)
-{
-    if (bSkipUndefined && v > 1e308) return false;
-    bool changed = false;
-    if (v < min) {
-        min = v;
-        changed = true;
-    }
-    if (v > max) {
-        max = v;
-        changed = true;
-    }
-    return changed;
+    if (bSkipUndefined && v > Traits::skipAbove) return false;
+    return qmo_range::widen(min, max, v, v);
 }
 
 inline QMbool QMIntMinMax::Add(QMint v, QMbool bSkipUndefined)
 {
     if (bSkipUndefined && v == INT_MAX) return false;
-    bool changed = false;
-    if (v < min) {
-        min = v;
-        changed = true;
-    }
-    if (v > max) {
-        max = v;
-        changed = true;
-    }
-    return changed;
+    return qmo_range::widen(min, max, v, v);
 }
 
-inline QMbool QMFloatMinMaxIdx::Add(QMfloat v, QMint iIndex, QMbool bSkipUndefined)
+template <typename T> inline QMbool QMMinMaxIdxT<T>::Add(T v, QMint iIndex, QMbool bSkipUndefined)
 {
-    if (bSkipUndefined && v > 2.99e38f) return false;
-    bool changed = false;
-    if (v < min) {
-        SetMin(v, iIndex);
-        changed = true;
-    }
-    if (v > max) {
-        SetMax(v, iIndex);
-        changed = true;
-    }
-    return changed;
-}
-
-inline QMbool QMRealMinMaxIdx::Add(QMreal v, QMint iIndex, QMbool bSkipUndefined)
-{
-    if (bSkipUndefined && v > 1e308) return false;
-    bool changed = false;
-    if (v < min) {
-        SetMin(v, iIndex);
-        changed = true;
-    }
-    if (v > max) {
-        SetMax(v, iIndex);
-        changed = true;
-    }
-    return changed;
+    if (bSkipUndefined && v > Base::Traits::skipAbove) return false;
+    return qmo_range::widen(this->min, this->max, minIndex, maxIndex, v, iIndex, v, iIndex);
 }
