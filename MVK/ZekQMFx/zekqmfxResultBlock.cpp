@@ -4,9 +4,9 @@
 #include "zekqmfxConvert.h"
 #include "zekqmfxLog.h"
 #include "zekqmfxResultBlockPrivate.h"
+#include "zekqmfxResultStatesPrivate.h"
 
 #include <climits>
-#include <memory>
 
 namespace zek {
 namespace qmfx {
@@ -74,33 +74,7 @@ bool ResultBlockPrivate::storeIds(const std::vector<int>& ids, int stateId, bool
 {
     QDL_ASSERT_MSG(ids.size() <= INT_MAX, "Too many result values blocks");
     if (ids.size() > INT_MAX) return false;
-    const int count = static_cast<int>(ids.size());
-    QMFxResultBlock* block = m_qmfxResultBlock.get();
-    if (QMFxResultState* found = block->FindState(stateId)) {
-        if (replace) {
-            found->m_aiBlockIDs.Free();
-            found->m_aiBlockIDs.SetData(ids.data(), count, 0);
-        } else {
-            for (int id : ids) found->m_aiBlockIDs.FindOrAppend(id);
-        }
-        return true;
-    }
-    std::unique_ptr<QMFxResultState> resState(new QMFxResultState);
-    QDL_ASSERT(resState);
-    resState->m_iStateID = stateId;
-    resState->m_aiBlockIDs.SetData(ids.data(), count, 0);
-    if (!block->AddState(resState.get())) return false;
-    resState.release();
-    return true;
-}
-
-const QMFxResultState* ResultBlockPrivate::state(size_t stateIndex) const
-{
-    const QMFxResultBlock* block = m_qmfxResultBlock.get();
-    if (stateIndex >= static_cast<size_t>(block->GetNumStates())) return nullptr;
-    const QMFxResultState* resState = block->GetState(static_cast<int>(stateIndex));
-    QDL_ASSERT(resState);
-    return resState;
+    return resultStates::store(m_qmfxResultBlock.get(), ids, stateId, replace);
 }
 
 ResultBlock::ResultBlock(int blockId, ResultType resultType, ResultMapping resultMapping)
@@ -140,11 +114,7 @@ void ResultBlock::setResultId(int resultId)
 
 std::vector<int> ResultBlock::resultValuesBlocks(size_t stateIndex) const
 {
-    const QMFxResultState* resState = m_private->state(stateIndex);
-    if (!resState) return std::vector<int>();
-    const QMIntArray& ids = resState->m_aiBlockIDs;
-    const int* data = ids.GetDataPointer();
-    return data ? std::vector<int>(data, data + ids.GetNumItems()) : std::vector<int>();
+    return resultStates::blockIds(resultStates::at(m_private->m_qmfxResultBlock.get(), stateIndex));
 }
 
 bool ResultBlock::setResultValuesBlocks(const std::vector<int>& resultValuesBlockIds, int stateId)
@@ -227,23 +197,18 @@ ResultBlock::ResultMapping ResultBlock::resultMapping() const
 
 size_t ResultBlock::stateCount() const
 {
-    return static_cast<size_t>(m_private->m_qmfxResultBlock->GetNumStates());
+    return resultStates::count(m_private->m_qmfxResultBlock.get());
 }
 
 size_t ResultBlock::stateIndex(int stateId) const
 {
     if (stateId < 0) return static_cast<size_t>(-1);
-    for (size_t i = 0; i < stateCount(); ++i) {
-        const QMFxResultState* resState = m_private->state(i);
-        if (resState && resState->m_iStateID == stateId) return i;
-    }
-    return static_cast<size_t>(-1);
+    return resultStates::indexOf(m_private->m_qmfxResultBlock.get(), stateId);
 }
 
 int ResultBlock::stateId(size_t stateIndex) const
 {
-    const QMFxResultState* resState = m_private->state(stateIndex);
-    return resState ? resState->m_iStateID : -1;
+    return resultStates::idAt(m_private->m_qmfxResultBlock.get(), stateIndex);
 }
 
 bool ResultBlock::checkValidity() const

@@ -22,8 +22,6 @@ public:
     // The state of that id (made when missing) with its ids replaced by
     // (replace) or joined with the given ones.
     bool storeIds(const std::vector<int>& ids, int stateId, bool replace);
-    // The state at stateIndex, or null past the last state.
-    const QMFxResultState* state(size_t stateIndex) const;
 
     WrappedBlock<QMFxResultBlock> m_qmfxResultBlock;
 };

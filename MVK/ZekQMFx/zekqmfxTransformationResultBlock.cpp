@@ -2,6 +2,7 @@
 
 #include "qdlAssert.h"
 #include "zekqmfxLog.h"
+#include "zekqmfxResultStatesPrivate.h"
 #include "zekqmfxTransformationResultBlockPrivate.h"
 
 #include <climits>
@@ -9,10 +10,6 @@
 
 namespace zek {
 namespace qmfx {
-
-namespace {
-const size_t kUndefinedIndex = static_cast<size_t>(-1);
-} // namespace
 
 TransformationResultBlock::TransformationResultBlock(int blockId)
     : Block(blockId), m_private(new TransformationResultBlockPrivate(blockId))
@@ -116,42 +113,15 @@ void TransformationResultBlockPrivate::setResultId(int resultId)
     if (block()) block()->SetResultID(resultId);
 }
 
-const QMFxResultState* TransformationResultBlockPrivate::stateAt(size_t stateIndex) const
-{
-    if (stateIndex >= stateCount()) return nullptr;
-    const QMFxResultState* pResState = block()->GetState(static_cast<int>(stateIndex));
-    QDL_ASSERT(pResState);
-    return pResState;
-}
-
 std::vector<int> TransformationResultBlockPrivate::transformationResultValuesBlocks(size_t stateIndex) const
 {
-    const QMFxResultState* pResState = stateAt(stateIndex);
-    if (!pResState) return std::vector<int>();
-    const QMIntArray& ids = pResState->m_aiBlockIDs;
-    const int* data = ids.GetDataPointer();
-    if (!data || ids.GetNumItems() <= 0) return std::vector<int>();
-    return std::vector<int>(data, data + ids.GetNumItems());
+    return resultStates::blockIds(resultStates::at(block(), stateIndex));
 }
 
 int TransformationResultBlockPrivate::transformationResultValuesBlockCount(size_t stateIndex) const
 {
-    const QMFxResultState* pResState = stateAt(stateIndex);
+    const QMFxResultState* pResState = resultStates::at(block(), stateIndex);
     return pResState ? pResState->m_aiBlockIDs.GetNumItems() : -1;
-}
-
-QMFxResultState* TransformationResultBlockPrivate::appendState(int stateId, const std::vector<int>& blockIds)
-{
-    QMFxResultState* pResState = new (std::nothrow) QMFxResultState;
-    QDL_ASSERT(pResState);
-    if (!pResState) return nullptr;
-    pResState->m_iStateID = stateId;
-    if (!blockIds.empty()) pResState->m_aiBlockIDs.Append(blockIds.data(), static_cast<int>(blockIds.size()));
-    if (!block()->AddState(pResState)) {
-        delete pResState;
-        return nullptr;
-    }
-    return pResState;
 }
 
 bool TransformationResultBlockPrivate::addTransformationResultValuesBlock(int transformationResultValuesBlockId,
@@ -161,13 +131,7 @@ bool TransformationResultBlockPrivate::addTransformationResultValuesBlock(int tr
     if (transformationResultValuesBlockId < 0) return false;
     QDL_ASSERT(stateId >= 0);
     if (stateId < 0) return false;
-    if (!block()) return false;
-
-    QMFxResultState* pResState = block()->FindState(stateId);
-    if (!pResState) pResState = appendState(stateId, std::vector<int>());
-    if (!pResState) return false;
-    pResState->m_aiBlockIDs.FindOrAppend(transformationResultValuesBlockId);
-    return true;
+    return resultStates::store(block(), std::vector<int>(1, transformationResultValuesBlockId), stateId, false);
 }
 
 bool TransformationResultBlockPrivate::setTransformationResultValuesBlocks(
@@ -183,36 +147,22 @@ bool TransformationResultBlockPrivate::setTransformationResultValuesBlocks(
                            .arg(static_cast<qdl::uint64>(numBlocks)));
         return false;
     }
-    if (!block()) return false;
-
-    QMFxResultState* pResState = block()->FindState(stateId);
-    if (!pResState) return appendState(stateId, transformationResultValuesBlockIds) != nullptr;
-    pResState->m_aiBlockIDs.Free();
-    pResState->m_aiBlockIDs.Append(transformationResultValuesBlockIds.data(), static_cast<int>(numBlocks));
-    return true;
+    return resultStates::store(block(), transformationResultValuesBlockIds, stateId, true);
 }
 
 size_t TransformationResultBlockPrivate::stateCount() const
 {
-    if (!block()) return 0;
-    const int count = block()->GetNumStates();
-    return count > 0 ? static_cast<size_t>(count) : 0;
+    return resultStates::count(block());
 }
 
 size_t TransformationResultBlockPrivate::stateIndex(int stateId) const
 {
-    const size_t count = stateCount();
-    for (size_t i = 0; i < count; ++i) {
-        const QMFxResultState* pResState = stateAt(i);
-        if (pResState && pResState->m_iStateID == stateId) return i;
-    }
-    return kUndefinedIndex;
+    return resultStates::indexOf(block(), stateId);
 }
 
 int TransformationResultBlockPrivate::stateId(size_t stateIndex) const
 {
-    const QMFxResultState* pResState = stateAt(stateIndex);
-    return pResState ? pResState->m_iStateID : -1;
+    return resultStates::idAt(block(), stateIndex);
 }
 
 } // namespace qmfx

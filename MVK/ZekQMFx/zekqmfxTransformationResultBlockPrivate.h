@@ -34,10 +34,6 @@ public:
 
 private:
     QMFxTransformationResultsBlock* block() const { return m_qmfxTransformationResultBlock.get(); }
-    // The state at stateIndex, or null past the end (or without a block).
-    const QMFxResultState* stateAt(size_t stateIndex) const;
-    // A new state with that id appended to the block; null when it cannot be.
-    QMFxResultState* appendState(int stateId, const std::vector<int>& blockIds);
 
     WrappedBlock<QMFxTransformationResultsBlock> m_qmfxTransformationResultBlock;
 };
