@@ -15,10 +15,11 @@ using zipkit::ZipMemFile;
 
 namespace {
 
-// Copy buffer of an extraction: it grows with the entry, up to 4 MiB.
+// Read buffer of an extraction: it grows with the entry up to 256 KiB, so that
+// the compressed bytes stay in the cache until the decoder takes them.
 std::size_t ExtractBufferSize(std::uint64_t uSize)
 {
-    const std::uint64_t kSmall = 65536, kLarge = 4194304;
+    const std::uint64_t kSmall = 65536, kLarge = 262144;
     if (uSize < 4 * kSmall)
         return static_cast<std::size_t>(kSmall);
     return static_cast<std::size_t>(std::min(uSize, kLarge));
