@@ -360,11 +360,13 @@ bool same(const zek::Variant& a, const zek::Variant& b)
 
 // ---- vectors -----------------------------------------------------------------------
 
-// Names of one container kind: the Python class and the native type of its messages.
+// Names of one container kind: the Python class and the native type of its messages,
+// and the type record of its allocator.
 template <typename T>
 struct VecInfo {
     static const char* name;    // "IntArr"
     static const char* native;  // "std::vector< int >"
+    static TypeId alloc();
 };
 
 template <typename T>
@@ -787,32 +789,6 @@ PyObject* allocatorOf(PyObject* args, const char* entry, TypeId id)
 }
 
 template <typename T>
-struct AllocType;
-#define QMFXPY_ALLOC_TYPE(T, id)                 \
-    template <>                                  \
-    struct AllocType<T> {                        \
-        static TypeId id_() { return id; }       \
-    };
-QMFXPY_ALLOC_TYPE(int, T_std__allocatorT_int_t)
-QMFXPY_ALLOC_TYPE(unsigned int, T_std__allocatorT_unsigned_int_t)
-QMFXPY_ALLOC_TYPE(size_t, T_std__allocatorT_size_t_t)
-QMFXPY_ALLOC_TYPE(unsigned char, T_std__allocatorT_unsigned_char_t)
-QMFXPY_ALLOC_TYPE(double, T_std__allocatorT_double_t)
-QMFXPY_ALLOC_TYPE(float, T_std__allocatorT_float_t)
-QMFXPY_ALLOC_TYPE(bool, T_std__allocatorT_bool_t)
-QMFXPY_ALLOC_TYPE(zek::Str, T_std__allocatorT_zek__Str_t)
-QMFXPY_ALLOC_TYPE(zek::Vec3d, T_std__allocatorT_zek__Vec3d_t)
-QMFXPY_ALLOC_TYPE(zek::Vec3f, T_std__allocatorT_zek__Vec3f_t)
-QMFXPY_ALLOC_TYPE(zek::Mat4d, T_std__allocatorT_zek__Mat4d_t)
-QMFXPY_ALLOC_TYPE(zek::Color3f, T_std__allocatorT_zek__Color3f_t)
-QMFXPY_ALLOC_TYPE(zek::Variant, T_std__allocatorT_zek__Variant_t)
-QMFXPY_ALLOC_TYPE(zek::Image, T_std__allocatorT_zek__Image_t)
-QMFXPY_ALLOC_TYPE(std::vector<unsigned int>, T_std__allocatorT_std__vectorT_unsigned_int_std__allocatorT_unsigned_int_t_t_t)
-QMFXPY_ALLOC_TYPE(std::vector<double>, T_std__allocatorT_std__vectorT_double_std__allocatorT_double_t_t_t)
-QMFXPY_ALLOC_TYPE(zek::qmfx::ElementBlock::ElementType, T_std__allocatorT_zek__qmfx__ElementBlock__ElementType_t)
-#undef QMFXPY_ALLOC_TYPE
-
-template <typename T>
 PyObject* vecAllocator(PyObject*, PyObject* args)
 {
     static const VecEntry<T> e("get_allocator");
@@ -820,7 +796,7 @@ PyObject* vecAllocator(PyObject*, PyObject* args)
     Args a(e.name.c_str());
     Vec<T>* v;
     if (unpack(args, a.entry(), 1, 1, o) < 0 || !vecSelf(a, o[0], e, &v, true)) return nullptr;
-    return allocatorOf<std::allocator<T>>(args, a.entry(), AllocType<T>::id_());
+    return allocatorOf<std::allocator<T>>(args, a.entry(), VecInfo<T>::alloc());
 }
 
 // An iterator argument of this vector: its forward position, checked.
@@ -1443,29 +1419,34 @@ void addMap(Part& part)
 
 // ---- names of the container types --------------------------------------------------
 
-#define QMFXPY_VEC_INFO(T, pyName, nativeName) \
-    template <>                                \
-    const char* VecInfo<T>::name = pyName;     \
-    template <>                                \
-    const char* VecInfo<T>::native = nativeName;
-QMFXPY_VEC_INFO(int, "IntArr", "std::vector< int >")
-QMFXPY_VEC_INFO(unsigned int, "UIntArr", "std::vector< unsigned int >")
-QMFXPY_VEC_INFO(size_t, "SizeTArr", "std::vector< size_t >")
-QMFXPY_VEC_INFO(unsigned char, "UCharArr", "std::vector< unsigned char >")
-QMFXPY_VEC_INFO(std::vector<unsigned int>, "ArrUIntArr", "std::vector< std::vector< unsigned int > >")
-QMFXPY_VEC_INFO(double, "DoubleArr", "std::vector< double >")
-QMFXPY_VEC_INFO(float, "FloatArr", "std::vector< float >")
-QMFXPY_VEC_INFO(std::vector<double>, "ArrDoubleArr", "std::vector< std::vector< double > >")
-QMFXPY_VEC_INFO(bool, "BoolArr", "std::vector< bool >")
-QMFXPY_VEC_INFO(zek::Str, "StrArr", "std::vector< zek::Str >")
-QMFXPY_VEC_INFO(zek::Vec3d, "Vec3dArr", "std::vector< zek::Vec3d >")
-QMFXPY_VEC_INFO(zek::Vec3f, "Vec3fArr", "std::vector< zek::Vec3f >")
-QMFXPY_VEC_INFO(zek::Mat4d, "Mat4dArr", "std::vector< zek::Mat4d >")
-QMFXPY_VEC_INFO(zek::Color3f, "Color3fArr", "std::vector< zek::Color3f >")
-QMFXPY_VEC_INFO(zek::Variant, "VariantArr", "std::vector< zek::Variant >")
-QMFXPY_VEC_INFO(zek::Image, "ImageArr", "std::vector< zek::Image >")
+#define QMFXPY_VEC_INFO(T, pyName, nativeName, allocId) \
+    template <>                                         \
+    const char* VecInfo<T>::name = pyName;              \
+    template <>                                         \
+    const char* VecInfo<T>::native = nativeName;        \
+    template <>                                         \
+    TypeId VecInfo<T>::alloc() { return allocId; }
+QMFXPY_VEC_INFO(int, "IntArr", "std::vector< int >", T_std__allocatorT_int_t)
+QMFXPY_VEC_INFO(unsigned int, "UIntArr", "std::vector< unsigned int >", T_std__allocatorT_unsigned_int_t)
+QMFXPY_VEC_INFO(size_t, "SizeTArr", "std::vector< size_t >", T_std__allocatorT_size_t_t)
+QMFXPY_VEC_INFO(unsigned char, "UCharArr", "std::vector< unsigned char >", T_std__allocatorT_unsigned_char_t)
+QMFXPY_VEC_INFO(std::vector<unsigned int>, "ArrUIntArr", "std::vector< std::vector< unsigned int > >",
+                T_std__allocatorT_std__vectorT_unsigned_int_std__allocatorT_unsigned_int_t_t_t)
+QMFXPY_VEC_INFO(double, "DoubleArr", "std::vector< double >", T_std__allocatorT_double_t)
+QMFXPY_VEC_INFO(float, "FloatArr", "std::vector< float >", T_std__allocatorT_float_t)
+QMFXPY_VEC_INFO(std::vector<double>, "ArrDoubleArr", "std::vector< std::vector< double > >",
+                T_std__allocatorT_std__vectorT_double_std__allocatorT_double_t_t_t)
+QMFXPY_VEC_INFO(bool, "BoolArr", "std::vector< bool >", T_std__allocatorT_bool_t)
+QMFXPY_VEC_INFO(zek::Str, "StrArr", "std::vector< zek::Str >", T_std__allocatorT_zek__Str_t)
+QMFXPY_VEC_INFO(zek::Vec3d, "Vec3dArr", "std::vector< zek::Vec3d >", T_std__allocatorT_zek__Vec3d_t)
+QMFXPY_VEC_INFO(zek::Vec3f, "Vec3fArr", "std::vector< zek::Vec3f >", T_std__allocatorT_zek__Vec3f_t)
+QMFXPY_VEC_INFO(zek::Mat4d, "Mat4dArr", "std::vector< zek::Mat4d >", T_std__allocatorT_zek__Mat4d_t)
+QMFXPY_VEC_INFO(zek::Color3f, "Color3fArr", "std::vector< zek::Color3f >", T_std__allocatorT_zek__Color3f_t)
+QMFXPY_VEC_INFO(zek::Variant, "VariantArr", "std::vector< zek::Variant >", T_std__allocatorT_zek__Variant_t)
+QMFXPY_VEC_INFO(zek::Image, "ImageArr", "std::vector< zek::Image >", T_std__allocatorT_zek__Image_t)
 QMFXPY_VEC_INFO(zek::qmfx::ElementBlock::ElementType, "ElementTypeArr",
-                "std::vector< zek::qmfx::ElementBlock::ElementType >")
+                "std::vector< zek::qmfx::ElementBlock::ElementType >",
+                T_std__allocatorT_zek__qmfx__ElementBlock__ElementType_t)
 #undef QMFXPY_VEC_INFO
 
 #define QMFXPY_MAP_INFO(K, V, pyName, nativeName, mapId, allocId, lessId) \
