@@ -87,8 +87,10 @@ for t in "${targets[@]}"; do
       run_target container fuzz_container_entries 65536 ;;
     image)
       cmake --build "$build" -j"$(nproc)" --target fuzz_image_readers
-      # A JPEG may declare up to QMJpegMaxPixels pixels (about 400 MB of RGB).
-      run_target image fuzz_image_readers 65536 -malloc_limit_mb=512 ;;
+      # A JPEG may declare up to QMJpegMaxPixels pixels (about 400 MB of RGB),
+      # and a short one is decoded whole (libjpeg pads what is missing): under
+      # the sanitizers that takes several seconds.
+      run_target image fuzz_image_readers 65536 -malloc_limit_mb=512 -timeout=60 ;;
   esac
 done
 exit $status

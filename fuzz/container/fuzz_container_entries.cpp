@@ -30,6 +30,8 @@
 #include "QMFxTransformationResultValuesBlock.h"
 #include "QMFxTransformationResultsBlock.h"
 #include "QMODateTime.h"
+#include "QMOFEMElements.h"
+#include "QMOIFS.h"
 #include "QMOImage.h"
 #include "fuzzSupport.h"
 #include "qdlPropertySet.h"
@@ -371,7 +373,13 @@ void ReadDatabase(QMFxAccess& access, const QMFxInfoDatabase& info, const QMStri
         }
     }
     for (QMFxBlock* block : picked.empty() ? all : picked) {
-        block->ReadBlock();
+        if (block->ReadBlock()) {
+            // What the model is built from.
+            if (QMFxElementBlock* elements = dynamic_cast<QMFxElementBlock*>(block))
+                qdl::ref<QMDataFEMElements> created(elements->CreateFEMElements());
+            if (QMFxIndexedFaceSetBlock* faces = dynamic_cast<QMFxIndexedFaceSetBlock*>(block))
+                std::unique_ptr<QMIFS> created(faces->CreateIFS());
+        }
         block->ReleaseData();
     }
     (void)db.GetGeometryBlock();

@@ -30,7 +30,8 @@ std::string Printed(const XmlDocument& doc)
     return std::string(reinterpret_cast<const char*>(raw.data()), raw.size());
 }
 
-// Well-formed UTF-8 up to the first zero byte.
+// Well-formed UTF-8 up to the first zero byte, without U+FEFF (past the start),
+// U+FFFE and U+FFFF, which TinyXML skips as white space only in UTF-8 mode.
 bool IsUtf8(const uint8_t* p, size_t n)
 {
     for (size_t i = 0; i < n && p[i];) {
@@ -41,6 +42,8 @@ bool IsUtf8(const uint8_t* p, size_t n)
         for (size_t k = 1; k < len; ++k)
             if ((p[i + k] & 0xC0) != 0x80)
                 return false;
+        if (len == 3 && b == 0xEF && ((p[i + 1] == 0xBB && p[i + 2] == 0xBF && i > 0) || (p[i + 1] == 0xBF && p[i + 2] >= 0xBE)))
+            return false;
         i += len;
     }
     return true;
