@@ -407,10 +407,30 @@ PyObject* vecItem(const void* c, size_t i)
 }
 
 template <typename T>
-bool vecSelf(Args& a, PyObject* obj, const VecEntry<T>& e, Vec<T>** out, bool isConst = false)
+bool selfArg(Args& a, PyObject* obj, const VecEntry<T>& e, Vec<T>** out, bool isConst = false)
 {
     return a.self(obj, VectorType<T>::id_(), (isConst ? e.constSelf : e.selfType).c_str(), out);
 }
+
+// One entry's call on a container: the arguments unpacked (minArgs to maxArgs of
+// them) and the container given as the first, in that order, so that the first that
+// fails raises its message. ok is false once the Python error is set.
+template <typename E, typename C>
+struct EntryCall {
+    Args a;
+    PyObject* o[4];
+    Py_ssize_t n;
+    C* self = nullptr;
+    bool ok;
+    EntryCall(const E& e, PyObject* args, Py_ssize_t minArgs, Py_ssize_t maxArgs, bool isConst = false)
+        : a(e.name.c_str()), n(unpack(args, a.entry(), minArgs, maxArgs, o)),
+          ok(n >= 0 && selfArg(a, o[0], e, &self, isConst))
+    {
+    }
+};
+
+template <typename T>
+using VecCall = EntryCall<VecEntry<T>, Vec<T>>;
 
 template <typename T>
 bool vecValue(Args& a, PyObject* obj, int argNo, const VecEntry<T>& e, T* out)
@@ -445,33 +465,27 @@ template <typename T>
 PyObject* vecIterator(PyObject*, PyObject* args)
 {
     static const VecEntry<T> e("iterator");
-    PyObject* o[1];
-    Args a(e.name.c_str());
-    Vec<T>* v;
-    if (unpack(args, a.entry(), 1, 1, o) < 0 || !vecSelf(a, o[0], e, &v)) return nullptr;
-    return newIterator(o[0], v, vecSize<T>, vecItem<T>, 0, false);
+    VecCall<T> c(e, args, 1, 1);
+    if (!c.ok) return nullptr;
+    return newIterator(c.o[0], c.self, vecSize<T>, vecItem<T>, 0, false);
 }
 
 template <typename T, int KIND>
 PyObject* vecBool(PyObject*, PyObject* args)
 {
     static const VecEntry<T> e(KIND == 0 ? "__nonzero__" : KIND == 1 ? "__bool__" : "empty");
-    PyObject* o[1];
-    Args a(e.name.c_str());
-    Vec<T>* v;
-    if (unpack(args, a.entry(), 1, 1, o) < 0 || !vecSelf(a, o[0], e, &v, true)) return nullptr;
-    return fromBool(KIND == 2 ? v->empty() : !v->empty());
+    VecCall<T> c(e, args, 1, 1, true);
+    if (!c.ok) return nullptr;
+    return fromBool(KIND == 2 ? c.self->empty() : !c.self->empty());
 }
 
 template <typename T, int KIND>
 PyObject* vecCount(PyObject*, PyObject* args)
 {
     static const VecEntry<T> e(KIND == 0 ? "__len__" : KIND == 1 ? "size" : "capacity");
-    PyObject* o[1];
-    Args a(e.name.c_str());
-    Vec<T>* v;
-    if (unpack(args, a.entry(), 1, 1, o) < 0 || !vecSelf(a, o[0], e, &v, true)) return nullptr;
-    return fromSizeT(KIND == 2 ? v->capacity() : v->size());
+    VecCall<T> c(e, args, 1, 1, true);
+    if (!c.ok) return nullptr;
+    return fromSizeT(KIND == 2 ? c.self->capacity() : c.self->size());
 }
 
 // The slice's start, step and length for a vector of `size`.
@@ -566,31 +580,24 @@ bool seqArg(Args& a, PyObject* obj, int argNo, const VecEntry<T>&, Vec<T>& tmp, 
     return vectorArg(a, obj, argNo, (std::string(VecInfo<T>::native) + " const &").c_str(), tmp, out);
 }
 
-// The entries with indices i and j: the vector, the slice [i:j] (a new reference) and
-// the further arguments.
+// The slice [i:j] of the entries with indices i and j, after their further arguments
+// (a new reference; null with the Python error set).
 template <typename T>
-bool sliceIJ(PyObject* args, const VecEntry<T>& e, Py_ssize_t maxArgs, PyObject** o, Py_ssize_t* n, Vec<T>** v,
-             PyObject** slice)
+PyObject* sliceIJ(VecCall<T>& c, const VecEntry<T>& e)
 {
-    Args a(e.name.c_str());
     std::ptrdiff_t i, j;
-    *n = unpack(args, a.entry(), 3, maxArgs, o);
-    if (*n < 0 || !vecSelf(a, o[0], e, v) || !diffArg(a, o[1], 2, e, &i) || !diffArg(a, o[2], 3, e, &j))
-        return false;
-    *slice = makeSlice(i, j);
-    return *slice != nullptr;
+    if (!c.ok || !diffArg(c.a, c.o[1], 2, e, &i) || !diffArg(c.a, c.o[2], 3, e, &j)) return nullptr;
+    return makeSlice(i, j);
 }
 
 template <typename T>
 PyObject* vecGetSliceIJ(PyObject*, PyObject* args)
 {
     static const VecEntry<T> e("__getslice__");
-    PyObject* o[3];
-    Py_ssize_t n;
-    Vec<T>* v;
-    PyObject* slice;
-    if (!sliceIJ(args, e, 3, o, &n, &v, &slice)) return nullptr;
-    PyObject* r = getSlice(*v, slice);
+    VecCall<T> c(e, args, 3, 3);
+    PyObject* slice = sliceIJ(c, e);
+    if (!slice) return nullptr;
+    PyObject* r = getSlice(*c.self, slice);
     Py_DECREF(slice);
     return r;
 }
@@ -599,18 +606,15 @@ template <typename T>
 PyObject* vecSetSliceIJ(PyObject*, PyObject* args)
 {
     static const VecEntry<T> e("__setslice__");
-    PyObject* o[4];
-    Py_ssize_t n;
-    Vec<T>* v;
-    PyObject* slice;
-    if (!sliceIJ(args, e, 4, o, &n, &v, &slice)) return nullptr;
-    Args a(e.name.c_str());
+    VecCall<T> c(e, args, 3, 4);
+    PyObject* slice = sliceIJ(c, e);
+    if (!slice) return nullptr;
     Vec<T> tmp;
     const Vec<T>* items = &tmp;
-    bool ok = n < 4 || seqArg(a, o[3], 4, e, tmp, &items);
+    bool ok = c.n < 4 || seqArg(c.a, c.o[3], 4, e, tmp, &items);
     if (ok) {
         bool set = false;
-        ok = guardedContainer([&] { set = setSlice(*v, slice, *items); }) && set;
+        ok = guardedContainer([&] { set = setSlice(*c.self, slice, *items); }) && set;
     }
     Py_DECREF(slice);
     if (!ok) return nullptr;
@@ -621,12 +625,10 @@ template <typename T>
 PyObject* vecDelSliceIJ(PyObject*, PyObject* args)
 {
     static const VecEntry<T> e("__delslice__");
-    PyObject* o[3];
-    Py_ssize_t n;
-    Vec<T>* v;
-    PyObject* slice;
-    if (!sliceIJ(args, e, 3, o, &n, &v, &slice)) return nullptr;
-    const bool ok = delSlice(*v, slice);
+    VecCall<T> c(e, args, 3, 3);
+    PyObject* slice = sliceIJ(c, e);
+    if (!slice) return nullptr;
+    const bool ok = delSlice(*c.self, slice);
     Py_DECREF(slice);
     if (!ok) return nullptr;
     Py_RETURN_NONE;
@@ -636,18 +638,16 @@ template <typename T>
 PyObject* vecDelItem(PyObject*, PyObject* args)
 {
     static const VecEntry<T> e("__delitem__");
-    PyObject* o[2];
-    Args a(e.name.c_str());
-    Vec<T>* v;
-    if (unpack(args, a.entry(), 2, 2, o) < 0 || !vecSelf(a, o[0], e, &v)) return nullptr;
-    if (PySlice_Check(o[1])) {
-        if (!delSlice(*v, o[1])) return nullptr;
+    VecCall<T> c(e, args, 2, 2);
+    if (!c.ok) return nullptr;
+    if (PySlice_Check(c.o[1])) {
+        if (!delSlice(*c.self, c.o[1])) return nullptr;
         Py_RETURN_NONE;
     }
     std::ptrdiff_t i;
     size_t idx;
-    if (!diffArg(a, o[1], 2, e, &i) || !checkIndex(i, v->size(), &idx)) return nullptr;
-    v->erase(v->begin() + static_cast<std::ptrdiff_t>(idx));
+    if (!diffArg(c.a, c.o[1], 2, e, &i) || !checkIndex(i, c.self->size(), &idx)) return nullptr;
+    c.self->erase(c.self->begin() + static_cast<std::ptrdiff_t>(idx));
     Py_RETURN_NONE;
 }
 
@@ -655,48 +655,43 @@ template <typename T>
 PyObject* vecGetItem(PyObject*, PyObject* args)
 {
     static const VecEntry<T> e("__getitem__");
-    PyObject* o[2];
-    Args a(e.name.c_str());
-    Vec<T>* v;
-    if (unpack(args, a.entry(), 2, 2, o) < 0 || !vecSelf(a, o[0], e, &v)) return nullptr;
-    if (PySlice_Check(o[1])) return getSlice(*v, o[1]);
+    VecCall<T> c(e, args, 2, 2);
+    if (!c.ok) return nullptr;
+    if (PySlice_Check(c.o[1])) return getSlice(*c.self, c.o[1]);
     std::ptrdiff_t i;
     size_t idx;
-    if (!diffArg(a, o[1], 2, e, &i) || !checkIndex(i, v->size(), &idx)) return nullptr;
-    return Elem<T>::to((*v)[idx]);
+    if (!diffArg(c.a, c.o[1], 2, e, &i) || !checkIndex(i, c.self->size(), &idx)) return nullptr;
+    return Elem<T>::to((*c.self)[idx]);
 }
 
 template <typename T>
 PyObject* vecSetItem(PyObject*, PyObject* args)
 {
     static const VecEntry<T> e("__setitem__");
-    PyObject* o[3];
-    Args a(e.name.c_str());
-    Vec<T>* v;
-    const Py_ssize_t n = unpack(args, a.entry(), 2, 3, o);
-    if (n < 0 || !vecSelf(a, o[0], e, &v)) return nullptr;
-    if (PySlice_Check(o[1])) {
-        if (n == 2) {
-            if (!delSlice(*v, o[1])) return nullptr;
+    VecCall<T> c(e, args, 2, 3);
+    if (!c.ok) return nullptr;
+    if (PySlice_Check(c.o[1])) {
+        if (c.n == 2) {
+            if (!delSlice(*c.self, c.o[1])) return nullptr;
             Py_RETURN_NONE;
         }
         Vec<T> tmp;
         const Vec<T>* items = nullptr;
-        if (!seqArg(a, o[2], 3, e, tmp, &items)) return nullptr;
+        if (!seqArg(c.a, c.o[2], 3, e, tmp, &items)) return nullptr;
         bool ok = false;
-        if (!guardedContainer([&] { ok = setSlice(*v, o[1], *items); }) || !ok) return nullptr;
+        if (!guardedContainer([&] { ok = setSlice(*c.self, c.o[1], *items); }) || !ok) return nullptr;
         Py_RETURN_NONE;
     }
-    if (n == 2) {
+    if (c.n == 2) {
         PyErr_SetString(PyExc_TypeError, "Slice object expected.");
         return nullptr;
     }
     std::ptrdiff_t i;
     size_t idx;
     T value{};
-    if (!diffArg(a, o[1], 2, e, &i) || !vecValue(a, o[2], 3, e, &value) || !checkIndex(i, v->size(), &idx))
+    if (!diffArg(c.a, c.o[1], 2, e, &i) || !vecValue(c.a, c.o[2], 3, e, &value) || !checkIndex(i, c.self->size(), &idx))
         return nullptr;
-    (*v)[idx] = value;
+    (*c.self)[idx] = value;
     Py_RETURN_NONE;
 }
 
@@ -704,16 +699,14 @@ template <typename T>
 PyObject* vecPop(PyObject*, PyObject* args)
 {
     static const VecEntry<T> e("pop");
-    PyObject* o[1];
-    Args a(e.name.c_str());
-    Vec<T>* v;
-    if (unpack(args, a.entry(), 1, 1, o) < 0 || !vecSelf(a, o[0], e, &v)) return nullptr;
-    if (v->empty()) {
+    VecCall<T> c(e, args, 1, 1);
+    if (!c.ok) return nullptr;
+    if (c.self->empty()) {
         PyErr_SetString(PyExc_IndexError, "pop from empty container");
         return nullptr;
     }
-    PyObject* r = Elem<T>::to(v->back());
-    if (r) v->pop_back();
+    PyObject* r = Elem<T>::to(c.self->back());
+    if (r) c.self->pop_back();
     return r;
 }
 
@@ -721,13 +714,11 @@ template <typename T, bool APPEND>
 PyObject* vecPush(PyObject*, PyObject* args)
 {
     static const VecEntry<T> e(APPEND ? "append" : "push_back");
-    PyObject* o[2];
-    Args a(e.name.c_str());
-    Vec<T>* v;
     T value{};
-    if (unpack(args, a.entry(), 2, 2, o) < 0 || !vecSelf(a, o[0], e, &v) || !vecValue(a, o[1], 2, e, &value))
+    VecCall<T> c(e, args, 2, 2);
+    if (!c.ok || !vecValue(c.a, c.o[1], 2, e, &value))
         return nullptr;
-    if (!guardedContainer([&] { v->push_back(value); })) return nullptr;
+    if (!guardedContainer([&] { c.self->push_back(value); })) return nullptr;
     Py_RETURN_NONE;
 }
 
@@ -735,14 +726,12 @@ template <typename T>
 PyObject* vecSwap(PyObject*, PyObject* args)
 {
     static const VecEntry<T> e("swap");
-    PyObject* o[2];
-    Args a(e.name.c_str());
-    Vec<T>* v;
     Vec<T>* other;
-    if (unpack(args, a.entry(), 2, 2, o) < 0 || !vecSelf(a, o[0], e, &v) ||
-        !a.ref(o[1], 2, VectorType<T>::id_(), (std::string(VecInfo<T>::native) + " &").c_str(), &other))
+    VecCall<T> c(e, args, 2, 2);
+    if (!c.ok ||
+        !c.a.ref(c.o[1], 2, VectorType<T>::id_(), (std::string(VecInfo<T>::native) + " &").c_str(), &other))
         return nullptr;
-    v->swap(*other);
+    c.self->swap(*other);
     Py_RETURN_NONE;
 }
 
@@ -750,12 +739,10 @@ template <typename T, int KIND>
 PyObject* vecEnds(PyObject*, PyObject* args)
 {
     static const VecEntry<T> e(KIND == 0 ? "begin" : KIND == 1 ? "end" : KIND == 2 ? "rbegin" : "rend");
-    PyObject* o[1];
-    Args a(e.name.c_str());
-    Vec<T>* v;
-    if (unpack(args, a.entry(), 1, 1, o) < 0 || !vecSelf(a, o[0], e, &v)) return nullptr;
+    VecCall<T> c(e, args, 1, 1);
+    if (!c.ok) return nullptr;
     const bool atEnd = KIND == 1 || KIND == 3;
-    return newIterator(o[0], v, vecSize<T>, vecItem<T>, atEnd ? static_cast<std::ptrdiff_t>(v->size()) : 0,
+    return newIterator(c.o[0], c.self, vecSize<T>, vecItem<T>, atEnd ? static_cast<std::ptrdiff_t>(c.self->size()) : 0,
                        KIND >= 2);
 }
 
@@ -763,17 +750,15 @@ template <typename T, bool POP>
 PyObject* vecClear(PyObject*, PyObject* args)
 {
     static const VecEntry<T> e(POP ? "pop_back" : "clear");
-    PyObject* o[1];
-    Args a(e.name.c_str());
-    Vec<T>* v;
-    if (unpack(args, a.entry(), 1, 1, o) < 0 || !vecSelf(a, o[0], e, &v)) return nullptr;
+    VecCall<T> c(e, args, 1, 1);
+    if (!c.ok) return nullptr;
     if (!POP) {
-        v->clear();
-    } else if (v->empty()) {
+        c.self->clear();
+    } else if (c.self->empty()) {
         PyErr_SetString(PyExc_IndexError, "pop from empty container");
         return nullptr;
     } else {
-        v->pop_back();
+        c.self->pop_back();
     }
     Py_RETURN_NONE;
 }
@@ -792,11 +777,9 @@ template <typename T>
 PyObject* vecAllocator(PyObject*, PyObject* args)
 {
     static const VecEntry<T> e("get_allocator");
-    PyObject* o[1];
-    Args a(e.name.c_str());
-    Vec<T>* v;
-    if (unpack(args, a.entry(), 1, 1, o) < 0 || !vecSelf(a, o[0], e, &v, true)) return nullptr;
-    return allocatorOf<std::allocator<T>>(args, a.entry(), VecInfo<T>::alloc());
+    VecCall<T> c(e, args, 1, 1, true);
+    if (!c.ok) return nullptr;
+    return allocatorOf<std::allocator<T>>(args, c.a.entry(), VecInfo<T>::alloc());
 }
 
 // An iterator argument of this vector: its forward position, checked.
@@ -821,15 +804,12 @@ template <typename T>
 PyObject* vecErase(PyObject*, PyObject* args)
 {
     static const VecEntry<T> e("erase");
-    PyObject* o[3];
-    Args a(e.name.c_str());
-    Vec<T>* v;
-    const Py_ssize_t n = unpack(args, a.entry(), 2, 3, o);
-    if (n < 0 || !vecSelf(a, o[0], e, &v)) return nullptr;
+    VecCall<T> c(e, args, 2, 3);
+    if (!c.ok) return nullptr;
     size_t first = 0, last = 0;
-    if (!vecPosition(a, o[1], 2, e, v, &first, n == 3)) return nullptr;
-    if (n == 3) {
-        if (!vecPosition(a, o[2], 3, e, v, &last, true)) return nullptr;
+    if (!vecPosition(c.a, c.o[1], 2, e, c.self, &first, c.n == 3)) return nullptr;
+    if (c.n == 3) {
+        if (!vecPosition(c.a, c.o[2], 3, e, c.self, &last, true)) return nullptr;
         if (last < first) {
             PyErr_SetString(PyExc_ValueError, "invalid range");
             return nullptr;
@@ -837,8 +817,9 @@ PyObject* vecErase(PyObject*, PyObject* args)
     } else {
         last = first + 1;
     }
-    v->erase(v->begin() + static_cast<std::ptrdiff_t>(first), v->begin() + static_cast<std::ptrdiff_t>(last));
-    return newIterator(o[0], v, vecSize<T>, vecItem<T>, static_cast<std::ptrdiff_t>(first), false);
+    c.self->erase(c.self->begin() + static_cast<std::ptrdiff_t>(first),
+                  c.self->begin() + static_cast<std::ptrdiff_t>(last));
+    return newIterator(c.o[0], c.self, vecSize<T>, vecItem<T>, static_cast<std::ptrdiff_t>(first), false);
 }
 
 template <typename T>
@@ -884,37 +865,32 @@ template <typename T, bool BACK>
 PyObject* vecEnd(PyObject*, PyObject* args)
 {
     static const VecEntry<T> e(BACK ? "back" : "front");
-    PyObject* o[1];
-    Args a(e.name.c_str());
-    Vec<T>* v;
-    if (unpack(args, a.entry(), 1, 1, o) < 0 || !vecSelf(a, o[0], e, &v, true)) return nullptr;
-    if (v->empty()) {
+    VecCall<T> c(e, args, 1, 1, true);
+    if (!c.ok) return nullptr;
+    if (c.self->empty()) {
         PyErr_SetString(PyExc_IndexError, "index out of range");
         return nullptr;
     }
-    return Elem<T>::to(BACK ? v->back() : v->front());
+    return Elem<T>::to(BACK ? c.self->back() : c.self->front());
 }
 
 template <typename T, bool ASSIGN>
 PyObject* vecResize(PyObject*, PyObject* args)
 {
     static const VecEntry<T> e(ASSIGN ? "assign" : "resize");
-    PyObject* o[3];
-    Args a(e.name.c_str());
-    Vec<T>* v;
-    const Py_ssize_t n = unpack(args, a.entry(), ASSIGN ? 3 : 2, 3, o);
+    VecCall<T> c(e, args, ASSIGN ? 3 : 2, 3);
     size_t count = 0;
     T value{};
-    if (n < 0 || !vecSelf(a, o[0], e, &v) || !sizeArg(a, o[1], 2, e, &count) ||
-        (n == 3 && !vecValue(a, o[2], 3, e, &value)))
+    if (!c.ok || !sizeArg(c.a, c.o[1], 2, e, &count) ||
+        (c.n == 3 && !vecValue(c.a, c.o[2], 3, e, &value)))
         return nullptr;
     const bool ok = guardedContainer([&] {
         if (ASSIGN)
-            v->assign(count, value);
-        else if (n == 3)
-            v->resize(count, value);
+            c.self->assign(count, value);
+        else if (c.n == 3)
+            c.self->resize(count, value);
         else
-            v->resize(count);
+            c.self->resize(count);
     });
     if (!ok) return nullptr;
     Py_RETURN_NONE;
@@ -924,32 +900,27 @@ template <typename T>
 PyObject* vecInsert(PyObject*, PyObject* args)
 {
     static const VecEntry<T> e("insert");
-    PyObject* o[4];
-    Args a(e.name.c_str());
-    Vec<T>* v;
-    const Py_ssize_t n = unpack(args, a.entry(), 3, 4, o);
+    VecCall<T> c(e, args, 3, 4);
     size_t pos = 0, count = 1;
     T value{};
-    if (n < 0 || !vecSelf(a, o[0], e, &v) || !vecPosition(a, o[1], 2, e, v, &pos, true)) return nullptr;
-    if (n == 4 && !sizeArg(a, o[2], 3, e, &count)) return nullptr;
-    if (!vecValue(a, o[n - 1], static_cast<int>(n), e, &value)) return nullptr;
-    if (!guardedContainer([&] { v->insert(v->begin() + static_cast<std::ptrdiff_t>(pos), count, value); }))
+    if (!c.ok || !vecPosition(c.a, c.o[1], 2, e, c.self, &pos, true)) return nullptr;
+    if (c.n == 4 && !sizeArg(c.a, c.o[2], 3, e, &count)) return nullptr;
+    if (!vecValue(c.a, c.o[c.n - 1], static_cast<int>(c.n), e, &value)) return nullptr;
+    if (!guardedContainer([&] { c.self->insert(c.self->begin() + static_cast<std::ptrdiff_t>(pos), count, value); }))
         return nullptr;
-    if (n == 4) Py_RETURN_NONE;
-    return newIterator(o[0], v, vecSize<T>, vecItem<T>, static_cast<std::ptrdiff_t>(pos), false);
+    if (c.n == 4) Py_RETURN_NONE;
+    return newIterator(c.o[0], c.self, vecSize<T>, vecItem<T>, static_cast<std::ptrdiff_t>(pos), false);
 }
 
 template <typename T>
 PyObject* vecReserve(PyObject*, PyObject* args)
 {
     static const VecEntry<T> e("reserve");
-    PyObject* o[2];
-    Args a(e.name.c_str());
-    Vec<T>* v;
     size_t count = 0;
-    if (unpack(args, a.entry(), 2, 2, o) < 0 || !vecSelf(a, o[0], e, &v) || !sizeArg(a, o[1], 2, e, &count))
+    VecCall<T> c(e, args, 2, 2);
+    if (!c.ok || !sizeArg(c.a, c.o[1], 2, e, &count))
         return nullptr;
-    if (!guardedContainer([&] { v->reserve(count); })) return nullptr;
+    if (!guardedContainer([&] { c.self->reserve(count); })) return nullptr;
     Py_RETURN_NONE;
 }
 
@@ -957,14 +928,12 @@ template <typename T>
 PyObject* vecEq(PyObject*, PyObject* args)
 {
     static const VecEntry<T> e("__eq__");
-    PyObject* o[2];
-    Args a(e.name.c_str());
-    Vec<T>* v;
     Vec<T> tmp;
     const Vec<T>* other = nullptr;
-    if (unpack(args, a.entry(), 2, 2, o) < 0 || !vecSelf(a, o[0], e, &v, true) || !seqArg(a, o[1], 2, e, tmp, &other))
+    VecCall<T> c(e, args, 2, 2, true);
+    if (!c.ok || !seqArg(c.a, c.o[1], 2, e, tmp, &other))
         return nullptr;
-    return fromBool(sameVectors(*v, *other));
+    return fromBool(sameVectors(*c.self, *other));
 }
 
 template <typename T>
@@ -1099,11 +1068,15 @@ PyObject* mapPair(const void* c, size_t i)
     return pairOf<K, V>(it->first, it->second);
 }
 
+// Maps have no const entries: isConst is not used.
 template <typename K, typename V>
-bool mapSelf(Args& a, PyObject* obj, const MapEntry<K, V>& e, Map<K, V>** out)
+bool selfArg(Args& a, PyObject* obj, const MapEntry<K, V>& e, Map<K, V>** out, bool = false)
 {
     return a.self(obj, MapInfo<K, V>::id(), e.selfType.c_str(), out);
 }
+
+template <typename K, typename V>
+using MapCall = EntryCall<MapEntry<K, V>, Map<K, V>>;
 
 template <typename K, typename V>
 bool keyArg(Args& a, PyObject* obj, int argNo, const MapEntry<K, V>& e, K* out)
@@ -1132,35 +1105,33 @@ PyObject* mapNoArg(PyObject*, PyObject* args)
                                            "items", "key_iterator", "value_iterator", "asdict", "empty", "size",
                                            "begin", "end", "rbegin", "rend", "clear", "get_allocator"};
     static const MapEntry<K, V> e(suffixes[KIND]);
-    PyObject* o[1];
-    Args a(e.name.c_str());
-    Map<K, V>* m;
-    if (unpack(args, a.entry(), 1, 1, o) < 0 || !mapSelf(a, o[0], e, &m)) return nullptr;
-    const auto n = static_cast<std::ptrdiff_t>(m->size());
+    MapCall<K, V> c(e, args, 1, 1);
+    if (!c.ok) return nullptr;
+    const auto n = static_cast<std::ptrdiff_t>(c.self->size());
     switch (KIND) {
     case 0:
-    case 7: return newIterator(o[0], m, mapSize<K, V>, mapKey<K, V>, 0, false);
-    case 8: return newIterator(o[0], m, mapSize<K, V>, mapValue<K, V>, 0, false);
+    case 7: return newIterator(c.o[0], c.self, mapSize<K, V>, mapKey<K, V>, 0, false);
+    case 8: return newIterator(c.o[0], c.self, mapSize<K, V>, mapValue<K, V>, 0, false);
     case 1:
-    case 2: return fromBool(!m->empty());
-    case 10: return fromBool(m->empty());
+    case 2: return fromBool(!c.self->empty());
+    case 10: return fromBool(c.self->empty());
     case 3:
-    case 11: return fromSizeT(m->size());
-    case 12: return newIterator(o[0], m, mapSize<K, V>, mapPair<K, V>, 0, false);
-    case 13: return newIterator(o[0], m, mapSize<K, V>, mapPair<K, V>, n, false);
-    case 14: return newIterator(o[0], m, mapSize<K, V>, mapPair<K, V>, 0, true);
-    case 15: return newIterator(o[0], m, mapSize<K, V>, mapPair<K, V>, n, true);
-    case 16: m->clear(); Py_RETURN_NONE;
-    case 17: return allocatorOf<typename Map<K, V>::allocator_type>(args, a.entry(), MapInfo<K, V>::alloc());
+    case 11: return fromSizeT(c.self->size());
+    case 12: return newIterator(c.o[0], c.self, mapSize<K, V>, mapPair<K, V>, 0, false);
+    case 13: return newIterator(c.o[0], c.self, mapSize<K, V>, mapPair<K, V>, n, false);
+    case 14: return newIterator(c.o[0], c.self, mapSize<K, V>, mapPair<K, V>, 0, true);
+    case 15: return newIterator(c.o[0], c.self, mapSize<K, V>, mapPair<K, V>, n, true);
+    case 16: c.self->clear(); Py_RETURN_NONE;
+    case 17: return allocatorOf<typename Map<K, V>::allocator_type>(args, c.a.entry(), MapInfo<K, V>::alloc());
     default: break;
     }
-    if (m->size() > static_cast<size_t>(INT_MAX)) {
+    if (c.self->size() > static_cast<size_t>(INT_MAX)) {
         PyErr_SetString(PyExc_OverflowError, "map size not valid in python");
         return nullptr;
     }
     if (KIND == 9) {
         PyObject* dict = PyDict_New();
-        for (const auto& kv : *m) {
+        for (const auto& kv : *c.self) {
             PyObject* key = Elem<K>::to(kv.first);
             PyObject* value = key ? Elem<V>::to(kv.second) : nullptr;
             const bool ok = value && PyDict_SetItem(dict, key, value) == 0;
@@ -1176,7 +1147,7 @@ PyObject* mapNoArg(PyObject*, PyObject* args)
     PyObject* list = PyList_New(n);
     if (!list) return nullptr;
     Py_ssize_t i = 0;
-    for (const auto& kv : *m) {
+    for (const auto& kv : *c.self) {
         PyObject* item = KIND == 4 ? Elem<K>::to(kv.first) : KIND == 5 ? Elem<V>::to(kv.second)
                                                                        : pairOf<K, V>(kv.first, kv.second);
         if (!item) {
@@ -1195,30 +1166,28 @@ PyObject* mapKeyArg(PyObject*, PyObject* args)
     static const char* const suffixes[] = {"__getitem__", "has_key", "__contains__", "count", "find",
                                            "lower_bound", "upper_bound"};
     static const MapEntry<K, V> e(suffixes[KIND]);
-    PyObject* o[2];
-    Args a(e.name.c_str());
-    Map<K, V>* m;
     K key{};
-    if (unpack(args, a.entry(), 2, 2, o) < 0 || !mapSelf(a, o[0], e, &m) || !keyArg(a, o[1], 2, e, &key))
+    MapCall<K, V> c(e, args, 2, 2);
+    if (!c.ok || !keyArg(c.a, c.o[1], 2, e, &key))
         return nullptr;
     auto position = [&](typename Map<K, V>::iterator it) {
-        return newIterator(o[0], m, mapSize<K, V>, mapPair<K, V>, std::distance(m->begin(), it), false);
+        return newIterator(c.o[0], c.self, mapSize<K, V>, mapPair<K, V>, std::distance(c.self->begin(), it), false);
     };
     switch (KIND) {
     case 0: {
-        auto it = m->find(key);
-        if (it == m->end()) {
+        auto it = c.self->find(key);
+        if (it == c.self->end()) {
             keyNotFound();
             return nullptr;
         }
         return Elem<V>::to(it->second);
     }
     case 1:
-    case 2: return fromBool(m->count(key) != 0);
-    case 3: return fromSizeT(m->count(key));
-    case 4: return position(m->find(key));
-    case 5: return position(m->lower_bound(key));
-    default: return position(m->upper_bound(key));
+    case 2: return fromBool(c.self->count(key) != 0);
+    case 3: return fromSizeT(c.self->count(key));
+    case 4: return position(c.self->find(key));
+    case 5: return position(c.self->lower_bound(key));
+    default: return position(c.self->upper_bound(key));
     }
 }
 
@@ -1226,13 +1195,11 @@ template <typename K, typename V>
 PyObject* mapDelItem(PyObject*, PyObject* args)
 {
     static const MapEntry<K, V> e("__delitem__");
-    PyObject* o[2];
-    Args a(e.name.c_str());
-    Map<K, V>* m;
     K key{};
-    if (unpack(args, a.entry(), 2, 2, o) < 0 || !mapSelf(a, o[0], e, &m) || !keyArg(a, o[1], 2, e, &key))
+    MapCall<K, V> c(e, args, 2, 2);
+    if (!c.ok || !keyArg(c.a, c.o[1], 2, e, &key))
         return nullptr;
-    if (m->erase(key) == 0) {
+    if (c.self->erase(key) == 0) {
         keyNotFound();
         return nullptr;
     }
@@ -1243,19 +1210,16 @@ template <typename K, typename V>
 PyObject* mapSetItem(PyObject*, PyObject* args)
 {
     static const MapEntry<K, V> e("__setitem__");
-    PyObject* o[3];
-    Args a(e.name.c_str());
-    Map<K, V>* m;
     K key{};
-    const Py_ssize_t n = unpack(args, a.entry(), 2, 3, o);
-    if (n < 0 || !mapSelf(a, o[0], e, &m) || !keyArg(a, o[1], 2, e, &key)) return nullptr;
-    if (n == 2) {
-        m->erase(key);
+    MapCall<K, V> c(e, args, 2, 3);
+    if (!c.ok || !keyArg(c.a, c.o[1], 2, e, &key)) return nullptr;
+    if (c.n == 2) {
+        c.self->erase(key);
         Py_RETURN_NONE;
     }
     V value{};
-    if (!mappedArg(a, o[2], 3, e, &value)) return nullptr;
-    if (!guardedContainer([&] { (*m)[key] = value; })) return nullptr;
+    if (!mappedArg(c.a, c.o[2], 3, e, &value)) return nullptr;
+    if (!guardedContainer([&] { (*c.self)[key] = value; })) return nullptr;
     Py_RETURN_NONE;
 }
 
@@ -1306,13 +1270,12 @@ template <typename K, typename V>
 PyObject* mapSwap(PyObject*, PyObject* args)
 {
     static const MapEntry<K, V> e("swap");
-    PyObject* o[2];
-    Args a(e.name.c_str());
-    Map<K, V> *m, *other;
-    if (unpack(args, a.entry(), 2, 2, o) < 0 || !mapSelf(a, o[0], e, &m) ||
-        !a.ref(o[1], 2, MapInfo<K, V>::id(), (std::string(MapInfo<K, V>::native) + " &").c_str(), &other))
+    Map<K, V>* other;
+    MapCall<K, V> c(e, args, 2, 2);
+    if (!c.ok ||
+        !c.a.ref(c.o[1], 2, MapInfo<K, V>::id(), (std::string(MapInfo<K, V>::native) + " &").c_str(), &other))
         return nullptr;
-    m->swap(*other);
+    c.self->swap(*other);
     Py_RETURN_NONE;
 }
 
@@ -1321,39 +1284,36 @@ template <typename K, typename V>
 PyObject* mapErase(PyObject*, PyObject* args)
 {
     static const MapEntry<K, V> e("erase");
-    PyObject* o[3];
-    Args a(e.name.c_str());
-    Map<K, V>* m;
-    const Py_ssize_t n = unpack(args, a.entry(), 2, 3, o);
-    if (n < 0 || !mapSelf(a, o[0], e, &m)) return nullptr;
+    MapCall<K, V> c(e, args, 2, 3);
+    if (!c.ok) return nullptr;
     auto position = [&](PyObject* obj, int argNo, bool allowEnd, size_t* out) {
         void* p = nullptr;
         auto* it = (convertPtr(obj, &p, iterType()) == OK) ? static_cast<Iterator*>(p) : nullptr;
-        if (!it || it->container != m || it->reverse)
-            return a.fail(ERROR, argNo, e.member("iterator").c_str());
+        if (!it || it->container != c.self || it->reverse)
+            return c.a.fail(ERROR, argNo, e.member("iterator").c_str());
         const size_t pos = static_cast<size_t>(it->pos);
-        if (it->pos < 0 || pos > m->size() || (!allowEnd && pos == m->size())) {
+        if (it->pos < 0 || pos > c.self->size() || (!allowEnd && pos == c.self->size())) {
             PyErr_SetString(PyExc_IndexError, "index out of range");
             return false;
         }
         *out = pos;
         return true;
     };
-    if (n == 2 && !(canConvertPtr(o[1], iterType()) && o[1] != Py_None)) {
+    if (c.n == 2 && !(canConvertPtr(c.o[1], iterType()) && c.o[1] != Py_None)) {
         K key{};
-        if (!keyArg(a, o[1], 2, e, &key)) return nullptr;
-        return fromSizeT(m->erase(key));
+        if (!keyArg(c.a, c.o[1], 2, e, &key)) return nullptr;
+        return fromSizeT(c.self->erase(key));
     }
     size_t first = 0, last = 0;
-    if (!position(o[1], 2, n == 3, &first)) return nullptr;
-    if (n == 3) {
-        if (!position(o[2], 3, true, &last)) return nullptr;
+    if (!position(c.o[1], 2, c.n == 3, &first)) return nullptr;
+    if (c.n == 3) {
+        if (!position(c.o[2], 3, true, &last)) return nullptr;
     } else {
         last = first + 1;
     }
     if (last > first) {
-        auto begin = std::next(m->begin(), static_cast<std::ptrdiff_t>(first));
-        m->erase(begin, std::next(begin, static_cast<std::ptrdiff_t>(last - first)));
+        auto begin = std::next(c.self->begin(), static_cast<std::ptrdiff_t>(first));
+        c.self->erase(begin, std::next(begin, static_cast<std::ptrdiff_t>(last - first)));
     }
     Py_RETURN_NONE;
 }
