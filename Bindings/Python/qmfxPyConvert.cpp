@@ -4,7 +4,9 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
+#include <type_traits>
 
 namespace qmfxpy {
 
@@ -17,27 +19,29 @@ int asBool(PyObject* obj, bool* out)
 
 namespace {
 
-int asLong(PyObject* obj, long* out)
+// A Python int as T, read as long or unsigned long (W, as T is signed or not):
+// TYPE_ERROR for anything else, OVERFLOW_ERROR where the value leaves W or T.
+template <typename T>
+int asInteger(PyObject* obj, T* out)
 {
+    using W = typename std::conditional<std::is_signed<T>::value, long, unsigned long>::type;
     if (!PyLong_Check(obj)) return TYPE_ERROR;
-    const long v = PyLong_AsLong(obj);
-    if (v == -1 && PyErr_Occurred()) {
+    W v;
+    if constexpr (std::is_signed<T>::value)
+        v = PyLong_AsLong(obj);
+    else
+        v = PyLong_AsUnsignedLong(obj);
+    if (v == static_cast<W>(-1) && PyErr_Occurred()) {
         PyErr_Clear();
         return OVERFLOW_ERROR;
     }
-    *out = v;
-    return OK;
-}
-
-int asULong(PyObject* obj, unsigned long* out)
-{
-    if (!PyLong_Check(obj)) return TYPE_ERROR;
-    const unsigned long v = PyLong_AsUnsignedLong(obj);
-    if (v == static_cast<unsigned long>(-1) && PyErr_Occurred()) {
-        PyErr_Clear();
-        return OVERFLOW_ERROR;
+    if constexpr (sizeof(T) < sizeof(W)) {
+        if (v > static_cast<W>(std::numeric_limits<T>::max())) return OVERFLOW_ERROR;
+        if constexpr (std::is_signed<T>::value) {
+            if (v < static_cast<W>(std::numeric_limits<T>::min())) return OVERFLOW_ERROR;
+        }
     }
-    *out = v;
+    *out = static_cast<T>(v);
     return OK;
 }
 
@@ -45,48 +49,27 @@ int asULong(PyObject* obj, unsigned long* out)
 
 int asInt(PyObject* obj, int* out)
 {
-    long v = 0;
-    const int status = asLong(obj, &v);
-    if (status != OK) return status;
-    if (v < INT_MIN || v > INT_MAX) return OVERFLOW_ERROR;
-    *out = static_cast<int>(v);
-    return OK;
+    return asInteger(obj, out);
 }
 
 int asUInt(PyObject* obj, unsigned int* out)
 {
-    unsigned long v = 0;
-    const int status = asULong(obj, &v);
-    if (status != OK) return status;
-    if (v > UINT_MAX) return OVERFLOW_ERROR;
-    *out = static_cast<unsigned int>(v);
-    return OK;
+    return asInteger(obj, out);
 }
 
 int asSizeT(PyObject* obj, size_t* out)
 {
-    unsigned long v = 0;
-    const int status = asULong(obj, &v);
-    if (status == OK) *out = static_cast<size_t>(v);
-    return status;
+    return asInteger(obj, out);
 }
 
 int asPtrDiff(PyObject* obj, std::ptrdiff_t* out)
 {
-    long v = 0;
-    const int status = asLong(obj, &v);
-    if (status == OK) *out = static_cast<std::ptrdiff_t>(v);
-    return status;
+    return asInteger(obj, out);
 }
 
 int asUChar(PyObject* obj, unsigned char* out)
 {
-    unsigned long v = 0;
-    const int status = asULong(obj, &v);
-    if (status != OK) return status;
-    if (v > UCHAR_MAX) return OVERFLOW_ERROR;
-    *out = static_cast<unsigned char>(v);
-    return OK;
+    return asInteger(obj, out);
 }
 
 int asDouble(PyObject* obj, double* out)
