@@ -479,6 +479,48 @@ TEST(QMFxDataEntries, RawEntriesAndStrings)
     }
 }
 
+TEST(QMFxDataEntries, BinaryItemsLandInTheArraysOwnOrLentBuffer)
+{
+    Container c;
+    QMFxAccess& a = c.access;
+    std::vector<std::uint32_t> words(1000);
+    for (std::size_t i = 0; i < words.size(); ++i)
+        words[i] = static_cast<std::uint32_t>(i * 2654435761u);
+    std::string bytes;
+    for (std::uint32_t w : words)
+        bytes += LE32({w});
+    ASSERT_TRUE(Put(a, QMString(L"w.dat"), bytes));
+    // Far larger than the whole archive: read without setting its size aside first.
+    ASSERT_TRUE(Put(a, QMString(L"zeros.dat"), std::string(800000, '\0')));
+    const std::vector<int> expected(words.begin(), words.end());
+
+    QMIntArray ints;
+    ASSERT_TRUE(a.ReadDataInt(QMString(L"w.dat"), &ints));
+    EXPECT_EQ(qmfxtest::Values(ints), expected);
+    ASSERT_TRUE(a.ReadDataInt(QMString(L"zeros.dat"), &ints));
+    EXPECT_EQ(qmfxtest::Values(ints), std::vector<int>(200000, 0));
+
+    std::vector<int> room(1200, -1);
+    QMIntArray lent;
+    lent.SetSharedData(room.data(), static_cast<int>(room.size()));
+    ASSERT_TRUE(a.ReadDataInt(QMString(L"w.dat"), &lent));
+    EXPECT_EQ(lent.GetDataPointer(), room.data());
+    EXPECT_EQ(std::vector<int>(room.begin(), room.begin() + 1000), expected);
+    EXPECT_EQ(room[1000], -1);
+    {
+        // A lent buffer too small for the entry stays as it was.
+        std::vector<int> small(10, -1);
+        QMIntArray tooSmall;
+        tooSmall.SetSharedData(small.data(), 10);
+        qdltest::ExpectAsserts expect;
+        EXPECT_FALSE(a.ReadDataInt(QMString(L"w.dat"), &tooSmall));
+        EXPECT_TRUE(expect.saw("!m_bSharedData"));
+        EXPECT_EQ(small, std::vector<int>(10, -1));
+        EXPECT_EQ(tooSmall.GetNumItems(), 0);
+    }
+    lent.DetachData();
+}
+
 TEST(QMFxDataEntries, FileElementsNameTheirEntries)
 {
     WithDatabase w;
