@@ -1,6 +1,6 @@
-// libFuzzer target over the XML layer: parses the input from memory (the
-// layer's pre-pass and TinyXML), reads every element and attribute through
-// the typed readers, reads property-set collections, and checks that what the
+// libFuzzer target over the XML layer: parses the input from memory and as a
+// file (the layer's pre-pass and TinyXML), reads every element and attribute
+// through the typed readers, reads property-set collections, and checks that what the
 // layer prints from a parsed document parses again.
 
 #include "fuzzSupport.h"
@@ -9,7 +9,10 @@
 #include "qdlPropertyXmlSerializer.h"
 #include "qdlXmlDocument.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <unistd.h>
 
 using namespace qdl;
 
@@ -106,6 +109,35 @@ void ReadProperties(const XmlElement& xmlCollection)
             abort();
 }
 
+// The bytes as a file through loadFile, where it reads them otherwise than
+// setFromRawData: line ends are normalised, the text ends at a zero byte, and
+// the last byte is parsed.
+void LoadAsFile(const uint8_t* data, size_t size)
+{
+    if (size == 0 || (data[size - 1] == '>' && !std::memchr(data, '\r', size) && !std::memchr(data, '\0', size)))
+        return;
+    struct TempFile {
+        std::string path = std::string(access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") +
+                           "/fuzz_xml_document." + std::to_string(getpid()) + ".xml";
+        ~TempFile() { std::remove(path.c_str()); }
+    };
+    static const TempFile file;
+    FILE* f = std::fopen(file.path.c_str(), "wb");
+    if (!f)
+        return;
+    const bool written = std::fwrite(data, 1, size, f) == size;
+    if (std::fclose(f) != 0 || !written)
+        return;
+    ref<XmlDocument> loaded = XmlDocument::create();
+    if (!loaded->loadFile(String::fromUtf8(file.path))) {
+        if (loaded->getRootElement())
+            abort();  // a failed load leaves the document unchanged (empty)
+        return;
+    }
+    int budget = 2000;
+    ReadElements(loaded->getRootElement(), &budget);
+}
+
 } // namespace
 
 namespace qmfxfuzz {
@@ -151,6 +183,7 @@ QMFX_FUZZ_INITIALIZE()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    LoadAsFile(data, size);
     Array<unsigned char> raw;
     if (size)
         raw.assign(data, size);
