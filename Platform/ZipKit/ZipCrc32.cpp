@@ -137,19 +137,28 @@ FoldWidth Width()
 
 } // namespace
 
-std::uint32_t Crc32(std::uint32_t crc, const void* data, std::size_t n)
+std::uint32_t Crc32Folding(std::uint32_t crc, const void* data, std::size_t n, int foldBytes)
 {
     const unsigned char* p = static_cast<const unsigned char*>(data);
 #ifdef ZIPKIT_CRC_FOLDING
-    const FoldWidth width = n >= 64 ? Width() : kNoFold;
+    FoldWidth width = n >= 64 ? Width() : kNoFold;
+    if (foldBytes < 32 && width == kFold32) width = kFold16;
+    if (foldBytes < 16) width = kNoFold;
     if (width != kNoFold) {
         const std::size_t bulk = n & ~static_cast<std::size_t>(15);
         crc = ~(width == kFold32 && bulk >= 128 ? Fold256(p, bulk, ~crc) : Fold128(p, bulk, ~crc));
         p += bulk;
         n -= bulk;
     }
+#else
+    (void)foldBytes;
 #endif
     return n ? static_cast<std::uint32_t>(crc32_z(crc, p, n)) : crc;
+}
+
+std::uint32_t Crc32(std::uint32_t crc, const void* data, std::size_t n)
+{
+    return Crc32Folding(crc, data, n, 32);
 }
 
 } // namespace zipkit::detail

@@ -13,6 +13,9 @@ class BoundedTarget;
 
 // CRC-32 as zlib computes it (ZipCrc32.cpp).
 std::uint32_t Crc32(std::uint32_t crc, const void* data, std::size_t n);
+// The same, folding in registers of at most foldBytes (0: none, 16 or 32) where
+// the processor has them; tests reach every path through it.
+std::uint32_t Crc32Folding(std::uint32_t crc, const void* data, std::size_t n, int foldBytes);
 // Upper bound of the raw deflate output for n input bytes.
 std::uint64_t DeflateBound(std::uint64_t n);
 

@@ -11,9 +11,16 @@
 using namespace zipkit;
 using namespace zktest;
 
-TEST(ZipKitExtractPath, Crc32IsZlibsForEveryLengthAlignmentAndSplit)
+class ZipKitCrc32 : public ::testing::TestWithParam<int> {};
+
+// Every fold width the processor offers (wider ones fall back to narrower).
+TEST_P(ZipKitCrc32, IsZlibsForEveryLengthAlignmentAndSplit)
 {
-    EXPECT_EQ(detail::Crc32(0, "123456789", 9), 0xcbf43926u);
+    const int fold = GetParam();
+    auto crc32 = [fold](std::uint32_t crc, const void* p, std::size_t n) {
+        return detail::Crc32Folding(crc, p, n, fold);
+    };
+    EXPECT_EQ(crc32(0, "123456789", 9), 0xcbf43926u);
     const std::string data = Random(1 << 20, 7);
     const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
     auto zlib = [](std::uint32_t crc, const unsigned char* p, std::size_t n) {
@@ -22,20 +29,22 @@ TEST(ZipKitExtractPath, Crc32IsZlibsForEveryLengthAlignmentAndSplit)
     for (std::size_t n = 0; n <= 300; ++n)
         for (std::size_t offset = 0; offset < 16; ++offset) {
             const std::uint32_t seed = static_cast<std::uint32_t>(n * 2654435761u + offset);
-            ASSERT_EQ(detail::Crc32(seed, bytes + offset, n), zlib(seed, bytes + offset, n))
+            ASSERT_EQ(crc32(seed, bytes + offset, n), zlib(seed, bytes + offset, n))
                 << n << " bytes at " << offset;
         }
     // The whole buffer at once and in uneven pieces carried from one to the next.
     const std::uint32_t whole = zlib(0, bytes, data.size());
-    EXPECT_EQ(detail::Crc32(0, bytes, data.size()), whole);
+    EXPECT_EQ(crc32(0, bytes, data.size()), whole);
     std::uint32_t crc = 0;
     for (std::size_t at = 0, piece = 1; at < data.size(); piece = piece * 3 + 1) {
         const std::size_t n = std::min(piece % 70000 + 1, data.size() - at);
-        crc = detail::Crc32(crc, bytes + at, n);
+        crc = crc32(crc, bytes + at, n);
         at += n;
     }
     EXPECT_EQ(crc, whole);
 }
+
+INSTANTIATE_TEST_SUITE_P(Widths, ZipKitCrc32, ::testing::Values(0, 16, 32));
 
 TEST(ZipKitExtractPath, EntryDecodesIntoExactlyItsDeclaredRoom)
 {
