@@ -64,7 +64,7 @@ public:
     int unusedFileCaseId() const;
 
     // The settings of the last create (defaults before any); valid while the
-    // file lives.
+    // file lives. The password is forgotten when the container closes.
     const FileSettings* settings() const;
     // The name ends in ".qmfx" (any case), the file exists and its archive
     // holds "QMF.xml". Needs no initialisation.
