@@ -18,6 +18,74 @@ QMString Text(const qdl::XmlElement* pElement, const char* szName, const char* s
 }
 } // namespace
 
+// ---- QMFxResultStates ----------------------------------------------------------
+
+void QMFxResultStates::DeleteAll()
+{
+    for (int i = 0; i < m_apStates.GetSize(); ++i)
+        delete m_apStates[i];
+    m_apStates.RemoveAll();
+}
+
+bool QMFxResultStates::Add(QMFxResultState* pState)
+{
+    QDL_ASSERT(pState);
+    if (!pState)
+        return false;
+    return m_apStates.Add(pState) >= 0;
+}
+
+QMFxResultState* QMFxResultStates::Get(int iIndex)
+{
+    QDL_ASSERT(iIndex >= 0 && iIndex < m_apStates.GetSize());
+    if (iIndex < 0 || iIndex >= m_apStates.GetSize())
+        return nullptr;
+    return m_apStates[iIndex];
+}
+
+QMFxResultState* QMFxResultStates::FindFirst(int iStateID) const
+{
+    for (int i = 0; i < m_apStates.GetSize(); ++i)
+        if (m_apStates[i]->m_iStateID == iStateID)
+            return m_apStates[i];
+    return nullptr;
+}
+
+bool QMFxResultStates::Write(qdl::XmlElement* pRoot) const
+{
+    for (int i = 0; i < m_apStates.GetSize(); ++i) {
+        const QMFxResultState* pState = m_apStates[i];
+        QDL_ASSERT(pState);
+        if (!pState)
+            continue;
+        qdl::XmlElement* pStateElement = pRoot->addChildElement(Q("State"), qdl::String());
+        if (!pStateElement)
+            return false;
+        pStateElement->setAttributeInt(Q("ID"), pState->m_iStateID);
+        if (pState->m_aiBlockIDs.GetNumItems() > 0)
+            QMFxAccess::WriteIntValues(pStateElement->addChildElement(Q("ResultValues"), qdl::String()),
+                                       pState->m_aiBlockIDs);
+    }
+    return true;
+}
+
+bool QMFxResultStates::Read(const qdl::XmlElement* pRoot)
+{
+    for (const qdl::XmlElement* pStateElement = pRoot->firstChildElement(Q("State")); pStateElement;
+         pStateElement = pStateElement->nextSiblingElement(Q("State"))) {
+        std::unique_ptr<QMFxResultState> pState(new QMFxResultState);
+        pState->m_iStateID = pStateElement->getAttributeInt(Q("ID"), -1);
+        if (const qdl::XmlElement* pValues = pStateElement->firstChildElement(Q("ResultValues")))
+            QMFxAccess::ReadIntValues(pValues, &pState->m_aiBlockIDs);
+        if (!Add(pState.get()))
+            return false;
+        pState.release();
+    }
+    return true;
+}
+
+// ---- QMFxResultBlock -----------------------------------------------------------
+
 QMFxResultBlock::QMFxResultBlock(QMFxDatabase* pDatabase, int iID)
     : QMFxBlock(pDatabase, iID),
       m_iResultType(1),
@@ -33,18 +101,11 @@ QMFxResultBlock::QMFxResultBlock(QMFxDatabase* pDatabase, int iID)
     m_iBlockType = QMFX_RESULTS;
 }
 
-QMFxResultBlock::~QMFxResultBlock() { DeleteStates(); }
-
-void QMFxResultBlock::DeleteStates()
-{
-    for (int i = 0; i < m_apStates.GetSize(); ++i)
-        delete m_apStates[i];
-    m_apStates.RemoveAll();
-}
+QMFxResultBlock::~QMFxResultBlock() = default;
 
 void QMFxResultBlock::ReleaseData()
 {
-    DeleteStates();
+    m_states.DeleteAll();
     m_bRead = false;
 }
 
@@ -64,21 +125,9 @@ QMStringArray QMFxResultBlock::GetAttributeNames() const
     return asNames;
 }
 
-bool QMFxResultBlock::AddState(QMFxResultState* pState)
-{
-    QDL_ASSERT(pState);
-    if (!pState)
-        return false;
-    return m_apStates.Add(pState) >= 0;
-}
+bool QMFxResultBlock::AddState(QMFxResultState* pState) { return m_states.Add(pState); }
 
-QMFxResultState* QMFxResultBlock::GetState(int iIndex)
-{
-    QDL_ASSERT(iIndex >= 0 && iIndex < m_apStates.GetSize());
-    if (iIndex < 0 || iIndex >= m_apStates.GetSize())
-        return nullptr;
-    return m_apStates[iIndex];
-}
+QMFxResultState* QMFxResultBlock::GetState(int iIndex) { return m_states.Get(iIndex); }
 
 const QMFxResultState* QMFxResultBlock::GetState(int iIndex) const
 {
@@ -87,12 +136,9 @@ const QMFxResultState* QMFxResultBlock::GetState(int iIndex) const
 
 QMFxResultState* QMFxResultBlock::FindState(int iStateID)
 {
-    if (m_apStates.GetSize() == 1 && m_apStates[0]->m_iStateID == -1)
-        return m_apStates[0];
-    for (int i = 0; i < m_apStates.GetSize(); ++i)
-        if (m_apStates[i]->m_iStateID == iStateID)
-            return m_apStates[i];
-    return nullptr;
+    if (m_states.GetSize() == 1 && m_states[0]->m_iStateID == -1)
+        return m_states[0];
+    return m_states.FindFirst(iStateID);
 }
 
 const QMFxResultState* QMFxResultBlock::FindState(int iStateID) const
@@ -103,8 +149,8 @@ const QMFxResultState* QMFxResultBlock::FindState(int iStateID) const
 QMIntArray QMFxResultBlock::GetStateIDs() const
 {
     QMIntArray aiIDs;
-    for (int i = 0; i < m_apStates.GetSize(); ++i)
-        aiIDs.Append(m_apStates[i]->m_iStateID);
+    for (int i = 0; i < m_states.GetSize(); ++i)
+        aiIDs.Append(m_states[i]->m_iStateID);
     return aiIDs;
 }
 
@@ -136,19 +182,8 @@ bool QMFxResultBlock::WriteBlock()
         pAttribute->setAttributeString(Q("Name"), QMToQdlString(entry.first));
         pAttribute->setAttributeString(Q("Value"), QMToQdlString(entry.second));
     }
-    for (int i = 0; i < m_apStates.GetSize(); ++i) {
-        const QMFxResultState* pState = m_apStates[i];
-        QDL_ASSERT(pState);
-        if (!pState)
-            continue;
-        qdl::XmlElement* pStateElement = pRoot->addChildElement(Q("State"), qdl::String());
-        if (!pStateElement)
-            return false;
-        pStateElement->setAttributeInt(Q("ID"), pState->m_iStateID);
-        if (pState->m_aiBlockIDs.GetNumItems() > 0)
-            QMFxAccess::WriteIntValues(pStateElement->addChildElement(Q("ResultValues"), qdl::String()),
-                                       pState->m_aiBlockIDs);
-    }
+    if (!m_states.Write(pRoot))
+        return false;
     return FinishWriteBlock(*doc);
 }
 
@@ -198,17 +233,9 @@ bool QMFxResultBlock::ReadBlock()
         return false;
     ReadMetaDataFrom(pRoot);
     // A re-read after ReleaseData does not add the states twice.
-    DeleteStates();
-    for (const qdl::XmlElement* pStateElement = pRoot->firstChildElement(Q("State")); pStateElement;
-         pStateElement = pStateElement->nextSiblingElement(Q("State"))) {
-        std::unique_ptr<QMFxResultState> pState(new QMFxResultState);
-        pState->m_iStateID = pStateElement->getAttributeInt(Q("ID"), -1);
-        if (const qdl::XmlElement* pValues = pStateElement->firstChildElement(Q("ResultValues")))
-            QMFxAccess::ReadIntValues(pValues, &pState->m_aiBlockIDs);
-        if (!AddState(pState.get()))
-            return false;
-        pState.release();
-    }
+    m_states.DeleteAll();
+    if (!m_states.Read(pRoot))
+        return false;
     m_bRead = true;
     return true;
 }

@@ -17,6 +17,33 @@ struct QMFxResultState {
     QMIntArray m_aiBlockIDs;
 };
 
+// The owned states of a result or transformation results block and their
+// "State" children in the block document.
+class QMFxResultStates {
+public:
+    QMFxResultStates() = default;
+    QMFxResultStates(const QMFxResultStates&) = delete;
+    QMFxResultStates& operator=(const QMFxResultStates&) = delete;
+    ~QMFxResultStates() { DeleteAll(); }
+
+    void DeleteAll();
+    // Takes the state.
+    bool Add(QMFxResultState* pState);
+    int GetSize() const { return m_apStates.GetSize(); }
+    QMFxResultState* Get(int iIndex);
+    QMFxResultState* operator[](int iIndex) const { return m_apStates[iIndex]; }
+    // The first state with exactly that ID, or null.
+    QMFxResultState* FindFirst(int iStateID) const;
+
+    // One "State" child per state, with its "ResultValues" when it has IDs.
+    bool Write(qdl::XmlElement* pRoot) const;
+    // Appends a state per "State" child of pRoot.
+    bool Read(const qdl::XmlElement* pRoot);
+
+private:
+    QMOArray<QMFxResultState*, QMFxResultState*> m_apStates;
+};
+
 class QMFxResultBlock : public QMFxBlock {
 public:
     QMFxResultBlock(QMFxDatabase* pDatabase, int iID);
@@ -57,7 +84,7 @@ public:
 
     // Takes the state.
     bool AddState(QMFxResultState* pState);
-    int GetNumStates() const { return m_apStates.GetSize(); }
+    int GetNumStates() const { return m_states.GetSize(); }
     QMFxResultState* GetState(int iIndex);
     const QMFxResultState* GetState(int iIndex) const;
     // The only state when it has ID -1, else the first with the ID; or null.
@@ -70,7 +97,6 @@ private:
         bool operator()(const QMString& a, const QMString& b) const { return a < b; }
     };
     bool ReadMetaDataFrom(const qdl::XmlElement* pRoot);
-    void DeleteStates();
 
     QMString m_sName;
     int m_iResultType;
@@ -83,5 +109,5 @@ private:
     int m_iBaseResultID;
     int m_iDeriveOperation;
     int m_iBaseResultType;
-    QMOArray<QMFxResultState*, QMFxResultState*> m_apStates;
+    QMFxResultStates m_states;
 };

@@ -1,11 +1,8 @@
 // QMFxTransformationResultsBlock: name, result ID and states in the block
 // document.
 #include "QMFxTransformationResultsBlock.h"
-#include "QMFxAccess.h"
 #include "QMFxBlockFactory.h"
 #include "QMFxDatabase.h"
-
-#include <memory>
 
 QMFX_REGISTER_BLOCK_CLASS(QMFxTransformationResultsBlock, QMFX_TRANSFORMATION_RESULTS)
 
@@ -23,40 +20,20 @@ QMFxTransformationResultsBlock::~QMFxTransformationResultsBlock() { ReleaseData(
 
 void QMFxTransformationResultsBlock::ReleaseData()
 {
-    for (int i = 0; i < m_apStates.GetSize(); ++i)
-        delete m_apStates[i];
-    m_apStates.RemoveAll();
+    m_states.DeleteAll();
     m_bRead = false;
 }
 
-bool QMFxTransformationResultsBlock::AddState(QMFxResultState* pState)
-{
-    QDL_ASSERT(pState);
-    if (!pState)
-        return false;
-    return m_apStates.Add(pState) >= 0;
-}
+bool QMFxTransformationResultsBlock::AddState(QMFxResultState* pState) { return m_states.Add(pState); }
 
-QMFxResultState* QMFxTransformationResultsBlock::GetState(int iIndex)
-{
-    QDL_ASSERT(iIndex >= 0 && iIndex < m_apStates.GetSize());
-    if (iIndex < 0 || iIndex >= m_apStates.GetSize())
-        return nullptr;
-    return m_apStates[iIndex];
-}
+QMFxResultState* QMFxTransformationResultsBlock::GetState(int iIndex) { return m_states.Get(iIndex); }
 
 const QMFxResultState* QMFxTransformationResultsBlock::GetState(int iIndex) const
 {
     return const_cast<QMFxTransformationResultsBlock*>(this)->GetState(iIndex);
 }
 
-QMFxResultState* QMFxTransformationResultsBlock::FindState(int iStateID)
-{
-    for (int i = 0; i < m_apStates.GetSize(); ++i)
-        if (m_apStates[i]->m_iStateID == iStateID)
-            return m_apStates[i];
-    return nullptr;
-}
+QMFxResultState* QMFxTransformationResultsBlock::FindState(int iStateID) { return m_states.FindFirst(iStateID); }
 
 const QMFxResultState* QMFxTransformationResultsBlock::FindState(int iStateID) const
 {
@@ -74,19 +51,8 @@ bool QMFxTransformationResultsBlock::WriteBlock()
         return false;
     pRoot->setAttributeString(Q("Name"), QMToQdlString(m_sName));
     pRoot->setAttributeInt(Q("ResultID"), m_iResultID);
-    for (int i = 0; i < m_apStates.GetSize(); ++i) {
-        const QMFxResultState* pState = m_apStates[i];
-        QDL_ASSERT(pState);
-        if (!pState)
-            continue;
-        qdl::XmlElement* pStateElement = pRoot->addChildElement(Q("State"), qdl::String());
-        if (!pStateElement)
-            return false;
-        pStateElement->setAttributeInt(Q("ID"), pState->m_iStateID);
-        if (pState->m_aiBlockIDs.GetNumItems() > 0)
-            QMFxAccess::WriteIntValues(pStateElement->addChildElement(Q("ResultValues"), qdl::String()),
-                                       pState->m_aiBlockIDs);
-    }
+    if (!m_states.Write(pRoot))
+        return false;
     return FinishWriteBlock(*doc);
 }
 
@@ -128,16 +94,8 @@ bool QMFxTransformationResultsBlock::ReadBlock()
     }
     ReadMetaDataFrom(pRoot);
     ReleaseData();  // a re-read does not add the states twice
-    for (const qdl::XmlElement* pStateElement = pRoot->firstChildElement(Q("State")); pStateElement;
-         pStateElement = pStateElement->nextSiblingElement(Q("State"))) {
-        std::unique_ptr<QMFxResultState> pState(new QMFxResultState);
-        pState->m_iStateID = pStateElement->getAttributeInt(Q("ID"), -1);
-        if (const qdl::XmlElement* pValues = pStateElement->firstChildElement(Q("ResultValues")))
-            QMFxAccess::ReadIntValues(pValues, &pState->m_aiBlockIDs);
-        if (!AddState(pState.get()))
-            return false;
-        pState.release();
-    }
+    if (!m_states.Read(pRoot))
+        return false;
     m_bRead = true;
     return true;
 }

@@ -22,7 +22,7 @@ public:
 
     // Takes the state.
     bool AddState(QMFxResultState* pState);
-    int GetNumStates() const { return m_apStates.GetSize(); }
+    int GetNumStates() const { return m_states.GetSize(); }
     QMFxResultState* GetState(int iIndex);
     const QMFxResultState* GetState(int iIndex) const;
     // The first state with exactly that ID, or null.
@@ -34,5 +34,5 @@ private:
 
     QMString m_sName;
     int m_iResultID;
-    QMOArray<QMFxResultState*, QMFxResultState*> m_apStates;
+    QMFxResultStates m_states;
 };
