@@ -6,25 +6,12 @@
 QMFX_REGISTER_BLOCK_CLASS(QMFxNodeBlock, QMFX_NODES)
 
 QMFxNodeBlock::QMFxNodeBlock(QMFxDatabase* pDatabase, int iID)
-    : QMFxBlock(pDatabase, iID), m_paiNodeIDs(nullptr), m_pNodeIDFinder(nullptr)
+    : QMFxBlock(pDatabase, iID)
 {
     m_iBlockType = QMFX_NODES;
 }
 
-QMFxNodeBlock::~QMFxNodeBlock() { DeleteIDs(); }
-
-void QMFxNodeBlock::DropFinder()
-{
-    delete m_pNodeIDFinder;
-    m_pNodeIDFinder = nullptr;
-}
-
-void QMFxNodeBlock::DeleteIDs()
-{
-    DropFinder();
-    delete m_paiNodeIDs;
-    m_paiNodeIDs = nullptr;
-}
+QMFxNodeBlock::~QMFxNodeBlock() = default;
 
 bool QMFxNodeBlock::SetNodes(const float* pfNodes, int iNumNodes, const int* piNodeIDs)
 {
@@ -35,12 +22,7 @@ bool QMFxNodeBlock::SetNodes(const float* pfNodes, int iNumNodes, const int* piN
     m_aNodes.Free();
     if (iNumNodes > 0)
         m_aNodes.SetData(pfNodes, iNumNodes, 0);
-    DeleteIDs();
-    if (piNodeIDs) {
-        m_paiNodeIDs = new QMIntArray;
-        if (iNumNodes > 0)
-            m_paiNodeIDs->SetData(piNodeIDs, iNumNodes, 0);
-    }
+    m_nodeIDs.Set(piNodeIDs, iNumNodes);
     return true;
 }
 
@@ -51,16 +33,11 @@ bool QMFxNodeBlock::SetNodes(const QMVectorFloatArray& aNodes, const QMIntArray*
         if (aNodes.GetNumItems() > 0)
             m_aNodes.SetData(aNodes.GetDataPointer(), aNodes.GetNumItems(), 0);
     }
-    if (paiNodeIDs && paiNodeIDs == m_paiNodeIDs) {
-        DropFinder();
+    if (paiNodeIDs && paiNodeIDs == m_nodeIDs.Get()) {
+        m_nodeIDs.DropFinder();
         return true;
     }
-    DeleteIDs();
-    if (paiNodeIDs) {
-        m_paiNodeIDs = new QMIntArray;
-        if (paiNodeIDs->GetNumItems() > 0)
-            m_paiNodeIDs->SetData(paiNodeIDs->GetDataPointer(), paiNodeIDs->GetNumItems(), 0);
-    }
+    m_nodeIDs.Set(paiNodeIDs);
     return true;
 }
 
@@ -74,14 +51,10 @@ bool QMFxNodeBlock::Allocate(int iNumNodes, bool bWithIDs)
     if (iNumNodes < 1)
         return false;
     m_aNodes.Alloc(iNumNodes);
-    if (bWithIDs) {
-        DropFinder();
-        if (!m_paiNodeIDs)
-            m_paiNodeIDs = new QMIntArray;
-        m_paiNodeIDs->Alloc(iNumNodes);
-    } else {
-        DeleteIDs();
-    }
+    if (bWithIDs)
+        m_nodeIDs.Allocate(iNumNodes, false);
+    else
+        m_nodeIDs.Delete();
     return true;
 }
 
@@ -92,11 +65,7 @@ bool QMFxNodeBlock::AddNode(const QMVectorFloat& node, int iNodeID)
     m_aNodes.Add(node);
     if (iNodeID < 0)
         return true;
-    if (!m_paiNodeIDs || m_paiNodeIDs->GetNumItems() >= m_paiNodeIDs->GetNumAllocated())
-        return false;
-    DropFinder();
-    m_paiNodeIDs->Add(iNodeID);
-    return true;
+    return m_nodeIDs.Append(iNodeID);
 }
 
 void QMFxNodeBlock::GetNodes(QMVectorArray* pNodeVectorArray) const
@@ -114,15 +83,9 @@ void QMFxNodeBlock::GetNodes(QMVectorArray* pNodeVectorArray) const
 
 int QMFxNodeBlock::GetNodeIndex(int iNodeID)
 {
-    if (!m_paiNodeIDs)
+    if (!m_nodeIDs.Get())
         return iNodeID < m_aNodes.GetNumItems() ? iNodeID : -1;
-    if (m_paiNodeIDs->GetNumItems() == 0)
-        return -1;
-    if (!m_pNodeIDFinder) {
-        m_pNodeIDFinder = new QMIntArrayFinder(m_paiNodeIDs);
-        m_pNodeIDFinder->BuildIndex();
-    }
-    return m_pNodeIDFinder->Find(iNodeID);
+    return m_nodeIDs.Find(iNodeID);
 }
 
 int QMFxNodeBlock::GetNumNodes()
@@ -156,16 +119,16 @@ bool QMFxNodeBlock::WriteBlock()
     qdl::XmlElement* pRoot = CreateRootElement(doc.p());
     if (!pRoot)
         return false;
-    pRoot->setAttributeBool(qdl::String("WithID"), m_paiNodeIDs != nullptr);
+    pRoot->setAttributeBool(qdl::String("WithID"), m_nodeIDs.Get() != nullptr);
     const QMString sBaseName = GetBaseName();
     const int iNumNodes = m_aNodes.GetNumItems();
     if (iNumNodes > 0) {
         QMString sIDsName;
         if (!m_pDatabase->WriteDataVector(sBaseName, m_aNodes))
             return false;
-        if (m_paiNodeIDs) {
+        if (m_nodeIDs.Get()) {
             sIDsName = sBaseName + QMString(L"-IDs");
-            if (!m_pDatabase->WriteDataInt(sIDsName, *m_paiNodeIDs, 1))
+            if (!m_pDatabase->WriteDataInt(sIDsName, *m_nodeIDs.Get(), 1))
                 return false;
         }
         m_pDatabase->AddFileElement(pRoot, sBaseName, iNumNodes, sIDsName);
@@ -195,12 +158,10 @@ bool QMFxNodeBlock::ReadBlock()
             return false;
         }
         if (bWithID && !sIDsName.IsBlank()) {
-            DeleteIDs();
-            m_paiNodeIDs = new QMIntArray;
-            if (!m_pDatabase->ReadDataInt(sIDsName, m_paiNodeIDs, iNumItems)) {
+            if (!m_pDatabase->ReadDataInt(sIDsName, m_nodeIDs.Renew(), iNumItems)) {
                 QDL_LOG_ERROR(m_logger.p(), qdl::String("Error reading node IDs"));
                 // Nodes and ids keep one count: the unread ids are dropped.
-                DeleteIDs();
+                m_nodeIDs.Delete();
                 return false;
             }
         }
@@ -212,6 +173,6 @@ bool QMFxNodeBlock::ReadBlock()
 void QMFxNodeBlock::ReleaseData()
 {
     m_aNodes.Free();
-    DeleteIDs();
+    m_nodeIDs.Delete();
     m_bRead = false;
 }

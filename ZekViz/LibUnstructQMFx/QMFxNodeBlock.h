@@ -6,6 +6,7 @@
 // root's "File" child; a block without nodes has neither.
 
 #include "QMFxBlock.h"
+#include "QMFxIDList.h"
 #include "QMOArray.h"
 
 class QMFxNodeBlock : public QMFxBlock {
@@ -37,8 +38,8 @@ public:
     const QMVectorFloatArray* GetNodes() const { return &m_aNodes; }
     // The nodes as doubles into *pNodeVectorArray (asserted).
     void GetNodes(QMVectorArray* pNodeVectorArray) const;
-    const QMIntArray* GetNodeIDs() const { return m_paiNodeIDs; }
-    bool HasNodeIDs() const { return m_paiNodeIDs != nullptr; }
+    const QMIntArray* GetNodeIDs() const { return m_nodeIDs.Get(); }
+    bool HasNodeIDs() const { return m_nodeIDs.Get() != nullptr; }
     // Index of the node with that id, or -1. Without ids the id is the index.
     int GetNodeIndex(int iNodeID);
     // The node count; a listed block not yet read answers from its document.
@@ -46,10 +47,6 @@ public:
     void TransformNodes(const QMMatrix4& matrix);
 
 private:
-    void DeleteIDs();
-    void DropFinder();
-
     QMVectorFloatArray m_aNodes;
-    QMIntArray* m_paiNodeIDs;
-    QMIntArrayFinder* m_pNodeIDFinder;
+    QMFxIDList m_nodeIDs;
 };

@@ -13,31 +13,18 @@ qdl::String Q(const char* sz) { return qdl::String(sz); }
 } // namespace
 
 QMFxResultValuesBlock::QMFxResultValuesBlock(QMFxDatabase* pDatabase, int iID)
-    : QMFxBlock(pDatabase, iID), m_iMapToBlockID(-1), m_iNumDimensions(1), m_paiIDs(nullptr), m_paiSortedIDs(nullptr)
+    : QMFxBlock(pDatabase, iID), m_iMapToBlockID(-1), m_iNumDimensions(1)
 {
     m_iBlockType = QMFX_RESULT_VALUES;
 }
 
 QMFxResultValuesBlock::~QMFxResultValuesBlock() { ReleaseData(); }
 
-void QMFxResultValuesBlock::DropFinder()
-{
-    delete m_paiSortedIDs;
-    m_paiSortedIDs = nullptr;
-}
-
-void QMFxResultValuesBlock::DeleteIDs()
-{
-    DropFinder();
-    delete m_paiIDs;
-    m_paiIDs = nullptr;
-}
-
 void QMFxResultValuesBlock::ReleaseData()
 {
     m_afValues.Free();
     m_avValues.Free();
-    DeleteIDs();
+    m_ids.Delete();
     m_bRead = false;
 }
 
@@ -78,26 +65,10 @@ void QMFxResultValuesBlock::GetVectorValues(QMVectorArray* pVectorArray) const
 int QMFxResultValuesBlock::GetIndexOfID(int iID)
 {
     QDL_ASSERT(iID >= 0);
-    if (!m_paiIDs)
+    if (!m_ids.Get())
         return (iID >= 1 && iID <= GetNumItems()) ? iID - 1 : -1;
-    if (m_paiIDs->GetNumItems() == 0)
-        return -1;
     // Built on the first lookup, so that blocks built in memory answer too.
-    if (!m_paiSortedIDs) {
-        m_paiSortedIDs = new QMIntArrayFinder(m_paiIDs);
-        m_paiSortedIDs->BuildIndex();
-    }
-    return m_paiSortedIDs->Find(iID);
-}
-
-void QMFxResultValuesBlock::SetIDs(const int* piIDs, int iNumIDs)
-{
-    DeleteIDs();
-    if (!piIDs)
-        return;
-    m_paiIDs = new QMIntArray;
-    if (iNumIDs > 0)
-        m_paiIDs->SetData(piIDs, iNumIDs, 0);
+    return m_ids.Find(iID);
 }
 
 bool QMFxResultValuesBlock::SetValues(const float* pfResult, int iNumValues, const int* piIDs)
@@ -116,7 +87,7 @@ bool QMFxResultValuesBlock::SetValues(const float* pfResult, int iNumValues, con
         if (iNumValues / 3 > 0)
             m_avValues.SetData(pfResult, iNumValues / 3, 0);
     }
-    SetIDs(piIDs, iNumValues / m_iNumDimensions);
+    m_ids.Set(piIDs, iNumValues / m_iNumDimensions);
     return true;
 }
 
@@ -126,8 +97,8 @@ bool QMFxResultValuesBlock::SetFloatValues(const QMFloatArray& afValues, const Q
         return false;
     if (&afValues != &m_afValues)
         m_afValues = afValues;
-    if (paiIDs != m_paiIDs)
-        SetIDs(paiIDs ? paiIDs->GetDataPointer() : nullptr, paiIDs ? paiIDs->GetNumItems() : 0);
+    if (paiIDs != m_ids.Get())
+        m_ids.Set(paiIDs ? paiIDs->GetDataPointer() : nullptr, paiIDs ? paiIDs->GetNumItems() : 0);
     return true;
 }
 
@@ -137,8 +108,8 @@ bool QMFxResultValuesBlock::SetVectorValues(const QMVectorFloatArray& avValues, 
         return false;
     if (&avValues != &m_avValues)
         m_avValues = avValues;
-    if (paiIDs != m_paiIDs)
-        SetIDs(paiIDs ? paiIDs->GetDataPointer() : nullptr, paiIDs ? paiIDs->GetNumItems() : 0);
+    if (paiIDs != m_ids.Get())
+        m_ids.Set(paiIDs ? paiIDs->GetDataPointer() : nullptr, paiIDs ? paiIDs->GetNumItems() : 0);
     return true;
 }
 
@@ -162,12 +133,8 @@ bool QMFxResultValuesBlock::Allocate(int iNumItems, bool bWithIDs, bool bSetCoun
     } else {
         m_avValues.Alloc(iNumItems, -1, bSetCount);
     }
-    if (bWithIDs) {
-        DropFinder();
-        if (!m_paiIDs)
-            m_paiIDs = new QMIntArray;
-        m_paiIDs->Alloc(iNumItems, -1, bSetCount);
-    }
+    if (bWithIDs)
+        m_ids.Allocate(iNumItems, bSetCount);
     return true;
 }
 
@@ -178,11 +145,7 @@ bool QMFxResultValuesBlock::AddValue(float fValue, int iID)
     m_afValues.Add(fValue);
     if (iID < 0)
         return true;
-    if (!m_paiIDs || m_paiIDs->GetNumItems() >= m_paiIDs->GetNumAllocated())
-        return false;
-    DropFinder();
-    m_paiIDs->Add(iID);
-    return true;
+    return m_ids.Append(iID);
 }
 
 bool QMFxResultValuesBlock::AddValue(const QMVectorFloat& vValue, int iID)
@@ -192,11 +155,7 @@ bool QMFxResultValuesBlock::AddValue(const QMVectorFloat& vValue, int iID)
     m_avValues.Add(vValue);
     if (iID < 0)
         return true;
-    if (!m_paiIDs || m_paiIDs->GetNumItems() >= m_paiIDs->GetNumAllocated())
-        return false;
-    DropFinder();
-    m_paiIDs->Add(iID);
-    return true;
+    return m_ids.Append(iID);
 }
 
 bool QMFxResultValuesBlock::SetValue(int iIndex, float fValue, int iID)
@@ -206,12 +165,7 @@ bool QMFxResultValuesBlock::SetValue(int iIndex, float fValue, int iID)
     m_afValues.Set(iIndex, fValue);
     if (iID < 0)
         return true;
-    const int iItem = iIndex / m_iNumDimensions;
-    if (!m_paiIDs || iItem >= m_paiIDs->GetNumItems())
-        return false;
-    DropFinder();
-    m_paiIDs->Set(iItem, iID);
-    return true;
+    return m_ids.SetAt(iIndex / m_iNumDimensions, iID);
 }
 
 bool QMFxResultValuesBlock::SetValue(int iIndex, const QMVectorFloat& vValue, int iID)
@@ -221,11 +175,7 @@ bool QMFxResultValuesBlock::SetValue(int iIndex, const QMVectorFloat& vValue, in
     m_avValues.Set(iIndex, vValue);
     if (iID < 0)
         return true;
-    if (!m_paiIDs || iIndex >= m_paiIDs->GetNumItems())
-        return false;
-    DropFinder();
-    m_paiIDs->Set(iIndex, iID);
-    return true;
+    return m_ids.SetAt(iIndex, iID);
 }
 
 void QMFxResultValuesBlock::NormalizeValues(const QMFloatMinMax& range)
@@ -247,7 +197,7 @@ bool QMFxResultValuesBlock::WriteBlock()
         return false;
     pRoot->setAttributeInt(Q("MapToBlockID"), m_iMapToBlockID);
     pRoot->setAttributeInt(Q("NumDimensions"), m_iNumDimensions);
-    pRoot->setAttributeBool(Q("WithID"), m_paiIDs != nullptr);
+    pRoot->setAttributeBool(Q("WithID"), m_ids.Get() != nullptr);
     const QMString sBaseName = GetBaseName();
     bool bWritten = true;
     if (m_iNumDimensions == 1)
@@ -259,9 +209,9 @@ bool QMFxResultValuesBlock::WriteBlock()
     if (!bWritten)
         return false;
     QMString sIDsName;
-    if (m_paiIDs) {
+    if (m_ids.Get()) {
         sIDsName = sBaseName + QMString(L"-IDs");
-        if (!m_pDatabase->WriteDataInt(sIDsName, *m_paiIDs, 1))
+        if (!m_pDatabase->WriteDataInt(sIDsName, *m_ids.Get(), 1))
             return false;
     }
     m_pDatabase->AddFileElement(pRoot, sBaseName, GetNumItems(), sIDsName);
@@ -310,16 +260,13 @@ bool QMFxResultValuesBlock::ReadBlock()
         return false;
     }
     if (bWithID && !sIDsName.IsBlank()) {
-        DeleteIDs();
-        m_paiIDs = new QMIntArray;
-        if (!m_pDatabase->ReadDataInt(sIDsName, m_paiIDs, iNumItems)) {
+        if (!m_pDatabase->ReadDataInt(sIDsName, m_ids.Renew(), iNumItems)) {
             QDL_LOG_ERROR(m_logger.p(), Q("Error reading result IDs"));
             // Items and ids keep one count: the unread ids are dropped.
-            DeleteIDs();
+            m_ids.Delete();
             return false;
         }
-        m_paiSortedIDs = new QMIntArrayFinder(m_paiIDs);
-        m_paiSortedIDs->BuildIndex();
+        m_ids.BuildFinder();
     }
     m_bRead = true;
     return true;

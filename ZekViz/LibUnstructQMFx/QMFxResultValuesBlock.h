@@ -4,6 +4,7 @@
 // optionally with the id of the node or element of each item.
 
 #include "QMFxBlock.h"
+#include "QMFxIDList.h"
 #include "QMOArray.h"
 #include "QMORange.h"
 
@@ -23,8 +24,8 @@ public:
     void SetNumDimensions(int iNum) { m_iNumDimensions = iNum; }
     void SetDimension(int iNum) { m_iNumDimensions = iNum; }
     int GetNumItems() const;
-    bool HasIDs() const { return m_paiIDs != nullptr; }
-    QMIntArray* GetIDs() const { return m_paiIDs; }
+    bool HasIDs() const { return m_ids.Get() != nullptr; }
+    QMIntArray* GetIDs() const { return m_ids.Get(); }
     // Dimension 1 or 6 / 3; null otherwise.
     QMFloatArray* GetFloatValues();
     QMVectorFloatArray* GetVectorValues();
@@ -49,14 +50,9 @@ public:
     void NormalizeValues(const QMFloatMinMax& range);
 
 private:
-    void SetIDs(const int* piIDs, int iNumIDs);
-    void DeleteIDs();
-    void DropFinder();
-
     int m_iMapToBlockID;
     int m_iNumDimensions;
     QMFloatArray m_afValues;
     QMVectorFloatArray m_avValues;
-    QMIntArray* m_paiIDs;
-    QMIntArrayFinder* m_paiSortedIDs;
+    QMFxIDList m_ids;
 };
