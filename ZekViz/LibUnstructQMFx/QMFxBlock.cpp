@@ -72,6 +72,14 @@ qdl::XmlElement* QMFxBlock::GetRootElement(qdl::XmlDocument* pDoc)
     return pRoot;
 }
 
+const qdl::XmlElement* QMFxBlock::ReadRootElement(qdl::XmlDocument* pDoc)
+{
+    const qdl::XmlElement* pRoot = GetRootElement(pDoc);
+    if (!pRoot)
+        QDL_LOG_ERROR(m_logger.p(), qdl::String("Invalid XML"));
+    return pRoot;
+}
+
 qdl::XmlElement* QMFxBlock::CreateRootElement(qdl::XmlDocument* pDoc)
 {
     QDL_ASSERT(pDoc);

@@ -67,6 +67,8 @@ public:
     bool WriteBlockXml(const qdl::XmlDocument& doc);
 
 protected:
+    // GetRootElement, and "Invalid XML" logged after it when there is no root.
+    const qdl::XmlElement* ReadRootElement(qdl::XmlDocument* pDoc);
     // The last step of every WriteBlock: WriteBlockXml, and "File write error"
     // when it fails.
     bool FinishWriteBlock(const qdl::XmlDocument& doc);

@@ -186,11 +186,9 @@ bool QMFxGeometryBlock::HasGeometryCountPerState()
     if (!m_pDatabase)
         return false;
     qdl::ref<qdl::XmlDocument> doc = qdl::XmlDocument::create();
-    const qdl::XmlElement* pRoot = GetRootElement(doc.p());
-    if (!pRoot) {
-        QDL_LOG_ERROR(m_logger.p(), Q("Invalid XML"));
+    const qdl::XmlElement* pRoot = ReadRootElement(doc.p());
+    if (!pRoot)
         return false;
-    }
     int iCount = 0;
     return ReadCount(pRoot, &iCount);
 }
@@ -274,11 +272,9 @@ bool QMFxGeometryBlock::ReadBlock()
     if (m_bRead)
         return true;
     qdl::ref<qdl::XmlDocument> doc = qdl::XmlDocument::create();
-    const qdl::XmlElement* pRoot = GetRootElement(doc.p());
-    if (!pRoot) {
-        QDL_LOG_ERROR(m_logger.p(), Q("Invalid XML"));
+    const qdl::XmlElement* pRoot = ReadRootElement(doc.p());
+    if (!pRoot)
         return false;
-    }
     int iCount = 1;
     const bool bCurrentForm = ReadCount(pRoot, &iCount);
     if (bCurrentForm) {
@@ -350,11 +346,9 @@ bool QMFxGeometryBlock::GetLegacyGeometryInfo(QMDataFEMGeometryInfoINPArray* pGe
     if (!m_pDatabase || !pGeoInfos)
         return false;
     qdl::ref<qdl::XmlDocument> doc = qdl::XmlDocument::create();
-    const qdl::XmlElement* pRoot = GetRootElement(doc.p());
-    if (!pRoot) {
-        QDL_LOG_ERROR(m_logger.p(), Q("Invalid XML"));
+    const qdl::XmlElement* pRoot = ReadRootElement(doc.p());
+    if (!pRoot)
         return false;
-    }
     const qdl::XmlElement* pState = pRoot->firstChildElement(Q("State"));
     if (!pState)
         return true;

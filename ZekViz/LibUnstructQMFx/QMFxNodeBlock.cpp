@@ -144,11 +144,9 @@ bool QMFxNodeBlock::ReadBlock()
     if (m_bRead)
         return true;
     qdl::ref<qdl::XmlDocument> doc = qdl::XmlDocument::create();
-    const qdl::XmlElement* pRoot = GetRootElement(doc.p());
-    if (!pRoot) {
-        QDL_LOG_ERROR(m_logger.p(), qdl::String("Invalid XML"));
+    const qdl::XmlElement* pRoot = ReadRootElement(doc.p());
+    if (!pRoot)
         return false;
-    }
     const bool bWithID = pRoot->getAttributeBool(qdl::String("WithID"), false);
     QMString sFilename, sIDsName;
     int iNumItems = -1;

@@ -226,11 +226,9 @@ bool QMFxResultValuesBlock::ReadBlock()
     if (m_bRead)
         return true;
     qdl::ref<qdl::XmlDocument> doc = qdl::XmlDocument::create();
-    const qdl::XmlElement* pRoot = GetRootElement(doc.p());
-    if (!pRoot) {
-        QDL_LOG_ERROR(m_logger.p(), Q("Invalid XML"));
+    const qdl::XmlElement* pRoot = ReadRootElement(doc.p());
+    if (!pRoot)
         return false;
-    }
     m_iMapToBlockID = pRoot->getAttributeInt(Q("MapToBlockID"), -1);
     m_iNumDimensions = pRoot->getAttributeInt(Q("NumDimensions"), 1);
     const bool bWithID = pRoot->getAttributeBool(Q("WithID"), false);

@@ -180,11 +180,9 @@ bool QMFxSetBlock::ReadMetaData()
     if (!m_pDatabase)
         return false;
     qdl::ref<qdl::XmlDocument> doc = qdl::XmlDocument::create();
-    const qdl::XmlElement* pRoot = GetRootElement(doc.p());
-    if (!pRoot) {
-        QDL_LOG_ERROR(m_logger.p(), Q("Invalid XML"));
+    const qdl::XmlElement* pRoot = ReadRootElement(doc.p());
+    if (!pRoot)
         return false;
-    }
     return DoReadMetaData(pRoot);
 }
 
@@ -196,11 +194,9 @@ bool QMFxSetBlock::ReadBlock()
     if (m_bRead)
         return true;
     qdl::ref<qdl::XmlDocument> doc = qdl::XmlDocument::create();
-    const qdl::XmlElement* pRoot = GetRootElement(doc.p());
-    if (!pRoot) {
-        QDL_LOG_ERROR(m_logger.p(), Q("Invalid XML"));
+    const qdl::XmlElement* pRoot = ReadRootElement(doc.p());
+    if (!pRoot)
         return false;
-    }
     if (!DoReadMetaData(pRoot))
         return false;
     // Group records kept by ReleaseData (callers may hold them) are refilled

@@ -70,11 +70,9 @@ bool QMFxTransformationResultsBlock::ReadMetaData()
     if (!m_pDatabase)
         return false;
     qdl::ref<qdl::XmlDocument> doc = qdl::XmlDocument::create();
-    const qdl::XmlElement* pRoot = GetRootElement(doc.p());
-    if (!pRoot) {
-        QDL_LOG_ERROR(m_logger.p(), Q("Invalid XML"));
+    const qdl::XmlElement* pRoot = ReadRootElement(doc.p());
+    if (!pRoot)
         return false;
-    }
     ReadMetaDataFrom(pRoot);
     return true;
 }
@@ -87,11 +85,9 @@ bool QMFxTransformationResultsBlock::ReadBlock()
     if (m_bRead)
         return true;
     qdl::ref<qdl::XmlDocument> doc = qdl::XmlDocument::create();
-    const qdl::XmlElement* pRoot = GetRootElement(doc.p());
-    if (!pRoot) {
-        QDL_LOG_ERROR(m_logger.p(), Q("Invalid XML"));
+    const qdl::XmlElement* pRoot = ReadRootElement(doc.p());
+    if (!pRoot)
         return false;
-    }
     ReadMetaDataFrom(pRoot);
     ReleaseData();  // a re-read does not add the states twice
     if (!m_states.Read(pRoot))
