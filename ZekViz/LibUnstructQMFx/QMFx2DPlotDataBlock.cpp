@@ -101,11 +101,9 @@ bool QMFx2DPlotDataBlock::ReadBlock()
     if (m_bRead)
         return true;
     qdl::ref<qdl::XmlDocument> doc = qdl::XmlDocument::create();
-    const qdl::XmlElement* pRoot = GetRootElement(doc.p());
-    if (!pRoot) {
-        QDL_LOG_ERROR(m_logger.p(), Q("Invalid XML"));
+    const qdl::XmlElement* pRoot = ReadRootElement(doc.p());
+    if (!pRoot)
         return false;
-    }
     m_sName = QMFromQdlString(pRoot->getAttributeString(Q("Name"), qdl::String()));
     for (const qdl::XmlElement* pElement = pRoot->firstChildElement(Q("Variable")); pElement;
          pElement = pElement->nextSiblingElement(Q("Variable"))) {

@@ -153,11 +153,9 @@ bool QMFxCrossSectionsBlock::ReadBlock()
     if (m_bRead)
         return true;
     qdl::ref<qdl::XmlDocument> doc = qdl::XmlDocument::create();
-    const qdl::XmlElement* pRoot = GetRootElement(doc.p());
-    if (!pRoot) {
-        QDL_LOG_ERROR(m_logger.p(), Q("Invalid XML"));
+    const qdl::XmlElement* pRoot = ReadRootElement(doc.p());
+    if (!pRoot)
         return false;
-    }
     for (const qdl::XmlElement* pSection = pRoot->firstChildElement(Q("CrossSection")); pSection;
          pSection = pSection->nextSiblingElement(Q("CrossSection"))) {
         QMFxCrossSectionData* pData = new QMFxCrossSectionData;

@@ -432,11 +432,9 @@ bool QMFxElementBlock::ReadBlock()
     if (m_bRead)
         return true;
     qdl::ref<qdl::XmlDocument> doc = qdl::XmlDocument::create();
-    const qdl::XmlElement* pRoot = GetRootElement(doc.p());
-    if (!pRoot) {
-        QDL_LOG_ERROR(m_logger.p(), Q("Invalid XML"));
+    const qdl::XmlElement* pRoot = ReadRootElement(doc.p());
+    if (!pRoot)
         return false;
-    }
     ReadRootAttributes(pRoot);
     for (const qdl::XmlElement* pGroupElement = pRoot->firstChildElement(Q("ElementGroup")); pGroupElement;
          pGroupElement = pGroupElement->nextSiblingElement(Q("ElementGroup"))) {

@@ -102,11 +102,9 @@ bool QMFxGeometryInfoBlock::ReadBlock()
     if (m_bRead)
         return true;
     qdl::ref<qdl::XmlDocument> doc = qdl::XmlDocument::create();
-    const qdl::XmlElement* pRoot = GetRootElement(doc.p());
-    if (!pRoot) {
-        QDL_LOG_ERROR(m_logger.p(), Q("Invalid XML"));
+    const qdl::XmlElement* pRoot = ReadRootElement(doc.p());
+    if (!pRoot)
         return false;
-    }
     const int iCount = pRoot->getAttributeInt(Q("GeometryCountPerState"), -1);
     int iNumChildren = 0;
     for (const qdl::XmlElement* p = pRoot->firstChildElement(Q("Geometry")); p; p = p->nextSiblingElement(Q("Geometry")))

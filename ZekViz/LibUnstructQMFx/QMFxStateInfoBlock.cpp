@@ -135,11 +135,9 @@ bool QMFxStateInfoBlock::ReadBlock()
     if (m_bRead)
         return true;
     qdl::ref<qdl::XmlDocument> doc = qdl::XmlDocument::create();
-    const qdl::XmlElement* pRoot = GetRootElement(doc.p());
-    if (!pRoot) {
-        QDL_LOG_ERROR(m_logger.p(), Q("Invalid XML"));
+    const qdl::XmlElement* pRoot = ReadRootElement(doc.p());
+    if (!pRoot)
         return false;
-    }
     for (const qdl::XmlElement* pElement = pRoot->firstChildElement(Q("State")); pElement;
          pElement = pElement->nextSiblingElement(Q("State"))) {
         std::unique_ptr<QMFxStateInfo> pState(new QMFxStateInfo);

@@ -52,11 +52,9 @@ bool QMFxTransformationResultValuesBlock::ReadBlock()
     if (m_bRead)
         return true;
     qdl::ref<qdl::XmlDocument> doc = qdl::XmlDocument::create();
-    const qdl::XmlElement* pRoot = GetRootElement(doc.p());
-    if (!pRoot) {
-        QDL_LOG_ERROR(m_logger.p(), Q("Invalid XML"));
+    const qdl::XmlElement* pRoot = ReadRootElement(doc.p());
+    if (!pRoot)
         return false;
-    }
     m_iMapToBlockID = pRoot->getAttributeInt(Q("MapToBlockID"), -1);
     m_iMapToBlockType = QMFxDatabase::GetBlockTypeFromName(
         QMFromQdlString(pRoot->getAttributeString(Q("MapToBlockType"), qdl::String())));
