@@ -2,6 +2,7 @@
 
 #include "qdlAssert.h"
 
+#include <climits>
 #include <unordered_set>
 #include <vector>
 
@@ -209,7 +210,8 @@ int QMLegacyPropertyGroupAPI::GetNextGroupID() const
         QDL_ASSERT(pGroup);
         if (pGroup && pGroup->GetID() > iMaxID) iMaxID = pGroup->GetID();
     }
-    return iMaxID + 1;
+    // No ID follows INT_MAX: the largest stays the answer rather than wrapping.
+    return iMaxID == INT_MAX ? INT_MAX : iMaxID + 1;
 }
 
 // ---------------------------------------------------------------------------

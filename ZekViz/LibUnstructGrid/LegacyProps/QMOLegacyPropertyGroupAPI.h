@@ -134,7 +134,8 @@ public:
     // order of the others.
     void RemoveGroupsOfType(int iGroupType);
     bool RemoveAllGroups();
-    // One more than the largest sub-group ID; 0 without sub-groups.
+    // One more than the largest sub-group ID (INT_MAX stays INT_MAX); 0
+    // without sub-groups.
     int GetNextGroupID() const;
     // True when pGroup is a sub-group of this group at any depth.
     bool HoldsGroup(const QMLegacyPropertyGroupAPI* pGroup) const;

@@ -3,6 +3,7 @@
 #include "qdlAssert.h"
 #include "qdlTrace.h"
 
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -131,6 +132,10 @@ bool QMPropertyValue::SetMatrix(const QMMatrix4& mValue) { return StoreBytes(mVa
 bool QMPropertyValue::SetString(const QMString& sValue)
 {
     const int n = sValue.Length();
+    // The byte count must fit the byte array's int count.
+    const long long llNumBytes = (static_cast<long long>(n) + 1) * static_cast<long long>(sizeof(wchar_t));
+    QDL_ASSERT(llNumBytes <= INT_MAX);
+    if (llNumBytes > INT_MAX) return false;
     std::vector<wchar_t> acChars(static_cast<size_t>(n) + 1, L'\0');
     if (n > 0) std::memcpy(acChars.data(), sValue.CStr(), static_cast<size_t>(n) * sizeof(wchar_t));
     return StoreBytes(acChars.data(), static_cast<int>(acChars.size() * sizeof(wchar_t)), QM_PT_STRING);

@@ -89,7 +89,9 @@ public:
     bool SetBool(QMbool bValue);
     bool SetVector(const QMVector& vValue);
     bool SetMatrix(const QMMatrix4& mValue);
-    // A null or empty string stores one zero character.
+    // A null or empty string stores one zero character. A text whose bytes
+    // would pass INT_MAX is reported ("llNumBytes <= INT_MAX"), not stored,
+    // and gives false.
     bool SetString(const QMString& sValue);
     bool SetByteColor(const QMByteColor& color);
     bool SetResultID(const QMResultID& resultID);

@@ -13,3 +13,5 @@ public:
 private:
     bool* m_pbDeleted;
 };
+
+typedef DeletionTracked<QMRefCountClass> PropTracked;

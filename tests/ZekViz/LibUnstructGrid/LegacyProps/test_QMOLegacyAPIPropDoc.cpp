@@ -17,14 +17,14 @@
 
 namespace {
 
-std::string A(const QMString& s)
+std::string PropDocAscii(const QMString& s)
 {
     QMString sCopy(s);
     const QMAsciiText text = sCopy.ToAscii();
     return text.IsNull() ? std::string() : std::string(text.c_str());
 }
 
-std::vector<std::string> Split(const std::string& s, char c)
+std::vector<std::string> PropDocSplit(const std::string& s, char c)
 {
     std::vector<std::string> out(1);
     for (char ch : s) {
@@ -36,7 +36,7 @@ std::vector<std::string> Split(const std::string& s, char c)
 
 // The classes of the property list: abbreviation, class type (-1: none),
 // the ID block, and the number of rows the list gives (deprecated rows apart).
-struct ClassBlock {
+struct PropDocClassBlock {
     const char* pszAbbreviation;
     int iClassType;
     int iFirstID;
@@ -44,7 +44,7 @@ struct ClassBlock {
     int iNumRows;
 };
 
-const ClassBlock kClassBlocks[] = {
+const PropDocClassBlock kPropDocClassBlocks[] = {
     {"VS", 101, 1001, 1901, 107},
     {"BG", 102, 2001, 2007, 7},
     {"NC", 127, 23001, 23030, 30},
@@ -76,14 +76,14 @@ const ClassBlock kClassBlocks[] = {
 };
 
 // Rows with texts of their own: ID, name, default text, description.
-struct GivenRow {
+struct PropDocGivenRow {
     int iID;
     const char* pszName;
     const char* pszDefault;
     const char* pszDescription;
 };
 
-const GivenRow kGivenRows[] = {
+const PropDocGivenRow kPropDocGivenRows[] = {
     {1001, "QM_PS_VS_VIEW_TITLE", "",
      "The name of the view. Can be shown in the 3D view and in the info box."},
     {1002, "QM_PB_VS_SHOW_TITLE", "QM_FALSE",
@@ -163,12 +163,12 @@ const GivenRow kGivenRows[] = {
 };
 
 // The deprecated rows, in table order.
-const int kDeprecatedIDs[] = {16017, 16018, 16106, 16025, 16031, 16026, 16032, 13034};
+const int kPropDocDeprecatedIDs[] = {16017, 16018, 16106, 16025, 16031, 16026, 16032, 13034};
 
 // The default and description every other row follows, made from its name.
-void Convention(const std::string& sName, std::string* psDefault, std::string* psDescription)
+void PropDocConvention(const std::string& sName, std::string* psDefault, std::string* psDescription)
 {
-    const std::vector<std::string> asTokens = Split(sName, '_');
+    const std::vector<std::string> asTokens = PropDocSplit(sName, '_');
     static const std::map<std::string, std::string> kDefaults = {
         {"PM", "Identity"}, {"PR", "-1"}, {"PP", "NULL"}, {"PN", "NULL"}, {"PG", "NULL"},
         {"PA", "<-1,-1,-1,-1,-1,0>"}};
@@ -203,12 +203,12 @@ TEST(QMLegacyAPIPropDoc, TableHoldsTheDocumentedRows)
         {"PM", QM_PT_MATRIX4},     {"PS", QM_PT_STRING},      {"PC", QM_PT_BYTE_COLOR},  {"PR", QM_PT_RESULT_ID},
         {"PP", QM_PT_REF_POINTER}, {"PN", QM_PT_REF_POINTER}, {"PG", QM_PT_REF_POINTER}, {"PT", QM_PT_RGBA_COLOR},
         {"PA", QM_PT_PART_ITEM}};
-    std::map<int, GivenRow> given;
-    for (const GivenRow& row : kGivenRows) given[row.iID] = row;
+    std::map<int, PropDocGivenRow> given;
+    for (const PropDocGivenRow& row : kPropDocGivenRows) given[row.iID] = row;
     ASSERT_EQ(given.size(), 38u);
-    const std::set<int> deprecated(std::begin(kDeprecatedIDs), std::end(kDeprecatedIDs));
-    std::map<std::string, const ClassBlock*> blocks;
-    for (const ClassBlock& block : kClassBlocks) blocks[block.pszAbbreviation] = &block;
+    const std::set<int> deprecated(std::begin(kPropDocDeprecatedIDs), std::end(kPropDocDeprecatedIDs));
+    std::map<std::string, const PropDocClassBlock*> blocks;
+    for (const PropDocClassBlock& block : kPropDocClassBlocks) blocks[block.pszAbbreviation] = &block;
 
     std::set<int> ids;
     std::set<std::string> names;
@@ -219,7 +219,7 @@ TEST(QMLegacyAPIPropDoc, TableHoldsTheDocumentedRows)
     for (int i = 0; i < aEntries.GetSize(); ++i) {
         const QMLegacyAPIPropDocEntry* pEntry = aEntries[i];
         ASSERT_NE(pEntry, nullptr);
-        const std::string sName = A(pEntry->sName);
+        const std::string sName = PropDocAscii(pEntry->sName);
         SCOPED_TRACE(sName);
         ids.insert(pEntry->iPropertyID);
         names.insert(sName);
@@ -227,38 +227,38 @@ TEST(QMLegacyAPIPropDoc, TableHoldsTheDocumentedRows)
         EXPECT_EQ(pEntry->uiNameHash, QMStringHash(pEntry->sName));
         EXPECT_NE(pEntry->uiNameHash, 0u);
 
-        const std::vector<std::string> asTokens = Split(sName, '_');
+        const std::vector<std::string> asTokens = PropDocSplit(sName, '_');
         ASSERT_GE(asTokens.size(), 4u);
         EXPECT_EQ(asTokens[0], "QM");
         ASSERT_EQ(kLetterTypes.count(asTokens[1]), 1u);
         EXPECT_EQ(pEntry->iDataType, kLetterTypes.at(asTokens[1]));
         ++rowsPerLetters[asTokens[1]];
         ASSERT_EQ(blocks.count(asTokens[2]), 1u);
-        const ClassBlock& block = *blocks[asTokens[2]];
+        const PropDocClassBlock& block = *blocks[asTokens[2]];
         EXPECT_GE(pEntry->iPropertyID, block.iFirstID);
         EXPECT_LE(pEntry->iPropertyID, block.iLastID);
         ++rowsPerClass[asTokens[2]];
 
-        const std::string sDefault = A(pEntry->sDefault), sDescription = A(pEntry->sDescription);
+        const std::string sDefault = PropDocAscii(pEntry->sDefault), sDescription = PropDocAscii(pEntry->sDescription);
         if (deprecated.count(pEntry->iPropertyID)) {
             deprecatedSeen.push_back(pEntry->iPropertyID);
             EXPECT_EQ(sDefault, "");
             EXPECT_EQ(sDescription, "DEPRECATED");
         } else if (given.count(pEntry->iPropertyID)) {
             ++iNumGivenSeen;
-            const GivenRow& row = given[pEntry->iPropertyID];
+            const PropDocGivenRow& row = given[pEntry->iPropertyID];
             EXPECT_EQ(sName, row.pszName);
             EXPECT_EQ(sDefault, row.pszDefault);
             EXPECT_EQ(sDescription, row.pszDescription);
         } else {
             std::string sConventionDefault, sConventionDescription;
-            Convention(sName, &sConventionDefault, &sConventionDescription);
+            PropDocConvention(sName, &sConventionDefault, &sConventionDescription);
             EXPECT_EQ(sDefault, sConventionDefault);
             EXPECT_EQ(sDescription, sConventionDescription);
         }
 
         EXPECT_EQ(pDoc->FindByName(pEntry->sName), pEntry);
-        EXPECT_EQ(A(QMLegacyAPIPropDoc::PropertyName(pEntry->iPropertyID)), sName);
+        EXPECT_EQ(PropDocAscii(QMLegacyAPIPropDoc::PropertyName(pEntry->iPropertyID)), sName);
     }
     EXPECT_EQ(ids.size(), 593u);
     EXPECT_EQ(names.size(), 593u);
@@ -268,7 +268,7 @@ TEST(QMLegacyAPIPropDoc, TableHoldsTheDocumentedRows)
 
     // The deprecated rows: two between the last annotation and the first
     // embedded-plot row, six at the end.
-    EXPECT_EQ(deprecatedSeen, std::vector<int>(std::begin(kDeprecatedIDs), std::end(kDeprecatedIDs)));
+    EXPECT_EQ(deprecatedSeen, std::vector<int>(std::begin(kPropDocDeprecatedIDs), std::end(kPropDocDeprecatedIDs)));
     for (int i = 0; i < aEntries.GetSize(); ++i) {
         if (aEntries[i]->iPropertyID != 20112) continue;
         ASSERT_LT(i + 3, aEntries.GetSize());
@@ -276,7 +276,7 @@ TEST(QMLegacyAPIPropDoc, TableHoldsTheDocumentedRows)
         EXPECT_EQ(aEntries[i + 2]->iPropertyID, 16018);
         EXPECT_EQ(aEntries[i + 3]->iPropertyID, 21001);
     }
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(aEntries[587 + i]->iPropertyID, kDeprecatedIDs[2 + i]);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(aEntries[587 + i]->iPropertyID, kPropDocDeprecatedIDs[2 + i]);
 
     // Rows per type letters (PC: the list's 62 rows) and per class.
     const std::map<std::string, int> kRowsPerLetters = {
@@ -284,7 +284,7 @@ TEST(QMLegacyAPIPropDoc, TableHoldsTheDocumentedRows)
         {"PR", 19},  {"PP", 1},   {"PN", 1},   {"PG", 7},  {"PT", 1}, {"PA", 8}};
     EXPECT_EQ(rowsPerLetters, kRowsPerLetters);
     int iListed = 0;
-    for (const ClassBlock& block : kClassBlocks) {
+    for (const PropDocClassBlock& block : kPropDocClassBlocks) {
         const std::string sAbbreviation = block.pszAbbreviation;
         const int iDeprecated = sAbbreviation == "PA" ? 7 : (sAbbreviation == "CP" ? 1 : 0);
         EXPECT_EQ(rowsPerClass[sAbbreviation], block.iNumRows + iDeprecated) << sAbbreviation;
@@ -293,7 +293,7 @@ TEST(QMLegacyAPIPropDoc, TableHoldsTheDocumentedRows)
     EXPECT_EQ(iListed, 585);
 
     // Outside the table.
-    for (int iID : {0, -1, 1031, 24008, 50000}) EXPECT_EQ(A(QMLegacyAPIPropDoc::PropertyName(iID)), "N/A") << iID;
+    for (int iID : {0, -1, 1031, 24008, 50000}) EXPECT_EQ(PropDocAscii(QMLegacyAPIPropDoc::PropertyName(iID)), "N/A") << iID;
     EXPECT_EQ(pDoc->FindByName(QMString(L"")), nullptr);
     EXPECT_EQ(pDoc->FindByName(QMString()), nullptr);
     EXPECT_EQ(pDoc->FindByName(QMString(L"QM_PB_VS_SHOW_LEGEN")), nullptr);
@@ -316,18 +316,18 @@ TEST(QMLegacyAPIPropDoc, ClassTypeTable)
     // The class-type table names the classes in the order of the property
     // list, which adds the iso-volume rows without a class type.
     int iRow = 0;
-    for (const ClassBlock& block : kClassBlocks) {
+    for (const PropDocClassBlock& block : kPropDocClassBlocks) {
         if (block.iClassType == -1) continue;
         const QMLegacyAPIClassTypeDoc& row = QMLegacyAPIPropDoc::GetClassTypeDoc(iRow++);
         SCOPED_TRACE(row.iClassType);
         EXPECT_EQ(row.iClassType, block.iClassType);
-        EXPECT_EQ(A(QMString(row.szAbbreviation)), block.pszAbbreviation);
-        const std::string sName = A(QMString(row.szName));
+        EXPECT_EQ(PropDocAscii(QMString(row.szAbbreviation)), block.pszAbbreviation);
+        const std::string sName = PropDocAscii(QMString(row.szName));
         EXPECT_EQ(sName.compare(0, 6, "QM_CT_"), 0);
-        EXPECT_EQ(A(QMLegacyAPIPropDoc::ClassTypeName(row.iClassType)), sName);
+        EXPECT_EQ(PropDocAscii(QMLegacyAPIPropDoc::ClassTypeName(row.iClassType)), sName);
         // One line per context value of the class.
         int iLines = 0;
-        std::string sContext = A(QMString(row.szContextDescription));
+        std::string sContext = PropDocAscii(QMString(row.szContextDescription));
         for (size_t p = 0; p != std::string::npos;) {
             const size_t e = sContext.find("<br>", p);
             if (sContext.substr(p, e == std::string::npos ? std::string::npos : e - p) != "") ++iLines;
@@ -337,9 +337,9 @@ TEST(QMLegacyAPIPropDoc, ClassTypeTable)
     }
     EXPECT_EQ(iRow, 27);
 
-    EXPECT_EQ(A(QMLegacyAPIPropDoc::ClassTypeName(101)), "QM_CT_VIEW_SETTINGS");
-    EXPECT_EQ(A(QMLegacyAPIPropDoc::ClassTypeName(122)), "QM_CT_VIEW_TEXT");
-    for (int iType : {100, 106, 129, 500, 0, -1}) EXPECT_EQ(A(QMLegacyAPIPropDoc::ClassTypeName(iType)), "N/A");
+    EXPECT_EQ(PropDocAscii(QMLegacyAPIPropDoc::ClassTypeName(101)), "QM_CT_VIEW_SETTINGS");
+    EXPECT_EQ(PropDocAscii(QMLegacyAPIPropDoc::ClassTypeName(122)), "QM_CT_VIEW_TEXT");
+    for (int iType : {100, 106, 129, 500, 0, -1}) EXPECT_EQ(PropDocAscii(QMLegacyAPIPropDoc::ClassTypeName(iType)), "N/A");
 
     // Texts of their own: a tab, blanks, a trailing line break.
     const QMLegacyAPIClassTypeDoc& animationFrame = QMLegacyAPIPropDoc::GetClassTypeDoc(4);
@@ -370,8 +370,8 @@ TEST(QMLegacyAPIPropDoc, DataTypeNames)
     const QMLegacyAPIPropDoc* pDoc = QMLegacyAPIPropDoc::Instance();
     const char* const kNames[] = {"N/A",   "Int",    "Float", "Bool",     "Vector",   "Matrix", "String",
                                   "Color", "ResultID", "Pointer", "Raw data", "Color", "PartItem", "N/A"};
-    for (int i = 0; i <= 13; ++i) EXPECT_EQ(A(pDoc->GetDataTypeName(i)), kNames[i]) << i;
-    EXPECT_EQ(A(pDoc->GetDataTypeName(-1)), "N/A");
+    for (int i = 0; i <= 13; ++i) EXPECT_EQ(PropDocAscii(pDoc->GetDataTypeName(i)), kNames[i]) << i;
+    EXPECT_EQ(PropDocAscii(pDoc->GetDataTypeName(-1)), "N/A");
 }
 
 // Two threads that ask for a name at once share one table, built once. Run
@@ -392,8 +392,8 @@ TEST(QMLegacyAPIPropDoc, ConcurrentFirstUse)
     }
     start.set_value();
     for (std::thread& t : threads) t.join();
-    EXPECT_EQ(A(asNames[0]), "QM_PS_VS_VIEW_TITLE");
-    EXPECT_EQ(A(asNames[1]), "QM_PB_IV_VISIBLE_PARTS_ONLY");
+    EXPECT_EQ(PropDocAscii(asNames[0]), "QM_PS_VS_VIEW_TITLE");
+    EXPECT_EQ(PropDocAscii(asNames[1]), "QM_PB_IV_VISIBLE_PARTS_ONLY");
     EXPECT_EQ(apDocs[0], apDocs[1]);
     EXPECT_EQ(apDocs[0]->GetNumProperties(), 593);
 }

@@ -10,10 +10,10 @@
 
 namespace {
 
-typedef qdl::ref<QMLegacyPropertyGroupAPI> GroupRef;
+typedef qdl::ref<QMLegacyPropertyGroupAPI> PropGroupRef;
 
 // The number of "Unhandled class type" reports among the assertions seen.
-size_t CountUnhandled(qdltest::ExpectAsserts& asserts)
+size_t PropGroupCountUnhandled(qdltest::ExpectAsserts& asserts)
 {
     size_t n = 0;
     for (const std::string& e : asserts.exprs())
@@ -21,29 +21,29 @@ size_t CountUnhandled(qdltest::ExpectAsserts& asserts)
     return n;
 }
 
-GroupRef MakeGroup(int iClassType, int iID)
+PropGroupRef PropGroupMake(int iClassType, int iID)
 {
-    GroupRef pGroup = new QMLegacyPropertyGroupAPI;
+    PropGroupRef pGroup = new QMLegacyPropertyGroupAPI;
     if (iClassType != -1) pGroup->SetClassType(iClassType);
     if (iID != -1) pGroup->SetID(iID);
     return pGroup;
 }
 
-std::vector<int> Ints(const QMIntArray& ai)
+std::vector<int> PropGroupInts(const QMIntArray& ai)
 {
     std::vector<int> out;
     for (int i = 0; i < ai.GetNumItems(); ++i) out.push_back(ai.Get(i));
     return out;
 }
 
-typedef DeletionTracked<QMRefCountClass> Tracked;
-typedef DeletionTracked<QMLegacyPropertyGroupAPI> TrackedGroup;
+
+typedef DeletionTracked<QMLegacyPropertyGroupAPI> PropTrackedGroup;
 
 } // namespace
 
 TEST(QMLegacyPropertyGroupAPI, NewGroupHasNoClassAndAnInvalidContext)
 {
-    GroupRef pGroup = new QMLegacyPropertyGroupAPI;
+    PropGroupRef pGroup = new QMLegacyPropertyGroupAPI;
     EXPECT_EQ(pGroup->GetClassType(), -1);
     EXPECT_EQ(pGroup->GetID(), -1);
     EXPECT_EQ(pGroup->GetContextCount(), 0);
@@ -52,17 +52,17 @@ TEST(QMLegacyPropertyGroupAPI, NewGroupHasNoClassAndAnInvalidContext)
     EXPECT_EQ(pGroup->GetNextGroupID(), 0);
     qdltest::ExpectAsserts asserts;
     EXPECT_FALSE(pGroup->IsContextValid());
-    EXPECT_EQ(CountUnhandled(asserts), 1u);
+    EXPECT_EQ(PropGroupCountUnhandled(asserts), 1u);
 }
 
 TEST(QMLegacyPropertyGroupAPI, ContextCountPerClassType)
 {
-    struct Case {
+    struct PropGroupCase {
         int iClassType;
         int iCount;
         bool bReported;
     };
-    const Case aCases[] = {
+    const PropGroupCase aCases[] = {
         {100, 1, false}, {101, 1, false}, {102, 1, false}, {103, 1, false}, {104, 2, false}, {105, 1, false},
         {107, 1, false}, {108, 3, false}, {109, 3, false}, {110, 4, false}, {111, 5, false}, {112, 2, false},
         {113, 2, false}, {114, 1, false}, {115, 2, false}, {116, 2, false}, {117, 2, false}, {118, 2, false},
@@ -71,20 +71,20 @@ TEST(QMLegacyPropertyGroupAPI, ContextCountPerClassType)
         {106, -1, true}, {99, -1, true},  {130, -1, true}, {-1, -1, true},  {0, -1, true},   {499, -1, true},
         {500, -1, false}, {501, -1, false}, {100000, -1, false},
     };
-    for (const Case& c : aCases) {
+    for (const PropGroupCase& c : aCases) {
         SCOPED_TRACE(c.iClassType);
         qdltest::ExpectAsserts asserts;
         EXPECT_EQ(QMLegacyPropertyGroupAPI::GetNumContextValues(c.iClassType), c.iCount);
-        EXPECT_EQ(CountUnhandled(asserts), c.bReported ? 1u : 0u);
+        EXPECT_EQ(PropGroupCountUnhandled(asserts), c.bReported ? 1u : 0u);
         EXPECT_EQ(asserts.count(), c.bReported ? 1u : 0u);
     }
 }
 
 TEST(QMLegacyPropertyGroupAPI, ClassTypeSizesAnUnsetContext)
 {
-    GroupRef pGroup = new QMLegacyPropertyGroupAPI;
+    PropGroupRef pGroup = new QMLegacyPropertyGroupAPI;
     pGroup->SetClassType(QM_CT_COLOR_LEGEND_LEVEL);
-    EXPECT_EQ(Ints(pGroup->GetContext()), std::vector<int>(5, 2147483646));
+    EXPECT_EQ(PropGroupInts(pGroup->GetContext()), std::vector<int>(5, 2147483646));
     for (int i = 0; i < 5; ++i) {
         EXPECT_FALSE(pGroup->IsContextValid());
         pGroup->SetContext(i, i + 10);
@@ -95,16 +95,16 @@ TEST(QMLegacyPropertyGroupAPI, ClassTypeSizesAnUnsetContext)
     EXPECT_FALSE(pGroup->IsContextValid());
 
     pGroup->SetClassType(QM_CT_VIEW_SETTINGS);
-    EXPECT_EQ(Ints(pGroup->GetContext()), std::vector<int>(1, 2147483646));
+    EXPECT_EQ(PropGroupInts(pGroup->GetContext()), std::vector<int>(1, 2147483646));
 
     {
         qdltest::ExpectAsserts asserts;
         pGroup->SetClassType(106);
-        EXPECT_EQ(CountUnhandled(asserts), 1u);
+        EXPECT_EQ(PropGroupCountUnhandled(asserts), 1u);
         EXPECT_EQ(pGroup->GetClassType(), 106);
         EXPECT_EQ(pGroup->GetContextCount(), 0);
         EXPECT_FALSE(pGroup->IsContextValid());
-        EXPECT_EQ(CountUnhandled(asserts), 2u);
+        EXPECT_EQ(PropGroupCountUnhandled(asserts), 2u);
     }
 
     qdltest::ExpectAsserts asserts;
@@ -116,7 +116,7 @@ TEST(QMLegacyPropertyGroupAPI, ClassTypeSizesAnUnsetContext)
 
 TEST(QMLegacyPropertyGroupAPI, ContextSettersCheckIndexAndLength)
 {
-    GroupRef pGroup = MakeGroup(QM_CT_CUTPLANE, -1);
+    PropGroupRef pGroup = PropGroupMake(QM_CT_CUTPLANE, -1);
     qdltest::ExpectAsserts asserts;
     pGroup->SetContext(QMMakeIntArray(1, 2, 3));
     EXPECT_TRUE(asserts.saw("m_aiContext.GetNumItems() == aiContext.GetNumItems()"));
@@ -129,15 +129,15 @@ TEST(QMLegacyPropertyGroupAPI, ContextSettersCheckIndexAndLength)
     EXPECT_TRUE(asserts.saw("iIndex < m_iNumItems"));
 
     pGroup->SetContext(QMMakeIntArray(3, 4));
-    EXPECT_EQ(Ints(pGroup->GetContext()), (std::vector<int>{3, 4}));
+    EXPECT_EQ(PropGroupInts(pGroup->GetContext()), (std::vector<int>{3, 4}));
     EXPECT_TRUE(pGroup->IsContextValid());
 }
 
 TEST(QMLegacyPropertyGroupAPI, UserContextStartsUnset)
 {
-    GroupRef pGroup = MakeGroup(QM_CT_USER_CLASS_BASE + 7, -1);
+    PropGroupRef pGroup = PropGroupMake(QM_CT_USER_CLASS_BASE + 7, -1);
     pGroup->AllocUserContext(3);
-    EXPECT_EQ(Ints(pGroup->GetContext()), std::vector<int>(3, 2147483646));
+    EXPECT_EQ(PropGroupInts(pGroup->GetContext()), std::vector<int>(3, 2147483646));
     EXPECT_FALSE(pGroup->IsContextValid());
     pGroup->SetContext(QMMakeIntArray(1, 2, 3));
     EXPECT_TRUE(pGroup->IsContextValid());
@@ -146,7 +146,7 @@ TEST(QMLegacyPropertyGroupAPI, UserContextStartsUnset)
     pGroup->AllocUserContext(0);
     pGroup->AllocUserContext(-2);
     EXPECT_EQ(asserts.exprs(), (std::vector<std::string>{"iNumValues > 0", "iNumValues > 0"}));
-    EXPECT_EQ(Ints(pGroup->GetContext()), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(PropGroupInts(pGroup->GetContext()), (std::vector<int>{1, 2, 3}));
 
     // A documented class is reported and allocated all the same.
     pGroup->SetClassType(QM_CT_VIEW_SETTINGS);
@@ -163,7 +163,7 @@ TEST(QMLegacyPropertyGroupAPI, UserPropertyRanges)
 
 TEST(QMLegacyPropertyGroupAPI, RepeatedIDsAppendOrReplace)
 {
-    GroupRef pGroup = new QMLegacyPropertyGroupAPI;
+    PropGroupRef pGroup = new QMLegacyPropertyGroupAPI;
     ASSERT_TRUE(pGroup->SetInt(50001, 1, false));
     ASSERT_TRUE(pGroup->SetInt(50001, 2, false));
     EXPECT_EQ(pGroup->GetNumProperties(), 2);
@@ -173,7 +173,7 @@ TEST(QMLegacyPropertyGroupAPI, RepeatedIDsAppendOrReplace)
     EXPECT_EQ(pGroup->FindPropertyIndex(50001, -4), 0);
     EXPECT_EQ(pGroup->FindPropertyIndex(50001, 2), -1);
 
-    GroupRef pOther = new QMLegacyPropertyGroupAPI;
+    PropGroupRef pOther = new QMLegacyPropertyGroupAPI;
     ASSERT_TRUE(pOther->SetInt(50001, 1, false));
     ASSERT_TRUE(pOther->SetInt(50001, 2, true));
     EXPECT_EQ(pOther->GetNumProperties(), 1);
@@ -188,11 +188,11 @@ TEST(QMLegacyPropertyGroupAPI, RepeatedIDsAppendOrReplace)
 
 TEST(QMLegacyPropertyGroupAPI, TypedSettersAndDefaultGetters)
 {
-    GroupRef pGroup = new QMLegacyPropertyGroupAPI;
+    PropGroupRef pGroup = new QMLegacyPropertyGroupAPI;
     QMMatrix4 m;
     m.SetIdentity();
     bool bDeleted = false;
-    Tracked* pObj = new Tracked(&bDeleted);
+    PropTracked* pObj = new PropTracked(&bDeleted);
     EXPECT_TRUE(pGroup->SetInt(1, 5, false));
     EXPECT_TRUE(pGroup->SetFloat(2, 1.5f, false));
     EXPECT_TRUE(pGroup->SetBool(3, true, false));
@@ -239,7 +239,7 @@ TEST(QMLegacyPropertyGroupAPI, TypedSettersAndDefaultGetters)
 
 TEST(QMLegacyPropertyGroupAPI, FailedLookupsGiveNull)
 {
-    GroupRef pGroup = new QMLegacyPropertyGroupAPI;
+    PropGroupRef pGroup = new QMLegacyPropertyGroupAPI;
     pGroup->SetInt(1, 1, false);
     qdltest::ExpectAsserts asserts;
     EXPECT_EQ(pGroup->GetOrCreateProperty(-1, false), nullptr);
@@ -259,20 +259,20 @@ TEST(QMLegacyPropertyGroupAPI, FailedLookupsGiveNull)
 
 TEST(QMLegacyPropertyGroupAPI, ArrayValuesInElementOrder)
 {
-    GroupRef pGroup = new QMLegacyPropertyGroupAPI;
+    PropGroupRef pGroup = new QMLegacyPropertyGroupAPI;
     pGroup->SetInt(5, 100, false);
     const QMIntArray aiValues = QMMakeIntArray(3, 1, 2);
     ASSERT_TRUE(pGroup->SetIntValues(12002, &aiValues));
     QMIntArray aiBack;
     ASSERT_TRUE(pGroup->GetIntValues(12002, &aiBack));
-    EXPECT_EQ(Ints(aiBack), (std::vector<int>{3, 1, 2}));
+    EXPECT_EQ(PropGroupInts(aiBack), (std::vector<int>{3, 1, 2}));
 
     // A result ID value gives its result ID; another type stops the walk.
     pGroup->SetResultID(12002, QMResultID(8, 2), false);
     pGroup->SetFloat(12002, 1.0f, false);
     pGroup->SetInt(12002, 9, false);
     EXPECT_FALSE(pGroup->GetIntValues(12002, &aiBack));
-    EXPECT_EQ(Ints(aiBack), (std::vector<int>{3, 1, 2, 8}));
+    EXPECT_EQ(PropGroupInts(aiBack), (std::vector<int>{3, 1, 2, 8}));
 
     QMResultSectionIDArray aPairs;
     aPairs.Append(QMResultID(4, 1));
@@ -309,7 +309,7 @@ TEST(QMLegacyPropertyGroupAPI, ArrayValuesInElementOrder)
 
 TEST(QMLegacyPropertyGroupAPI, SetColorTruncatesToBytes)
 {
-    GroupRef pGroup = new QMLegacyPropertyGroupAPI;
+    PropGroupRef pGroup = new QMLegacyPropertyGroupAPI;
     const float afColor[3] = {1.0f, 0.5f, 0.0f};
     ASSERT_TRUE(pGroup->SetColor(1, afColor, false));
     EXPECT_TRUE(pGroup->GetByteColor(1, QMByteColor(9, 9, 9)) == QMByteColor(255, 127, 0));
@@ -326,18 +326,18 @@ TEST(QMLegacyPropertyGroupAPI, SetColorTruncatesToBytes)
 
 TEST(QMLegacyPropertyGroupAPI, SubGroupIDsAndLookup)
 {
-    GroupRef pParent = new QMLegacyPropertyGroupAPI;
-    GroupRef pFirst = MakeGroup(QM_CT_CUTPLANE, -1);
+    PropGroupRef pParent = new QMLegacyPropertyGroupAPI;
+    PropGroupRef pFirst = PropGroupMake(QM_CT_CUTPLANE, -1);
     ASSERT_TRUE(pParent->AddGroup(pFirst.p()));
     EXPECT_EQ(pFirst->GetID(), 0);
     EXPECT_EQ(pFirst->refCount(), 2);
-    ASSERT_TRUE(pParent->AddGroup(MakeGroup(QM_CT_ISO_SURFACE, 4).p()));
-    GroupRef pNext = MakeGroup(QM_CT_CUTPLANE, -1);
+    ASSERT_TRUE(pParent->AddGroup(PropGroupMake(QM_CT_ISO_SURFACE, 4).p()));
+    PropGroupRef pNext = PropGroupMake(QM_CT_CUTPLANE, -1);
     ASSERT_TRUE(pParent->AddGroup(pNext.p()));
     EXPECT_EQ(pNext->GetID(), 5);
-    GroupRef pThree = MakeGroup(QM_CT_CUTPLANE, 3);
+    PropGroupRef pThree = PropGroupMake(QM_CT_CUTPLANE, 3);
     ASSERT_TRUE(pParent->AddGroup(pThree.p()));
-    ASSERT_TRUE(pParent->AddGroup(MakeGroup(QM_CT_ISO_SURFACE, 3).p()));
+    ASSERT_TRUE(pParent->AddGroup(PropGroupMake(QM_CT_ISO_SURFACE, 3).p()));
     EXPECT_EQ(pThree->GetID(), 3);
     EXPECT_EQ(pParent->GetNumGroups(), 5);
     EXPECT_EQ(pParent->GetNextGroupID(), 6);
@@ -364,10 +364,14 @@ TEST(QMLegacyPropertyGroupAPI, SubGroupIDsAndLookup)
     EXPECT_EQ(pThree->refCount(), 1);
 
     bool bDeleted = false;
-    pParent->AddGroup(new TrackedGroup(&bDeleted));
+    pParent->AddGroup(new PropTrackedGroup(&bDeleted));
     EXPECT_TRUE(pParent->RemoveAllGroups());
     EXPECT_TRUE(bDeleted);
     EXPECT_EQ(pParent->GetNumGroups(), 0);
+
+    // The largest ID has no successor; the next ID does not wrap to a negative one.
+    ASSERT_TRUE(pParent->AddGroup(PropGroupMake(QM_CT_CUTPLANE, 2147483647).p()));
+    EXPECT_EQ(pParent->GetNextGroupID(), 2147483647);
 }
 
 // A group never holds itself, directly or deeper: such a cycle of
@@ -375,9 +379,9 @@ TEST(QMLegacyPropertyGroupAPI, SubGroupIDsAndLookup)
 TEST(QMLegacyPropertyGroupAPI, AddGroupRefusesCycles)
 {
     bool bRootDeleted = false, bMiddleDeleted = false, bLeafDeleted = false;
-    GroupRef pRoot = new TrackedGroup(&bRootDeleted);
-    GroupRef pMiddle = new TrackedGroup(&bMiddleDeleted);
-    GroupRef pLeaf = new TrackedGroup(&bLeafDeleted);
+    PropGroupRef pRoot = new PropTrackedGroup(&bRootDeleted);
+    PropGroupRef pMiddle = new PropTrackedGroup(&bMiddleDeleted);
+    PropGroupRef pLeaf = new PropTrackedGroup(&bLeafDeleted);
     ASSERT_TRUE(pRoot->AddGroup(pMiddle.p()));
     ASSERT_TRUE(pMiddle->AddGroup(pLeaf.p()));
     // Sharing a sub-group is fine.

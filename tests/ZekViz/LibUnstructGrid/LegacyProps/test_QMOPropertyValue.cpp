@@ -15,12 +15,12 @@
 
 namespace {
 
-std::wstring W(const QMString& s)
+std::wstring PropValueText(const QMString& s)
 {
     return std::wstring(s.CStr());
 }
 
-std::vector<unsigned char> Bytes(const QMPropertyValue& v)
+std::vector<unsigned char> PropValueBytes(const QMPropertyValue& v)
 {
     int n = -1;
     const unsigned char* p = v.GetRawData(&n);
@@ -29,25 +29,24 @@ std::vector<unsigned char> Bytes(const QMPropertyValue& v)
 }
 
 template <class T>
-void Put(std::vector<unsigned char>* pOut, const T& value)
+void PropValuePut(std::vector<unsigned char>* pOut, const T& value)
 {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(&value);
     pOut->insert(pOut->end(), p, p + sizeof(T));
 }
 
-typedef DeletionTracked<QMRefCountClass> Tracked;
 
 // Collects the lines written through qdl::Trace.
-std::vector<std::string> g_traceLines;
-void TraceToLines(const char* text, bool) { g_traceLines.push_back(text); }
+std::vector<std::string> g_propValueTraceLines;
+void PropValueTraceToLines(const char* text, bool) { g_propValueTraceLines.push_back(text); }
 
-struct TraceCapture {
-    TraceCapture()
+struct PropValueTraceCapture {
+    PropValueTraceCapture()
     {
-        g_traceLines.clear();
-        qdl::Trace::setOutputFunction(TraceToLines);
+        g_propValueTraceLines.clear();
+        qdl::Trace::setOutputFunction(PropValueTraceToLines);
     }
-    ~TraceCapture() { qdl::Trace::setOutputFunction(nullptr); }
+    ~PropValueTraceCapture() { qdl::Trace::setOutputFunction(nullptr); }
 };
 
 } // namespace
@@ -60,7 +59,7 @@ TEST(QMPropertyValue, NewValueIsUndefined)
     EXPECT_FALSE(v.HasID(-1));
     EXPECT_EQ(v.GetDataType(), QM_PT_UNDEFINED);
     EXPECT_EQ(v.GetNumDataBytes(), 0);
-    EXPECT_EQ(W(v.GetValueAsText()), L"Undefined");
+    EXPECT_EQ(PropValueText(v.GetValueAsText()), L"Undefined");
     EXPECT_TRUE(v.SetValueFromText(QMString(L"12"), QM_PT_UNDEFINED));
     EXPECT_EQ(v.GetDataType(), QM_PT_UNDEFINED);
     EXPECT_EQ(v.GetNumDataBytes(), 0);
@@ -78,28 +77,28 @@ TEST(QMPropertyValue, TypedSettersStoreTheTableLayouts)
     std::vector<unsigned char> expected;
 
     ASSERT_TRUE(v.SetInt(-2));
-    Put(&expected, std::int32_t(-2));
+    PropValuePut(&expected, std::int32_t(-2));
     EXPECT_EQ(v.GetDataType(), QM_PT_INT);
-    EXPECT_EQ(Bytes(v), expected);
+    EXPECT_EQ(PropValueBytes(v), expected);
     EXPECT_EQ(v.GetInt(), -2);
 
     ASSERT_TRUE(v.SetFloat(0.25f));
     expected.clear();
-    Put(&expected, 0.25f);
+    PropValuePut(&expected, 0.25f);
     EXPECT_EQ(v.GetDataType(), QM_PT_FLOAT);
-    EXPECT_EQ(Bytes(v), expected);
+    EXPECT_EQ(PropValueBytes(v), expected);
     EXPECT_EQ(v.GetFloat(), 0.25f);
 
     ASSERT_TRUE(v.SetBool(true));
     EXPECT_EQ(v.GetDataType(), QM_PT_BOOL);
-    EXPECT_EQ(Bytes(v), std::vector<unsigned char>{1});
+    EXPECT_EQ(PropValueBytes(v), std::vector<unsigned char>{1});
     EXPECT_TRUE(v.GetBool());
 
     ASSERT_TRUE(v.SetVector(QMVector(1.5, -2.0, 3.25)));
     expected.clear();
-    for (double d : {1.5, -2.0, 3.25}) Put(&expected, d);
+    for (double d : {1.5, -2.0, 3.25}) PropValuePut(&expected, d);
     EXPECT_EQ(v.GetDataType(), QM_PT_VECTOR);
-    EXPECT_EQ(Bytes(v), expected);
+    EXPECT_EQ(PropValueBytes(v), expected);
     const QMVector vBack = v.GetVector();
     EXPECT_EQ(vBack.x, 1.5);
     EXPECT_EQ(vBack.z, 3.25);
@@ -108,47 +107,47 @@ TEST(QMPropertyValue, TypedSettersStoreTheTableLayouts)
     for (int i = 0; i < 16; ++i) m.v[i] = i + 0.5;
     ASSERT_TRUE(v.SetMatrix(m));
     expected.clear();
-    for (int i = 0; i < 16; ++i) Put(&expected, i + 0.5);
+    for (int i = 0; i < 16; ++i) PropValuePut(&expected, i + 0.5);
     EXPECT_EQ(v.GetDataType(), QM_PT_MATRIX4);
-    EXPECT_EQ(Bytes(v), expected);
+    EXPECT_EQ(PropValueBytes(v), expected);
     EXPECT_TRUE(v.GetMatrix() == m);
 
     // (n + 1) characters of QMString's width, the last one zero.
     ASSERT_TRUE(v.SetString(QMString(L"ab")));
     expected.clear();
-    for (wchar_t c : {L'a', L'b', L'\0'}) Put(&expected, c);
+    for (wchar_t c : {L'a', L'b', L'\0'}) PropValuePut(&expected, c);
     EXPECT_EQ(v.GetDataType(), QM_PT_STRING);
-    EXPECT_EQ(Bytes(v), expected);
-    EXPECT_EQ(W(v.GetString()), L"ab");
+    EXPECT_EQ(PropValueBytes(v), expected);
+    EXPECT_EQ(PropValueText(v.GetString()), L"ab");
 
     ASSERT_TRUE(v.SetByteColor(QMByteColor(255, 0, 10)));
     EXPECT_EQ(v.GetDataType(), QM_PT_BYTE_COLOR);
-    EXPECT_EQ(Bytes(v), (std::vector<unsigned char>{255, 0, 10}));
+    EXPECT_EQ(PropValueBytes(v), (std::vector<unsigned char>{255, 0, 10}));
     EXPECT_TRUE(v.GetByteColor() == QMByteColor(255, 0, 10));
 
     ASSERT_TRUE(v.SetResultID(QMResultID(5, -1)));
     expected.clear();
-    Put(&expected, std::int32_t(5));
-    Put(&expected, std::int32_t(-1));
+    PropValuePut(&expected, std::int32_t(5));
+    PropValuePut(&expected, std::int32_t(-1));
     EXPECT_EQ(v.GetDataType(), QM_PT_RESULT_ID);
-    EXPECT_EQ(Bytes(v), expected);
+    EXPECT_EQ(PropValueBytes(v), expected);
     EXPECT_TRUE(v.GetResultID() == QMResultID(5, -1));
 
     ASSERT_TRUE(v.SetRGBAColor(QMRGBAColor(1.0f, 0.5f, 0.25f, 0.0f)));
     expected.clear();
-    for (float f : {1.0f, 0.5f, 0.25f, 0.0f}) Put(&expected, f);
+    for (float f : {1.0f, 0.5f, 0.25f, 0.0f}) PropValuePut(&expected, f);
     EXPECT_EQ(v.GetDataType(), QM_PT_RGBA_COLOR);
-    EXPECT_EQ(Bytes(v), expected);
+    EXPECT_EQ(PropValueBytes(v), expected);
     EXPECT_TRUE(v.GetRGBAColor() == QMRGBAColor(1.0f, 0.5f, 0.25f, 0.0f));
 
     // Geometry, part, state, FEM model, item index, sub-item byte, 3 zero bytes.
     const QMPartItem item(/*state*/ 2, /*FEM model*/ 1, /*geometry*/ 3, /*part*/ 4, /*item*/ 9, /*sub*/ 7);
     ASSERT_TRUE(v.SetPartItem(item));
     expected.clear();
-    for (std::int32_t i : {3, 4, 2, 1, 9}) Put(&expected, i);
+    for (std::int32_t i : {3, 4, 2, 1, 9}) PropValuePut(&expected, i);
     for (unsigned char ub : {7, 0, 0, 0}) expected.push_back(ub);
     EXPECT_EQ(v.GetDataType(), QM_PT_PART_ITEM);
-    EXPECT_EQ(Bytes(v), expected);
+    EXPECT_EQ(PropValueBytes(v), expected);
     EXPECT_TRUE(v.GetPartItem() == item);
 }
 
@@ -169,13 +168,13 @@ TEST(QMPropertyValue, EmptyStringAndShortBytes)
     // of a character at the end; the text ends with the bytes.
     const wchar_t acText[] = {L'a', L'b', L'c'};
     v.SetRawData(reinterpret_cast<const unsigned char*>(acText), sizeof(acText), QM_PT_STRING);
-    EXPECT_EQ(W(v.GetString()), L"abc");
+    EXPECT_EQ(PropValueText(v.GetString()), L"abc");
     v.SetRawData(reinterpret_cast<const unsigned char*>(acText), sizeof(acText) - 1, QM_PT_STRING);
-    EXPECT_EQ(W(v.GetString()), L"ab");
+    EXPECT_EQ(PropValueText(v.GetString()), L"ab");
     const wchar_t acZero[] = {L'a', L'\0', L'c'};
     v.SetRawData(reinterpret_cast<const unsigned char*>(acZero), sizeof(acZero), QM_PT_STRING);
-    EXPECT_EQ(W(v.GetString()), L"a");
-    EXPECT_EQ(W(v.GetValueAsText()), L"a");
+    EXPECT_EQ(PropValueText(v.GetString()), L"a");
+    EXPECT_EQ(PropValueText(v.GetValueAsText()), L"a");
 }
 
 // After a failed type or size check a getter gives a zero value and reads no
@@ -183,12 +182,12 @@ TEST(QMPropertyValue, EmptyStringAndShortBytes)
 TEST(QMPropertyValue, GettersReportTheirTypeAndSizeAndGiveZero)
 {
     const QMPropertyValue v(3);
-    struct Case {
+    struct PropValueCase {
         const char* szType;
         const char* szSize;
         std::function<bool()> isZero;
     };
-    const Case aCases[] = {
+    const PropValueCase aCases[] = {
         {"m_dataType == QM_PT_INT", "m_aubData.GetNumItems() == sizeof(QMint)", [&] { return v.GetInt() == 0; }},
         {"m_dataType == QM_PT_FLOAT", "m_aubData.GetNumItems() == sizeof(QMfloat)",
          [&] { return v.GetFloat() == 0.0f; }},
@@ -208,7 +207,7 @@ TEST(QMPropertyValue, GettersReportTheirTypeAndSizeAndGiveZero)
         {"m_dataType == QM_PT_PART_ITEM", "m_aubData.GetNumItems() == sizeof(QMPartItem)",
          [&] { return v.GetPartItem() == QMPartItem(0, 0, 0, 0, 0, 0); }},
     };
-    for (const Case& c : aCases) {
+    for (const PropValueCase& c : aCases) {
         SCOPED_TRACE(c.szType);
         qdltest::ExpectAsserts asserts;
         EXPECT_TRUE(c.isZero());
@@ -227,8 +226,8 @@ TEST(QMPropertyValue, GettersReportTheirTypeAndSizeAndGiveZero)
 TEST(QMPropertyValue, RefPointerHoldsExactlyOneReference)
 {
     bool bDeletedA = false, bDeletedB = false;
-    Tracked* pA = new Tracked(&bDeletedA);
-    Tracked* pB = new Tracked(&bDeletedB);
+    PropTracked* pA = new PropTracked(&bDeletedA);
+    PropTracked* pB = new PropTracked(&bDeletedB);
     pA->addRef();
     pB->addRef();
     {
@@ -252,7 +251,7 @@ TEST(QMPropertyValue, RefPointerHoldsExactlyOneReference)
         ASSERT_TRUE(v.SetRefPointer(nullptr));
         EXPECT_EQ(pB->refCount(), 1);
         EXPECT_EQ(v.GetNumDataBytes(), 8);
-        EXPECT_EQ(W(v.GetValueAsText()), L"0");
+        EXPECT_EQ(PropValueText(v.GetValueAsText()), L"0");
         ASSERT_TRUE(v.SetRefPointer(pA));
     }
     EXPECT_EQ(pA->refCount(), 1);
@@ -271,7 +270,7 @@ TEST(QMPropertyValue, RefPointerHoldsExactlyOneReference)
 TEST(QMPropertyValue, AssignmentAndRawDataKeepTheReferenceInvariant)
 {
     bool bDeleted = false;
-    Tracked* pObj = new Tracked(&bDeleted);
+    PropTracked* pObj = new PropTracked(&bDeleted);
     pObj->addRef();
     {
         QMPropertyValue a(9);
@@ -303,11 +302,11 @@ TEST(QMPropertyValue, AssignmentAndRawDataKeepTheReferenceInvariant)
         c.SetRawData(aubRaw, 5, QM_PT_RAW);
         EXPECT_EQ(pObj->refCount(), 2);
         EXPECT_EQ(c.GetDataType(), QM_PT_RAW);
-        EXPECT_EQ(Bytes(c), std::vector<unsigned char>(aubRaw, aubRaw + 5));
-        EXPECT_EQ(W(c.GetValueAsText()), L"Raw: 5 bytes");
+        EXPECT_EQ(PropValueBytes(c), std::vector<unsigned char>(aubRaw, aubRaw + 5));
+        EXPECT_EQ(PropValueText(c.GetValueAsText()), L"Raw: 5 bytes");
         // A raw copy of its own bytes.
         c.SetRawData(c.GetRawData(), 3, QM_PT_RAW);
-        EXPECT_EQ(Bytes(c), (std::vector<unsigned char>{1, 2, 3}));
+        EXPECT_EQ(PropValueBytes(c), (std::vector<unsigned char>{1, 2, 3}));
 
         // Null bytes or a count below 1 change nothing.
         c.SetRawData(nullptr, 4, QM_PT_INT);
@@ -344,7 +343,7 @@ TEST(QMPropertyValue, EqualityComparesIDTypeAndBytes)
 TEST(QMPropertyValue, TextFormsIgnoreTheProcessLocale)
 {
     bool bDeleted = false;
-    Tracked* pObj = new Tracked(&bDeleted);
+    PropTracked* pObj = new PropTracked(&bDeleted);
     pObj->addRef();
     char szPointer[32];
     std::snprintf(szPointer, sizeof(szPointer), "%x",
@@ -352,11 +351,11 @@ TEST(QMPropertyValue, TextFormsIgnoreTheProcessLocale)
     QMMatrix4 mIdentity;
     mIdentity.SetIdentity();
 
-    struct Case {
+    struct PropValueCase {
         std::function<void(QMPropertyValue&)> set;
         std::wstring sText;
     };
-    const std::vector<Case> aCases = {
+    const std::vector<PropValueCase> aCases = {
         {[](QMPropertyValue& v) { v.SetInt(-42); }, L"-42"},
         {[](QMPropertyValue& v) { v.SetFloat(0.5f); }, L"0.5"},
         {[](QMPropertyValue& v) { v.SetFloat(1.5e-7f); }, L"1.5e-07"},
@@ -390,16 +389,16 @@ TEST(QMPropertyValue, TextFormsIgnoreTheProcessLocale)
             }
         }
         SCOPED_TRACE(iPass == 0 ? "C locale" : "German locale");
-        for (const Case& c : aCases) {
+        for (const PropValueCase& c : aCases) {
             QMPropertyValue v(1);
             c.set(v);
-            EXPECT_EQ(W(v.GetValueAsText()), c.sText);
+            EXPECT_EQ(PropValueText(v.GetValueAsText()), c.sText);
         }
         QMPropertyValue v(1);
         ASSERT_TRUE(v.SetValueFromText(QMString(L"1.5"), QM_PT_FLOAT));
         EXPECT_EQ(v.GetFloat(), 1.5f);
         ASSERT_TRUE(v.SetValueFromText(QMString(L"0.25 1e1 -2.5"), QM_PT_VECTOR));
-        EXPECT_EQ(W(v.GetValueAsText()), L"2.500000e-01 1.000000e+01 -2.500000e+00");
+        EXPECT_EQ(PropValueText(v.GetValueAsText()), L"2.500000e-01 1.000000e+01 -2.500000e+00");
     }
     delete pGerman;
     EXPECT_EQ(pObj->refCount(), 1);
@@ -411,13 +410,13 @@ TEST(QMPropertyValue, TextFormsIgnoreTheProcessLocale)
 // text form the value gives back.
 TEST(QMPropertyValue, SetValueFromTextByType)
 {
-    struct Case {
+    struct PropValueCase {
         const wchar_t* pszText;
         int dataType;
         int resultType;
         const wchar_t* pszBack;
     };
-    const Case aCases[] = {
+    const PropValueCase aCases[] = {
         {L"12abc", QM_PT_INT, QM_PT_INT, L"12"},
         {L"", QM_PT_INT, QM_PT_INT, L"0"},
         {L"x", QM_PT_INT, QM_PT_INT, L"0"},
@@ -443,13 +442,13 @@ TEST(QMPropertyValue, SetValueFromTextByType)
         {L"4 3 2 1 9 7", QM_PT_PART_ITEM, QM_PT_PART_ITEM, L"4 3 2 1 9 7"},
         {L"4 3 2 1 9 263", QM_PT_PART_ITEM, QM_PT_PART_ITEM, L"4 3 2 1 9 7"},
     };
-    for (const Case& c : aCases) {
+    for (const PropValueCase& c : aCases) {
         SCOPED_TRACE(testing::Message() << "type " << c.dataType << " text '" << QMString(c.pszText).ToAscii().c_str()
                                         << "'");
         QMPropertyValue v(1);
         EXPECT_TRUE(v.SetValueFromText(QMString(c.pszText), c.dataType));
         EXPECT_EQ(v.GetDataType(), c.resultType);
-        EXPECT_EQ(W(v.GetValueAsText()), c.pszBack);
+        EXPECT_EQ(PropValueText(v.GetValueAsText()), c.pszBack);
     }
 
     // Matrix tokens fill the doubles in storage order, each read as a float.
@@ -480,12 +479,12 @@ TEST(QMPropertyValue, SetValueFromTextReportsWhatItCannotTake)
         EXPECT_EQ(asserts.exprs(), (std::vector<std::string>{"iR >= 0 && iR <= 255", "iB >= 0 && iB <= 255"}));
         EXPECT_TRUE(v.GetByteColor() == QMByteColor(44, 0, 255));
     }
-    TraceCapture trace;
+    PropValueTraceCapture trace;
     v.SetInt(8);
     EXPECT_TRUE(v.SetValueFromText(QMString(L"1 2"), QM_PT_RAW));
     EXPECT_FALSE(v.SetValueFromText(QMString(L"1 2"), 13));
     EXPECT_FALSE(v.SetValueFromText(QMString(L"1 2"), -1));
-    EXPECT_EQ(g_traceLines, (std::vector<std::string>{"Property QM_PT_RAW not supported in Xml.", "Unknown property type",
+    EXPECT_EQ(g_propValueTraceLines, (std::vector<std::string>{"Property QM_PT_RAW not supported in Xml.", "Unknown property type",
                                                       "Unknown property type"}));
     EXPECT_EQ(v.GetDataType(), QM_PT_INT);
     EXPECT_EQ(v.GetInt(), 8);
