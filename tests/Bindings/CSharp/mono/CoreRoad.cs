@@ -39,6 +39,8 @@ static class Native
     [DllImport(Core, EntryPoint = P + "Str_c_str___")] public static extern IntPtr Str_c_str(IntPtr s);
     [DllImport(Core, EntryPoint = P + "Str_toUtf8___")] public static extern IntPtr Str_toUtf8(IntPtr s);
     [DllImport(Core, EntryPoint = P + "Str_Size_get___")] public static extern uint Str_Size_get(IntPtr s);
+    [DllImport(Core, EntryPoint = P + "Str_subStr__SWIG_1___")]
+    public static extern IntPtr Str_subStr(IntPtr s, uint start);
     [DllImport(Core, EntryPoint = P + "Str_find__SWIG_1___")]
     public static extern uint Str_find(IntPtr s, IntPtr text);
 
@@ -165,10 +167,11 @@ static class CoreRoad
         Expect(Pending.Check(Native.InitializationOptions_failedAssertAction(options)) == 1, "options read 1");
         IntPtr instance = Pending.Check(Native.CoreComponent_initialize(options));
         Native.delete_InitializationOptions(options);
+        Pending.Check();
         Expect(instance != IntPtr.Zero, "initialize gives an instance");
 
         // The receiver's reference, taken at once.
-        IntPtr counted = Native.Instance_SWIGUpcast(instance);
+        IntPtr counted = Pending.Check(Native.Instance_SWIGUpcast(instance));
         Expect(Pending.Check(Native.refCount(counted)) == 0, "the instance arrives with count 0");
         Native.addRef(counted);
         Pending.Check();
@@ -177,6 +180,7 @@ static class CoreRoad
         IntPtr version = Pending.Check(Native.Instance_VersionString_get(instance));
         Expect(StrText(version) == "3.11.0", "version string 3.11.0");
         Native.delete_Str(version);
+        Pending.Check();
         Native.release(counted);
         Pending.Check();
 
@@ -188,10 +192,25 @@ static class CoreRoad
         }
     }
 
+    // The core started with the binding's options throws on a failed assertion: the
+    // assertion reaches managed code as an application exception with its text.
+    static void FailedAssertion()
+    {
+        IntPtr s = Pending.Check(Native.new_Str("abc"));
+        try {
+            Pending.Check(Native.Str_subStr(s, 4));
+            Expect(false, "a start past the end throws");
+        } catch (ApplicationException e) {
+            Expect(e.Message.Contains("start <= size()"), "the assertion's text: " + e.Message);
+        }
+        Native.delete_Str(s);
+        Pending.Check();
+    }
+
     static int Main()
     {
         Pending.Register();
-        foreach (Action step in new Action[] {Strings, StartUp}) {
+        foreach (Action step in new Action[] {Strings, StartUp, FailedAssertion}) {
             try {
                 step();
             } catch (Exception e) {
