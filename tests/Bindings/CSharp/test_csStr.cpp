@@ -274,7 +274,7 @@ TEST_F(CsStrTest, ReportsWithoutTheirCallbacks)
     EXPECT_EQ(takeReports(), std::vector<Report>{cstest::applicationError("No managed string callback registered")});
 
     // No argument callbacks (registration checks nothing): the report goes to standard
-    // error, and the other library's tables are its own.
+    // error and nothing is called.
     SWIGRegisterExceptionArgumentCallbacks_core(nullptr, nullptr, nullptr);
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(CS_CORE(Str_find__SWIG_1)(s.get(), nullptr), 0u);
