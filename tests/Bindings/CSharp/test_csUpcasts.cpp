@@ -48,7 +48,7 @@ TEST_F(CsUpcastsTest, EveryUpcastReturnsItsArgument)
     EXPECT_EQ(CS_QMFX(Database_SWIGUpcast)(nullptr), nullptr);
     EXPECT_EQ(CS_QMFX(Case_SWIGUpcast)(nullptr), nullptr);
 
-    // The core's two counted classes of this issue.
+    // The core's upcasts.
     zek::InitializationOptions options;
     options.setFailedAssertAction(zek::InitializationOptions::FAILED_ASSERT_CONTINUE);
     const zek::PtrRef<zek::Instance> instance(new zek::Instance(options));
