@@ -61,6 +61,8 @@
     X(GL_TEXTURE_WRAP_S, 0x2802)                         \
     X(GL_TEXTURE_WRAP_T, 0x2803)                         \
     X(GL_TEXTURE_BORDER_COLOR, 0x1004)                   \
+    X(GL_TEXTURE_WIDTH, 0x1000)                          \
+    X(GL_TEXTURE_HEIGHT, 0x1001)                         \
     X(GL_CLAMP, 0x2900)                                  \
     X(GL_REPEAT, 0x2901)                                 \
     X(GL_CLAMP_TO_BORDER, 0x812D)                        \
@@ -100,6 +102,8 @@
     X(GL_UNSIGNED_INT_24_8, 0x84FA)                      \
     X(GL_ARRAY_BUFFER, 0x8892)                           \
     X(GL_ELEMENT_ARRAY_BUFFER, 0x8893)                   \
+    X(GL_ARRAY_BUFFER_BINDING, 0x8894)                   \
+    X(GL_ELEMENT_ARRAY_BUFFER_BINDING, 0x8895)           \
     X(GL_STATIC_DRAW, 0x88E4)                            \
     X(GL_FRAGMENT_SHADER, 0x8B30)                        \
     X(GL_VERTEX_SHADER, 0x8B31)                          \
