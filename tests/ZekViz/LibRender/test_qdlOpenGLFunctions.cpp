@@ -1,6 +1,7 @@
 #include "qdlOpenGLCapabilities.h"
 #include "qdlOpenGLConstants.h"
 #include "qdlOpenGLFunctions_null.h"
+#include "qdlOpenGLFixedFunctions.h"
 #include "qdlOpenGLInfo.h"
 #include "qdlRecordingGL.h"
 #include "qdlTestSupport.h"
@@ -100,6 +101,36 @@ TEST(RecordingOpenGLFunctions, WritesInfoLogsWithinTheBuffer)
     EXPECT_EQ(std::string(buffer), "0:1:");
     EXPECT_EQ(length, 4);
     EXPECT_EQ(buffer[5], 'x');
+}
+
+} // namespace
+
+namespace {
+
+// With fixed function offered, the fixed-function calls stand in the same log as the others.
+TEST(RecordingOpenGLFunctions, FixedFunctionCallsShareTheLog)
+{
+    qdl::OpenGLCapabilities fixedFunction;
+    fixedFunction.configureOpenGLSupport(2, 1, true);
+    qdltest::RecordingGL rec(fixedFunction);
+    EXPECT_EQ(qdltest::RecordingGL().gl().fixedFunctions(), nullptr);
+    qdl::OpenGLFixedFunctions* ff = rec.context()->functions()->fixedFunctions();
+    ASSERT_EQ(ff, &rec.fixed());
+    rec.gl().clearCalls();
+
+    const qdl::GLdouble matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    ff->glMatrixMode(qdl::GL_PROJECTION);
+    ff->glLoadMatrixd(matrix);
+    rec.gl().glClear(qdl::GL_COLOR_BUFFER_BIT);
+    rec.gl().scriptReturns("gluBuild2DMipmaps", {100});
+    EXPECT_EQ(ff->gluBuild2DMipmaps(qdl::GL_TEXTURE_2D, 4, 2, 2, qdl::GL_RGBA, qdl::GL_UNSIGNED_BYTE, nullptr), 100);
+    EXPECT_EQ(ff->gluBuild2DMipmaps(qdl::GL_TEXTURE_2D, 4, 2, 2, qdl::GL_RGBA, qdl::GL_UNSIGNED_BYTE, nullptr), 0);
+    EXPECT_EQ(rec.gl().callTexts(),
+              (std::vector<std::string>{"glMatrixMode(5889)", "glLoadMatrixd(ptr)", "glClear(16384)",
+                                        "gluBuild2DMipmaps(3553, 4, 2, 2, 6408, 5121, null)",
+                                        "gluBuild2DMipmaps(3553, 4, 2, 2, 6408, 5121, null)"}));
+    EXPECT_EQ(rec.gl().calls()[1].slot, 33);
+    EXPECT_EQ(rec.gl().calls()[1].p(0), matrix);
 }
 
 } // namespace
