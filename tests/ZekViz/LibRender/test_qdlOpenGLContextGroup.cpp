@@ -21,13 +21,23 @@ private:
     bool* m_deleted;
 };
 
+// Counts its deaths and tells whether its group was still initialised at that moment.
 class CountedContext : public TestOpenGLContext {
 public:
-    CountedContext(qdl::OpenGLContextGroup* group, int* deaths) : TestOpenGLContext(group), m_deaths(deaths) {}
-    ~CountedContext() override { ++*m_deaths; }
+    CountedContext(qdl::OpenGLContextGroup* group, int* deaths, bool* groupInitializedAtDeath)
+        : TestOpenGLContext(group), m_watchedGroup(group), m_deaths(deaths), m_groupInitializedAtDeath(groupInitializedAtDeath)
+    {
+    }
+    ~CountedContext() override
+    {
+        ++*m_deaths;
+        *m_groupInitializedAtDeath = m_watchedGroup->isContextGroupInitialized();
+    }
 
 private:
+    qdl::OpenGLContextGroup* m_watchedGroup;
     int* m_deaths;
+    bool* m_groupInitializedAtDeath;
 };
 
 TEST(OpenGLContextGroup, ContextJoinsAndInitialisesOnce)
@@ -181,10 +191,11 @@ TEST(OpenGLContextGroup, SetFunctionsDeletesADifferentTable)
 TEST(OpenGLContextGroup, ShutdownKeepsAContextHeldOnlyByTheGroupAliveUntilDone)
 {
     int deaths = 0;
+    bool initializedAtDeath = true;
     qdl::ref<qdl::OpenGLContextGroup> group = new qdl::OpenGLContextGroup;
     RecordingOpenGLFunctions* gl = new RecordingOpenGLFunctions;
     group->setFunctions(gl);
-    CountedContext* context = new CountedContext(group.p(), &deaths);
+    CountedContext* context = new CountedContext(group.p(), &deaths, &initializedAtDeath);
     ASSERT_TRUE(group->initializeContextGroup(context));
     qdl::ref<qdl::OglRcTexture> texture = group->resourceManager()->createOglRcTexture(context);
     ASSERT_TRUE(texture.notNull());
@@ -194,6 +205,8 @@ TEST(OpenGLContextGroup, ShutdownKeepsAContextHeldOnlyByTheGroupAliveUntilDone)
     group->contextAboutToBeShutdown(context);
     EXPECT_EQ(asserts.exprs(), std::vector<std::string>{"currentContextToShutdown->refCount() > 1"});
     EXPECT_EQ(deaths, 1);
+    // It died after the group was uninitialised, at the end of the call.
+    EXPECT_FALSE(initializedAtDeath);
     EXPECT_EQ(gl->count("glDeleteTextures"), 1u);
     EXPECT_FALSE(group->resourceManager()->hasAnyOpenGLResources());
     EXPECT_FALSE(group->isContextGroupInitialized());
