@@ -19,8 +19,11 @@ endfunction()
 
 # qmfx_unity(TARGET): compiles the target's sources in unity batches when
 # QMFX_UNITY_BUILD is on.
+# A source in a batch is no longer the main file, so GCC would take classes of
+# its anonymous namespace for header classes (-Wsubobject-linkage).
 function(qmfx_unity target)
   if(QMFX_UNITY_BUILD)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QMFX_UNITY_BATCH})
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   endif()
 endfunction()

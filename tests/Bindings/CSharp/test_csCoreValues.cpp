@@ -11,6 +11,8 @@
 #include <cfloat>
 #include <functional>
 
+namespace test_csCoreValues {
+
 using cstest::argumentNull;
 using cstest::CsTest;
 using cstest::Report;
@@ -106,3 +108,5 @@ TEST_F(CsCoreValuesTest, NullObjectsAreRefusedAndNullDeletesDoNothing)
 }
 
 } // namespace
+
+} // namespace test_csCoreValues

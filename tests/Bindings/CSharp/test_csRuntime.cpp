@@ -9,6 +9,8 @@
 #include <functional>
 #include <stdexcept>
 
+namespace test_csRuntime {
+
 using cstest::Report;
 using cstest::takeReports;
 
@@ -183,3 +185,5 @@ TEST_F(CsRuntimeTest, ResultsCrossInTheirBoundaryForms)
 }
 
 } // namespace
+
+} // namespace test_csRuntime

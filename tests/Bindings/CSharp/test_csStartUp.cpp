@@ -9,6 +9,8 @@
 
 #include "zekPtrRef.h"
 
+namespace test_csStartUp {
+
 using cstest::argumentNull;
 using cstest::CsTest;
 using cstest::Report;
@@ -118,3 +120,5 @@ TEST_F(CsStartUpTest, TheLogManagerIsBorrowedAndTheVersionLogged)
 }
 
 } // namespace
+
+} // namespace test_csStartUp

@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+namespace test_csStr {
+
 using cstest::argumentNull;
 using cstest::CsTest;
 using cstest::OwnedStr;
@@ -287,3 +289,5 @@ TEST_F(CsStrTest, ReportsWithoutTheirCallbacks)
 }
 
 } // namespace
+
+} // namespace test_csStr

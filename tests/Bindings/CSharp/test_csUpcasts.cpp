@@ -6,6 +6,8 @@
 
 #include "zekPtrRef.h"
 
+namespace test_csUpcasts {
+
 namespace {
 
 class CsUpcastsTest : public cstest::CsTest {};
@@ -57,3 +59,5 @@ TEST_F(CsUpcastsTest, EveryUpcastReturnsItsArgument)
 }
 
 } // namespace
+
+} // namespace test_csUpcasts

@@ -16,6 +16,8 @@
 
 #include <memory>
 
+namespace test_zekqmfxBlock {
+
 using namespace zek::qmfx;
 using namespace qmfxapitest;
 
@@ -82,3 +84,5 @@ TEST_F(BlockTest, MissingInternalBlockIsAFailedAssertion)
 }
 
 } // namespace
+
+} // namespace test_zekqmfxBlock

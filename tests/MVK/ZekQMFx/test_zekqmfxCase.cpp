@@ -2,6 +2,7 @@
 
 #include "QMFxAccess.h"
 #include "QMOImage.h"
+#include "qdlTestRegex.h"
 #include "zekImage.h"
 #include "zekPropertySet.h"
 #include "zekPropertySetCollection.h"
@@ -12,9 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
+
+namespace test_zekqmfxCase {
 
 using namespace zek::qmfx;
 using namespace qmfxapitest;
@@ -55,15 +57,16 @@ zek::PtrRef<zek::PropertySetCollection> cameraProperties(double fieldOfView, con
 // The attributes of the first element of that name in an XML text, in order.
 std::vector<std::string> attributesOf(const std::string& xml, const std::string& element)
 {
-    std::smatch tag;
+    std::vector<std::string> tag, attribute;
     std::vector<std::string> out;
-    if (!std::regex_search(xml, tag, std::regex("<" + element + "((\\s+[A-Za-z]+=\"[^\"]*\")*)\\s*/?>")))
+    if (!qdltest::regexSearch(xml, "<" + element + "(([[:space:]]+[A-Za-z]+=\"[^\"]*\")*)[[:space:]]*/?>", &tag))
         return out;
-    const std::string attributes = tag[1];
-    const std::regex attribute("([A-Za-z]+)=\"([^\"]*)\"");
-    for (auto it = std::sregex_iterator(attributes.begin(), attributes.end(), attribute); it != std::sregex_iterator();
-         ++it)
-        out.push_back((*it)[1].str() + "=" + (*it)[2].str());
+    std::string rest = tag[1];
+    std::size_t end = 0;
+    while (qdltest::regexSearch(rest, "([A-Za-z]+)=\"([^\"]*)\"", &attribute, &end)) {
+        out.push_back(attribute[1] + "=" + attribute[2]);
+        rest.erase(0, end);
+    }
     return out;
 }
 
@@ -413,3 +416,5 @@ TEST_F(CaseTest, AppendRewritesOnlyChangedCases)
 }
 
 } // namespace
+
+} // namespace test_zekqmfxCase

@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <stdexcept>
 
+namespace test_zekqmfxComponent {
+
 using namespace zek::qmfx;
 using qmfxapitest::ApiTest;
 
@@ -195,3 +197,5 @@ TEST_F(ComponentTest, CoreLevelsReachTheComponentLogger)
 }
 
 } // namespace
+
+} // namespace test_zekqmfxComponent

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_zekqmfxConvert {
+
 using namespace zek::qmfx;
 
 namespace {
@@ -108,3 +110,5 @@ TEST_F(ConvertTest, TextPassesAsWideCharactersUnchanged)
     EXPECT_EQ(QMToStr(internal), zek::Str(text));
     EXPECT_EQ(QMToStr(QMFromStr(zek::Str("plain"))), zek::Str("plain"));
 }
+
+} // namespace test_zekqmfxConvert

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_zekqmfxDatabase {
+
 using namespace zek::qmfx;
 using namespace qmfxapitest;
 
@@ -193,3 +195,5 @@ TEST_F(DatabaseTest, BlockCountsAndAppendingWithoutBlocks)
 }
 
 } // namespace
+
+} // namespace test_zekqmfxDatabase

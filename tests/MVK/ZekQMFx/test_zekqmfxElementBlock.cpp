@@ -13,6 +13,8 @@
 
 #include <numeric>
 
+namespace test_zekqmfxElementBlock {
+
 using namespace zek::qmfx;
 using qmfxapitest::ApiTest;
 
@@ -474,3 +476,5 @@ TEST_F(ElementBlockTest, NodesAndElementsSurviveAFileRoundTrip)
     EXPECT_TRUE(takeErrors().empty());
     EXPECT_TRUE(file->close());
 }
+
+} // namespace test_zekqmfxElementBlock

@@ -11,6 +11,8 @@
 #include <fstream>
 #include <memory>
 
+namespace test_zekqmfxFile {
+
 using namespace zek::qmfx;
 using namespace qmfxapitest;
 
@@ -408,3 +410,5 @@ TEST_F(FileTest, ReusedFileForgetsEarlierDatabases)
 }
 
 } // namespace
+
+} // namespace test_zekqmfxFile

@@ -8,6 +8,8 @@
 #include <climits>
 #include <stdexcept>
 
+namespace test_zekqmfxGeometryBlock {
+
 using namespace zek::qmfx;
 using qmfxapitest::ApiTest;
 
@@ -210,3 +212,5 @@ TEST_F(GeometryBlockTest, GeometriesWithoutPartsInEveryStatePass)
     EXPECT_TRUE(block->setElementBlocksForState(0, {11}, 4, {}));
     EXPECT_TRUE(validAndQuiet());  // geometry 1 has no parts in any state
 }
+
+} // namespace test_zekqmfxGeometryBlock

@@ -8,6 +8,8 @@
 #include <climits>
 #include <stdexcept>
 
+namespace test_zekqmfxGeometryInfoBlock {
+
 using namespace zek::qmfx;
 using qmfxapitest::ApiTest;
 
@@ -73,3 +75,5 @@ TEST_F(GeometryInfoBlockTest, CountBeyondTheContainerRangeIsRefused)
     EXPECT_EQ(0u, block->geometryCountPerState());
     EXPECT_EQ(std::vector<std::string>{"Invalid geometry count per state 2147483650."}, takeErrors());
 }
+
+} // namespace test_zekqmfxGeometryInfoBlock

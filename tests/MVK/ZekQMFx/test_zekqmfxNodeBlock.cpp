@@ -7,6 +7,8 @@
 
 #include <stdexcept>
 
+namespace test_zekqmfxNodeBlock {
+
 using namespace zek::qmfx;
 using qmfxapitest::ApiTest;
 
@@ -189,3 +191,5 @@ TEST_F(NodeBlockTest, ThrowingActionLeavesTheBlockUnchanged)
     EXPECT_EQ(0u, block->nodeCount());
     EXPECT_TRUE(block->addNode(1, 2, 3, 0));
 }
+
+} // namespace test_zekqmfxNodeBlock

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace test_zekqmfxOpen {
+
 using namespace zek::qmfx;
 using namespace qmfxapitest;
 
@@ -255,3 +257,5 @@ TEST_F(OpenTest, AppendDoesNotSignAgainAFileWhoseSignatureFails)
 }
 
 } // namespace
+
+} // namespace test_zekqmfxOpen

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace test_zekqmfxRead {
+
 using namespace zek::qmfx;
 using namespace qmfxapitest;
 
@@ -132,3 +134,5 @@ TEST_F(ReadTest, NothingIsReadOnceTheFileIsClosed)
 }
 
 } // namespace
+
+} // namespace test_zekqmfxRead

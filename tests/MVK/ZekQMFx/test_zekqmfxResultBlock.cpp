@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace test_zekqmfxResultBlock {
+
 using namespace zek::qmfx;
 using zek::PtrRef;
 
@@ -185,3 +187,5 @@ TEST_F(ResultBlockTest, ValidityNeedsStatesAndResultId)
     EXPECT_FALSE(negative->checkValidity());
     EXPECT_EQ(std::vector<std::string>{"Negative block id -3 supplied."}, takeErrors());
 }
+
+} // namespace test_zekqmfxResultBlock

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace test_zekqmfxResultSetFile {
+
 using namespace zek::qmfx;
 using zek::PtrRef;
 
@@ -318,3 +320,5 @@ TEST_F(ResultSetFileTest, DatabaseRefusesInvalidBlocks)
     EXPECT_TRUE(logged("Target block id for mapping not set on result values block (block id 1)"));
     takeErrors();
 }
+
+} // namespace test_zekqmfxResultSetFile

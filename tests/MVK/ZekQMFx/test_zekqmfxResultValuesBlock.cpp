@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace test_zekqmfxResultValuesBlock {
+
 using namespace zek::qmfx;
 using zek::PtrRef;
 
@@ -211,3 +213,5 @@ TEST_F(ResultValuesBlockTest, AllocateNeedsAPositiveCount)
     EXPECT_EQ((std::vector<std::string>{"numResultValues > 0", "numResultValues > 0"}), asserts.exprs());
     EXPECT_EQ((std::vector<float>{1, 2, 3, 4, 5, 6}), block->resultValues());
 }
+
+} // namespace test_zekqmfxResultValuesBlock

@@ -15,6 +15,8 @@
 #include <string>
 #include <tuple>
 
+namespace test_zekqmfxRoundTrip {
+
 using namespace zek::qmfx;
 using namespace qmfxapitest;
 
@@ -119,3 +121,5 @@ INSTANTIATE_TEST_SUITE_P(Modes, RoundTripTest,
                          ::testing::Combine(::testing::Bool(), ::testing::Bool(), ::testing::Bool()), modeName);
 
 } // namespace
+
+} // namespace test_zekqmfxRoundTrip

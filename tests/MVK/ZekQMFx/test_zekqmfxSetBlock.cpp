@@ -8,6 +8,8 @@
 #include <climits>
 #include <vector>
 
+namespace test_zekqmfxSetBlock {
+
 using namespace zek::qmfx;
 using zek::PtrRef;
 
@@ -239,3 +241,5 @@ TEST_F(SetBlockTest, GroupNeverAddedAndBlockMadeGroupsAreFreed)
     EXPECT_EQ(std::vector<int>{4}, itemsOf(kept.get()));
     EXPECT_EQ(6, kept->blockId());
 }
+
+} // namespace test_zekqmfxSetBlock

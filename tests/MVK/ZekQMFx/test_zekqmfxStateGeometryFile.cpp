@@ -14,6 +14,8 @@
 
 #include <sstream>
 
+namespace test_zekqmfxStateGeometryFile {
+
 using namespace zek::qmfx;
 using qmfxapitest::ApiTest;
 
@@ -192,3 +194,5 @@ TEST_F(StateGeometryFileTest, DroppingOneObjectLeavesTheOthersTheirData)
     file = nullptr;
     EXPECT_EQ(2u, dynamic_cast<GeometryBlock*>(geometryA.get())->stateCount());
 }
+
+} // namespace test_zekqmfxStateGeometryFile

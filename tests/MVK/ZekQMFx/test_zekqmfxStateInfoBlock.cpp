@@ -7,6 +7,8 @@
 
 #include <stdexcept>
 
+namespace test_zekqmfxStateInfoBlock {
+
 using namespace zek::qmfx;
 using qmfxapitest::ApiTest;
 
@@ -134,3 +136,5 @@ TEST_F(StateInfoBlockTest, GroupsAloneAreNotValid)
                                         "No state information supplied to state info block."}),
               takeErrors());
 }
+
+} // namespace test_zekqmfxStateInfoBlock

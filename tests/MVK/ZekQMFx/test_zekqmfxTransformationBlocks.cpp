@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace test_zekqmfxTransformationBlocks {
+
 using namespace zek::qmfx;
 
 namespace {
@@ -433,3 +435,5 @@ TEST_F(TransformationFileTest, StateWithoutIdAndNodesTargetFromAFile)
     EXPECT_EQ(std::vector<std::string>{"(Block::ELEMENTS == iBlockType)"}, asserts.exprs());
     EXPECT_TRUE(file.close());
 }
+
+} // namespace test_zekqmfxTransformationBlocks

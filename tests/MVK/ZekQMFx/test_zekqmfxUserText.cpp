@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace test_zekqmfxUserText {
+
 using namespace zek::qmfx;
 using namespace qmfxapitest;
 
@@ -175,3 +177,5 @@ TEST_F(UserTextTest, PasswordProtectedFileRoundTrips)
 }
 
 } // namespace
+
+} // namespace test_zekqmfxUserText

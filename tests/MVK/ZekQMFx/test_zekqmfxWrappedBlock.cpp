@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_zekqmfxWrappedBlock {
+
 using zek::qmfx::WrappedBlock;
 
 // Public objects over one internal block: only the last one to go empties it.
@@ -26,3 +28,5 @@ TEST(WrappedBlockTest, LastHolderReleasesTheLoadedData)
     WrappedBlock<QMFxStateInfoBlock> none(nullptr);
     EXPECT_FALSE(none);
 }
+
+} // namespace test_zekqmfxWrappedBlock

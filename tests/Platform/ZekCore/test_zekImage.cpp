@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+namespace test_zekImage {
+
 using coretest::CoreTest;
 
 namespace {
@@ -90,3 +92,5 @@ TEST_F(CoreImageTest, BadBuffersAndSizesAreReported)
 }
 
 } // namespace
+
+} // namespace test_zekImage

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_zekProperties {
+
 using coretest::CoreTest;
 using zek::PropertySet;
 using zek::PtrRef;
@@ -110,3 +112,5 @@ TEST_F(CorePropertyTest, ConvertsToTheFrameworkAndBack)
 }
 
 } // namespace
+
+} // namespace test_zekProperties

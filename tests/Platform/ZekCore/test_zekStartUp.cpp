@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 
+namespace test_zekStartUp {
+
 using coretest::CoreTest;
 using coretest::coreQdlLogManager;
 using coretest::startCore;
@@ -117,3 +119,5 @@ TEST_F(CoreStartUpTest, LevelsSetThroughTheCoreReachTheSharedLoggers)
 }
 
 } // namespace
+
+} // namespace test_zekStartUp

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <map>
 
+namespace test_zekStr {
+
 using coretest::CoreTest;
 using zek::Str;
 
@@ -193,3 +195,5 @@ TEST_F(CoreStrTest, ComparesAndOrdersByUnits)
 }
 
 } // namespace
+
+} // namespace test_zekStr

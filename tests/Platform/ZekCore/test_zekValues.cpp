@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 #include <limits>
 
+namespace test_zekValues {
+
 using coretest::CoreTest;
 
 namespace {
@@ -254,3 +256,5 @@ TEST_F(CoreVariantTest, AnotherKindIsReportedAndGivesZero)
 }
 
 } // namespace
+
+} // namespace test_zekValues

@@ -3,6 +3,8 @@
 
 #include "ZipTestSupport.h"
 
+namespace test_ZipArchive {
+
 using namespace zipkit;
 using namespace zktest;
 
@@ -400,3 +402,5 @@ TEST(ZipKitPathComponent, FolderAndFileParts)
         EXPECT_EQ(p.GetFileName(), c.file) << c.path;
     }
 }
+
+} // namespace test_ZipArchive

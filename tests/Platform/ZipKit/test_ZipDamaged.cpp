@@ -12,6 +12,8 @@
 #include <map>
 #include <vector>
 
+namespace test_ZipDamaged {
+
 using namespace zipkit;
 using namespace zktest;
 
@@ -397,3 +399,5 @@ TEST(ZipKitDamaged, FailedWritesKeepTheLastGoodState)
     }
     EXPECT_GT(failedAppends, 20);
 }
+
+} // namespace test_ZipDamaged

@@ -7,6 +7,8 @@
 
 #include <cstring>
 
+namespace test_ZipEncryption {
+
 using namespace zipkit;
 using namespace zktest;
 
@@ -143,3 +145,5 @@ TEST(ZipKitEncryption, EmptyPasswordWritesPlainEntries)
     EXPECT_EQ(Bytes(mem).find("secret text"), std::string::npos);
     EXPECT_NE(Bytes(mem).find("plain text"), std::string::npos);
 }
+
+} // namespace test_ZipEncryption

@@ -8,6 +8,8 @@
 
 #include <vector>
 
+namespace test_ZipExtractPath {
+
 using namespace zipkit;
 using namespace zktest;
 
@@ -70,3 +72,5 @@ TEST(ZipKitExtractPath, EntryDecodesIntoExactlyItsDeclaredRoom)
     }
     zip.Close();
 }
+
+} // namespace test_ZipExtractPath

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <vector>
 
+namespace test_ZipLarge {
+
 using namespace zipkit;
 using namespace zktest;
 
@@ -106,3 +108,5 @@ TEST(ZipKitLarge, Over4GiBStreamedEntries)
                                      "print(z.testzip(), z.read('tail.txt').decode())\n");
     EXPECT_EQ(py.out, "None tail past 4 GiB\n");
 }
+
+} // namespace test_ZipLarge

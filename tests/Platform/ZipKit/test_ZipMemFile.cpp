@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+namespace test_ZipMemFile {
+
 using namespace zipkit;
 using namespace zktest;
 
@@ -46,3 +48,5 @@ TEST(ZipKitMemFile, LentBufferIsNeitherCopiedNorFreed)
         std::free(own);  // C heap, as documented
     }
 }
+
+} // namespace test_ZipMemFile

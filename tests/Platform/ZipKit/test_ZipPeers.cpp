@@ -7,6 +7,8 @@
 
 #include <map>
 
+namespace test_ZipPeers {
+
 using namespace zipkit;
 using namespace zktest;
 
@@ -299,3 +301,5 @@ TEST(ZipKitPeers, KitReadsAesAndBzip2ArchivesOfSevenZip)
         }
     }
 }
+
+} // namespace test_ZipPeers

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+namespace test_qdlArray {
+
 namespace {
 
 qdl::Array<int> make(std::initializer_list<int> values)
@@ -200,3 +202,5 @@ TEST(Array, Fill)
 }
 
 } // namespace
+
+} // namespace test_qdlArray

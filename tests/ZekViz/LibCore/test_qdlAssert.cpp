@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace test_qdlAssert {
+
 using qdl::Assert;
 
 namespace {
@@ -171,3 +173,5 @@ TEST(Assert, MacrosReportExpressionText)
 }
 
 } // namespace
+
+} // namespace test_qdlAssert

@@ -6,6 +6,8 @@
 #include <cfloat>
 #include <cmath>
 
+namespace test_qdlBoundingBox {
+
 namespace {
 
 using qdl::BoundingBox;
@@ -107,3 +109,5 @@ TEST(BoundingBox, CornersExpandAndTransform)
 }
 
 } // namespace
+
+} // namespace test_qdlBoundingBox

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <gtest/gtest.h>
 
+namespace test_qdlCharArray {
+
 TEST(CharArray, ConstructionAndGrowth)
 {
     qdl::CharArray empty;
@@ -35,3 +37,5 @@ TEST(CharArray, IndexOutOfRangeReports)
     EXPECT_TRUE(expect.saw("i < m_data.size() - 1"));
     EXPECT_STREQ(a.data(), "ab");
 }
+
+} // namespace test_qdlCharArray

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_qdlCollection {
+
 namespace {
 
 struct Item : qdl::Object {
@@ -89,3 +91,5 @@ TEST(Collection, DestructionReleasesEntries)
 }
 
 } // namespace
+
+} // namespace test_qdlCollection

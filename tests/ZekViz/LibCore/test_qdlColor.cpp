@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 
+namespace test_qdlColor {
+
 namespace {
 
 TEST(Color3, NamedColours)
@@ -127,3 +129,5 @@ TEST(Color4, ConversionsAndSetters)
 }
 
 } // namespace
+
+} // namespace test_qdlColor

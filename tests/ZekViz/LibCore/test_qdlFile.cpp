@@ -6,6 +6,8 @@
 #include <string>
 #include <unistd.h>
 
+namespace test_qdlFile {
+
 namespace {
 
 std::string tempDir()
@@ -55,3 +57,5 @@ TEST(File, NonAsciiNameRoundTrip)
 }
 
 } // namespace
+
+} // namespace test_qdlFile

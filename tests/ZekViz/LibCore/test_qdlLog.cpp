@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <thread>
 
+namespace test_qdlLog {
+
 using qdl::CodeLocation;
 using qdl::LogEvent;
 using qdl::LogManager;
@@ -145,3 +147,5 @@ TEST(Logger, DestinationReplacedWhileLogging)
 }
 
 } // namespace
+
+} // namespace test_qdlLog

@@ -5,6 +5,8 @@
 #include <cfloat>
 #include <cmath>
 
+namespace test_qdlMath {
+
 namespace {
 
 TEST(Math, Angles)
@@ -98,3 +100,5 @@ TEST(Math, NarrowToFloat)
 }
 
 } // namespace
+
+} // namespace test_qdlMath

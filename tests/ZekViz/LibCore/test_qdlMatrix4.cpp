@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <cmath>
 
+namespace test_qdlMatrix4 {
+
 namespace {
 
 static_assert(qdl::Matrix4<float>::IDENTITY.data()[15] == 1.0f, "IDENTITY is a compile-time value");
@@ -200,3 +202,5 @@ TEST(Matrix3, InvertAndTranspose)
 }
 
 } // namespace
+
+} // namespace test_qdlMatrix4

@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <thread>
 
+namespace test_qdlMutex {
+
 namespace {
 
 // Starts a thread that locks and unlocks m; reports whether it got the lock within a short wait.
@@ -52,3 +54,5 @@ TEST(Mutex, ScopedLockReleasesOnException)
 }
 
 } // namespace
+
+} // namespace test_qdlMutex

@@ -6,6 +6,8 @@
 #include <thread>
 #include <vector>
 
+namespace test_qdlObject {
+
 namespace {
 
 struct Counted : qdl::Object {
@@ -183,3 +185,5 @@ TEST(Object, RefConvertsFromDerived)
     EXPECT_EQ(b->refCount(), 2);
 }
 } // namespace
+
+} // namespace test_qdlObject

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace test_qdlPlane {
+
 namespace {
 
 using qdl::Plane;
@@ -95,3 +97,5 @@ TEST(Plane, ProjectionsAndIntersections)
 }
 
 } // namespace
+
+} // namespace test_qdlPlane

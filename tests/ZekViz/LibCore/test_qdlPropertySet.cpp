@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_qdlPropertySet {
+
 namespace {
 
 using qdl::PropertySet;
@@ -132,3 +134,5 @@ TEST(PropertySetCollection, CopiesAreDeep)
 }
 
 } // namespace
+
+} // namespace test_qdlPropertySet

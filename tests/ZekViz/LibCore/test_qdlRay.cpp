@@ -6,6 +6,8 @@
 
 #include <cfloat>
 
+namespace test_qdlRay {
+
 namespace {
 
 using qdl::BoundingBox;
@@ -178,3 +180,5 @@ TEST(Ray, TransformKeepsUnitDirectionAndScalesTheFilter)
 }
 
 } // namespace
+
+} // namespace test_qdlRay

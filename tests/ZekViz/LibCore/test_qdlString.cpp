@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <locale>
 
+namespace test_qdlString {
+
 using qdl::String;
 using qdltest::ascii;
 
@@ -235,3 +237,5 @@ TEST(String, ComparisonOrderAndCase)
 }
 
 } // namespace
+
+} // namespace test_qdlString

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <gtest/gtest.h>
 
+namespace test_qdlSystem {
+
 using qdl::System;
 
 TEST(System, MemcpyLimits)
@@ -67,3 +69,5 @@ TEST(TBBControl, AlwaysOff)
     EXPECT_FALSE(qdl::TBBControl::isEnabled());
     EXPECT_EQ(qdl::TBBControl::versionInfo().toStdString(), "Version built without multi-core support (Intel TBB)");
 }
+
+} // namespace test_qdlSystem

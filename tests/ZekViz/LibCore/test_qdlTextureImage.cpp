@@ -5,6 +5,8 @@
 
 #include <vector>
 
+namespace test_qdlTextureImage {
+
 namespace {
 
 using qdl::Color4ub;
@@ -90,3 +92,5 @@ TEST(TextureImage, BadSizesTouchNothing)
 }
 
 } // namespace
+
+} // namespace test_qdlTextureImage

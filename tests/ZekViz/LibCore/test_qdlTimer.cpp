@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_qdlTimer {
+
 namespace {
 
 qdl::int64 g_ticks = 0;
@@ -51,3 +53,5 @@ TEST(Timer, NoFrequencyGivesZero)
 }
 
 } // namespace
+
+} // namespace test_qdlTimer

@@ -1,9 +1,11 @@
+#include "qdlTestRegex.h"
 #include "qdlTrace.h"
 
 #include <gtest/gtest.h>
-#include <regex>
 #include <string>
 #include <vector>
+
+namespace test_qdlTrace {
 
 namespace {
 
@@ -59,13 +61,15 @@ TEST(DebugTimer, NumberedLines)
     t.reportLapTimeMS("lap");
     ASSERT_EQ(g_lines.size(), 4u);
     EXPECT_EQ(g_lines[0], "0: T: n=5\n");
-    EXPECT_TRUE(std::regex_match(g_lines[1], std::regex("1: T: done: [0-9]+\\.[0-9]{6} sec\n"))) << g_lines[1];
+    EXPECT_TRUE(qdltest::regexMatch(g_lines[1], "1: T: done: [0-9]+\\.[0-9]{6} sec\n")) << g_lines[1];
     EXPECT_EQ(g_lines[2], "2: T: again\n");
-    EXPECT_TRUE(std::regex_match(g_lines[3], std::regex("3: T: lap: [0-9]+\\.[0-9]{3} ms\n"))) << g_lines[3];
+    EXPECT_TRUE(qdltest::regexMatch(g_lines[3], "3: T: lap: [0-9]+\\.[0-9]{3} ms\n")) << g_lines[3];
 
     qdl::DebugTimer unnamed(nullptr, false);
     unnamed.reportTimeMS(nullptr);
-    EXPECT_TRUE(std::regex_match(g_lines[4], std::regex("0: [0-9]+\\.[0-9]{3} ms\n"))) << g_lines[4];
+    EXPECT_TRUE(qdltest::regexMatch(g_lines[4], "0: [0-9]+\\.[0-9]{3} ms\n")) << g_lines[4];
 }
 
 } // namespace
+
+} // namespace test_qdlTrace

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <cmath>
 
+namespace test_qdlVariant {
+
 namespace {
 
 using qdl::Variant;
@@ -117,3 +119,5 @@ TEST(Variant, WrongGetterReportsAndGivesZero)
 }
 
 } // namespace
+
+} // namespace test_qdlVariant

@@ -13,6 +13,8 @@
 #include <limits>
 #include <type_traits>
 
+namespace test_qdlVector3 {
+
 namespace {
 
 // The constants are constant-initialised: usable at compile time and from any static initialiser.
@@ -165,3 +167,5 @@ TEST(Vector, OtherTypes)
 }
 
 } // namespace
+
+} // namespace test_qdlVector3

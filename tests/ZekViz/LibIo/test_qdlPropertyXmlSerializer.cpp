@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <cmath>
 
+namespace test_qdlPropertyXmlSerializer {
+
 namespace {
 
 using qdl::PropertySet;
@@ -264,3 +266,5 @@ TEST(PropertyXmlSerializer, ArraysNestedToTheDocumentLimit)
 }
 
 } // namespace
+
+} // namespace test_qdlPropertyXmlSerializer

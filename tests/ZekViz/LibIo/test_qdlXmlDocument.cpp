@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <fstream>
 
+namespace test_qdlXmlDocument {
+
 namespace {
 
 using qdl::String;
@@ -258,3 +260,5 @@ TEST(XmlDocument, CreateSwitchesCondensingOff)
 }
 
 } // namespace
+
+} // namespace test_qdlXmlDocument

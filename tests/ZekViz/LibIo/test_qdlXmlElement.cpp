@@ -7,6 +7,8 @@
 #include <clocale>
 #include <cmath>
 
+namespace test_qdlXmlElement {
+
 namespace {
 
 using qdl::String;
@@ -257,3 +259,5 @@ TEST_F(XmlElementTest, TextsXmlCannotHoldStillGiveWellFormedDocuments)
 }
 
 } // namespace
+
+} // namespace test_qdlXmlElement

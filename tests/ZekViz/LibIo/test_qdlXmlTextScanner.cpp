@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace test_qdlXmlTextScanner {
+
 namespace {
 
 using qdl::internal::XmlScan;
@@ -115,3 +117,5 @@ TEST(XmlTextScanner, AgreesWithTinyXmlOnMutatedTexts)
 }
 
 } // namespace
+
+} // namespace test_qdlXmlTextScanner

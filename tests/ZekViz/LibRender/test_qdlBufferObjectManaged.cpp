@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_qdlBufferObjectManaged {
+
 namespace {
 
 const unsigned int kBufferData[4] = {1, 2, 3, 4};
@@ -85,3 +87,5 @@ TEST(BufferObjectManaged, SupportNeedsTheShaderPipeline)
 }
 
 } // namespace
+
+} // namespace test_qdlBufferObjectManaged

@@ -7,6 +7,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+namespace test_qdlOglRc {
+
 namespace {
 
 typedef std::function<qdl::ref<qdl::OglRc>(qdl::OpenGLContext*)> OglRcFactory;
@@ -94,3 +96,5 @@ TEST(OglRc, WrapperDyingWithALiveIdIsReported)
 }
 
 } // namespace
+
+} // namespace test_qdlOglRc

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_qdlOpenGLCapabilities {
+
 namespace {
 
 using qdl::OpenGLCapabilities;
@@ -75,3 +77,5 @@ TEST(OpenGLCapabilities, ConfigureKeepsFlags)
 }
 
 } // namespace
+
+} // namespace test_qdlOpenGLCapabilities

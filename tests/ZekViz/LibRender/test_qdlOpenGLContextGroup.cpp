@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_qdlOpenGLContextGroup {
+
 namespace {
 
 using qdltest::ascii;
@@ -237,3 +239,5 @@ TEST(OpenGLContextGroup, MisuseIsReported)
 }
 
 } // namespace
+
+} // namespace test_qdlOpenGLContextGroup

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_qdlOpenGLError {
+
 namespace {
 
 using qdltest::ascii;
@@ -97,3 +99,5 @@ TEST(OpenGLError, ContextMustBeGivenAndCurrent)
 }
 
 } // namespace
+
+} // namespace test_qdlOpenGLError

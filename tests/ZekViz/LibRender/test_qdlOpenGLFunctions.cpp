@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <cstring>
 
+namespace test_qdlOpenGLFunctions {
+
 namespace {
 
 using qdltest::ascii;
@@ -134,3 +136,5 @@ TEST(RecordingOpenGLFunctions, FixedFunctionCallsShareTheLog)
 }
 
 } // namespace
+
+} // namespace test_qdlOpenGLFunctions

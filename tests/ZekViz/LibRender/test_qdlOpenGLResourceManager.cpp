@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_qdlOpenGLResourceManager {
+
 namespace {
 
 const float kManagerData[8] = {0, 1, 2, 3, 4, 5, 6, 7};
@@ -202,3 +204,5 @@ TEST_F(OpenGLResourceManagerTest, ShowResourceUsagePrintsSizesInTheirWidths)
 }
 
 } // namespace
+
+} // namespace test_qdlOpenGLResourceManager

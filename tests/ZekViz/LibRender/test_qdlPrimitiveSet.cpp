@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_qdlPrimitiveSet {
+
 namespace {
 
 qdl::ref<qdl::UIntArray> uintArray(const std::vector<unsigned int>& values)
@@ -234,3 +236,5 @@ TYPED_TEST(PrimitiveSetIndexedTest, AContextIsNeeded)
 }
 
 } // namespace
+
+} // namespace test_qdlPrimitiveSet

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_qdlPrimitiveSetScoped {
+
 namespace {
 
 template <typename Set>
@@ -133,3 +135,5 @@ TYPED_TEST(PrimitiveSetScopedTest, DrawsTheWindowFromMemoryOrFromTheSharedBuffer
 }
 
 } // namespace
+
+} // namespace test_qdlPrimitiveSetScoped

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace test_QMOArray {
+
 namespace {
 
 struct ActionScope {
@@ -44,8 +46,12 @@ int Tracked::s_constructed = 0;
 int Tracked::s_destroyed = 0;
 
 } // namespace
+} // namespace test_QMOArray
 
-QM_DECLARE_RELOCATABLE(Tracked);
+// The trait is specialised at global scope.
+QM_DECLARE_RELOCATABLE(test_QMOArray::Tracked);
+
+namespace test_QMOArray {
 
 namespace {
 
@@ -456,3 +462,5 @@ TEST(QMOArray, ReportsNameTheTemplateHeader)
 }
 
 } // namespace
+
+} // namespace test_QMOArray

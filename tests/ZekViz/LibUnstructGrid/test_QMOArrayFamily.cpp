@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+namespace test_QMOArrayFamily {
+
 namespace {
 
 // A distinct item per integer, for each item type.
@@ -453,3 +455,5 @@ TYPED_TEST(AttachableArray, AttachAndDetachHandOverOwnership)
 }
 
 } // namespace
+
+} // namespace test_QMOArrayFamily

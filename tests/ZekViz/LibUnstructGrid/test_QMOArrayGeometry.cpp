@@ -9,6 +9,8 @@
 #include <initializer_list>
 #include <vector>
 
+namespace test_QMOArrayGeometry {
+
 namespace {
 
 QMVectorArray Vectors(std::initializer_list<QMVector> values)
@@ -179,3 +181,5 @@ TEST(QMMatrix4Array, IdentityFillAndExactSearch)
 }
 
 } // namespace
+
+} // namespace test_QMOArrayGeometry

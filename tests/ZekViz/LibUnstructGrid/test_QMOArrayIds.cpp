@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+namespace test_QMOArrayIds {
+
 namespace {
 
 QMResultIDArray Ids(std::initializer_list<std::pair<int, int>> values)
@@ -126,3 +128,5 @@ TEST(QMGeometryPartIDArray, AppendAndWildcardSearch)
 }
 
 } // namespace
+
+} // namespace test_QMOArrayIds

@@ -8,6 +8,8 @@
 #include <initializer_list>
 #include <vector>
 
+namespace test_QMOArrayInt {
+
 namespace {
 
 QMIntArray Make(std::initializer_list<int> values)
@@ -462,3 +464,5 @@ TEST(QMIntIndexArray, CopiesItemsAndCurrentPermutation)
 }
 
 } // namespace
+
+} // namespace test_QMOArrayInt

@@ -11,6 +11,8 @@
 #include <limits>
 #include <vector>
 
+namespace test_QMOArrayReal {
+
 namespace {
 
 template <class A>
@@ -227,3 +229,5 @@ TEST(QMFloatArray, SetAllNeedsABuffer)
 }
 
 } // namespace
+
+} // namespace test_QMOArrayReal

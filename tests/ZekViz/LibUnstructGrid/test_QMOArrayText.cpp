@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace test_QMOArrayText {
+
 namespace {
 
 QMUbyteArray Bytes(std::initializer_list<int> values)
@@ -237,3 +239,5 @@ TEST(QMStringArray, SplitAndJoin)
 }
 
 } // namespace
+
+} // namespace test_QMOArrayText

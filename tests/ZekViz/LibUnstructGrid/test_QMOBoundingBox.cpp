@@ -8,6 +8,8 @@
 #include <cmath>
 #include <vector>
 
+namespace test_QMOBoundingBox {
+
 namespace {
 
 const QMBoundingBox kUnit(0, 0, 0, 1, 1, 1);
@@ -206,3 +208,5 @@ TEST(QMOBoundingBox, Expanding)
 }
 
 } // namespace
+
+} // namespace test_QMOBoundingBox

@@ -11,6 +11,8 @@
 #include <tuple>
 #include <type_traits>
 
+namespace test_QMOColor {
+
 namespace {
 
 void expectColor(const QMFloatColor& c, float r, float g, float b, float eps = 1e-6f)
@@ -269,3 +271,5 @@ TEST(QMOColor, NullOutputIsReportedAndSkipped)
 }
 
 } // namespace
+
+} // namespace test_QMOColor

@@ -10,6 +10,8 @@
 #include <limits>
 #include <vector>
 
+namespace test_QMOConvert {
+
 namespace {
 
 TEST(QMOConvert, Strings)
@@ -139,3 +141,5 @@ TEST(QMOConstants, Values)
 }
 
 } // namespace
+
+} // namespace test_QMOConvert

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace test_QMODataInfo {
+
 namespace {
 
 using namespace qmfemtest;
@@ -318,3 +320,5 @@ TEST(QMODataInfo, ResultInfoArrayFindsByIDString)
 }
 
 } // namespace
+
+} // namespace test_QMODataInfo

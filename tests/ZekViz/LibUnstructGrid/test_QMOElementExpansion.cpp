@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_QMOElementExpansion {
+
 namespace {
 
 typedef qmfemtest::CountingExpansion Expansion;
@@ -95,3 +97,5 @@ TEST(QMOElementExpansion, ListWithoutEccentricities)
 }
 
 } // namespace
+
+} // namespace test_QMOElementExpansion

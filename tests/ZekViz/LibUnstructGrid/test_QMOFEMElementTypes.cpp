@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+namespace test_QMOFEMElementTypes {
+
 namespace {
 
 using namespace qmfemtest;
@@ -292,3 +294,5 @@ TEST(QMOFEMElementTypes, ElementPolygonsIntoAFaceSet)
 }
 
 } // namespace
+
+} // namespace test_QMOFEMElementTypes

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+namespace test_QMOFEMElements {
+
 namespace {
 
 using namespace qmfemtest;
@@ -469,3 +471,5 @@ TEST(QMOFEMElements, PolyhedronFacesAsFanTriangles)
 }
 
 } // namespace
+
+} // namespace test_QMOFEMElements

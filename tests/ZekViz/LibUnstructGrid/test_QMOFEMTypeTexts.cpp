@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace test_QMOFEMTypeTexts {
+
 namespace {
 
 std::string Text(const QMString& s) { return qdltest::ascii(QMToQdlString(s)); }
@@ -44,3 +46,5 @@ TEST(QMOFEMTypeTexts, OtherTextsParseToOther)
 }
 
 } // namespace
+
+} // namespace test_QMOFEMTypeTexts

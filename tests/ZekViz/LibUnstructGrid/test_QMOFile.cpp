@@ -15,6 +15,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace test_QMOFile {
+
 namespace {
 
 std::string Narrow(const QMString& s)
@@ -428,3 +430,5 @@ TEST(QMOFile, DisplayPath)
 }
 
 } // namespace
+
+} // namespace test_QMOFile

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace test_QMOHash {
+
 namespace {
 
 // Records the buffer sizes asked for; fails from the given call on.
@@ -127,3 +129,5 @@ TEST_F(HashTable, FailedBufferKeepsTheValuesHeld)
 }
 
 } // namespace
+
+} // namespace test_QMOHash

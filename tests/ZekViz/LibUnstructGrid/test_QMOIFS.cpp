@@ -10,6 +10,8 @@
 
 #include <vector>
 
+namespace test_QMOIFS {
+
 namespace {
 
 using namespace qmfemtest;
@@ -304,3 +306,5 @@ TEST(QMOIFS, CopyClearAndCounts)
 }
 
 } // namespace
+
+} // namespace test_QMOIFS

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <type_traits>
 
+namespace test_QMOIds {
+
 namespace {
 
 TEST(QMOIds, PlainValuesAndByteImages)
@@ -203,3 +205,5 @@ TEST(QMOIds, IDPair)
 }
 
 } // namespace
+
+} // namespace test_QMOIds

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace test_QMOImage {
+
 namespace {
 
 // A w x h picture whose pixel (x, y) is (x, y, 10 * x + y).
@@ -243,3 +245,5 @@ TEST(QMOImage, ReferenceCounted)
 }
 
 } // namespace
+
+} // namespace test_QMOImage

@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <vector>
 
+namespace test_QMOInterpolation {
+
 namespace {
 
 const double kPi = 3.14159265358979323846;
@@ -389,3 +391,5 @@ TEST(QMOInterpolation, Solvers)
 }
 
 } // namespace
+
+} // namespace test_QMOInterpolation

@@ -12,6 +12,8 @@
 #include <limits>
 #include <stdexcept>
 
+namespace test_QMOMath {
+
 namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -283,3 +285,5 @@ TEST(QMOMath, Swap)
 }
 
 } // namespace
+
+} // namespace test_QMOMath

@@ -12,6 +12,8 @@
 #include <stdexcept>
 #include <type_traits>
 
+namespace test_QMOMatrix {
+
 namespace {
 
 const double kPi = 3.14159265358979323846;
@@ -476,3 +478,5 @@ TEST(QMOMatrix, BasisTransformRefusesDegenerateAxes)
 }
 
 } // namespace
+
+} // namespace test_QMOMatrix

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+namespace test_QMONodes {
+
 namespace {
 
 using namespace qmfemtest;
@@ -218,3 +220,5 @@ TEST(QMONodes, ElementRecord)
 }
 
 } // namespace
+
+} // namespace test_QMONodes

@@ -8,6 +8,8 @@
 #include <cfloat>
 #include <cmath>
 
+namespace test_QMOPlane {
+
 namespace {
 
 void ExpectPlane(const QMPlane& p, double a, double b, double c, double d)
@@ -127,3 +129,5 @@ TEST(QMOPlane, ProjectionsOrientationAndIntersection)
 }
 
 } // namespace
+
+} // namespace test_QMOPlane

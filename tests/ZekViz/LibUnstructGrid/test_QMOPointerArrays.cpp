@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace test_QMOPointerArrays {
+
 namespace {
 
 struct ActionScope {
@@ -463,3 +465,5 @@ TEST_F(PointerArrays, ReleasedElementsHaveLeftTheArray)
 }
 
 } // namespace
+
+} // namespace test_QMOPointerArrays

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace test_QMOProgress {
+
 namespace {
 
 class RecordingProgress : public QMProgress {
@@ -127,3 +129,5 @@ TEST(QMOError, CodesAndMessages)
 }
 
 } // namespace
+
+} // namespace test_QMOProgress

@@ -14,6 +14,8 @@
 #include <limits>
 #include <type_traits>
 
+namespace test_QMORange {
+
 namespace {
 
 template <typename T> void expectPlain()
@@ -417,3 +419,5 @@ TEST(QMOCoord, IntPair)
 }
 
 } // namespace
+
+} // namespace test_QMORange

@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+namespace test_QMORefCount {
+
 namespace {
 
 struct ActionScope {
@@ -218,3 +220,5 @@ TEST(QMRefCountClass, CopyStartsUncounted)
 }
 
 } // namespace
+
+} // namespace test_QMORefCount

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace test_QMOSort {
+
 namespace {
 
 std::vector<int> Shuffled(int n, unsigned seed, int iRange)
@@ -265,3 +267,5 @@ TEST(QMSort, ListsRunsAndOccurrences)
 }
 
 } // namespace
+
+} // namespace test_QMOSort

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace test_QMOString {
+
 namespace {
 
 struct ActionScope {
@@ -938,3 +940,5 @@ TEST(QMString, FormatUnderThrowLeavesNothingBehind)
 }
 
 } // namespace
+
+} // namespace test_QMOString

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace test_QMOUtils {
+
 namespace {
 
 std::vector<int> ValuesOf(const QMIntArray& a)
@@ -267,3 +269,5 @@ TEST(QMODateTime, CompareAndIsoText)
 }
 
 } // namespace
+
+} // namespace test_QMOUtils

@@ -12,6 +12,8 @@
 #include <limits>
 #include <type_traits>
 
+namespace test_QMOVector {
+
 namespace {
 
 const double kPi = 3.14159265358979323846;
@@ -301,3 +303,5 @@ TEST(QMOVector, Quaternions)
 }
 
 } // namespace
+
+} // namespace test_QMOVector

@@ -10,6 +10,8 @@
 #include <cfloat>
 #include <functional>
 
+namespace test_QMFx2DPlotDataBlock {
+
 using namespace qmfxtest;
 
 namespace {
@@ -152,3 +154,5 @@ TEST_P(Plot2DModes, DamagedDocumentsAndEntriesFailWithTheirMessage)
         EXPECT_EQ(pBlock->GetNumVariables(), d.iNumRead);
     }
 }
+
+} // namespace test_QMFx2DPlotDataBlock

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace test_QMFxAccessEntries {
+
 using namespace qmfxtest;
 
 namespace {
@@ -391,3 +393,5 @@ TEST(QMFxAccessEntries, RawDataOwnsItsBufferAndSwapsWholeItems)
     EXPECT_EQ(raw.GetData(), nullptr);
     EXPECT_EQ(raw.GetNumBytes(), 0u);
 }
+
+} // namespace test_QMFxAccessEntries

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace test_QMFxAccessLifecycle {
+
 using namespace qmfxtest;
 
 namespace {
@@ -314,3 +316,5 @@ TEST(QMFxAccessPassword, AppendingToAnEncryptedArchiveAddsOnlyEncryptedEntries)
     const RunResult ok = Shell("7z t -p'append secret' '" + dir.File("enc.qmfx") + "'");
     EXPECT_EQ(ok.rc, 0) << ok.out;
 }
+
+} // namespace test_QMFxAccessLifecycle

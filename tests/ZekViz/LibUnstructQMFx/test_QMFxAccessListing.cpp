@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace test_QMFxAccessListing {
+
 using namespace qmfxtest;
 
 namespace {
@@ -167,3 +169,5 @@ TEST(QMFxAccessListing, GetFileDetailsReportsCompressionBinaryAndSignature)
         EXPECT_TRUE(cap.messages().empty());
     }
 }
+
+} // namespace test_QMFxAccessListing

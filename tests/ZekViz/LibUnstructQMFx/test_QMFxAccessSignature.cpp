@@ -3,14 +3,16 @@
 // password, re-signing after append, and the salt setting.
 
 #include "QMODigitalSignature.h"
+#include "qdlTestRegex.h"
 #include "test_QMFxAccessSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
+
+namespace test_QMFxAccessSignature {
 
 using namespace qmfxtest;
 
@@ -98,7 +100,7 @@ TEST(QMFxAccessSignature, SignedCloseStoresTheDigestOfDatabaseAndCaseEntriesInAr
                              {L"Case1\\Textures\\t.raw", "tex"},    {L"Other\\Database\\d.dat", "nested"}};
     MakeArchive(dir.Q("a.qmfx"), entries, true);
     const std::string stored = StoredSignature(dir.Q("a.qmfx"));
-    EXPECT_TRUE(std::regex_match(stored, std::regex("[0-9A-F]{32}"))) << stored;
+    EXPECT_TRUE(qdltest::regexMatch(stored, "[0-9A-F]{32}")) << stored;
     EXPECT_EQ(stored, PeerMd5(dir, "lower" "db" "study" "tex" + DefaultSalt()));
     EXPECT_TRUE(Verifies(dir.Q("a.qmfx")));
 
@@ -340,3 +342,5 @@ TEST(QMFxAccessSignature, TheSaltIsASetting)
     ASSERT_TRUE(access.Open(dir.Q("a.qmfx"), QM_ZIP_READ_ONLY));
     EXPECT_TRUE(access.VerifyDigitalSignature());
 }
+
+} // namespace test_QMFxAccessSignature

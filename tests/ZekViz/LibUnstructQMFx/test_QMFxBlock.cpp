@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+namespace test_QMFxBlock {
+
 using namespace qmfxtest;
 
 namespace {
@@ -248,3 +250,5 @@ TEST(QMFxBlockTypes, EnumerationTextsAndTheirFallbacks)
         EXPECT_EQ(DeriveOperationFromText(DeriveOperationToText(d)), d) << d;
     EXPECT_EQ(Utf8(DeriveOperationToText(15)), "1st Principal Vector");
 }
+
+} // namespace test_QMFxBlock

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_QMFxBlocksDatabase {
+
 using namespace qmfxtest;
 
 TEST(QMFxBlocksDatabase, EveryBlockTypeWrittenIsListedAndLoaded)
@@ -83,3 +85,5 @@ TEST(QMFxBlocksDatabase, EveryBlockTypeWrittenIsListedAndLoaded)
         EXPECT_EQ(Values(pElements->GetElementGroup(0)->aiConnects), std::vector<int>({0, 1}));
     }
 }
+
+} // namespace test_QMFxBlocksDatabase

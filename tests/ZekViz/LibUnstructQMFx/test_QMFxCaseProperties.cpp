@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace test_QMFxCaseProperties {
+
 using namespace qmfxtest;
 
 namespace {
@@ -151,3 +153,5 @@ TEST(QMFxCaseProperties, WritesThatCannotBeMadeAreReported)
         EXPECT_TRUE(expect.saw("properties"));
     }
 }
+
+} // namespace test_QMFxCaseProperties

@@ -8,6 +8,8 @@
 
 #include <cfloat>
 
+namespace test_QMFxCrossSectionsBlock {
+
 using namespace qmfxtest;
 
 namespace {
@@ -166,3 +168,5 @@ TEST(QMFxCrossSectionsBlock, ParameterNamesThatCannotBeAttributesAreRefused)
     ASSERT_TRUE(pBlock && pBlock->ReadBlock());
     EXPECT_EQ(Names(*pBlock->GetCrossSection(0)), std::vector<std::string>({"_h-1.x", "\xc3\xa9paisseur"}));
 }
+
+} // namespace test_QMFxCrossSectionsBlock

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace test_QMFxDataEntries {
+
 using namespace qmfxtest;
 
 namespace {
@@ -598,3 +600,5 @@ TEST(QMFxDataEntries, IntListsAndMatricesInDocuments)
     EXPECT_EQ(std::vector<double>({read[0][3], read[1][3], read[2][3], read[3][3]}),
               std::vector<double>({1, 2, inf, 4}));
 }
+
+} // namespace test_QMFxDataEntries

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace test_QMFxDatabase {
+
 using namespace qmfxtest;
 
 namespace {
@@ -371,3 +373,5 @@ TEST(QMFxDatabase, BlockTypeNames)
     EXPECT_EQ(QMFxDatabase::GetBlockTypeFromName(QMString(L"nodes")), QMFX_INVALID_BLOCK_TYPE);
     EXPECT_EQ(QMFxDatabase::GetBlockTypeFromName(QMString(L"Nodes ")), QMFX_INVALID_BLOCK_TYPE);
 }
+
+} // namespace test_QMFxDatabase

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_QMFxDatabaseFind {
+
 using namespace qmfxtest;
 
 TEST(QMFxDatabaseFind, ResultBlocksByTypeAndIdentity)
@@ -72,3 +74,5 @@ TEST(QMFxDatabaseFind, OtherClassesOfTheTypesAreSkipped)
         f.db.reset();
     }
 }
+
+} // namespace test_QMFxDatabaseFind

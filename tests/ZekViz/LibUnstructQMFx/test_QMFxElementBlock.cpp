@@ -10,6 +10,8 @@
 
 #include <functional>
 
+namespace test_QMFxElementBlock {
+
 using namespace qmfxtest;
 
 namespace {
@@ -317,3 +319,5 @@ TEST_P(ElementBlockModes, DamagedDocumentsAndEntriesFailWithTheirMessage)
         qdl::ref<QMDataFEMElements> elements(pBlock->CreateFEMElements());
     }
 }
+
+} // namespace test_QMFxElementBlock

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_QMFxGeometryBlock {
+
 using namespace qmfxtest;
 
 TEST(QMFxGeometryBlock, StatesReadBackEqual)
@@ -192,3 +194,5 @@ TEST(QMFxGeometryBlock, LegacyGeometryInfoAndIDs)
     EXPECT_EQ(Values(stateInfos.GetAt(1)->GetFEMGeometryIDs()), std::vector<int>({7, 0}));
     EXPECT_EQ(Values(stateInfos.GetAt(1)->GetFEMModelIDs()), std::vector<int>({0, 1}));
 }
+
+} // namespace test_QMFxGeometryBlock

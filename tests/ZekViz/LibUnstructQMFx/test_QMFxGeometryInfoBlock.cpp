@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_QMFxGeometryInfoBlock {
+
 using namespace qmfxtest;
 
 TEST(QMFxGeometryInfoBlock, PartListsReadBackEqual)
@@ -108,3 +110,5 @@ TEST(QMFxGeometryInfoBlock, HandWrittenAndDamagedDocuments)
     EXPECT_FALSE(info.GetPartInfo(0).bBoundaryCondition);
     EXPECT_EQ(info.GetPartInfo(1).iPartID, 4);
 }
+
+} // namespace test_QMFxGeometryInfoBlock

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace test_QMFxImage {
+
 using namespace qmfxtest;
 
 namespace {
@@ -196,3 +198,5 @@ TEST_F(QMFxImage, ImagesThatCannotBeStoredAreReported)
         EXPECT_TRUE(expect.saw("pImage"));
     }
 }
+
+} // namespace test_QMFxImage

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace test_QMFxImageJpeg {
+
 using namespace qmfxtest;
 
 namespace {
@@ -112,3 +114,5 @@ TEST(QMFxImageJpeg, FourComponentImagesEncodeTheirColours)
     // Decoding fills 3-component images only.
     EXPECT_FALSE(QMJpegDecodeBuffer(&rgba, fromRgb));
 }
+
+} // namespace test_QMFxImageJpeg

@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 
+namespace test_QMFxIndexedFaceSetBlock {
+
 using namespace qmfxtest;
 
 namespace {
@@ -158,3 +160,5 @@ TEST_P(IFSModes, DamagedDocumentsAndEntriesFailWithTheirMessage)
         EXPECT_EQ(pBlock->CreateIFS(), nullptr);
     }
 }
+
+} // namespace test_QMFxIndexedFaceSetBlock

@@ -1,13 +1,15 @@
 // The main document "QMF.xml": its tree, storing and reading it back, its file
 // information, and the failures of each operation on broken documents.
 
+#include "qdlTestRegex.h"
 #include "test_QMFxDatabaseSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
+
+namespace test_QMFxMainDocument {
 
 using namespace qmfxtest;
 
@@ -75,7 +77,7 @@ TEST(QMFxMainDocument, CreatedDocumentHasTheTreeInWriterOrder)
     EXPECT_TRUE(date == Utf8(QMDateTimeToIsoString(before)).substr(0, 10) ||
                 date == Utf8(QMDateTimeToIsoString(after)).substr(0, 10))
         << date;
-    EXPECT_TRUE(std::regex_match(time, std::regex("[0-2][0-9]:[0-5][0-9]:[0-5][0-9]"))) << time;
+    EXPECT_TRUE(qdltest::regexMatch(time, "[0-2][0-9]:[0-5][0-9]:[0-5][0-9]")) << time;
 }
 
 TEST(QMFxMainDocument, StoredDocumentReadsBackAndEveryRewriteIsTheLastEntry)
@@ -221,3 +223,5 @@ TEST(QMFxMainDocument, BrokenDocumentsFailWithTheirMessages)
         EXPECT_EQ(Entry(m.access, L"QMF.xml"), before);
     }
 }
+
+} // namespace test_QMFxMainDocument

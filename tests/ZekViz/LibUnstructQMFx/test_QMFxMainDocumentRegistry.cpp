@@ -12,6 +12,8 @@
 #include <tuple>
 #include <vector>
 
+namespace test_QMFxMainDocumentRegistry {
+
 using namespace qmfxtest;
 
 namespace {
@@ -265,3 +267,5 @@ TEST(QMFxRegistry, CaseSnapshotAndDescription)
     EXPECT_EQ(cap.messages(),
               std::vector<std::string>({"Error parsing Xml contents", "Cannot read Case.xml (case ID 8)"}));
 }
+
+} // namespace test_QMFxMainDocumentRegistry

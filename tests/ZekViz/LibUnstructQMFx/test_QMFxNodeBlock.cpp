@@ -8,6 +8,8 @@
 
 #include <functional>
 
+namespace test_QMFxNodeBlock {
+
 using namespace qmfxtest;
 
 namespace {
@@ -205,3 +207,5 @@ TEST(QMFxNodeBlock, BlankIDsNameReadsTheNodesWithoutIDs)
     EXPECT_EQ(pBlock->GetNumNodes(), 3);
     EXPECT_FALSE(pBlock->HasNodeIDs());
 }
+
+} // namespace test_QMFxNodeBlock

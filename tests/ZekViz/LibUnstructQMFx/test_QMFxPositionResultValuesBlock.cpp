@@ -9,6 +9,8 @@
 
 #include <functional>
 
+namespace test_QMFxPositionResultValuesBlock {
+
 using namespace qmfxtest;
 
 namespace {
@@ -240,3 +242,5 @@ TEST_P(PositionResultModes, DamagedDocumentsAndEntriesFailWithTheirMessage)
         EXPECT_EQ(cap.messages().back(), d.message);
     }
 }
+
+} // namespace test_QMFxPositionResultValuesBlock

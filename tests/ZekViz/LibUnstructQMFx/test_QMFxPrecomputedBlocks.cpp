@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_QMFxPrecomputedBlocks {
+
 using namespace qmfxtest;
 
 namespace {
@@ -533,3 +535,5 @@ TEST(QMFxPrecomputedBlocks, BrokenDocumentsAndFailedWrites)
 }
 
 INSTANTIATE_TEST_SUITE_P(BinaryAndText, PrecomputedModes, ::testing::Values(false, true));
+
+} // namespace test_QMFxPrecomputedBlocks

@@ -1,6 +1,7 @@
 #include "QMFxPropClassDefs.h"
 #include "QMFxPropDefs.h"
 #include "QMFxPropDocumentation.h"
+#include "qdlTestRegex.h"
 #include "qdlTestSupport.h"
 #include "qdlVariant.h"
 
@@ -12,12 +13,13 @@
 #include <ctime>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+
+namespace test_QMFxPropDocumentation {
 
 namespace {
 
@@ -171,7 +173,7 @@ TEST_F(QMFxPropDocumentationTest, PageLayout)
     // One section per class, in reading order; hidden definitions have no row.
     size_t rows = 0;
     std::map<std::string, std::vector<std::string>> rowNames;
-    const std::regex rowName("<tr><td width='220'>([a-z_0-9]+)</td>.*");
+    const std::string rowName = "<tr><td width='220'>([a-z_0-9]+)</td>.*";
     for (const std::string& classType : DOCUMENTATION_ORDER) {
         SCOPED_TRACE(classType);
         ASSERT_LT(at + 3, page.size());
@@ -180,8 +182,8 @@ TEST_F(QMFxPropDocumentationTest, PageLayout)
         EXPECT_EQ(page[at].substr(page[at].size() - 4), "</p>");
         ++at;
         EXPECT_EQ(page[at++], TABLE_HEAD);
-        std::smatch m;
-        while (at < page.size() && std::regex_match(page[at], m, rowName)) {
+        std::vector<std::string> m;
+        while (at < page.size() && qdltest::regexMatch(page[at], rowName, &m)) {
             rowNames[classType].push_back(m[1]);
             ++at;
             ++rows;
@@ -193,8 +195,8 @@ TEST_F(QMFxPropDocumentationTest, PageLayout)
     ASSERT_EQ(at + 3, page.size());
     const std::string& stampLine = page[at];
     EXPECT_TRUE(stampLine == stamp(before) || stampLine == stamp(after)) << stampLine;
-    EXPECT_TRUE(std::regex_match(stampLine, std::regex("<hr><p>File updated: [1-9][0-9]*-[1-9][0-9]?-[1-9][0-9]? "
-                                                       "(0|[1-9][0-9]?):(0|[1-9][0-9]?):(0|[1-9][0-9]?)<br>")))
+    EXPECT_TRUE(qdltest::regexMatch(stampLine, "<hr><p>File updated: [1-9][0-9]*-[1-9][0-9]?-[1-9][0-9]? "
+                                                    "(0|[1-9][0-9]?):(0|[1-9][0-9]?):(0|[1-9][0-9]?)<br>"))
         << stampLine;
     EXPECT_EQ(page[at + 1], "</BODY>");
     EXPECT_EQ(page[at + 2], "</HTML>");
@@ -392,3 +394,5 @@ TEST_F(QMFxPropDocumentationTest, ChromiumRendersThePage)
 }
 
 } // namespace
+
+} // namespace test_QMFxPropDocumentation

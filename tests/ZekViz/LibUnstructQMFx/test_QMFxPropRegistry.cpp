@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace test_QMFxPropRegistry {
+
 namespace {
 
 using qdl::String;
@@ -303,3 +305,5 @@ TEST(QMFxPropRegistry, RegistrationFillsOwnSlotsWhateverTheOrder)
 }
 
 } // namespace
+
+} // namespace test_QMFxPropRegistry

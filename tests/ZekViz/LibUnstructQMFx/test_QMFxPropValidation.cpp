@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace test_QMFxPropValidation {
+
 namespace {
 
 using qdl::PropertySet;
@@ -207,3 +209,5 @@ TEST(QMFxPropText, FillMarkersInOnePass)
 }
 
 } // namespace
+
+} // namespace test_QMFxPropValidation

@@ -8,6 +8,8 @@
 
 #include <cfloat>
 
+namespace test_QMFxResultBlock {
+
 using namespace qmfxtest;
 
 TEST(QMFxResultBlock, ResultReadsBackEqual)
@@ -94,3 +96,5 @@ TEST(QMFxResultBlock, HandWrittenDocuments)
     EXPECT_EQ(Values(pBlock->GetState(0)->m_aiBlockIDs), std::vector<int>({4, 5}));
     EXPECT_EQ(pBlock->FindState(42), pBlock->GetState(0));  // the only state, ID -1
 }
+
+} // namespace test_QMFxResultBlock

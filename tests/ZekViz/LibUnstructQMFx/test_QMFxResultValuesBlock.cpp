@@ -10,6 +10,8 @@
 #include <cfloat>
 #include <functional>
 
+namespace test_QMFxResultValuesBlock {
+
 using namespace qmfxtest;
 
 namespace {
@@ -178,3 +180,5 @@ TEST_P(ResultValuesModes, DamagedDocumentsAndEntriesFailWithTheirMessage)
         }
     }
 }
+
+} // namespace test_QMFxResultValuesBlock

@@ -8,6 +8,8 @@
 
 #include <climits>
 
+namespace test_QMFxSetBlock {
+
 using namespace qmfxtest;
 
 namespace {
@@ -120,3 +122,5 @@ TEST(QMFxSetBlock, ItemTypesTotalsAndDamagedDocuments)
         f.db.reset();
     }
 }
+
+} // namespace test_QMFxSetBlock

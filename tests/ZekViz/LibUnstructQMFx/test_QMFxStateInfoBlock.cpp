@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_QMFxStateInfoBlock {
+
 using namespace qmfxtest;
 
 TEST(QMFxStateInfoBlock, RecordsReadBackEqual)
@@ -126,3 +128,5 @@ TEST(QMFxStateInfoBlock, HandWrittenAndDamagedDocuments)
     EXPECT_EQ(cap.messages().back(), "Invalid XML");
     EXPECT_EQ(pBroken->GetNumStateInfos(), 0);
 }
+
+} // namespace test_QMFxStateInfoBlock

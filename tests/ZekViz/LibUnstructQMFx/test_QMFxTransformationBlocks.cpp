@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_QMFxTransformationBlocks {
+
 using namespace qmfxtest;
 
 TEST(QMFxTransformationBlocks, MatricesAndStatesReadBackEqual)
@@ -107,3 +109,5 @@ TEST(QMFxTransformationBlocks, HandWrittenAndDamagedDocuments)
     ASSERT_FALSE(cap.messages().empty());
     EXPECT_EQ(cap.messages().back(), "Invalid XML");
 }
+
+} // namespace test_QMFxTransformationBlocks

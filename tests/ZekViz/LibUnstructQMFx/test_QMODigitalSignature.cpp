@@ -8,6 +8,8 @@
 
 #include <string>
 
+namespace test_QMODigitalSignature {
+
 namespace {
 
 std::string Ascii(const QMString& s) { return QMToQdlString(s).toStdString(); }
@@ -89,3 +91,5 @@ TEST(QMODigitalSignature, SaltThenKeyFollowTheData)
     signature.SetSalt(QMString(L"pepper"));
     EXPECT_EQ(Ascii(signature.ComputeSignature(QMString(L"abc"))), Md5("abcpepper"));
 }
+
+} // namespace test_QMODigitalSignature

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_mesaOpenGLFunctions {
+
 namespace {
 
 using qdltest::ascii;
@@ -90,3 +92,5 @@ TEST_F(MesaFixedFunctionsTest, FixedFunctionsDrawAndBuildMipmaps)
 }
 
 } // namespace
+
+} // namespace test_mesaOpenGLFunctions

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 #include <type_traits>
 
+namespace test_mesaOpenGLHeaders {
+
 namespace qdl {
 
 #define QDL_HEADERS_SAME_TYPE(t) static_assert(std::is_same<t, ::t>::value, #t " is the system type");
@@ -64,3 +66,5 @@ TEST(OpenGLHeaders, ConstantsEqualTheSystemHeaders)
 }
 
 } // namespace
+
+} // namespace test_mesaOpenGLHeaders

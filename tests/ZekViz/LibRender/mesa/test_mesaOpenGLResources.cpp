@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_mesaOpenGLResources {
+
 namespace {
 
 class MesaResourcesTest : public qdltest::MesaTest {
@@ -96,3 +98,5 @@ TEST_P(MesaResourcesTest, DeleteAllDeletesWhatIsStillUsed)
 }
 
 } // namespace
+
+} // namespace test_mesaOpenGLResources

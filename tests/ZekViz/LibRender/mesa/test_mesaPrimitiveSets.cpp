@@ -9,6 +9,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+namespace test_mesaPrimitiveSets {
+
 namespace {
 
 // Corners of the framebuffer in normalised coordinates: 0 lower left, 1 lower right, 2 upper
@@ -146,3 +148,5 @@ TEST_P(MesaPrimitiveSetsTest, TrianglesFromUploadedBuffers)
 }
 
 } // namespace
+
+} // namespace test_mesaPrimitiveSets

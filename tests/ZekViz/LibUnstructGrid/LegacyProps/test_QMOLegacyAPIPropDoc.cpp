@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+namespace test_QMOLegacyAPIPropDoc {
+
 namespace {
 
 std::string PropDocAscii(const QMString& s)
@@ -397,3 +399,5 @@ TEST(QMLegacyAPIPropDoc, ConcurrentFirstUse)
     EXPECT_EQ(apDocs[0], apDocs[1]);
     EXPECT_EQ(apDocs[0]->GetNumProperties(), 593);
 }
+
+} // namespace test_QMOLegacyAPIPropDoc

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace test_QMOLegacyPropertyGroupAPI {
+
 namespace {
 
 typedef qdl::ref<QMLegacyPropertyGroupAPI> PropGroupRef;
@@ -408,3 +410,5 @@ TEST(QMLegacyPropertyGroupAPI, AddGroupRefusesCycles)
     EXPECT_TRUE(bMiddleDeleted);
     EXPECT_TRUE(bLeafDeleted);
 }
+
+} // namespace test_QMOLegacyPropertyGroupAPI

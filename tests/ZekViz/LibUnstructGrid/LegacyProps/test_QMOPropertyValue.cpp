@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace test_QMOPropertyValue {
+
 namespace {
 
 std::wstring PropValueText(const QMString& s)
@@ -489,3 +491,5 @@ TEST(QMPropertyValue, SetValueFromTextReportsWhatItCannotTake)
     EXPECT_EQ(v.GetDataType(), QM_PT_INT);
     EXPECT_EQ(v.GetInt(), 8);
 }
+
+} // namespace test_QMOPropertyValue
