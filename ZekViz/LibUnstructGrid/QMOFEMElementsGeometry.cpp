@@ -36,6 +36,30 @@ QMBoundingBox GeometryNodesBox(const QMVector* pCoords, const int* piNodes, int 
     return box;
 }
 
+// Whether the box of the iCount indexed points (from a reset box) holds the
+// point within the tolerance: QMBoundingBox::PointInBox without building the
+// box object, for the per-point searches. False also when an index lies
+// outside the iNumCoords points.
+bool GeometryNodesBoxHolds(const QMVector* pCoords, int iNumCoords, const int* piNodes, int iCount,
+                           const QMVector& point, double tolerance)
+{
+    double lo[3] = {QM_BBOX_RESET_VALUE, QM_BBOX_RESET_VALUE, QM_BBOX_RESET_VALUE};
+    double hi[3] = {-QM_BBOX_RESET_VALUE, -QM_BBOX_RESET_VALUE, -QM_BBOX_RESET_VALUE};
+    for (int k = 0; k < iCount; ++k) {
+        const int iNode = piNodes[k];
+        if (iNode < 0 || iNode >= iNumCoords) return false;
+        const double* q = pCoords[iNode].Ptr();
+        for (int a = 0; a < 3; ++a) {
+            if (q[a] < lo[a]) lo[a] = q[a];
+            if (q[a] > hi[a]) hi[a] = q[a];
+        }
+    }
+    const double* p = point.Ptr();
+    for (int a = 0; a < 3; ++a)
+        if (lo[a] > p[a] + tolerance || p[a] - tolerance > hi[a]) return false;
+    return true;
+}
+
 // Signed distance of the point to the plane through a, b and c (normal
 // (b - a) x (c - a)); the largest double for a degenerate plane.
 double GeometryPlaneDistance(const QMVector& a, const QMVector& b, const QMVector& c, const QMVector& point)
@@ -206,14 +230,15 @@ bool QMDataFEMElements::IsPointInElement(int iElementIndex, const QMVector& poin
     *piSurfaceIndex = -1;
     if (!bValid) return false;
 
-    const int* piNodes = GetElementNodes(iElementIndex);
     const QMVector* pNodesPtr = pNodes->GetNodePointer();
-    const int iCount = piNodes ? GetNumElementNodes(iElementIndex) : 0;
-    if (!pNodesPtr || !GeometryConnectsInNodes(piNodes, iCount, pNodes->GetNumNodes())) {
-        QDL_ASSERT(pNodesPtr);
+    int iStart = 0;
+    int iCount = 0;
+    const int* piConnects = m_aiConnects.GetDataPointer();
+    const int* piNodes = GetElementRun(iElementIndex, &iStart, &iCount) && piConnects ? piConnects + iStart : nullptr;
+    QDL_ASSERT(pNodesPtr);
+    if (!pNodesPtr) return false;
+    if (!GeometryNodesBoxHolds(pNodesPtr, pNodes->GetNumNodes(), piNodes, piNodes ? iCount : 0, point, tolerance))
         return false;
-    }
-    if (!GeometryNodesBox(pNodesPtr, piNodes, iCount).PointInBox(point, tolerance)) return false;
     QDL_ASSERT(piNodes);
     if (!piNodes) return false;
     const QMFEMElementType type = GetElementType(iElementIndex);
@@ -246,9 +271,9 @@ bool QMDataFEMElements::FindElementAndSurface(const QMVector& point, const QMNod
         if (!QMFEMIsValidElementType(type) || !QMFEMIsVolumeElement(type)) continue;
         int iStart = 0;
         int iCount = 0;
-        if (!GetElementRun(e, &iStart, &iCount) || !GeometryConnectsInNodes(piNodes + iStart, iCount, iNumCoords))
+        if (!GetElementRun(e, &iStart, &iCount) ||
+            !GeometryNodesBoxHolds(pPoints, iNumCoords, piNodes + iStart, iCount, point, tolerance))
             continue;
-        if (!GeometryNodesBox(pPoints, piNodes + iStart, iCount).PointInBox(point, tolerance)) continue;
         if (iCount > 2 && PointInElementTest(point, pPoints, piNodes + iStart, iCount, type, e, piSurfaceIndex,
                                              tolerance, pDistance)) {
             *piElementIndex = e;

@@ -39,15 +39,19 @@ void QMAABBTreeBox::Add(const QMAABBTreeBox& box)
         *this = box;
         return;
     }
+    QMreal* c = m_center.Ptr();
+    QMreal* e = m_extent.Ptr();
+    const QMreal* bc = box.m_center.Ptr();
+    const QMreal* be = box.m_extent.Ptr();
     for (int i = 0; i < 3; ++i) {
-        const QMreal a = GetMin(i);
-        const QMreal b = box.GetMin(i);
-        const QMreal c = GetMax(i);
-        const QMreal d = box.GetMax(i);
+        const QMreal a = c[i] - e[i];
+        const QMreal b = bc[i] - be[i];
         const QMreal lo = b < a ? b : a;
-        const QMreal hi = d > c ? d : c;
-        m_extent[i] = (hi - lo) / 2.0;
-        m_center[i] = lo + m_extent[i];
+        const QMreal cc = c[i] + e[i];
+        const QMreal d = bc[i] + be[i];
+        const QMreal hi = d > cc ? d : cc;
+        e[i] = (hi - lo) / 2.0;
+        c[i] = lo + e[i];
     }
 }
 
@@ -80,6 +84,23 @@ bool QMAABBTreeBox::Overlaps(const QMAABBTreeBox& box) const
 // ===========================================================================
 // Construction and building
 // ===========================================================================
+
+namespace {
+
+// Exchanges what two leaf slots hold. The leaves stay where they were
+// allocated, one after the other, so a pass over a range of slots reads
+// memory in order.
+void BBTreeSwapLeaves(QMAABBTreeNodeLeaf* pA, QMAABBTreeNodeLeaf* pB)
+{
+    const QMAABBTreeBox box = pA->m_boundingBox;
+    pA->m_boundingBox = pB->m_boundingBox;
+    pB->m_boundingBox = box;
+    const int iItem = pA->m_iItemIndex;
+    pA->m_iItemIndex = pB->m_iItemIndex;
+    pB->m_iItemIndex = iItem;
+}
+
+} // namespace
 
 QMAABBTree::QMAABBTree()
     : m_ppLeaves(nullptr),
@@ -118,6 +139,14 @@ void QMAABBTree::FreeNode(QMAABBTreeNode* pNode)
         if (pIntNode->m_pRight) FreeNode(pIntNode->m_pRight);
     }
     delete pNode;
+}
+
+void QMAABBTree::AllocateLeaves(int iNumLeaves)
+{
+    if (iNumLeaves <= 0) return;
+    m_ppLeaves = new QMAABBTreeNodeLeaf*[static_cast<size_t>(iNumLeaves)]();
+    m_iNumLeaves = iNumLeaves;
+    for (int i = 0; i < iNumLeaves; ++i) m_ppLeaves[i] = new QMAABBTreeNodeLeaf;
 }
 
 void QMAABBTree::BuildTree()
@@ -166,9 +195,7 @@ bool QMAABBTree::SplitRange(QMAABBTreeNodeInternal* pNode, int iStart, int iEnd,
             if (split > m_ppLeaves[i]->m_boundingBox.m_center[iAxis]) {
                 ++i;
             } else {
-                QMAABBTreeNodeLeaf* pSwap = m_ppLeaves[i];
-                m_ppLeaves[i] = m_ppLeaves[j];
-                m_ppLeaves[j] = pSwap;
+                BBTreeSwapLeaves(m_ppLeaves[i], m_ppLeaves[j]);
                 --j;
             }
         }

@@ -58,11 +58,11 @@ public:
     // bounds count as inside).
     bool PointInBox(const QMVector& point, double tolerance) const
     {
-        for (int i = 0; i < 3; ++i) {
-            const QMreal c = m_center[i];
-            const QMreal e = m_extent[i];
-            if (c - e > point[i] + tolerance || point[i] - tolerance > c + e) return false;
-        }
+        const QMreal* c = m_center.Ptr();
+        const QMreal* e = m_extent.Ptr();
+        const QMreal* p = point.Ptr();
+        for (int i = 0; i < 3; ++i)
+            if (c[i] - e[i] > p[i] + tolerance || p[i] - tolerance > c[i] + e[i]) return false;
         return true;
     }
     // Axis-aligned overlap: the centre difference within the summed
@@ -195,9 +195,14 @@ public:
     bool Intersect(const QMAABBTreeBox& boxA, const QMAABBTreeBox& boxB, const QMMatrix4& b2a);
 
 protected:
-    // Fills m_ppLeaves (an array from new[], one leaf from new per slot) and
-    // m_iNumLeaves. Called by BuildTree after Clear.
+    // Fills m_ppLeaves and m_iNumLeaves (AllocateLeaves, or an array from
+    // new[] holding one leaf from new per slot). Called by BuildTree after
+    // Clear. A split exchanges what the slots' leaves hold, never the leaf
+    // objects: a leaf stays in its slot.
     virtual void CreateLeaves() = 0;
+    // Makes iNumLeaves slots, each with a new leaf (item index -1, reset box);
+    // the subclass sets their boxes and items.
+    void AllocateLeaves(int iNumLeaves);
     // The leaf-pair hook (pA of this tree, pB of the other, b2a from B to A):
     // the base reports "Intersect(pA->m_boundingBox, pB->m_boundingBox, b2a)"
     // when the boxes do not pass and returns true; lines an override writes

@@ -19,10 +19,8 @@ void QMAABBFEMElementsTree::CreateLeaves()
     if (!m_pElements || !m_pNodes) return;
     const int n = m_pElements->GetNumElements();
     if (n <= 0) return;
-    m_ppLeaves = new QMAABBTreeNodeLeaf*[n]();
-    m_iNumLeaves = n;
+    AllocateLeaves(n);
     for (int iElmt = 0; iElmt < n; ++iElmt) {
-        m_ppLeaves[iElmt] = new QMAABBTreeNodeLeaf;
         QDL_ASSERT(m_ppLeaves[iElmt]);
         QMBoundingBox box;
         box.Reset();
