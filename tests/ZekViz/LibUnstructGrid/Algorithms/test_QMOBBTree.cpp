@@ -31,6 +31,7 @@ QMAABBTreeBox Box(const QMVector& center, const QMVector& extent)
 class BoxTree : public QMAABBTree {
 public:
     void AddBox(const QMVector& center, const QMVector& extent) { m_boxes.push_back(Box(center, extent)); }
+    void Reserve(size_t n) { m_boxes.reserve(n); }
     void AddCube(double x, double y = 0.0, double z = 0.0, double half = 0.5)
     {
         AddBox(QMVector(x, y, z), QMVector(half, half, half));
@@ -398,6 +399,7 @@ void* BuildDeepTree(void* pArg)
     DeepRun* pRun = static_cast<DeepRun*>(pArg);
     const int n = pRun->iNumItems;
     BoxTree tree;
+    tree.Reserve(static_cast<size_t>(n));
     // Listed from k = n - 1 down to 0, item k centred at x = k with half-extent
     // 2k: each centre split would cut off one or two items only.
     for (int k = n - 1; k >= 0; --k) tree.AddBox(QMVector(k, 0, 0), QMVector(2.0 * k, 0.5, 0.5));
@@ -496,6 +498,34 @@ TEST(QMOBBTree, PairQueriesAgreeWithBruteForceAndFollowTheMatrices)
     const int iTests = a.GetNumLeafTests();
     a.BuildTree();
     EXPECT_EQ(a.GetNumLeafTests(), iTests);
+}
+
+TEST(QMOBBTree, PairQueriesCountTheirTests)
+{
+    // A: two leaves under an internal root; B: one leaf meeting A's first.
+    BoxTree a, b;
+    a.AddCube(0.0);
+    a.AddCube(5.0);
+    b.AddCube(0.5);
+    a.BuildTree();
+    b.BuildTree();
+    QMAABBTreeNodeArray na, nb;
+    EXPECT_TRUE(a.IntersectTrees(&b, Identity(), Identity(), &na, &nb));
+    // Root against the leaf: a box test and a box-leaf test (its own box
+    // test); then both children: two box tests, one leaf test and the base
+    // hook's box test.
+    EXPECT_EQ(a.GetNumBoxTests(), 5);
+    EXPECT_EQ(a.GetNumBoxLeafTests(), 1);
+    EXPECT_EQ(a.GetNumLeafTests(), 1);
+    EXPECT_EQ(Pairs(na, nb), (std::set<std::pair<int, int>>{{0, 0}}));
+    EXPECT_EQ(b.GetNumBoxTests() + b.GetNumBoxLeafTests() + b.GetNumLeafTests(), 0);
+
+    // The any-pair test stops at the first pair: A's second child is never
+    // tested.
+    a.ResetTestCounters();
+    EXPECT_TRUE(a.TreesIntersect(&b, Identity(), Identity()));
+    EXPECT_EQ(a.GetNumLeafTests(), 1);
+    EXPECT_EQ(a.GetNumBoxTests(), 4);
 }
 
 TEST(QMOBBTree, PairQueriesTreatLeafGroupsAsTerminals)

@@ -65,6 +65,24 @@ TEST(QMOBBTreeFEMElements, SkipsShellsAndElementsOutsideTheNodeSet)
     EXPECT_EQ(iElement, 2);
 }
 
+TEST(QMOBBTreeFEMElements, TheFirstElementInWalkOrderWins)
+{
+    // Three coincident cubes: the equal centres leave slots 1, 2, 0 with the
+    // split after slot 1. As a group on the left, 1 and 2 come first; as
+    // leaves, the left pair swaps again and 2 comes first.
+    Model m;
+    for (int i = 0; i < 3; ++i) AddUnitElement(m, QMFEM_HEXAHEDRONS);
+    QMAABBFEMElementsTree tree(&m.elements, &m.nodes);
+    tree.BuildTree();
+    int iElement = -1;
+    EXPECT_TRUE(tree.FindElement(QMVector(0.5, 0.5, 0.5), &iElement, 1e-12));
+    EXPECT_EQ(iElement, 1);
+    tree.SetUseLeafGroups(false);
+    tree.BuildTree();
+    EXPECT_TRUE(tree.FindElement(QMVector(0.5, 0.5, 0.5), &iElement, 1e-12));
+    EXPECT_EQ(iElement, 2);
+}
+
 TEST(QMOBBTreeFEMElements, AnswersForTheCoordinatesOfTheLastBuild)
 {
     Model m;
