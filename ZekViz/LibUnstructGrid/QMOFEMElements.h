@@ -33,8 +33,12 @@
 
 #include <vector>
 
+class QMBoundingBox;
 class QMElementExpansionList;
 class QMIFS;
+class QMMatrix4;
+class QMVector;
+class QMVectorArray;
 
 class QMDataFEMElements : public QMRefCountClass {
 public:
@@ -293,6 +297,71 @@ public:
     // QMFEMAddElementPolygonsToIFS); polyhedron faces as fan triangles.
     bool AddElementPolygonsToIFS(int iElementIndex, QMFEMElementType type, const int* piNodeIndices, QMIFS* pIFS,
                                  int iSurf, bool bCornerNodesOnly) const;
+
+    // ---- geometric queries (QMOFEMElementsGeometry.cpp) ------------------------
+    //
+    // Node coordinates come from a QMNodes whose indices the connects hold.
+    // An element with a connect outside that node set fails every query:
+    // false, 0, or it is passed over by the searches. Volume elements'
+    // surface loops are taken as outward oriented.
+
+    // The mean of the element's node positions. Reports "pNodes && pCentroid";
+    // false (centroid zero) for an element that fails.
+    bool ComputeElementCentroid(int iElementIndex, const QMNodes* pNodes, QMVector* pCentroid) const;
+    // The mean of the positions of the surface's node loop (a polyhedron's
+    // face, else the full surface), each first moved towards the element
+    // centroid C by q + (C - q) * f with a shrink factor f; surface 255 gives
+    // the element centroid. Reports "pNodes && pCentroid",
+    // "(iElementIndex >= 0) && (iElementIndex < GetNumElements())" and "pSurf".
+    bool ComputeSurfaceCentroid(int iElementIndex, unsigned char ubSurface, const QMNodes* pNodes,
+                                QMVector* pCentroid, const double* pdShrinkFactor = nullptr) const;
+    // The volume by the divergence theorem over the surface triangles; 0 for
+    // a type that is not a volume type. Reports "nodes".
+    double ComputeElementVolume(int iElementIndex, const QMNodes* nodes) const;
+    // Widens pBox (not reset first) by the element's node positions; true
+    // when it changed. Reports "pNodes", "pBox",
+    // "(iElementIndex >= 0) && (iElementIndex < GetNumElements())", "piNodes"
+    // and "pNodesPtr"; the box is untouched for an element that fails.
+    bool ComputeElementBoundingBox(int iElementIndex, const QMNodes* pNodes, QMBoundingBox* pBox) const;
+    // The core point-in-element test of a volume element: piNodes are its
+    // iNumNodes global node indices into the coordinate buffer pNodes (the
+    // caller makes sure they lie in it). True when the point lies inside
+    // every surface plane (surface -1, distance 0) or within the tolerance
+    // of the surface it lies farthest outside of (*piSurfaceIndex, distance
+    // to it). Reports "pNodes", "piNodes", "iNumNodes > 2",
+    // "QMFEMIsVolumeElement(type)", "piSurfaceIndex" and "pSurf".
+    bool PointInElementTest(const QMVector& point, const QMVector* pNodes, const int* piNodes, int iNumNodes,
+                            QMFEMElementType type, int iElementIndex, int* piSurfaceIndex, const double& tolerance,
+                            double* pDistance = nullptr) const;
+    // The element's box test, then PointInElementTest for a volume element of
+    // more than 2 nodes; false for other elements. *piSurfaceIndex starts at
+    // -1. Reports "pNodes", "piSurfaceIndex",
+    // "(iElementIndex >= 0) && (iElementIndex < GetNumElements())", "pNodesPtr"
+    // and "piNodes".
+    bool IsPointInElement(int iElementIndex, const QMVector& point, const QMNodes* pNodes, int* piSurfaceIndex,
+                          const double& tolerance) const;
+    // The first volume element (in index order) that contains the point;
+    // failing that, of the elements whose box contains it, the surface whose
+    // plane (through corner loop nodes 0, 1, 2) lies nearest and within the
+    // tolerance. True when both outputs were set; the distance (may be null)
+    // gets the largest double when no surface was near enough. Reports
+    // "pNodes", "piElementIndex", "piSurfaceIndex", "piNodes", "piStartNodes"
+    // and "pPoints".
+    bool FindElementAndSurface(const QMVector& point, const QMNodes* pNodes, int* piElementIndex,
+                               int* piSurfaceIndex, double tolerance, double* pDistance = nullptr) const;
+    // One entry per point (transformed by pMatrix when given): the lowest
+    // volume element containing it within 1e-12, -1 when none does, -999
+    // outside the box of all nodes. Reports "pPoints", "pNodes",
+    // "paiElementIndices", "piNodes", "piStartNodes" and "pNodeArray".
+    void FindElementsContainingPoints(const QMVectorArray* pPoints, const QMMatrix4* pMatrix, const QMNodes* pNodes,
+                                      QMIntArray* paiElementIndices) const;
+    // Appends each element once per occurrence of the node among its nodes
+    // (the array is not cleared). Reports "paiElementIndices".
+    bool FindElementsUsingNode(int iNodeIndex, QMIntArray* paiElementIndices) const;
+    // Appends each element one of whose surface loops (corner loops, face
+    // loops of polyhedra) runs from node a to node b or back. Reports
+    // "paiElementIndices".
+    bool FindElementsUsingEdge(int iNodeA, int iNodeB, QMIntArray* paiElementIndices) const;
 
     // ---- element record exchange (not for polyhedra) --------------------------
     //

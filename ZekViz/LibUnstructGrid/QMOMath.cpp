@@ -291,3 +291,12 @@ QMbool QMComputeBasisTransform(const QMVector* pOrgB, const QMVector* pNewB, con
     }
     return true;
 }
+
+QMreal QMSquaredDistanceToLine(const QMVector& a, const QMVector& b, const QMVector& p)
+{
+    const QMVector d = b - a;
+    const QMreal dd = d.Dot(d);
+    if (d.x == 0.0 && d.y == 0.0 && d.z == 0.0) return p.SquaredDistance(a);
+    const QMVector foot = a + ((p - a).Dot(d) / dd) * d;
+    return p.SquaredDistance(foot);
+}

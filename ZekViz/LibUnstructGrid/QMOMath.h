@@ -186,3 +186,11 @@ void QMQuatMultiply(const QMVector4& q1, const QMVector4& q2, QMVector4* pResult
 // set to the identity. Otherwise true.
 QMbool QMComputeBasisTransform(const QMVector* pOrgB, const QMVector* pNewB, const QMVector* origin,
                                const QMVector* newOrigin, QMMatrix4* pM);
+
+// ---------------------------------------------------------------------------
+// Distances
+// ---------------------------------------------------------------------------
+
+// Squared distance from p to the infinite line through a and b; the squared
+// distance from p to a when b - a is exactly zero.
+QMreal QMSquaredDistanceToLine(const QMVector& a, const QMVector& b, const QMVector& p);
