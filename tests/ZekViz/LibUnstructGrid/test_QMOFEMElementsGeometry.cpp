@@ -12,6 +12,8 @@
 #include <cmath>
 #include <vector>
 
+namespace test_QMOFEMElementsGeometry {
+
 namespace {
 
 using namespace qmfemgeo;
@@ -351,3 +353,5 @@ TEST(QMOFEMElementsGeometry, AConnectOutsideTheNodeSetFailsItsElement)
 }
 
 } // namespace
+
+} // namespace test_QMOFEMElementsGeometry

@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+namespace test_QMOBBTree {
+
 namespace {
 
 QMAABBTreeBox Box(const QMVector& center, const QMVector& extent)
@@ -587,3 +589,5 @@ TEST(QMOBBTree, IntersectionLinesComeInWorldCoordinates)
 }
 
 } // namespace
+
+} // namespace test_QMOBBTree

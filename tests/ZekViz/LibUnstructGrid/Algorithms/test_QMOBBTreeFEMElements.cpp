@@ -10,6 +10,8 @@
 #include <cmath>
 #include <random>
 
+namespace test_QMOBBTreeFEMElements {
+
 namespace {
 
 using namespace qmfemgeo;
@@ -106,3 +108,5 @@ TEST(QMOBBTreeFEMElements, AnswersForTheCoordinatesOfTheLastBuild)
 }
 
 } // namespace
+
+} // namespace test_QMOBBTreeFEMElements

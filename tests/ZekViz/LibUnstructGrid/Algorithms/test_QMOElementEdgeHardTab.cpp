@@ -10,6 +10,8 @@
 #include <set>
 #include <vector>
 
+namespace test_QMOElementEdgeHardTab {
+
 namespace {
 
 std::vector<int> Row(int iMask)
@@ -173,3 +175,5 @@ TEST(QMOElementEdgeHardTab, EntryAccessChecksItsRange)
 }
 
 } // namespace
+
+} // namespace test_QMOElementEdgeHardTab

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <vector>
 
+namespace test_QMOGeometryMath {
+
 namespace {
 
 const QMVector kZ(0.0, 0.0, 1.0);
@@ -272,3 +274,5 @@ TEST(QMOGeometryMathConnects, PolygonListCompactionDropsEmptyPolygons)
 }
 
 } // namespace
+
+} // namespace test_QMOGeometryMath

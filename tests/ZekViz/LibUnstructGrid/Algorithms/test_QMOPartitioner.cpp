@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+namespace test_QMOPartitioner {
+
 namespace {
 
 const unsigned char kPos = QMPartitionPlane::POSITIVE;
@@ -336,3 +338,5 @@ TEST(QMOPartitioner, PlaneListCloneAndTransform)
 }
 
 } // namespace
+
+} // namespace test_QMOPartitioner
