@@ -183,6 +183,7 @@ TEST(QMOBoundingBox, CornersFacesAndGrid)
     kUnit.GetGridPoints(3, 1, 1, &grid);
     ASSERT_EQ(grid.GetNumItems(), 3);
     EXPECT_EQ(grid[0], QMVector(0, 0.5, 0.5));
+    EXPECT_EQ(grid[1], QMVector(0.5, 0.5, 0.5));
     EXPECT_EQ(grid[2], QMVector(1, 0.5, 0.5));
 
     qdltest::ExpectAsserts expect;
