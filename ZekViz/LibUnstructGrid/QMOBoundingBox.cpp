@@ -642,7 +642,8 @@ void QMOrientedBoundingBox::GetGridPoints(int nx, int ny, int nz, QMVectorArray*
     // Formed in 64 bits; a negative count is refused even where the product
     // of two would be positive.
     const std::int64_t iNumPoints64 = static_cast<std::int64_t>(nx) * ny * nz;
-    const int iNumPoints = (nx < 1 || ny < 1 || nz < 1 || iNumPoints64 > INT32_MAX) ? 0 : static_cast<int>(iNumPoints64);
+    const bool bCountsFit = nx >= 1 && ny >= 1 && nz >= 1 && iNumPoints64 <= INT32_MAX;
+    const int iNumPoints = bCountsFit ? static_cast<int>(iNumPoints64) : 0;
     QDL_ASSERT(iNumPoints > 0);
     if (iNumPoints <= 0) return;
     pNodeArray->Alloc(iNumPoints, -1, true);
@@ -725,9 +726,12 @@ QMbool QMOrientedBoundingBox::Intersects(const QMOrientedBoundingBox& other) con
     if (separated(fabs(AD0), fabs(a0), fabs(b0 * c[0][0]) + fabs(b1 * c[0][1]) + fabs(b2 * c[0][2]))) return false;
     if (separated(fabs(AD1), fabs(a1), fabs(b0 * c[1][0]) + fabs(b1 * c[1][1]) + fabs(b2 * c[1][2]))) return false;
     if (separated(fabs(AD2), fabs(a2), fabs(b0 * c[2][0]) + fabs(b1 * c[2][1]) + fabs(b2 * c[2][2]))) return false;
-    if (separated(fabs(D.Dot(B[0])), fabs(a0 * c[0][0]) + fabs(a1 * c[1][0]) + fabs(a2 * c[2][0]), fabs(b0))) return false;
-    if (separated(fabs(D.Dot(B[1])), fabs(a0 * c[0][1]) + fabs(a1 * c[1][1]) + fabs(a2 * c[2][1]), fabs(b1))) return false;
-    if (separated(fabs(D.Dot(B[2])), fabs(a0 * c[0][2]) + fabs(a1 * c[1][2]) + fabs(a2 * c[2][2]), fabs(b2))) return false;
+    if (separated(fabs(D.Dot(B[0])), fabs(a0 * c[0][0]) + fabs(a1 * c[1][0]) + fabs(a2 * c[2][0]), fabs(b0)))
+        return false;
+    if (separated(fabs(D.Dot(B[1])), fabs(a0 * c[0][1]) + fabs(a1 * c[1][1]) + fabs(a2 * c[2][1]), fabs(b1)))
+        return false;
+    if (separated(fabs(D.Dot(B[2])), fabs(a0 * c[0][2]) + fabs(a1 * c[1][2]) + fabs(a2 * c[2][2]), fabs(b2)))
+        return false;
     if (separated(fabs(AD2 * c[1][0] - AD1 * c[2][0]), fabs(a1 * c[2][0]) + fabs(a2 * c[1][0]),
                   fabs(b1 * c[0][2]) + fabs(b2 * c[0][1])))
         return false;

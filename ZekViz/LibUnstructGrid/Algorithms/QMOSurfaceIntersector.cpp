@@ -132,19 +132,17 @@ void QMSurfaceIntersector::InterpolateOutputs(double t, int nodeIdx1, int nodeId
                                               double fExact) const
 {
     if (pfMapScalar) {
-        *pfMapScalar = (pExact && m_pafMapScalars == pExact)
-                           ? fExact
-                           : IntersectorInterpolateScalar(
-                                 m_pafMapScalars, ValueIndex(m_mapScalarMapping, nodeIdx1, elementIndex, elementNodeIdx1),
-                                 ValueIndex(m_mapScalarMapping, nodeIdx2, elementIndex, elementNodeIdx2), t);
+        const int i1 = ValueIndex(m_mapScalarMapping, nodeIdx1, elementIndex, elementNodeIdx1);
+        const int i2 = ValueIndex(m_mapScalarMapping, nodeIdx2, elementIndex, elementNodeIdx2);
+        *pfMapScalar = (pExact && m_pafMapScalars == pExact) ? fExact
+                                                             : IntersectorInterpolateScalar(m_pafMapScalars, i1, i2, t);
     }
     if (pfContourScalar) {
-        *pfContourScalar =
-            (pExact && m_pafContourScalars == pExact)
-                ? fExact
-                : IntersectorInterpolateScalar(m_pafContourScalars,
-                                               ValueIndex(m_contourMapping, nodeIdx1, elementIndex, elementNodeIdx1),
-                                               ValueIndex(m_contourMapping, nodeIdx2, elementIndex, elementNodeIdx2), t);
+        const int i1 = ValueIndex(m_contourMapping, nodeIdx1, elementIndex, elementNodeIdx1);
+        const int i2 = ValueIndex(m_contourMapping, nodeIdx2, elementIndex, elementNodeIdx2);
+        *pfContourScalar = (pExact && m_pafContourScalars == pExact)
+                               ? fExact
+                               : IntersectorInterpolateScalar(m_pafContourScalars, i1, i2, t);
     }
     if (pVector) {
         const int i1 = ValueIndex(m_vectorMapping, nodeIdx1, elementIndex, elementNodeIdx1);

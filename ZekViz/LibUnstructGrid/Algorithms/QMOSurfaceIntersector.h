@@ -120,8 +120,8 @@ protected:
 
     static int ValueIndex(QMFEMResultMappingType mapping, int nodeIndex, int elementIndex, int elementNodeIndex)
     {
-        return mapping == QMFEM_RESMAPPING_NODES ? nodeIndex
-                                                 : (mapping == QMFEM_RESMAPPING_ELEMENT ? elementIndex : elementNodeIndex);
+        if (mapping == QMFEM_RESMAPPING_NODES) return nodeIndex;
+        return mapping == QMFEM_RESMAPPING_ELEMENT ? elementIndex : elementNodeIndex;
     }
     // The coordinates of both edge nodes; false, after the reports
     // "m_paNodes", "m_paNodes->IsValidIndex(nodeIdx1)" and
