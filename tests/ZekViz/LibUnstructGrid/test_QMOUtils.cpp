@@ -1,6 +1,7 @@
 #include "QMOArray.h"
 #include "QMODateTime.h"
 #include "QMOUtils.h"
+#include "qdlTestLocale.h"
 #include "qdlTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -26,41 +27,7 @@ std::vector<unsigned char> BytesOf(const char* p, int n)
     return std::vector<unsigned char>(reinterpret_cast<const unsigned char*>(p), reinterpret_cast<const unsigned char*>(p) + n);
 }
 
-// Switches the process to a German locale (decimal comma) for the scope: an
-// installed one, or else one compiled into a temporary folder when the
-// system has the locale sources.
-class CommaLocale {
-public:
-    CommaLocale() : m_ok(false)
-    {
-        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE"}) {
-            if (std::setlocale(LC_ALL, name)) {
-                m_ok = true;
-                return;
-            }
-        }
-        char dir[] = "/tmp/qmoutils_locale_XXXXXX";
-        if (!mkdtemp(dir)) return;
-        m_dir = dir;
-        const std::string cmd = "localedef -i de_DE -f ISO-8859-1 " + m_dir + "/de_DE >/dev/null 2>&1";
-        if (std::system(cmd.c_str()) != 0) return;
-        setenv("LOCPATH", m_dir.c_str(), 1);
-        m_ok = std::setlocale(LC_ALL, "de_DE") != nullptr;
-    }
-    ~CommaLocale()
-    {
-        std::setlocale(LC_ALL, "C");
-        if (!m_dir.empty()) {
-            unsetenv("LOCPATH");
-            std::system(("rm -rf " + m_dir).c_str());
-        }
-    }
-    bool ok() const { return m_ok; }
-
-private:
-    bool m_ok;
-    std::string m_dir;
-};
+using qdltest::CommaLocale;
 
 TEST(QMOUtils, StringHash)
 {
