@@ -5,7 +5,7 @@ want=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
       zlib1g-dev libjpeg62-turbo-dev libbz2-dev libtinyxml-dev libssl-dev
       python3-dev python3-pytest swig)
 if [ "${1:-}" = "--test" ]; then
-  want+=(libzip-dev p7zip-full unzip libxml2-utils libjpeg-turbo-progs)
+  want+=(libzip-dev p7zip-full unzip libxml2-utils libjpeg-turbo-progs bzip2)
 fi
 missing=()
 for p in "${want[@]}"; do
