@@ -17,7 +17,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${QMFX_FUZZ_BUILD:-$root/build-fuzz-all}"
 
 for t in "${targets[@]}"; do
-  case "$t" in zipkit|xml|container|image) ;; *) echo "unknown target: $t" >&2; exit 2 ;; esac
+  case "$t" in zipkit|xml|container|image|qmf) ;; *) echo "unknown target: $t" >&2; exit 2 ;; esac
 done
 
 "$root/scripts/fuzz-deps.sh" zlib1g-dev libbz2-dev libssl-dev libtinyxml-dev libjpeg62-turbo-dev
