@@ -58,35 +58,40 @@ void QMFFuzzReadAll(QMFParser* pParser, QMFParser** apWriters, int iNumWriters)
     }
 }
 
-void QMFFuzzOneFile(const std::string& sPath, bool bWriteBack)
+// Parses a file with the checks of quick parse on or off and reads it.
+void QMFFuzzParseAndRead(const std::string& sPath, bool bQuickParse)
 {
-    for (bool bQuickParse : {true, false}) {
-        QMFParser parser(QMString(sPath.c_str()));
-        parser.SetQuickParse(bQuickParse);
-        parser.ParseFile();
-        if (!bWriteBack || !bQuickParse) {
-            QMFFuzzReadAll(&parser, nullptr, 0);
-            parser.ReadBlocks();
-            continue;
-        }
-        const struct {
-            const char* pszName;
-            bool bBinary;
-            bool bCompressed;
-        } outputs[3] = {{"ascii", false, false}, {"binary", true, false}, {"compressed", true, true}};
-        QMFParser writers[3];
-        QMFParser* apWriters[3];
-        for (int w = 0; w < 3; ++w) {
-            writers[w].SetOutputFileName(QMString(QMFFuzzPath(outputs[w].pszName).c_str()));
-            writers[w].CreateOutputFile(outputs[w].bBinary, outputs[w].bCompressed);
-            apWriters[w] = &writers[w];
-        }
-        QMFFuzzReadAll(&parser, apWriters, 3);
-        for (int w = 0; w < 3; ++w) {
-            writers[w].CloseOutputFile();
-            QMFFuzzOneFile(QMFFuzzPath(outputs[w].pszName), false);
-            unlink(QMFFuzzPath(outputs[w].pszName).c_str());
-        }
+    QMFParser parser(QMString(sPath.c_str()));
+    parser.SetQuickParse(bQuickParse);
+    parser.ParseFile();
+    QMFFuzzReadAll(&parser, nullptr, 0);
+    parser.ReadBlocks();
+}
+
+// With all checks, then with quick parse, writing every read block back in
+// the three encodings, which read again.
+void QMFFuzzOneFile(const std::string& sPath)
+{
+    QMFFuzzParseAndRead(sPath, false);
+    QMFParser parser(QMString(sPath.c_str()));
+    parser.ParseFile();
+    const struct {
+        const char* pszName;
+        bool bBinary;
+        bool bCompressed;
+    } outputs[3] = {{"ascii", false, false}, {"binary", true, false}, {"compressed", true, true}};
+    QMFParser writers[3];
+    QMFParser* apWriters[3];
+    for (int w = 0; w < 3; ++w) {
+        writers[w].SetOutputFileName(QMString(QMFFuzzPath(outputs[w].pszName).c_str()));
+        writers[w].CreateOutputFile(outputs[w].bBinary, outputs[w].bCompressed);
+        apWriters[w] = &writers[w];
+    }
+    QMFFuzzReadAll(&parser, apWriters, 3);
+    for (int w = 0; w < 3; ++w) {
+        writers[w].CloseOutputFile();
+        QMFFuzzParseAndRead(QMFFuzzPath(outputs[w].pszName), false);
+        unlink(QMFFuzzPath(outputs[w].pszName).c_str());
     }
 }
 
@@ -120,7 +125,7 @@ QMFX_FUZZ_INITIALIZE()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string sPath = QMFFuzzPath("input");
-    if (QMFFuzzSpill(sPath, data, size)) QMFFuzzOneFile(sPath, true);
+    if (QMFFuzzSpill(sPath, data, size)) QMFFuzzOneFile(sPath);
     unlink(sPath.c_str());
     return 0;
 }

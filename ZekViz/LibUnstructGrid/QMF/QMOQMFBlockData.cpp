@@ -243,10 +243,13 @@ bool QMFBlock::ReadData(int* piValues, int iNumValues, int iNumItems, int* piIDs
 bool QMFBlock::ReadData(QMIntArray& aiValues, int iNumValues, int iNumItems, QMIntArray* paiIDs)
 {
     if (!CheckCanRead(iNumItems, iNumValues, true)) return false;
+    // Before anything is allocated: binary items must be in the section; an
+    // ASCII item is a line at least (the first may be pushed back already).
     const std::int64_t llNumValues = static_cast<std::int64_t>(iNumItems) * iNumValues;
-    const std::int64_t llNeeded = m_pParser->IsAsciiFile() ? iNumItems : (llNumValues + (paiIDs ? iNumItems : 0)) * 4;
-    if (llNumValues > INT_MAX || llNeeded > m_pParser->GetBytesLeft())
-        return ReportError(QMString(QMF_MSG_ITEMS_EXCEED), QDL_CODE_LOCATION);
+    const bool bAscii = m_pParser->IsAsciiFile();
+    const std::int64_t llNeeded = bAscii ? iNumItems : (llNumValues + (paiIDs ? iNumItems : 0)) * 4;
+    const std::int64_t llThere = bAscii ? m_pParser->GetInputFileLength() : m_pParser->GetBytesLeft();
+    if (llNumValues > INT_MAX || llNeeded > llThere) return ReportError(QMString(QMF_MSG_ITEMS_EXCEED), QDL_CODE_LOCATION);
     QDL_ASSERT(!paiIDs || paiIDs->GetNumItems() >= iNumItems);
     if (paiIDs && paiIDs->GetNumItems() < iNumItems) return false;
     const int iTotal = static_cast<int>(llNumValues);

@@ -65,6 +65,13 @@ TEST(QMOQMFBlockData, IntItemsAscii)
         ASSERT_TRUE(p.block->ReadData(aiEight, 8, 1, nullptr));
         EXPECT_EQ(std::vector<int>(aiEight, aiEight + 8), std::vector<int>({1, -5, -5, -5, -5, -5, -5, -5}));
     }
+    // The one item line ends the file (and stands pushed back already).
+    {
+        Probe p = Probe::Ascii("5 6");
+        QMIntArray aiValues;
+        ASSERT_TRUE(p.block->ReadData(aiValues, 2, 1, nullptr));
+        EXPECT_EQ(Ints(aiValues), std::vector<int>({5, 6}));
+    }
     // Only a line end is stripped: the last line of a file may have none.
     {
         Probe p = Probe::Ascii("12\r\n42");
