@@ -15,9 +15,8 @@ namespace qmfx {
 
 namespace {
 
-const size_t kNotFound = static_cast<size_t>(-1);
+const size_t kNoIndex = static_cast<size_t>(-1);
 
-qdl::String Q(const char* text) { return qdl::String(text); }
 qdl::uint64 U(size_t value) { return static_cast<qdl::uint64>(value); }
 
 std::string geometryIndexMessage(size_t geometryIndex, size_t geometryCount)
@@ -54,7 +53,7 @@ size_t GeometryBlock::partCount(size_t geometryIndex, size_t stateIndex) const
 {
     QDL_ASSERT_MSG(geometryIndex < geometryCountPerState(),
                    geometryIndexMessage(geometryIndex, geometryCountPerState()).c_str());
-    if (geometryIndex >= geometryCountPerState()) return kNotFound;
+    if (geometryIndex >= geometryCountPerState()) return kNoIndex;
     return m_pimpl->partCount(geometryIndex, stateIndex);
 }
 
@@ -169,7 +168,7 @@ QMFxGeometryState* GeometryBlockPrivate::stateForId(int stateId)
 size_t GeometryBlockPrivate::partCount(size_t geometryIndex, size_t stateIndex) const
 {
     const QMFxGeometryState* state = stateAt(stateIndex);
-    if (!state) return kNotFound;
+    if (!state) return kNoIndex;
     return static_cast<size_t>(state->GetNumParts(static_cast<int>(geometryIndex)));
 }
 
@@ -197,14 +196,14 @@ bool GeometryBlockPrivate::setElementBlocksForState(size_t geometryIndex, const 
         // the first of them that is not i.
         std::unordered_map<int, std::pair<size_t, size_t>> positions;
         for (size_t i = 0; i < count; ++i) {
-            auto found = positions.emplace(partIds[i], std::make_pair(i, kNotFound));
-            if (!found.second && found.first->second.second == kNotFound) found.first->second.second = i;
+            auto found = positions.emplace(partIds[i], std::make_pair(i, kNoIndex));
+            if (!found.second && found.first->second.second == kNoIndex) found.first->second.second = i;
         }
         for (size_t i = 0; i < count; ++i) {
             if (partIds[i] == -1) continue;
             const std::pair<size_t, size_t>& at = positions[partIds[i]];
             const size_t j = at.first != i ? at.first : at.second;
-            if (j == kNotFound) continue;
+            if (j == kNoIndex) continue;
             QMFX_API_ERROR(Q("Non unique part id detected (id %1 at idx %2 and idx %3) (state id %4).")
                                .arg(partIds[i])
                                .arg(U(i))

@@ -17,6 +17,9 @@ qdl::Logger* apiLogger();
 QMString QMFromStr(const zek::Str& str);
 zek::Str QMToStr(const QMString& str);
 
+// A message text given as an ASCII literal.
+inline qdl::String Q(const char* text) { return qdl::String(text); }
+
 } // namespace qmfx
 } // namespace zek
 

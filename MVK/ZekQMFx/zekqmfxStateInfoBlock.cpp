@@ -14,9 +14,7 @@ namespace qmfx {
 
 namespace {
 
-const size_t kNotFound = static_cast<size_t>(-1);
-
-qdl::String Q(const char* text) { return qdl::String(text); }
+const size_t kNoStateIndex = static_cast<size_t>(-1);
 
 // A new state or group entry: no export flags, no visible sets or part flags.
 std::unique_ptr<QMFxStateInfo> newEntry(int id, const QMString& name, float referenceValue, int referenceType,
@@ -158,7 +156,7 @@ size_t StateInfoBlockPrivate::stateCount() const { return entryCount(false); }
 
 size_t StateInfoBlockPrivate::stateIndex(int stateId) const
 {
-    if (!m_qmfxStateInfoBlock) return kNotFound;
+    if (!m_qmfxStateInfoBlock) return kNoStateIndex;
     size_t index = 0;
     for (int i = 0; i < m_qmfxStateInfoBlock->GetNumStateInfos(); ++i) {
         const QMFxStateInfo* entry = m_qmfxStateInfoBlock->GetStateInfo(i);
@@ -166,7 +164,7 @@ size_t StateInfoBlockPrivate::stateIndex(int stateId) const
         if (entry->m_iID == stateId) return index;
         ++index;
     }
-    return kNotFound;
+    return kNoStateIndex;
 }
 
 int StateInfoBlockPrivate::stateId(size_t stateIndex) const

@@ -1,11 +1,16 @@
 #include "zekCoreComponent.h"
+#include "zekInternal.h"
 
 #include "qdlAssert.h"
 #include "qdlLog.h"
 
+#include <atomic>
+
 namespace zek {
 
 namespace {
+
+std::atomic<bool> coreComponentStarted{false};
 
 // The framework's numbering of the same actions.
 int frameworkAction(InitializationOptions::FailedAssertAction action, bool& known)
@@ -29,7 +34,30 @@ PtrRef<Instance> CoreComponent::initialize(const InitializationOptions& options)
     const int action = frameworkAction(options.failedAssertAction(), known);
     QDL_ASSERT_MSG(known, "Unhandled initialization options failed assert action");
     qdl::Assert::setFailedAssertAction(action);
-    return PtrRef<Instance>(new Instance(options));
+    PtrRef<Instance> instance(new Instance(options));
+    coreComponentStarted.store(true);
+    return instance;
+}
+
+bool CoreComponent::isInitialized()
+{
+    return coreComponentStarted.load();
+}
+
+unsigned int CoreComponent::version()
+{
+    return Instance::CORE_VERSION;
+}
+
+Str CoreComponent::versionString()
+{
+    return internal::versionText(Instance::CORE_VERSION);
+}
+
+void CoreComponent::logVersionInfo()
+{
+    const Str text = Str("ZekCore version ") + versionString();
+    logManager()->internal_qdlLogManager()->logger(qdl::String("zek.core"))->logInfoForced(qdl::String(text.utf16()));
 }
 
 PtrRef<LogManager> CoreComponent::logManager()

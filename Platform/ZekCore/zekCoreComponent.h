@@ -15,6 +15,13 @@ public:
     // Gives a new instance for the components to be initialised with; the core keeps no
     // reference on it.
     static PtrRef<Instance> initialize(const InitializationOptions& options);
+    // Whether initialize has been called in this process.
+    static bool isInitialized();
+    // The core's version (Instance::CORE_VERSION) and its text ("3.11.0").
+    static unsigned int version();
+    static Str versionString();
+    // Logs the version on "zek.core" whatever that logger's level.
+    static void logVersionInfo();
 
     // The core's log manager, one per process, made on first use.
     static PtrRef<LogManager> logManager();

@@ -1,4 +1,5 @@
 #include "zekInstance.h"
+#include "zekInternal.h"
 
 namespace zek {
 
@@ -7,5 +8,10 @@ Instance::Instance(const InitializationOptions& options, unsigned int version) :
 }
 
 Instance::~Instance() {}
+
+Str Instance::versionString() const
+{
+    return internal::versionText(m_version);
+}
 
 } // namespace zek

@@ -4,6 +4,7 @@
 
 #include "zekInitializationOptions.h"
 #include "zekRefCountedObject.h"
+#include "zekStr.h"
 
 namespace zek {
 
@@ -20,6 +21,8 @@ public:
     ~Instance() override;
 
     unsigned int version() const { return m_version; }
+    // The version as "major.minor.patch" ("3.11.0").
+    Str versionString() const;
     const InitializationOptions& initializationOptions() const { return m_options; }
 
 private:

@@ -20,5 +20,13 @@ inline Str fromQdlString(const qdl::String& s)
     return StrAccess::fromUnits(s.toStdU16String());
 }
 
+// "major.minor.patch" of a version whose three low bytes hold them.
+inline Str versionText(unsigned int version)
+{
+    const std::string text = std::to_string((version >> 16) & 0xFF) + "." + std::to_string((version >> 8) & 0xFF) +
+                             "." + std::to_string(version & 0xFF);
+    return Str(text.c_str());
+}
+
 } // namespace internal
 } // namespace zek

@@ -130,6 +130,11 @@ Str::Str(const wchar_t* text)
     if (text) setUnits(qdl::String(text).toStdU16String());
 }
 
+Str::Str(const char16_t* text)
+{
+    if (text) setUnits(std::u16string(text));
+}
+
 Str::Str(char c)
 {
     setUnits(std::u16string(1, latin1(c)));

@@ -21,9 +21,10 @@ public:
     Str();
     Str(const Str& other);
     Str(Str&& other) noexcept;
-    // A null pointer gives the empty text.
+    // A null pointer gives the empty text. UTF-16 units are taken as they are.
     Str(const char* text);
     Str(const wchar_t* text);
+    Str(const char16_t* text);
     explicit Str(char c);
     ~Str();
 
@@ -42,6 +43,8 @@ public:
 
     // NUL-terminated wide text, valid until the object changes or goes.
     const wchar_t* c_str() const { return m_wide.c_str(); }
+    // NUL-terminated UTF-16 units, valid as long as c_str().
+    const char16_t* utf16() const { return m_text.c_str(); }
     std::wstring toStdWString() const { return m_wide; }
     // Narrow text (UTF-8).
     std::string toStdString() const;

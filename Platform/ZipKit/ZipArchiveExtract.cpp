@@ -17,12 +17,10 @@ using namespace detail;
 
 namespace {
 
-[[noreturn]] void Damaged(const std::string& what) { ZipException::Throw(ZipException::badZipFile, what); }
-
 void ReadExactly(ZipAbstractFile& file, std::uint64_t at, unsigned char* buf, std::size_t n, const std::string& name)
 {
     if (file.ReadAt(at, buf, n) != n)
-        Damaged("Data of '" + name + "' are cut off.");
+        ZipException::Damaged("Data of '" + name + "' are cut off.");
 }
 
 // Output of one decoding step: small enough that its CRC runs while the bytes
@@ -80,7 +78,7 @@ struct ZipArchive::Extractor {
             const int strength = h.m_aesStrength;
             const std::size_t saltLen = AesSaltSize(strength);
             if (left < AesOverhead(strength))
-                Damaged("Encrypted entry '" + name + "' is too short.");
+                ZipException::Damaged("Encrypted entry '" + name + "' is too short.");
             if (a.password.Empty())
                 ZipException::Throw(ZipException::badPassword, "Entry '" + name + "' needs a password.");
             unsigned char salt[kAesSaltMax + kAesVerifierSize];
@@ -94,7 +92,7 @@ struct ZipArchive::Extractor {
             head = aes.get();
         }
         if (h.m_method == kMethodStore && left != h.m_uncomprSize)
-            Damaged("Sizes of the stored entry '" + name + "' differ.");
+            ZipException::Damaged("Sizes of the stored entry '" + name + "' differ.");
 
         const std::size_t bufSize = static_cast<std::size_t>(std::min<std::uint64_t>(left, chunk));
         std::unique_ptr<unsigned char[]> buf(new unsigned char[bufSize]);
@@ -128,7 +126,7 @@ struct ZipArchive::Extractor {
         }
         head->Finish();
         if (out.Produced() != h.m_uncomprSize)
-            Damaged("Data of '" + name + "' are shorter than the declared size.");
+            ZipException::Damaged("Data of '" + name + "' are shorter than the declared size.");
         if (h.m_aesVersion != 2 && out.Crc() != h.m_crc)
             ZipException::Throw(ZipException::badCrc, "CRC of '" + name + "' differs.");
     }

@@ -16,12 +16,10 @@ using namespace detail;
 
 namespace {
 
-[[noreturn]] void Damaged(const std::string& what) { ZipException::Throw(ZipException::badZipFile, what); }
-
-void ReadExactly(ZipAbstractFile& file, std::uint64_t at, void* buf, std::size_t n, const char* what)
+void ReadRecordBytes(ZipAbstractFile& file, std::uint64_t at, void* buf, std::size_t n, const char* what)
 {
     if (file.ReadAt(at, buf, n) != n)
-        Damaged(std::string(what) + " is cut off.");
+        ZipException::Damaged(std::string(what) + " is cut off.");
 }
 
 struct EndRecord {
@@ -36,11 +34,11 @@ EndRecord ReadEndRecords(ZipAbstractFile& file)
 {
     const std::uint64_t length = file.GetLength();
     if (length < kEocdSize)
-        Damaged("Not a zip archive: the file is too short.");
+        ZipException::Damaged("Not a zip archive: the file is too short.");
     const std::size_t tailLen = static_cast<std::size_t>(std::min<std::uint64_t>(length, kEocdSize + 0xffff));
     const std::uint64_t tailAt = length - tailLen;
     std::vector<unsigned char> tail(tailLen);
-    ReadExactly(file, tailAt, tail.data(), tailLen, "End of the archive");
+    ReadRecordBytes(file, tailAt, tail.data(), tailLen, "End of the archive");
 
     // The last end record whose comment ends the file; failing that, the last
     // whose comment fits (bytes appended after the archive).
@@ -61,7 +59,7 @@ EndRecord ReadEndRecords(ZipAbstractFile& file)
         }
     }
     if (!found)
-        Damaged("Not a zip archive: no end of central directory record.");
+        ZipException::Damaged("Not a zip archive: no end of central directory record.");
 
     EndRecord r;
     ReadCursor c(tail.data() + pos, tailLen - pos);
@@ -79,7 +77,7 @@ EndRecord ReadEndRecords(ZipAbstractFile& file)
     // Zip64 locator just before the end record, and the Zip64 end record it names.
     if (eocdAt >= kZip64LocatorSize) {
         unsigned char loc[kZip64LocatorSize];
-        ReadExactly(file, eocdAt - kZip64LocatorSize, loc, sizeof loc, "Zip64 locator");
+        ReadRecordBytes(file, eocdAt - kZip64LocatorSize, loc, sizeof loc, "Zip64 locator");
         ReadCursor l(loc, sizeof loc);
         if (l.u32() == kZip64LocatorSig) {
             const std::uint32_t z64Disk = l.u32();
@@ -89,9 +87,9 @@ EndRecord ReadEndRecords(ZipAbstractFile& file)
                 ZipException::Throw(ZipException::notSupported, "Archives split over volumes are not supported.");
             const std::uint64_t locAt = eocdAt - kZip64LocatorSize;
             if (z64At > locAt || locAt - z64At < kZip64EocdSize)
-                Damaged("Zip64 end record lies outside the archive.");
+                ZipException::Damaged("Zip64 end record lies outside the archive.");
             unsigned char rec[kZip64EocdSize];
-            ReadExactly(file, z64At, rec, sizeof rec, "Zip64 end record");
+            ReadRecordBytes(file, z64At, rec, sizeof rec, "Zip64 end record");
             ReadCursor z(rec, sizeof rec);
             const std::uint32_t sig = z.u32();
             const std::uint64_t recSize = z.u64();
@@ -103,16 +101,16 @@ EndRecord ReadEndRecords(ZipAbstractFile& file)
             r.cdSize = z.u64();
             r.cdOffset = z.u64();
             if (sig != kZip64EocdSig || recSize < kZip64EocdSize - 12 || recSize > locAt - z64At - 12)
-                Damaged("Zip64 end record is damaged.");
+                ZipException::Damaged("Zip64 end record is damaged.");
             r.cdEnd = z64At;
         }
     }
     if (disk != 0 || cdDisk != 0 || countHere != r.count)
         ZipException::Throw(ZipException::notSupported, "Archives split over volumes are not supported.");
     if (r.cdOffset > r.cdEnd || r.cdSize > r.cdEnd - r.cdOffset)
-        Damaged("Central directory lies outside the archive.");
+        ZipException::Damaged("Central directory lies outside the archive.");
     if (r.count > r.cdSize / kCentralSize)
-        Damaged("Entry count does not fit into the central directory.");
+        ZipException::Damaged("Entry count does not fit into the central directory.");
     return r;
 }
 
@@ -122,7 +120,7 @@ void ZipArchive::Impl::ReadDirectory()
 {
     const EndRecord r = ReadEndRecords(*file);
     std::vector<unsigned char> cd(static_cast<std::size_t>(r.cdSize));
-    ReadExactly(*file, r.cdOffset, cd.data(), cd.size(), "Central directory");
+    ReadRecordBytes(*file, r.cdOffset, cd.data(), cd.size(), "Central directory");
     entries.clear();
     entries.reserve(static_cast<std::size_t>(r.count));
     std::size_t at = 0;

@@ -9,12 +9,6 @@ namespace zipkit {
 
 using namespace detail;
 
-namespace {
-
-[[noreturn]] void Damaged(const std::string& what) { ZipException::Throw(ZipException::badZipFile, what); }
-
-} // namespace
-
 std::size_t ZipArchive::Dirent::ReadCentral(const unsigned char* data, std::size_t size,
                                             std::uint64_t dataEnd, ZipFileHeader& h)
 {
@@ -37,12 +31,12 @@ std::size_t ZipArchive::Dirent::ReadCentral(const unsigned char* data, std::size
     h.m_externalAttr = c.u32();
     std::uint64_t offset = c.u32();
     if (!c.ok() || sig != kCentralSig)
-        Damaged("Central directory record is damaged.");
+        ZipException::Damaged("Central directory record is damaged.");
     h.m_rawName = c.str(nameLen);
     const unsigned char* extra = c.bytes(extraLen);
     h.m_comment = c.str(commentLen);
     if (!c.ok())
-        Damaged("Central directory record runs past the directory.");
+        ZipException::Damaged("Central directory record runs past the directory.");
 
     std::string unicodeName;
     h.m_extraCentral.clear();
@@ -54,7 +48,7 @@ std::size_t ZipArchive::Dirent::ReadCentral(const unsigned char* data, std::size
         const std::uint16_t len = e.u16();
         const unsigned char* field = e.bytes(len);
         if (!field)
-            Damaged("Extra field of '" + h.m_rawName + "' runs past its record.");
+            ZipException::Damaged("Extra field of '" + h.m_rawName + "' runs past its record.");
         ReadCursor f(field, len);
         if (id == kExtraZip64) {
             // Only the values whose 32-bit field overflowed are present, in this order.
@@ -63,14 +57,14 @@ std::size_t ZipArchive::Dirent::ReadCentral(const unsigned char* data, std::size
             if (offset == kMax32) offset = f.u64();
             if (disk == kMax16) disk = f.u32();
             if (!f.ok())
-                Damaged("Zip64 extra field of '" + h.m_rawName + "' is too short.");
+                ZipException::Damaged("Zip64 extra field of '" + h.m_rawName + "' is too short.");
         } else if (id == kExtraAes) {
             const std::uint16_t version = f.u16();
             const std::uint8_t v1 = f.u8(), v2 = f.u8();
             const std::uint8_t strength = f.u8();
             aesMethod = f.u16();
             if (!f.ok() || v1 != 'A' || v2 != 'E')
-                Damaged("AES extra field of '" + h.m_rawName + "' is damaged.");
+                ZipException::Damaged("AES extra field of '" + h.m_rawName + "' is damaged.");
             if ((version != 1 && version != 2) || strength < 1 || strength > 3)
                 ZipException::Throw(ZipException::notSupported,
                                     "AES version or key strength of '" + h.m_rawName + "' is not supported.");
@@ -97,15 +91,15 @@ std::size_t ZipArchive::Dirent::ReadCentral(const unsigned char* data, std::size
         ZipException::Throw(ZipException::notSupported, "Archives split over volumes are not supported.");
     if (method == kMethodAes) {
         if (!h.m_aesVersion)
-            Damaged("AES entry '" + h.m_rawName + "' has no AES extra field.");
+            ZipException::Damaged("AES entry '" + h.m_rawName + "' has no AES extra field.");
         if (!(h.m_flags & kFlagEncrypted))
-            Damaged("AES entry '" + h.m_rawName + "' is not marked encrypted.");
+            ZipException::Damaged("AES entry '" + h.m_rawName + "' is not marked encrypted.");
         method = aesMethod;
     } else {
         h.m_aesVersion = h.m_aesStrength = 0;
     }
     if (offset > dataEnd || dataEnd - offset < kLocalSize || compr > dataEnd - offset - kLocalSize)
-        Damaged("Entry '" + h.m_rawName + "' lies outside the archive's data.");
+        ZipException::Damaged("Entry '" + h.m_rawName + "' lies outside the archive's data.");
 
     h.m_method = method;
     h.m_comprSize = compr;
@@ -226,10 +220,10 @@ std::uint64_t ZipArchive::Dirent::DataOffset(ZipAbstractFile& file, const ZipFil
 {
     const std::uint64_t at = h.m_localOffset;
     if (at > dataEnd || dataEnd - at < kLocalSize)
-        Damaged("Local header of '" + h.m_name + "' lies outside the archive.");
+        ZipException::Damaged("Local header of '" + h.m_name + "' lies outside the archive.");
     unsigned char raw[kLocalSize];
     if (file.ReadAt(at, raw, sizeof raw) != sizeof raw)
-        Damaged("Local header of '" + h.m_name + "' is cut off.");
+        ZipException::Damaged("Local header of '" + h.m_name + "' is cut off.");
     ReadCursor c(raw, sizeof raw);
     const std::uint32_t sig = c.u32();
     c.skip(2);
@@ -239,10 +233,10 @@ std::uint64_t ZipArchive::Dirent::DataOffset(ZipAbstractFile& file, const ZipFil
     const std::uint16_t nameLen = c.u16();
     const std::uint16_t extraLen = c.u16();
     if (!c.ok() || sig != kLocalSig)
-        Damaged("Local header of '" + h.m_name + "' is damaged.");
+        ZipException::Damaged("Local header of '" + h.m_name + "' is damaged.");
     const std::uint64_t start = at + kLocalSize + nameLen + extraLen;
     if (start > dataEnd || h.m_comprSize > dataEnd - start)
-        Damaged("Data of '" + h.m_name + "' run past the end of the archive.");
+        ZipException::Damaged("Data of '" + h.m_name + "' run past the end of the archive.");
 
     // What decides the decoding must agree in both headers: AE-2 entries carry
     // no CRC, so a changed method would otherwise go unnoticed.
@@ -251,7 +245,7 @@ std::uint64_t ZipArchive::Dirent::DataOffset(ZipAbstractFile& file, const ZipFil
     if (agree && h.m_aesVersion) {
         std::string extra(extraLen, '\0');
         if (file.ReadAt(at + kLocalSize + nameLen, &extra[0], extraLen) != extraLen)
-            Damaged("Local header of '" + h.m_name + "' is cut off.");
+            ZipException::Damaged("Local header of '" + h.m_name + "' is cut off.");
         ReadCursor e(reinterpret_cast<const unsigned char*>(extra.data()), extra.size());
         bool found = false;
         while (e.left() >= 4 && !found) {
@@ -270,7 +264,7 @@ std::uint64_t ZipArchive::Dirent::DataOffset(ZipAbstractFile& file, const ZipFil
         agree = found;
     }
     if (!agree)
-        Damaged("Local and central headers of '" + h.m_name + "' disagree.");
+        ZipException::Damaged("Local and central headers of '" + h.m_name + "' disagree.");
     return start;
 }
 

@@ -31,6 +31,8 @@ public:
     const char* what() const noexcept override { return m_description.c_str(); }
 
     [[noreturn]] static void Throw(Cause cause, const std::string& description);
+    // Throws badZipFile: the archive's bytes contradict the format.
+    [[noreturn]] static void Damaged(const std::string& description) { Throw(badZipFile, description); }
 
 private:
     Cause m_cause;

@@ -55,6 +55,13 @@ public:
         if (index < m_vector.size()) m_vector.erase(m_vector.begin() + static_cast<std::ptrdiff_t>(index));
     }
 
+    // Releases every entry, after the collection is already empty.
+    void clear()
+    {
+        std::vector<ref<T>> old;
+        old.swap(m_vector);
+    }
+
 private:
     std::vector<ref<T>> m_vector;
 };

@@ -43,6 +43,8 @@ public:
         const U* src = other.data();
         for (int i = 0; i < 16; ++i) m_v[i] = internal::convertValue<T>(src[i]);
     }
+    // The same from a double matrix (each element converted to T).
+    void setFromMatrix4d(const Matrix4<double>& other) { set(other); }
 
     // Indices outside 0..3 are reported and then clamped into range.
     T rowCol(int row, int col) const { return m_v[checkedIndex(row, col)]; }

@@ -2,6 +2,7 @@
 #include "QMOFEMElements.h"
 
 #include "QMOElementExpansion.h"
+#include "QMOOwnedPointer.h"
 #include "qdlAssert.h"
 
 #include <cstdint>
@@ -19,15 +20,6 @@ bool ValidProperty(int iProperty)
     QDL_ASSERT_EXPR(bValid, kPropertyText);
     return bValid;
 }
-
-template <class ARRAY>
-void DeleteArray(ARRAY*& pArray)
-{
-    delete pArray;
-    pArray = nullptr;
-}
-
-QMIntArray* CopyOrNull(const QMIntArray* pai) { return pai ? new QMIntArray(*pai) : nullptr; }
 
 // A per-element array that held iOldCount items follows a new element count.
 void FollowElementCount(QMIntArray* pai, int iOldCount, int iNewCount, int iFill)
@@ -69,13 +61,13 @@ QMDataFEMElements::QMDataFEMElements(bool bElementTypes, bool bIDs, bool bGlobal
 
 QMDataFEMElements::~QMDataFEMElements()
 {
-    DeleteArray(m_paiIDs);
-    DeleteArray(m_paiGlobalIndices);
+    QMDeleteAndNull(m_paiIDs);
+    QMDeleteAndNull(m_paiGlobalIndices);
     delete[] m_pElementTypes;
-    DeleteArray(m_paiSurfaceNeighbours);
-    DeleteArray(m_paiElementSurfaceStart);
+    QMDeleteAndNull(m_paiSurfaceNeighbours);
+    QMDeleteAndNull(m_paiElementSurfaceStart);
     delete m_pElementExpansions;
-    for (QMIntArray*& pai : m_paiUserProperties) DeleteArray(pai);
+    for (QMIntArray*& pai : m_paiUserProperties) QMDeleteAndNull(pai);
 }
 
 void QMDataFEMElements::DeletePolyhedronLists()
@@ -95,10 +87,10 @@ void QMDataFEMElements::Free()
 {
     m_aiConnects.Free();
     m_aiStartNodes.Free();
-    DeleteArray(m_paiIDs);
-    DeleteArray(m_paiGlobalIndices);
+    QMDeleteAndNull(m_paiIDs);
+    QMDeleteAndNull(m_paiGlobalIndices);
     ClearNeighbourInformation();
-    for (QMIntArray*& pai : m_paiUserProperties) DeleteArray(pai);
+    for (QMIntArray*& pai : m_paiUserProperties) QMDeleteAndNull(pai);
     delete[] m_pElementTypes;
     m_pElementTypes = nullptr;
     m_iNumTypeSlots = 0;
@@ -120,12 +112,12 @@ bool QMDataFEMElements::CopyFrom(const QMDataFEMElements& other)
     Free();
     m_aiConnects = other.m_aiConnects;
     m_aiStartNodes = other.m_aiStartNodes;
-    m_paiIDs = CopyOrNull(other.m_paiIDs);
-    m_paiGlobalIndices = CopyOrNull(other.m_paiGlobalIndices);
-    m_paiSurfaceNeighbours = CopyOrNull(other.m_paiSurfaceNeighbours);
-    m_paiElementSurfaceStart = CopyOrNull(other.m_paiElementSurfaceStart);
+    m_paiIDs = QMCopyOrNull(other.m_paiIDs);
+    m_paiGlobalIndices = QMCopyOrNull(other.m_paiGlobalIndices);
+    m_paiSurfaceNeighbours = QMCopyOrNull(other.m_paiSurfaceNeighbours);
+    m_paiElementSurfaceStart = QMCopyOrNull(other.m_paiElementSurfaceStart);
     for (int p = 0; p < QM_NUM_ELEMENT_USER_PROPERTIES; ++p)
-        m_paiUserProperties[p] = CopyOrNull(other.m_paiUserProperties[p]);
+        m_paiUserProperties[p] = QMCopyOrNull(other.m_paiUserProperties[p]);
     m_commonElementType = other.m_commonElementType;
     m_bNoVolumeElements = other.m_bNoVolumeElements;
     const int iNumElements = other.GetNumElements();
@@ -562,7 +554,7 @@ void QMDataFEMElements::SetNumUserProperties(int iNumProperties)
     const int iNumElements = GetNumElements();
     for (int p = 0; p < QM_NUM_ELEMENT_USER_PROPERTIES; ++p) {
         if (p >= iNumProperties) {
-            DeleteArray(m_paiUserProperties[p]);
+            QMDeleteAndNull(m_paiUserProperties[p]);
             continue;
         }
         if (!m_paiUserProperties[p]) m_paiUserProperties[p] = new QMIntArray;
@@ -607,7 +599,7 @@ QMElementExpansionList* QMDataFEMElements::TakeElementExpansions()
 
 void QMDataFEMElements::ClearNeighbourInformation()
 {
-    DeleteArray(m_paiSurfaceNeighbours);
-    DeleteArray(m_paiElementSurfaceStart);
+    QMDeleteAndNull(m_paiSurfaceNeighbours);
+    QMDeleteAndNull(m_paiElementSurfaceStart);
     m_bNoVolumeElements = false;
 }

@@ -8,7 +8,7 @@
 
 namespace {
 
-const char* const kIndexText = "(iIndex >= 0) && (iIndex < GetNumElements())";
+const char* const kExchangeIndexText = "(iIndex >= 0) && (iIndex < GetNumElements())";
 
 // Gives a per-element array exactly iNumElements items (new ones iFill).
 void FitToCount(QMIntArray* pai, int iNumElements, int iFill)
@@ -157,7 +157,7 @@ void QMDataFEMElements::GetElement(int iIndex, QMElement* pElement) const
     const QMFEMElementType type = bValid ? GetElementType(iIndex) : QMFEM_NULL_ELEMENT;
     QDL_ASSERT(GetElementType(iIndex) != QMFEM_POLYHEDRONS);
     QDL_ASSERT(pElement);
-    QDL_ASSERT_EXPR(bValid, kIndexText);
+    QDL_ASSERT_EXPR(bValid, kExchangeIndexText);
     if (!bValid || !pElement || type == QMFEM_POLYHEDRONS) return;
 
     int iStart = 0;
@@ -180,7 +180,7 @@ void QMDataFEMElements::GetElement(int iIndex, QMElement* pElement) const
 void QMDataFEMElements::SetElement(int iIndex, const QMElement& element)
 {
     const bool bValid = (iIndex >= 0) && (iIndex < GetNumElements());
-    QDL_ASSERT_EXPR(bValid, kIndexText);
+    QDL_ASSERT_EXPR(bValid, kExchangeIndexText);
     QDL_ASSERT(element.GetType() != QMFEM_POLYHEDRONS);
     QDL_ASSERT(element.GetType() != QMFEM_NULL_ELEMENT);
     if (element.GetType() != QMFEM_POLYHEDRONS && element.GetType() != QMFEM_NULL_ELEMENT)
@@ -229,7 +229,7 @@ void QMDataFEMElements::SetElement(int iIndex, const QMElement& element)
 bool QMDataFEMElements::RemoveElement(int iIndex)
 {
     const bool bValid = (iIndex >= 0) && (iIndex < GetNumElements());
-    QDL_ASSERT_EXPR(bValid, kIndexText);
+    QDL_ASSERT_EXPR(bValid, kExchangeIndexText);
     if (!bValid) return false;
     QDL_ASSERT(GetElementType(iIndex) != QMFEM_POLYHEDRONS);
     if (GetElementType(iIndex) == QMFEM_POLYHEDRONS) return false;

@@ -7,7 +7,7 @@
 
 namespace {
 
-const char* const kElementIndexText = "iElementIndex >= 0 && iElementIndex < GetNumElements()";
+const char* const kPolyhedronIndexText = "iElementIndex >= 0 && iElementIndex < GetNumElements()";
 
 } // namespace
 
@@ -28,7 +28,7 @@ void QMDataFEMElements::SetElementPolyhedronIndex(int iElementIndex, int iPolyhe
 {
     const bool bElement = iElementIndex >= 0 && iElementIndex < GetNumElements();
     const bool bPoly = iPolyhedronIndex >= 0 && iPolyhedronIndex < GetNumPolyhedrons();
-    QDL_ASSERT_EXPR(bElement, kElementIndexText);
+    QDL_ASSERT_EXPR(bElement, kPolyhedronIndexText);
     QDL_ASSERT_EXPR(bPoly, "iPolyhedronIndex >= 0 && iPolyhedronIndex < GetNumPolyhedrons()");
     if (!bElement || !bPoly) return;
     if (m_elementPolyhedronIndexArray.size() < static_cast<size_t>(GetNumElements()))
@@ -67,7 +67,7 @@ void QMDataFEMElements::SetPolyhedronFaceNodeCounts(const std::vector<unsigned c
 int QMDataFEMElements::GetElementPolyhedronIndex(int iElementIndex) const
 {
     const bool bElement = iElementIndex >= 0 && iElementIndex < GetNumElements();
-    QDL_ASSERT_EXPR(bElement, kElementIndexText);
+    QDL_ASSERT_EXPR(bElement, kPolyhedronIndexText);
     if (!bElement || static_cast<size_t>(iElementIndex) >= m_elementPolyhedronIndexArray.size()) return -1;
     return m_elementPolyhedronIndexArray[static_cast<size_t>(iElementIndex)];
 }

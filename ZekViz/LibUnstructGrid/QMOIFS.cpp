@@ -4,6 +4,7 @@
 #include "QMOBoundingBox.h"
 #include "QMOGeometryMathConnects.h"
 #include "QMONodes.h"
+#include "QMOOwnedPointer.h"
 #include "qdlAssert.h"
 
 #include <climits>
@@ -16,19 +17,6 @@ namespace {
 const char* const kUnhandledType = "Unhandled polygon type";
 // Sub-index of a polygon that has none.
 constexpr unsigned char kNoSubIndex = 255;
-
-template <class ARRAY>
-ARRAY* CopyOrNull(const ARRAY* pArray)
-{
-    return pArray ? new ARRAY(*pArray) : nullptr;
-}
-
-template <class ARRAY>
-void DeleteArray(ARRAY*& pArray)
-{
-    delete pArray;
-    pArray = nullptr;
-}
 
 // Grows the allocation of a present array to at least iCapacity items,
 // keeping items and count.
@@ -78,7 +66,7 @@ QMPolygon::~QMPolygon() { Clear(); }
 
 void QMPolygon::Clear()
 {
-    DeleteArray(m_paiConnects);
+    QMDeleteAndNull(m_paiConnects);
     FreeNodes();
 }
 
@@ -130,7 +118,7 @@ void QMPolygon::Set(int i0, int i1, int i2, int i3, int i4, int i5)
 
 void QMPolygon::SetNodes(QMNode* pNodes, unsigned char ubNumNodes)
 {
-    DeleteArray(m_paiConnects);
+    QMDeleteAndNull(m_paiConnects);
     if (pNodes != m_pNodes) FreeNodes();
     m_pNodes = pNodes;
     m_ubNumNodes = pNodes ? ubNumNodes : 0;
@@ -138,7 +126,7 @@ void QMPolygon::SetNodes(QMNode* pNodes, unsigned char ubNumNodes)
 
 void QMPolygon::SetNodes(const QMNode* pNodes, unsigned char ubNumNodes)
 {
-    DeleteArray(m_paiConnects);
+    QMDeleteAndNull(m_paiConnects);
     QMNode* pCopy = nullptr;
     if (pNodes && ubNumNodes > 0) {
         pCopy = new QMNode[ubNumNodes];
@@ -167,11 +155,11 @@ QMIFS::~QMIFS() { DeleteOptionalArrays(); }
 
 void QMIFS::DeleteOptionalArrays()
 {
-    DeleteArray(m_paiPolygonStart);
-    DeleteArray(m_paubNumVerticesInPolygon);
-    DeleteArray(m_paiSourceIndices);
-    DeleteArray(m_paubSourceSubIndices);
-    DeleteArray(m_paubSourceFlags);
+    QMDeleteAndNull(m_paiPolygonStart);
+    QMDeleteAndNull(m_paubNumVerticesInPolygon);
+    QMDeleteAndNull(m_paiSourceIndices);
+    QMDeleteAndNull(m_paubSourceSubIndices);
+    QMDeleteAndNull(m_paubSourceFlags);
 }
 
 bool QMIFS::CopyFrom(const QMIFS& other)
@@ -181,14 +169,14 @@ bool QMIFS::CopyFrom(const QMIFS& other)
     m_aiConnects.Free();
     m_aiConnects = other.m_aiConnects;
     if (other.m_paiPolygonStart) {
-        m_paiPolygonStart = CopyOrNull(other.m_paiPolygonStart);
-        m_paubNumVerticesInPolygon = CopyOrNull(other.m_paubNumVerticesInPolygon);
+        m_paiPolygonStart = QMCopyOrNull(other.m_paiPolygonStart);
+        m_paubNumVerticesInPolygon = QMCopyOrNull(other.m_paubNumVerticesInPolygon);
     }
     if (other.m_paiSourceIndices) {
-        m_paiSourceIndices = CopyOrNull(other.m_paiSourceIndices);
-        m_paubSourceSubIndices = CopyOrNull(other.m_paubSourceSubIndices);
+        m_paiSourceIndices = QMCopyOrNull(other.m_paiSourceIndices);
+        m_paubSourceSubIndices = QMCopyOrNull(other.m_paubSourceSubIndices);
     }
-    m_paubSourceFlags = CopyOrNull(other.m_paubSourceFlags);
+    m_paubSourceFlags = QMCopyOrNull(other.m_paubSourceFlags);
     m_polygonType = other.m_polygonType;
     m_iNumPolygons = other.m_iNumPolygons;
     return true;
@@ -211,8 +199,8 @@ bool QMIFS::Allocate(int iNumPolygons, int iNumConnects, bool bWithSourceIndices
 
     m_iNumPolygons = bSetNumPolygons ? iNumPolygons : 0;
     if (bFixedPolygonSize) {
-        DeleteArray(m_paiPolygonStart);
-        DeleteArray(m_paubNumVerticesInPolygon);
+        QMDeleteAndNull(m_paiPolygonStart);
+        QMDeleteAndNull(m_paubNumVerticesInPolygon);
     } else {
         if (!m_paiPolygonStart) m_paiPolygonStart = new QMIntArray;
         if (!m_paubNumVerticesInPolygon) m_paubNumVerticesInPolygon = new QMUbyteArray;
@@ -223,11 +211,11 @@ bool QMIFS::Allocate(int iNumPolygons, int iNumConnects, bool bWithSourceIndices
         if (!m_paiSourceIndices) m_paiSourceIndices = new QMIntArray;
         m_paiSourceIndices->Alloc(iNumPolygons, -1, false);
     } else {
-        DeleteArray(m_paiSourceIndices);
+        QMDeleteAndNull(m_paiSourceIndices);
     }
     // Sub-indices exist only together with source indices, and then exactly
     // when asked for, so that they never describe polygons of an earlier fill.
-    DeleteArray(m_paubSourceSubIndices);
+    QMDeleteAndNull(m_paubSourceSubIndices);
     if (bWithSourceSubIndices && bWithSourceIndices) {
         m_paubSourceSubIndices = new QMUbyteArray;
         m_paubSourceSubIndices->Alloc(iNumPolygons, -1, false);
@@ -347,7 +335,7 @@ void QMIFS::SetSourceIndices(QMIntArray* paiSourceIndices)
     if (paiSourceIndices == m_paiSourceIndices) return;
     delete m_paiSourceIndices;
     m_paiSourceIndices = paiSourceIndices;
-    if (!m_paiSourceIndices) DeleteArray(m_paubSourceSubIndices);
+    if (!m_paiSourceIndices) QMDeleteAndNull(m_paubSourceSubIndices);
 }
 
 void QMIFS::AttachSourceFlags(unsigned char* pubData, int iNumItems)

@@ -2,6 +2,7 @@
 #include "QMONodes.h"
 
 #include "QMOConvert.h"
+#include "QMOOwnedPointer.h"
 #include "qdlAssert.h"
 
 namespace {
@@ -18,8 +19,6 @@ void ResizeIndexArray(QMIntArray* pai, int iNumNodes)
     pai->Resize(iNumNodes, -1, true);
     for (int i = iOld; i < iNumNodes; ++i) pai->Set(i, -1);
 }
-
-QMIntArray* CopyOrNull(const QMIntArray* pai) { return pai ? new QMIntArray(*pai) : nullptr; }
 
 } // namespace
 
@@ -73,8 +72,8 @@ QMNodes& QMNodes::operator=(const QMNodes& other)
 {
     if (this == &other) return *this;
     QMVectorArray* paNodes = other.m_paNodes ? new QMVectorArray(*other.m_paNodes) : new QMVectorArray;
-    QMIntArray* paiIDs = CopyOrNull(other.m_paiIDs);
-    QMIntArray* paiSourceIndices = CopyOrNull(other.m_paiSourceIndices);
+    QMIntArray* paiIDs = QMCopyOrNull(other.m_paiIDs);
+    QMIntArray* paiSourceIndices = QMCopyOrNull(other.m_paiSourceIndices);
     delete m_paNodes;
     delete m_paiIDs;
     delete m_paiSourceIndices;

@@ -5,7 +5,7 @@
 
 namespace {
 
-bool ValidProperty(int iProperty)
+bool ValidRecordProperty(int iProperty)
 {
     const bool bValid = (iProperty >= 0) && (iProperty < QM_NUM_ELEMENT_USER_PROPERTIES);
     QDL_ASSERT_EXPR(bValid, "(iProperty >= 0) && (iProperty < QM_NUM_ELEMENT_USER_PROPERTIES)");
@@ -78,12 +78,12 @@ unsigned char QMElement::GetNumNodes() const
 
 int QMElement::GetUserProperty(int iProperty) const
 {
-    return ValidProperty(iProperty) ? m_aiUserProperties[iProperty] : -1;
+    return ValidRecordProperty(iProperty) ? m_aiUserProperties[iProperty] : -1;
 }
 
 void QMElement::SetUserProperty(int iProperty, int iValue)
 {
-    if (ValidProperty(iProperty)) m_aiUserProperties[iProperty] = iValue;
+    if (ValidRecordProperty(iProperty)) m_aiUserProperties[iProperty] = iValue;
 }
 
 void QMElement::SetConnects(const QMIntArray& connects)

@@ -8,7 +8,7 @@
 QMFX_REGISTER_BLOCK_CLASS(QMFx2DPlotDataBlock, QMFX_PLOT2D)
 
 namespace {
-qdl::String Q(const char* sz) { return qdl::String(sz); }
+using qmfxblock::Q;
 } // namespace
 
 QMFx2DPlotDataBlock::QMFx2DPlotDataBlock(QMFxDatabase* pDatabase, int iID) : QMFxBlock(pDatabase, iID)

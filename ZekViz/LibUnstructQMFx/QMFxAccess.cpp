@@ -3,6 +3,7 @@
 #include "QMFxAccess.h"
 
 #include "QMFxAccessNames.h"
+#include "QMFxLogger.h"
 #include "QMOFile.h"
 #include "ZipKit.h"
 
@@ -13,7 +14,6 @@ using zipkit::ZipArchive;
 
 namespace {
 
-const char* const kLoggerName = "zek.qdl.unstruct.qmfx";
 
 int KitOpenMode(QMZipAccessMode mode)
 {
@@ -53,7 +53,7 @@ QMFxAccess::QMFxAccess()
     }
     QDL_ASSERT(m_pZipArchive);
     SetCompression(-1, ZipArchive::zipsmDefault, 65536, 65536);
-    m_pLogger = qdl::LogManager::instance()->logger(qdl::String(kLoggerName));
+    m_pLogger = qdl::LogManager::instance()->logger(qdl::String(kQMFxLoggerName));
 }
 
 QMFxAccess::~QMFxAccess()

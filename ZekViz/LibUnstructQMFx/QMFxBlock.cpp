@@ -4,10 +4,10 @@
 
 #include "QMFxAccess.h"
 #include "QMFxDatabase.h"
+#include "QMFxLogger.h"
 
 namespace {
 
-const char* const kLoggerName = "zek.qdl.unstruct.qmfx";
 
 } // namespace
 
@@ -17,7 +17,7 @@ QMFxBlock::QMFxBlock(QMFxDatabase* pDatabase, int iID)
       m_pDatabase(pDatabase),
       m_bRead(false),
       m_bMetaDataRead(false),
-      m_logger(qdl::LogManager::instance()->logger(qdl::String(kLoggerName)))
+      m_logger(qdl::LogManager::instance()->logger(qdl::String(kQMFxLoggerName)))
 {
 }
 

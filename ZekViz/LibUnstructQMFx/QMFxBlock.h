@@ -16,6 +16,11 @@
 
 class QMFxDatabase;
 
+namespace qmfxblock {
+// Names and messages of the block documents are ASCII literals.
+inline qdl::String Q(const char* sz) { return qdl::String(sz); }
+} // namespace qmfxblock
+
 class QMFxBlock : public QMRefCountClass {
 public:
     // Type QMFX_INVALID_BLOCK_TYPE until the derived constructor sets its own;

@@ -12,7 +12,7 @@
 QMFX_REGISTER_BLOCK_CLASS(QMFxCrossSectionsBlock, QMFX_CROSS_SECTIONS)
 
 namespace {
-qdl::String Q(const char* sz) { return qdl::String(sz); }
+using qmfxblock::Q;
 
 const int kUnknownType = -999;
 

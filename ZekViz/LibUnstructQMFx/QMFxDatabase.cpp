@@ -5,13 +5,13 @@
 
 #include "QMFxAccess.h"
 #include "QMFxAccessNames.h"
+#include "QMFxLogger.h"
 #include "QMFxResultBlock.h"
 #include "QMFxTransformationResultsBlock.h"
 #include "QMOProgress.h"
 
 namespace {
 
-const char* const kLoggerName = "zek.qdl.unstruct.qmfx";
 
 // The block types and their names, in type order.
 struct QMFxBlockEntry {
@@ -61,7 +61,7 @@ QMFxDatabase::QMFxDatabase(QMFxAccess* pAccess)
       m_solutionType(QMFEM_SOLUTION_OTHER),
       m_pAccess(pAccess),
       m_pBlockDB(nullptr),
-      m_logger(qdl::LogManager::instance()->logger(qdl::String(kLoggerName))),
+      m_logger(qdl::LogManager::instance()->logger(qdl::String(kQMFxLoggerName))),
       m_bAscii(false)
 {
     QDL_ASSERT(pAccess);

@@ -16,7 +16,7 @@ namespace {
 
 const char* const kElementDataError = "Error reading element data";
 
-qdl::String Q(const char* sz) { return qdl::String(sz); }
+using qmfxblock::Q;
 
 // Nodes per element of a fixed-size type (0 for polyhedrons and invalid codes).
 int NodesPerElement(int iType)

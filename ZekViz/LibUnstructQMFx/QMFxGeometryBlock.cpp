@@ -11,14 +11,14 @@
 QMFX_REGISTER_BLOCK_CLASS(QMFxGeometryBlock, QMFX_GEOMETRY)
 
 namespace {
-qdl::String Q(const char* sz) { return qdl::String(sz); }
+using qmfxblock::Q;
 
 const char* const kIndexText = "iGlobalGeometryIndex >= 0 && iGlobalGeometryIndex < GetGeometryCountPerState()";
 const char* const kTypeError = "Only Elements and Indexed face sets are allowed in geometry spec";
 // Geometry lists a document may make every state hold beyond the "Geometry"
 // children it has: each state is sized from the count before its children
 // are read.
-const long long kMaxUndescribedGeometries = 65536;
+const long long kMaxUndescribedGeometryLists = 65536;
 
 // "GeometryCountPerState" when it is there as an integer.
 bool ReadCount(const qdl::XmlElement* pRoot, int* piCount)
@@ -289,7 +289,7 @@ bool QMFxGeometryBlock::ReadBlock()
                 ++llChildren;
             llMaxChildren = std::max(llMaxChildren, llChildren);
         }
-        if (iCount < 0 || iCount - llMaxChildren > kMaxUndescribedGeometries) {
+        if (iCount < 0 || iCount - llMaxChildren > kMaxUndescribedGeometryLists) {
             QDL_LOG_ERROR(m_logger.p(), Q("Illegal GeometryCountPerState %1 in Geometry block").arg(iCount));
             return false;
         }

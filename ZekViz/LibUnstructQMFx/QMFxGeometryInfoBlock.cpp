@@ -6,11 +6,11 @@
 QMFX_REGISTER_BLOCK_CLASS(QMFxGeometryInfoBlock, QMFX_GEOMETRY_INFO)
 
 namespace {
-qdl::String Q(const char* sz) { return qdl::String(sz); }
+using qmfxblock::Q;
 
 // Geometry indices a document may declare beyond its "Geometry" children: the
 // list is sized from the count before any child is read.
-const int kMaxUndescribedGeometries = 65536;
+const int kMaxUndescribedGeometryIndices = 65536;
 } // namespace
 
 void QMFxGeometryInfo::SetPartInfo(int iIndex, const QMFxPartInfo& partInfo)
@@ -109,7 +109,7 @@ bool QMFxGeometryInfoBlock::ReadBlock()
     int iNumChildren = 0;
     for (const qdl::XmlElement* p = pRoot->firstChildElement(Q("Geometry")); p; p = p->nextSiblingElement(Q("Geometry")))
         ++iNumChildren;
-    if (iCount < 0 || (iCount > iNumChildren && iCount - iNumChildren > kMaxUndescribedGeometries)) {
+    if (iCount < 0 || (iCount > iNumChildren && iCount - iNumChildren > kMaxUndescribedGeometryIndices)) {
         QDL_LOG_ERROR(m_logger.p(), Q("GeometryInfo::GeometryCountPerState invalid"));
         return false;
     }

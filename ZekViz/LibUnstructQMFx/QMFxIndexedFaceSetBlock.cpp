@@ -7,7 +7,7 @@
 QMFX_REGISTER_BLOCK_CLASS(QMFxIndexedFaceSetBlock, QMFX_INDEXED_FACE_SET)
 
 namespace {
-qdl::String Q(const char* sz) { return qdl::String(sz); }
+using qmfxblock::Q;
 } // namespace
 
 QMFxIndexedFaceSetBlock::QMFxIndexedFaceSetBlock(QMFxDatabase* pDatabase, int iID)

@@ -8,7 +8,7 @@
 QMFX_REGISTER_BLOCK_CLASS(QMFxPositionResultValuesBlock, QMFX_POSITION_RESULT_VALUES)
 
 namespace {
-qdl::String Q(const char* sz) { return qdl::String(sz); }
+using qmfxblock::Q;
 
 const char* const kReadError = "Error reading position data";
 

@@ -8,7 +8,7 @@
 using namespace QMFxPrecomputedXml;
 
 namespace {
-qdl::String Q(const char* sz) { return qdl::String(sz); }
+using qmfxblock::Q;
 } // namespace
 
 qdl::XmlElement* QMFxPrecomputedXml::AddChild(qdl::XmlElement* pParent, const char* szName)

@@ -9,7 +9,7 @@ QMFX_REGISTER_BLOCK_CLASS(QMFxPrecomputedCuttingPlaneBlock, QMFX_PRECOMPUTED_CUT
 using namespace QMFxPrecomputedXml;
 
 namespace {
-qdl::String Q(const char* sz) { return qdl::String(sz); }
+using qmfxblock::Q;
 } // namespace
 
 QMFxPrecomputedCuttingPlaneBlock::QMFxPrecomputedCuttingPlaneBlock(QMFxDatabase* pDatabase, int iID)

@@ -9,7 +9,7 @@ QMFX_REGISTER_BLOCK_CLASS(QMFxPrecomputedIsovolumeBlock, QMFX_PRECOMPUTED_ISOVOL
 using namespace QMFxPrecomputedXml;
 
 namespace {
-qdl::String Q(const char* sz) { return qdl::String(sz); }
+using qmfxblock::Q;
 } // namespace
 
 QMFxPrecomputedIsovolumeBlock::QMFxPrecomputedIsovolumeBlock(QMFxDatabase* pDatabase, int iID)

@@ -8,7 +8,7 @@ QMFX_REGISTER_BLOCK_CLASS(QMFxPrecomputedItemBlock, QMFX_PRECOMPUTED_ITEM)
 using namespace QMFxPrecomputedXml;
 
 namespace {
-qdl::String Q(const char* sz) { return qdl::String(sz); }
+using qmfxblock::Q;
 
 const struct {
     const wchar_t* szKeyword;

@@ -11,7 +11,7 @@
 QMFX_REGISTER_BLOCK_CLASS(QMFxResultBlock, QMFX_RESULTS)
 
 namespace {
-qdl::String Q(const char* sz) { return qdl::String(sz); }
+using qmfxblock::Q;
 QMString Text(const qdl::XmlElement* pElement, const char* szName, const char* szDefault)
 {
     return QMFromQdlString(pElement->getAttributeString(Q(szName), Q(szDefault)));

@@ -9,7 +9,7 @@
 QMFX_REGISTER_BLOCK_CLASS(QMFxResultValuesBlock, QMFX_RESULT_VALUES)
 
 namespace {
-qdl::String Q(const char* sz) { return qdl::String(sz); }
+using qmfxblock::Q;
 } // namespace
 
 QMFxResultValuesBlock::QMFxResultValuesBlock(QMFxDatabase* pDatabase, int iID)

@@ -9,7 +9,7 @@
 QMFX_REGISTER_BLOCK_CLASS(QMFxSetBlock, QMFX_SET)
 
 namespace {
-qdl::String Q(const char* sz) { return qdl::String(sz); }
+using qmfxblock::Q;
 const int kElementItems = 4;
 const char* const kOnlyElements = "Only element sets are supported";
 } // namespace

@@ -9,7 +9,7 @@
 QMFX_REGISTER_BLOCK_CLASS(QMFxStateInfoBlock, QMFX_STATE_INFO)
 
 namespace {
-qdl::String Q(const char* sz) { return qdl::String(sz); }
+using qmfxblock::Q;
 } // namespace
 
 QMFxStateInfoBlock::QMFxStateInfoBlock(QMFxDatabase* pDatabase, int iID) : QMFxBlock(pDatabase, iID)

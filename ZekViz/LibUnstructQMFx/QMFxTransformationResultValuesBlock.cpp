@@ -7,7 +7,7 @@
 QMFX_REGISTER_BLOCK_CLASS(QMFxTransformationResultValuesBlock, QMFX_TRANSFORMATION_RESULT_VALUES)
 
 namespace {
-qdl::String Q(const char* sz) { return qdl::String(sz); }
+using qmfxblock::Q;
 } // namespace
 
 QMFxTransformationResultValuesBlock::QMFxTransformationResultValuesBlock(QMFxDatabase* pDatabase, int iID)

@@ -7,7 +7,7 @@
 QMFX_REGISTER_BLOCK_CLASS(QMFxTransformationResultsBlock, QMFX_TRANSFORMATION_RESULTS)
 
 namespace {
-qdl::String Q(const char* sz) { return qdl::String(sz); }
+using qmfxblock::Q;
 } // namespace
 
 QMFxTransformationResultsBlock::QMFxTransformationResultsBlock(QMFxDatabase* pDatabase, int iID)

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdlib>
+#include <unistd.h>
+
 namespace qdltest {
 
 std::string ascii(const qdl::String& s)
@@ -134,6 +138,37 @@ CaptureLogger::~CaptureLogger()
 {
     m_logger->setDestination(m_old.p());
     m_logger->setLevel(m_oldLevel);
+}
+
+GermanLocale::GermanLocale()
+{
+    const char* old = std::setlocale(LC_ALL, nullptr);
+    m_oldLocale = old ? old : "C";
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE.ISO-8859-1", "de_DE"}) {
+        if (std::setlocale(LC_ALL, name)) {
+            m_active = true;
+            return;
+        }
+    }
+    char dir[] = "/tmp/qmfx-test-locale-XXXXXX";
+    if (!mkdtemp(dir)) return;
+    m_dir = dir;
+    const char* oldPath = std::getenv("LOCPATH");
+    m_hadLocPath = oldPath != nullptr;
+    if (oldPath) m_oldLocPath = oldPath;
+    const std::string cmd = "localedef -i de_DE -f ISO-8859-1 '" + m_dir + "/de_DE.ISO-8859-1' >/dev/null 2>&1";
+    if (std::system(cmd.c_str()) != 0) return;
+    setenv("LOCPATH", m_dir.c_str(), 1);
+    m_active = std::setlocale(LC_ALL, "de_DE.ISO-8859-1") != nullptr;
+}
+
+GermanLocale::~GermanLocale()
+{
+    std::setlocale(LC_ALL, m_oldLocale.c_str());
+    if (m_dir.empty()) return;
+    if (m_hadLocPath) setenv("LOCPATH", m_oldLocPath.c_str(), 1);
+    else unsetenv("LOCPATH");
+    if (std::system(("rm -rf '" + m_dir + "'").c_str()) != 0) ADD_FAILURE() << "could not remove " << m_dir;
 }
 
 // Registered before main, in every test program that links this file.

@@ -58,4 +58,24 @@ private:
 
 std::string ascii(const qdl::String& s);
 
+// Switches the process to a German locale (decimal comma) for the scope: an
+// installed one, else one that localedef builds into a temporary folder
+// (found through LOCPATH for the scope). active() tells whether it is in
+// force; without it a test skips its locale case and says so.
+class GermanLocale {
+public:
+    GermanLocale();
+    ~GermanLocale();
+    GermanLocale(const GermanLocale&) = delete;
+    GermanLocale& operator=(const GermanLocale&) = delete;
+    bool active() const { return m_active; }
+
+private:
+    bool m_active = false;
+    std::string m_oldLocale;
+    bool m_hadLocPath = false;
+    std::string m_oldLocPath;
+    std::string m_dir;
+};
+
 } // namespace qdltest

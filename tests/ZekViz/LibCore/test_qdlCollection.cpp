@@ -81,6 +81,11 @@ TEST(Collection, DestructionReleasesEntries)
         c.push_back(new Item(&deaths));
     }
     EXPECT_EQ(deaths, 2);
+    qdl::Collection<Item> c;
+    c.push_back(new Item(&deaths));
+    c.clear();
+    EXPECT_EQ(deaths, 3);
+    EXPECT_EQ(c.size(), 0u);
 }
 
 } // namespace

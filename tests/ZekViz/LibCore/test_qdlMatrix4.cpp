@@ -72,6 +72,8 @@ TEST(Matrix4, ConversionAndSet)
     qdl::Matrix4<float> hf;
     hf.set(huge);
     EXPECT_TRUE(std::isinf(hf.data()[0]));
+    hf.setFromMatrix4d(m);
+    EXPECT_EQ(hf.rowCol(2, 1), 10.0f);
 }
 
 TEST(Matrix4, ProductAndVector)

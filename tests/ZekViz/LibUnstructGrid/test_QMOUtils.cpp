@@ -1,7 +1,6 @@
 #include "QMOArray.h"
 #include "QMODateTime.h"
 #include "QMOUtils.h"
-#include "qdlTestLocale.h"
 #include "qdlTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -26,8 +25,6 @@ std::vector<unsigned char> BytesOf(const char* p, int n)
 {
     return std::vector<unsigned char>(reinterpret_cast<const unsigned char*>(p), reinterpret_cast<const unsigned char*>(p) + n);
 }
-
-using qdltest::CommaLocale;
 
 TEST(QMOUtils, StringHash)
 {
@@ -69,8 +66,8 @@ TEST(QMOUtils, Numbers)
 
 TEST(QMOUtils, NumbersIgnoreTheProcessLocale)
 {
-    CommaLocale comma;
-    if (!comma.ok()) GTEST_SKIP() << "no locale with a decimal comma here";
+    qdltest::GermanLocale comma;
+    if (!comma.active()) GTEST_SKIP() << "no locale with a decimal comma here";
     char probe[16];
     std::snprintf(probe, sizeof(probe), "%.1f", 2.5);
     ASSERT_STREQ(probe, "2,5");

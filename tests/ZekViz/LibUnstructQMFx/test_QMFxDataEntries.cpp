@@ -157,32 +157,6 @@ struct WithDatabase {
     QMFxDatabase db;
 };
 
-// A German locale (decimal comma) built for the scope when localedef is at
-// hand; active() tells whether it is in force.
-class GermanLocale {
-public:
-    GermanLocale()
-    {
-        if (!mkdtemp(m_dir) || std::system(("localedef -i de_DE -f ISO-8859-1 " + std::string(m_dir) +
-                                            "/de_DE.ISO-8859-1 >/dev/null 2>&1").c_str()) != 0)
-            return;
-        setenv("LOCPATH", m_dir, 1);
-        m_active = std::setlocale(LC_ALL, "de_DE.ISO-8859-1") != nullptr;
-    }
-    ~GermanLocale()
-    {
-        std::setlocale(LC_ALL, "C");
-        unsetenv("LOCPATH");
-        if (std::system(("rm -rf '" + std::string(m_dir) + "'").c_str()) != 0)
-            ADD_FAILURE() << "could not remove " << m_dir;
-    }
-    bool active() const { return m_active; }
-
-private:
-    char m_dir[64] = "/tmp/qmfx-locale-XXXXXX";
-    bool m_active = false;
-};
-
 } // namespace
 
 TYPED_TEST(QMFxDataEntryTypes, BinaryAndTextRoundTripThroughAContainer)
@@ -225,7 +199,7 @@ TYPED_TEST(QMFxDataEntryTypes, BinaryAndTextRoundTripThroughAContainer)
 
 TEST(QMFxDataEntries, TextIgnoresTheProcessLocale)
 {
-    GermanLocale german;
+    qdltest::GermanLocale german;
     if (!german.active())
         GTEST_SKIP() << "no German locale could be built";
     EXPECT_STREQ(std::localeconv()->decimal_point, ",");

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -260,20 +261,31 @@ TEST(QMFxPropDocumentation, CurrentDateTimeFollowsTheClockAndTheZone)
     setenv("TZ", "XYZ-5:30", 1); // 5 h 30 min east of UTC, no zone data needed
     tzset();
 
-    const time_t t0 = time(nullptr);
+    // The clock the function reads: time() runs on a coarser clock that may lag it.
+    const auto seconds = [] {
+        return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    };
+    const time_t t0 = static_cast<time_t>(seconds());
     QMDateTime utc, local;
     QMGetCurrentDateTime(&utc, false);
     QMGetCurrentDateTime(&local, true);
-    const time_t t1 = time(nullptr);
+    const time_t t1 = static_cast<time_t>(seconds());
 
-    const auto matches = [](const QMDateTime& d, const struct tm& t) {
-        return d.iYear == t.tm_year + 1900 && d.iMonth == t.tm_mon + 1 && d.iDay == t.tm_mday &&
-               d.iHour == t.tm_hour && d.iMinute == t.tm_min && d.iSecond == t.tm_sec;
+    // True when d shows one of the seconds t0 ... t1, shifted by offset.
+    const auto shows = [t0, t1](const QMDateTime& d, time_t offset) {
+        for (time_t t = t0; t <= t1; ++t) {
+            const time_t shifted = t + offset;
+            struct tm p;
+            gmtime_r(&shifted, &p);
+            if (d.iYear == p.tm_year + 1900 && d.iMonth == p.tm_mon + 1 && d.iDay == p.tm_mday &&
+                d.iHour == p.tm_hour && d.iMinute == p.tm_min && d.iSecond == p.tm_sec)
+                return true;
+        }
+        return false;
     };
-    struct tm a, b;
-    EXPECT_TRUE(matches(utc, *gmtime_r(&t0, &a)) || matches(utc, *gmtime_r(&t1, &b)));
-    const time_t s0 = t0 + 5 * 3600 + 30 * 60, s1 = t1 + 5 * 3600 + 30 * 60;
-    EXPECT_TRUE(matches(local, *gmtime_r(&s0, &a)) || matches(local, *gmtime_r(&s1, &b)));
+    EXPECT_TRUE(shows(utc, 0));
+    EXPECT_TRUE(shows(local, 5 * 3600 + 30 * 60));
     EXPECT_GE(local.iMilliSecond, 0);
     EXPECT_LE(local.iMilliSecond, 999);
 

@@ -1,7 +1,6 @@
 // The block base's data-section members: items of ints, floats and vectors
 // in both encodings, integer lists, and the frame checks.
 
-#include "qdlTestLocale.h"
 #include "test_QMFSupport.h"
 
 #include <gtest/gtest.h>
@@ -134,8 +133,8 @@ TEST(QMOQMFBlockData, RealItemsAscii)
 TEST(QMOQMFBlockData, NumbersIgnoreTheProcessLocale)
 {
     Probe p = Probe::Ascii("1.5 2.25 -0.5\n1.5 1e3 7 3.5\n");
-    qdltest::CommaLocale comma;
-    if (!comma.ok()) GTEST_SKIP() << "no German locale can be set up here";
+    qdltest::GermanLocale comma;
+    if (!comma.active()) GTEST_SKIP() << "no locale with a decimal comma here";
     QMVectorArray aVectors;
     aVectors.Alloc(1, -1, true);
     ASSERT_TRUE(p.block->ReadData(aVectors, 1, nullptr));

@@ -1,0 +1,3 @@
+#include "csCore.h"
+
+CS_DEFINE_REGISTRATION(core)

@@ -1,0 +1,36 @@
+#include "csExtensions.h"
+
+#include "csEntry.h"
+
+namespace cscore {
+
+void zek_Str_add(zek::Str& self, const zek::Str& other)
+{
+    self = self + other;
+}
+
+bool zek_Str_lessThan(const zek::Str& self, const zek::Str& other)
+{
+    return self < other;
+}
+
+bool zek_Str_moreThan(const zek::Str& self, const zek::Str& other)
+{
+    if (self < other) return false;
+    if (self == other) return false;
+    return true;
+}
+
+zek::InitializationOptions* new_zek_InitializationOptions()
+{
+    zek::InitializationOptions* options = new zek::InitializationOptions();
+    options->setFailedAssertAction(zek::InitializationOptions::FAILED_ASSERT_THROW_EXCEPTION);
+    return options;
+}
+
+zek::Instance* zek_CoreComponent_initialize(const zek::InitializationOptions& options)
+{
+    return cs::handOver(zek::CoreComponent::initialize(options));
+}
+
+} // namespace cscore

@@ -1,0 +1,25 @@
+#pragma once
+// Functions the binding adds to core classes, called by their classes' exports. Core
+// exceptions pass through to the calling export's guard.
+
+#include "zekCoreComponent.h"
+#include "zekInitializationOptions.h"
+#include "zekInstance.h"
+#include "zekStr.h"
+
+namespace cscore {
+
+// The object becomes the core's sum of itself and the other; unchanged when that throws.
+void zek_Str_add(zek::Str& self, const zek::Str& other);
+bool zek_Str_lessThan(const zek::Str& self, const zek::Str& other);
+// Neither less nor equal; equality is tested only when less-than is false.
+bool zek_Str_moreThan(const zek::Str& self, const zek::Str& other);
+
+// The managed default of the start-up options: failed assertions throw (action 1), so
+// that they reach the running export as exceptions. Owned by the caller.
+zek::InitializationOptions* new_zek_InitializationOptions();
+
+// Starts the core; the instance is handed over with the count 0 (csCore.h), or null.
+zek::Instance* zek_CoreComponent_initialize(const zek::InitializationOptions& options);
+
+} // namespace cscore

@@ -1,0 +1,6 @@
+#include "csLogManager.h"
+
+CS_EXPORT zek::RefCountedObject* CS_CORE(LogManager_SWIGUpcast)(zek::LogManager* self)
+{
+    return self;
+}

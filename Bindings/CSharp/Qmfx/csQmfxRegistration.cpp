@@ -1,0 +1,3 @@
+#include "csQmfx.h"
+
+CS_DEFINE_REGISTRATION(qmfx)
