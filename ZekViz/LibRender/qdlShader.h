@@ -14,7 +14,8 @@ class OpenGLContext;
 
 class Shader : public Object {
 public:
-    enum ShaderType {
+    // Any int is a value of the type, so an unknown stage can be reported.
+    enum ShaderType : int {
         VERTEX_SHADER = 0,
         FRAGMENT_SHADER = 1,
         GEOMETRY_SHADER = 2

@@ -27,7 +27,7 @@ class OpenGLContext;
 class ShaderProgram : public Object {
 public:
     // The uniforms set from a matrix state, in the order they are sent.
-    enum FixedUniform {
+    enum FixedUniform : int {
         PROJECTION_MATRIX = 0,
         VIEW_MATRIX = 1,
         VIEW_MATRIX_INVERSE = 2,

@@ -10,7 +10,8 @@ namespace qdl {
 
 class Uniform : public Object {
 public:
-    enum Type {
+    // Any int is a value of the type, so an unknown one can be reported when sent.
+    enum Type : int {
         UNDEFINED = 0,
         INT = 1,
         FLOAT = 2,

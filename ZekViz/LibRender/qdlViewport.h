@@ -13,7 +13,8 @@ class OpenGLContext;
 
 class Viewport : public Object {
 public:
-    enum ClearMode {
+    // Any int is a value of the type, so an unknown mode can be reported.
+    enum ClearMode : int {
         CLEAR_NONE = 0,
         CLEAR_COLOR = 1,
         CLEAR_DEPTH = 2,
