@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_qdlFrustum {
+
 namespace {
 
 // The cube -1 <= x, y, z <= 1, normals pointing in.
@@ -136,3 +138,5 @@ TEST(Frustum, TransformMovesEveryPlane)
 }
 
 } // namespace
+
+} // namespace test_qdlFrustum

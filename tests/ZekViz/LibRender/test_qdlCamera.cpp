@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <limits>
 
+namespace test_qdlCamera {
+
 namespace {
 
 using qdltest::ascii;
@@ -414,3 +416,5 @@ TEST(Camera, ApplyLoadsBothMatricesIntoTheFixedFunctionPipeline)
 }
 
 } // namespace
+
+} // namespace test_qdlCamera

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_qdlMatrixState {
+
 namespace {
 
 ::testing::AssertionResult matrixStateNear(const qdl::Mat4f& actual, const qdl::Mat4d& expected, double tolerance)
@@ -147,3 +149,5 @@ TEST(MatrixState, TakenFromACamera)
 }
 
 } // namespace
+
+} // namespace test_qdlMatrixState

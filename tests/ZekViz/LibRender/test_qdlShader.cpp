@@ -6,6 +6,8 @@
 #include <cstring>
 #include <gtest/gtest.h>
 
+namespace test_qdlShader {
+
 namespace {
 
 using qdltest::ascii;
@@ -185,3 +187,5 @@ TEST(Shader, NeedsTheShaderPipeline)
 }
 
 } // namespace
+
+} // namespace test_qdlShader

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <map>
 
+namespace test_qdlShaderProgram {
+
 namespace {
 
 using qdltest::ascii;
@@ -404,3 +406,5 @@ TEST(ShaderProgram, NeedsTheShaderPipeline)
 }
 
 } // namespace
+
+} // namespace test_qdlShaderProgram

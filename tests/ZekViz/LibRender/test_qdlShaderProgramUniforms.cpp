@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_qdlShaderProgramUniforms {
+
 namespace {
 
 using qdltest::ShaderTestProgram;
@@ -197,3 +199,5 @@ TEST(ShaderProgramUniforms, UniformWithoutValueIsReportedAndNotSent)
 }
 
 } // namespace
+
+} // namespace test_qdlShaderProgramUniforms

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_qdlUniform {
+
 namespace {
 
 std::vector<float> uniformFloats(const qdl::Uniform& u, size_t count)
@@ -186,3 +188,5 @@ TEST(UniformSet, MergeAndRemove)
 }
 
 } // namespace
+
+} // namespace test_qdlUniform

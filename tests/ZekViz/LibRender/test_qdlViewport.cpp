@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_qdlViewport {
+
 namespace {
 
 using qdltest::ascii;
@@ -127,3 +129,5 @@ TEST(Viewport, DebugString)
 }
 
 } // namespace
+
+} // namespace test_qdlViewport

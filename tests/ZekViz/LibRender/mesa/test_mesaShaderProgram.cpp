@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_mesaShaderProgram {
+
 namespace {
 
 using qdltest::ascii;
@@ -212,3 +214,5 @@ TEST_P(MesaShaderProgramTest, IsProgramUsedFollowsTheCurrentProgram)
 }
 
 } // namespace
+
+} // namespace test_mesaShaderProgram

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_mesaViewport {
+
 namespace {
 
 class MesaViewportTest : public qdltest::MesaTest {};
@@ -54,3 +56,5 @@ TEST_P(MesaViewportTest, ColourClearOfASubRectangle)
 }
 
 } // namespace
+
+} // namespace test_mesaViewport
