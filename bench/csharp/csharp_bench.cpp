@@ -86,6 +86,12 @@ int main(int argc, char** argv)
     std::vector<unsigned char> out(imageBytes, 1);  // touched once, reused by both sides
 
     volatile double sink = 0;
+    // The baseline of the list exports: a new vector copied from the values.
+    const std::function<void()> vectorCopy = [&] {
+        std::vector<double>* copy = new std::vector<double>(values);
+        sink = sink + copy->back();
+        delete copy;
+    };
     Pair pairs[] = {
         {"new_DoubleArr__SWIG_1",
          [&] {
@@ -93,11 +99,7 @@ int main(int argc, char** argv)
              sink = sink + copy->back();
              CS_CORE(delete_DoubleArr)(copy);
          },
-         [&] {
-             std::vector<double>* copy = new std::vector<double>(values);
-             sink = sink + copy->back();
-             delete copy;
-         }},
+         vectorCopy},
         {"DoubleArr_AddRange",
          [&] {
              std::vector<double>* target = CS_CORE(new_DoubleArr__SWIG_0)();
@@ -105,22 +107,14 @@ int main(int argc, char** argv)
              sink = sink + target->back();
              CS_CORE(delete_DoubleArr)(target);
          },
-         [&] {
-             std::vector<double>* copy = new std::vector<double>(values);
-             sink = sink + copy->back();
-             delete copy;
-         }},
+         vectorCopy},
         {"DoubleArr_GetRange",
          [&] {
              std::vector<double>* range = CS_CORE(DoubleArr_GetRange)(source, 0, static_cast<int>(count));
              sink = sink + range->back();
              CS_CORE(delete_DoubleArr)(range);
          },
-         [&] {
-             std::vector<double>* copy = new std::vector<double>(values);
-             sink = sink + copy->back();
-             delete copy;
-         }},
+         vectorCopy},
         {"Image_getAsRgba",
          [&] {
              CS_CORE(Image_getAsRgba)(image, out.data(), static_cast<unsigned int>(imageBytes));
