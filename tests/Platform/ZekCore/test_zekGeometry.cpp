@@ -14,7 +14,7 @@ using coretest::CoreTest;
 
 namespace {
 
-void expectNear(const zek::Vec3d& v, double x, double y, double z, const char* what = "")
+void geometryExpectNear(const zek::Vec3d& v, double x, double y, double z, const char* what = "")
 {
     EXPECT_NEAR(v.x(), x, 1e-12) << what;
     EXPECT_NEAR(v.y(), y, 1e-12) << what;
@@ -42,19 +42,19 @@ TEST_F(CoreMatrixTest, IdentityZeroAndTheFactories)
     EXPECT_EQ(t.rowCol(2, 3), 3.0);
     zek::Vec3d p(1, 1, 1);
     p.transformPoint(t);
-    expectNear(p, 2, 3, 4);
+    geometryExpectNear(p, 2, 3, 4);
 
     const zek::Mat4d s = zek::Mat4d::fromScaling(zek::Vec3d(2, 3, 4));
     zek::Vec3d q(1, 1, 1);
     q.transformVector(s);
-    expectNear(q, 2, 3, 4);
+    geometryExpectNear(q, 2, 3, 4);
     EXPECT_EQ(s.rowCol(3, 3), 1.0);
 
     // Radians, right-handed, about an axis that need not have unit length.
     const zek::Mat4d r = zek::Mat4d::fromRotation(zek::Vec3d(0, 0, 5), M_PI / 2);
     zek::Vec3d x(1, 0, 0);
     x.transformVector(r);
-    expectNear(x, 0, 1, 0);
+    geometryExpectNear(x, 0, 1, 0);
     EXPECT_EQ(r.rowCol(3, 3), 1.0);
 }
 
@@ -85,40 +85,40 @@ TEST_F(CoreBoundingBoxTest, GrowsFromPointsAndBoxes)
     EXPECT_FALSE(box.isValid());
     box.add(zek::Vec3d(1, 2, 3));
     EXPECT_TRUE(box.isValid());
-    expectNear(box.minimum(), 1, 2, 3);
-    expectNear(box.maximum(), 1, 2, 3);
+    geometryExpectNear(box.minimum(), 1, 2, 3);
+    geometryExpectNear(box.maximum(), 1, 2, 3);
     EXPECT_EQ(box.radius(), 0.0);
 
     zek::BoundingBox other(zek::Vec3d(-1, 0, 0), zek::Vec3d(0, 4, 3));
     box.add(other);
-    expectNear(box.minimum(), -1, 0, 0);
-    expectNear(box.maximum(), 1, 4, 3);
-    expectNear(box.center(), 0, 2, 1.5);
-    expectNear(box.extent(), 2, 4, 3);
+    geometryExpectNear(box.minimum(), -1, 0, 0);
+    geometryExpectNear(box.maximum(), 1, 4, 3);
+    geometryExpectNear(box.center(), 0, 2, 1.5);
+    geometryExpectNear(box.extent(), 2, 4, 3);
     EXPECT_DOUBLE_EQ(box.radius(), std::sqrt(29.0) / 2);
 
     // An invalid box adds nothing; a reset empties.
     box.add(zek::BoundingBox());
-    expectNear(box.maximum(), 1, 4, 3);
+    geometryExpectNear(box.maximum(), 1, 4, 3);
     box.reset();
     EXPECT_FALSE(box.isValid());
     box.add(zek::Vec3d(5, 5, 5));
-    expectNear(box.minimum(), 5, 5, 5);
+    geometryExpectNear(box.minimum(), 5, 5, 5);
 
     // Corners stored as given: a minimum above the maximum is invalid, and a point fixes it.
     zek::BoundingBox crossed(zek::Vec3d(2, 0, 0), zek::Vec3d(0, 1, 1));
     EXPECT_FALSE(crossed.isValid());
     crossed.add(zek::Vec3d(1, 0.5, 0.5));
     EXPECT_TRUE(crossed.isValid());
-    expectNear(crossed.minimum(), 1, 0, 0);
+    geometryExpectNear(crossed.minimum(), 1, 0, 0);
 }
 
 TEST_F(CoreBoundingBoxTest, TransformAndAnInvalidBox)
 {
     zek::BoundingBox box(zek::Vec3d(0, 0, 0), zek::Vec3d(2, 1, 1));
     box.transform(zek::Mat4d::fromRotation(zek::Vec3d(0, 0, 1), M_PI / 2));
-    expectNear(box.minimum(), -1, 0, 0);
-    expectNear(box.maximum(), 0, 2, 1);
+    geometryExpectNear(box.minimum(), -1, 0, 0);
+    geometryExpectNear(box.maximum(), 0, 2, 1);
 
     zek::BoundingBox empty;
     empty.transform(zek::Mat4d::fromTranslation(zek::Vec3d(1, 1, 1)));
@@ -141,21 +141,21 @@ TEST_F(CorePlaneTest, CoefficientsDistancesAndProjections)
     EXPECT_DOUBLE_EQ(p.distance(zek::Vec3d(0, 0, 5)), 3.0);
     EXPECT_DOUBLE_EQ(p.distance(zek::Vec3d(0, 0, 1)), -1.0);
     EXPECT_DOUBLE_EQ(p.distanceSquared(zek::Vec3d(0, 0, 1)), 1.0);
-    expectNear(p.normal(), 0, 0, 3);
-    expectNear(p.pointInPlane(), 0, 0, 2);
-    expectNear(p.projectPoint(zek::Vec3d(1, 2, 7)), 1, 2, 2);
+    geometryExpectNear(p.normal(), 0, 0, 3);
+    geometryExpectNear(p.pointInPlane(), 0, 0, 2);
+    geometryExpectNear(p.projectPoint(zek::Vec3d(1, 2, 7)), 1, 2, 2);
 
     zek::Vec3d projected(9, 9, 9);
     EXPECT_TRUE(p.projectVector(zek::Vec3d(1, 2, 3), &projected));
-    expectNear(projected, 1, 2, 0);
+    geometryExpectNear(projected, 1, 2, 0);
     // Along the normal, or without an output: false and nothing written.
     projected.set(9, 9, 9);
     EXPECT_FALSE(p.projectVector(zek::Vec3d(0, 0, -4), &projected));
-    expectNear(projected, 9, 9, 9);
+    geometryExpectNear(projected, 9, 9, 9);
     EXPECT_FALSE(p.projectVector(zek::Vec3d(1, 0, 0), nullptr));
 
     const zek::Plane three = zek::Plane::createFromPoints(zek::Vec3d(0, 0, 0), zek::Vec3d(1, 0, 0), zek::Vec3d(0, 1, 0));
-    expectNear(three.normal(), 0, 0, 1);
+    geometryExpectNear(three.normal(), 0, 0, 1);
     EXPECT_FALSE(zek::Plane::createFromPoints(zek::Vec3d(), zek::Vec3d(1, 1, 1), zek::Vec3d(2, 2, 2)).isValid());
 }
 
@@ -189,7 +189,7 @@ TEST_F(CorePlaneTest, RayCrossingsFromEitherSide)
     zek::Vec3d hit;
     double distance = -1.0;
     ASSERT_TRUE(p.rayIntersect(ray, &hit));
-    expectNear(hit, 1, 1, 2);
+    geometryExpectNear(hit, 1, 1, 2);
     ASSERT_TRUE(p.rayIntersect(ray, &distance));
     EXPECT_DOUBLE_EQ(distance, 8.0);
 
@@ -211,7 +211,7 @@ TEST_F(CorePlaneTest, RayCrossingsFromEitherSide)
         distance = 7.0;
         EXPECT_FALSE(p.rayIntersect(ray, &hit));
         EXPECT_FALSE(p.rayIntersect(ray, &distance));
-        expectNear(hit, 7, 7, 7);
+        geometryExpectNear(hit, 7, 7, 7);
         EXPECT_EQ(distance, 7.0);
     }
     ray.setDirection(zek::Vec3d(0, 0, -1));
@@ -222,13 +222,13 @@ TEST_F(CorePlaneTest, RayCrossingsFromEitherSide)
 TEST(CoreRayTest, DefaultsAndAUnitDirection)
 {
     zek::Ray ray;
-    expectNear(ray.origin(), 0, 0, 0);
-    expectNear(ray.direction(), 0, 0, -1);
+    geometryExpectNear(ray.origin(), 0, 0, 0);
+    geometryExpectNear(ray.direction(), 0, 0, -1);
     EXPECT_EQ(ray.pointAndLineSizeInPixels(), 1.0);
     ray.setDirection(zek::Vec3d(0, 3, 4));
-    expectNear(ray.direction(), 0, 0.6, 0.8);
+    geometryExpectNear(ray.direction(), 0, 0.6, 0.8);
     ray.setDirection(zek::Vec3d());
-    expectNear(ray.direction(), 0, 0, 0);
+    geometryExpectNear(ray.direction(), 0, 0, 0);
     ray.setPointAndLineSizeInPixels(4.5);
     const zek::Ray copy(ray);
     EXPECT_EQ(copy.pointAndLineSizeInPixels(), 4.5);

@@ -14,7 +14,7 @@ namespace {
 class CoreTensorTest : public CoreTest {};
 
 // t v, with t in the order xx, yy, zz, xy, yz, zx.
-zek::Vec3d times(const zek::SymmetricTensor& t, const zek::Vec3d& v)
+zek::Vec3d tensorTimes(const zek::SymmetricTensor& t, const zek::Vec3d& v)
 {
     return zek::Vec3d(t.xx() * v.x() + t.xy() * v.y() + t.zx() * v.z(), t.xy() * v.x() + t.yy() * v.y() + t.yz() * v.z(),
                       t.zx() * v.x() + t.yz() * v.y() + t.zz() * v.z());
@@ -64,7 +64,7 @@ TEST_F(CoreTensorTest, PrincipalValuesLargestFirstWithTheirVectors)
         for (int k = 0; k < 3; ++k) {
             EXPECT_NEAR(values[k], c.values[k], 1e-12) << c.t.xx() << " value " << k;
             EXPECT_NEAR(vectors[k].length(), 1.0, 1e-12);
-            const zek::Vec3d tv = times(c.t, vectors[k]);
+            const zek::Vec3d tv = tensorTimes(c.t, vectors[k]);
             EXPECT_NEAR(tv.x(), values[k] * vectors[k].x(), 1e-12);
             EXPECT_NEAR(tv.y(), values[k] * vectors[k].y(), 1e-12);
             EXPECT_NEAR(tv.z(), values[k] * vectors[k].z(), 1e-12);
