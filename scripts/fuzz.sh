@@ -2,7 +2,7 @@
 # Builds the libFuzzer targets over the readers of outside data with clang and
 # runs each for a bounded time.
 # Usage: scripts/fuzz.sh [seconds per target, default 60] [target...]
-# Targets: zipkit xml container image (default: all of them, in that order).
+# Targets: zipkit xml container image qmf (default: all of them, in that order).
 # Each target starts from valid seeds (written by the target itself, plus a few
 # made here) and keeps its corpus in the build folder. Findings (crashes,
 # leaks, undefined behaviour, allocations over the limit, timeouts) land in the
@@ -12,12 +12,12 @@ set -euo pipefail
 seconds="${1:-60}"
 [ $# -gt 0 ] && shift
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(zipkit xml container image)
+[ ${#targets[@]} -eq 0 ] && targets=(zipkit xml container image qmf)
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${QMFX_FUZZ_BUILD:-$root/build-fuzz-all}"
 
 for t in "${targets[@]}"; do
-  case "$t" in zipkit|xml|container|image) ;; *) echo "unknown target: $t" >&2; exit 2 ;; esac
+  case "$t" in zipkit|xml|container|image|qmf) ;; *) echo "unknown target: $t" >&2; exit 2 ;; esac
 done
 
 "$root/scripts/fuzz-deps.sh" zlib1g-dev libbz2-dev libssl-dev libtinyxml-dev libjpeg62-turbo-dev
@@ -91,6 +91,9 @@ for t in "${targets[@]}"; do
       # and a short one is decoded whole (libjpeg pads what is missing): under
       # the sanitizers that takes several seconds.
       run_target image fuzz_image_readers 65536 -malloc_limit_mb=512 -timeout=60 ;;
+    qmf)
+      cmake --build "$build" -j"$(nproc)" --target fuzz_qmf_parser
+      run_target qmf fuzz_qmf_parser 65536 ;;
   esac
 done
 exit $status

@@ -35,7 +35,7 @@ struct DeflateSink::State {
 };
 
 DeflateSink::DeflateSink(int level, ByteSink& next, std::size_t chunk)
-    : m_state(new State), m_next(next), m_out(chunk)
+    : m_state(new State), m_next(next), m_out(new unsigned char[chunk]), m_outSize(chunk)
 {
     int rc = deflateInit2(&m_state->zs, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
     if (rc != Z_OK)
@@ -48,14 +48,14 @@ void DeflateSink::Run(int flush)
 {
     z_stream& zs = m_state->zs;
     for (;;) {
-        zs.next_out = m_out.data();
-        zs.avail_out = static_cast<uInt>(m_out.size());
+        zs.next_out = m_out.get();
+        zs.avail_out = static_cast<uInt>(m_outSize);
         int rc = deflate(&zs, flush);
         if (rc == Z_STREAM_ERROR)
             ZlibFail("deflate", rc, &zs);
-        std::size_t produced = m_out.size() - zs.avail_out;
+        std::size_t produced = m_outSize - zs.avail_out;
         if (produced)
-            m_next.Put(m_out.data(), produced);
+            m_next.Put(m_out.get(), produced);
         if (flush == Z_FINISH) {
             if (rc == Z_STREAM_END)
                 return;

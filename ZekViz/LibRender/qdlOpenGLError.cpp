@@ -120,6 +120,12 @@ void checkOpenGLErrors(OpenGLContext* oglContext, const CodeLocation& codeLocati
     }
 }
 
+Logger* openGLErrorLoggerIfEnabled(OpenGLContext* oglContext)
+{
+    Logger* logger = openGLErrorLogger(oglContext);
+    return logger && logger->isErrorEnabled() ? logger : nullptr;
+}
+
 void setOpenGLErrorCheckingEnabled(bool enable)
 {
     g_openGLErrorCheckingEnabled = enable;

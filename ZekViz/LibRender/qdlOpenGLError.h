@@ -8,6 +8,7 @@
 
 namespace qdl {
 
+class Logger;
 class OpenGLContext;
 
 // True when the queue held an error; the queue is empty afterwards. Logs nothing.
@@ -21,6 +22,10 @@ bool reportOpenGLErrors(OpenGLContext* oglContext, const char* operation, const 
 // The checkpoint: logs up to eleven queued errors, then gives up and leaves the rest queued.
 // Reads nothing while error checking is disabled.
 void checkOpenGLErrors(OpenGLContext* oglContext, const CodeLocation& codeLocation);
+
+// The context group's logger ("zek.qdl.OpenGL") when it logs errors; null otherwise, so that a
+// caller builds its message only when it will be written.
+Logger* openGLErrorLoggerIfEnabled(OpenGLContext* oglContext);
 
 // Process-wide switch for checkOpenGLErrors; on at start.
 void setOpenGLErrorCheckingEnabled(bool enable);

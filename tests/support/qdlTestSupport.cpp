@@ -5,6 +5,8 @@
 
 #include <clocale>
 #include <cstdlib>
+#include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace qdltest {
@@ -140,6 +142,29 @@ CaptureLogger::~CaptureLogger()
     m_logger->setLevel(m_oldLevel);
 }
 
+std::string germanLocaleFolder()
+{
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/qmfx-test-locale-" + std::to_string(getuid());
+    const std::string locale = dir + "/de_DE.ISO-8859-1";
+    struct stat st;
+    const auto ours = [](const std::string& path, struct stat& s) {
+        return lstat(path.c_str(), &s) == 0 && S_ISDIR(s.st_mode) && s.st_uid == getuid();
+    };
+    if (ours(dir, st) && ours(locale, st)) return dir;
+    // Built in a folder of its own, then renamed into place, so that a process
+    // never sees a half-built locale.
+    std::string work = dir + ".XXXXXX";
+    if (!mkdtemp(&work[0])) return std::string();
+    const std::string cmd = "localedef -i de_DE -f ISO-8859-1 '" + work + "/de_DE.ISO-8859-1' >/dev/null 2>&1";
+    const bool built = std::system(cmd.c_str()) == 0;
+    if (!built || rename(work.c_str(), dir.c_str()) != 0) {
+        // Another process may have put its copy in place first.
+        if (std::system(("rm -rf '" + work + "'").c_str()) != 0) return std::string();
+    }
+    return ours(dir, st) && ours(locale, st) ? dir : std::string();
+}
+
 GermanLocale::GermanLocale()
 {
     const char* old = std::setlocale(LC_ALL, nullptr);
@@ -150,25 +175,22 @@ GermanLocale::GermanLocale()
             return;
         }
     }
-    char dir[] = "/tmp/qmfx-test-locale-XXXXXX";
-    if (!mkdtemp(dir)) return;
-    m_dir = dir;
+    const std::string dir = germanLocaleFolder();
+    if (dir.empty()) return;
     const char* oldPath = std::getenv("LOCPATH");
     m_hadLocPath = oldPath != nullptr;
     if (oldPath) m_oldLocPath = oldPath;
-    const std::string cmd = "localedef -i de_DE -f ISO-8859-1 '" + m_dir + "/de_DE.ISO-8859-1' >/dev/null 2>&1";
-    if (std::system(cmd.c_str()) != 0) return;
-    setenv("LOCPATH", m_dir.c_str(), 1);
+    m_setLocPath = true;
+    setenv("LOCPATH", dir.c_str(), 1);
     m_active = std::setlocale(LC_ALL, "de_DE.ISO-8859-1") != nullptr;
 }
 
 GermanLocale::~GermanLocale()
 {
     std::setlocale(LC_ALL, m_oldLocale.c_str());
-    if (m_dir.empty()) return;
+    if (!m_setLocPath) return;
     if (m_hadLocPath) setenv("LOCPATH", m_oldLocPath.c_str(), 1);
     else unsetenv("LOCPATH");
-    if (std::system(("rm -rf '" + m_dir + "'").c_str()) != 0) ADD_FAILURE() << "could not remove " << m_dir;
 }
 
 // Registered before main, in every test program that links this file.

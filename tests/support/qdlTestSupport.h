@@ -58,9 +58,15 @@ private:
 
 std::string ascii(const qdl::String& s);
 
+// A folder holding the locale "de_DE.ISO-8859-1" that localedef builds once for
+// all test processes of this user (below $TMPDIR), for LOCPATH; empty when it
+// cannot be built.
+std::string germanLocaleFolder();
+
 // Switches the process to a German locale (decimal comma) for the scope: an
-// installed one, else one that localedef builds into a temporary folder
-// (found through LOCPATH for the scope). active() tells whether it is in
+// installed one, else one that localedef builds once into a folder of this
+// user's below $TMPDIR (kept for later test processes, found through LOCPATH
+// for the scope). active() tells whether it is in
 // force; without it a test skips its locale case and says so.
 class GermanLocale {
 public:
@@ -75,7 +81,7 @@ private:
     std::string m_oldLocale;
     bool m_hadLocPath = false;
     std::string m_oldLocPath;
-    std::string m_dir;
+    bool m_setLocPath = false;
 };
 
 } // namespace qdltest

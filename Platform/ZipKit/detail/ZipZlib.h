@@ -32,7 +32,10 @@ private:
     struct State;
     std::unique_ptr<State> m_state;
     ByteSink& m_next;
-    std::vector<unsigned char> m_out;
+    // Not zero-filled: deflate writes what it hands on, and a small entry never
+    // touches most of the chunk's pages.
+    std::unique_ptr<unsigned char[]> m_out;
+    std::size_t m_outSize;
 };
 
 // Raw inflate into a bounded target; Finish checks that the stream ended.

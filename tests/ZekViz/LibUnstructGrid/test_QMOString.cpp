@@ -744,35 +744,27 @@ TEST(QMString, ParsesNumbers)
     EXPECT_DOUBLE_EQ(QMString(L"1,5").AsDouble(7.0), 7.0);
 }
 
-// Builds a German locale for one test (when localedef is at hand): a decimal
-// comma and a Latin-1 narrow character set; LOCPATH points to them for the
-// scope. m_dir is empty when they could not be built.
+// The German locale of the test support (a decimal comma and a Latin-1 narrow
+// character set), found through LOCPATH for the scope; m_built is false when it
+// could not be built.
 struct TestLocales {
     TestLocales()
     {
         const char* old = std::getenv("LOCPATH");
         m_hadOld = old != nullptr;
         if (old) m_old = old;
-        char tmpl[] = "/tmp/qmstring-locales-XXXXXX";
-        if (!mkdtemp(tmpl)) return;
-        m_dir = tmpl;
-        const std::string cmd = "localedef -i de_DE -f ISO-8859-1 " + m_dir + "/de_DE.ISO-8859-1 >/dev/null 2>&1";
-        m_built = std::system(cmd.c_str()) == 0;
-        setenv("LOCPATH", m_dir.c_str(), 1);
+        const std::string dir = qdltest::germanLocaleFolder();
+        m_built = !dir.empty();
+        if (m_built) setenv("LOCPATH", dir.c_str(), 1);
     }
     ~TestLocales()
     {
         if (m_hadOld) setenv("LOCPATH", m_old.c_str(), 1);
         else unsetenv("LOCPATH");
-        if (!m_dir.empty()) {
-            const std::string cmd = "rm -rf '" + m_dir + "'";
-            if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "could not remove " << m_dir;
-        }
     }
     bool m_hadOld = false;
     bool m_built = false;
     std::string m_old;
-    std::string m_dir;
 };
 
 TEST(QMString, NumbersAndNarrowTextIgnoreTheProcessLocale)

@@ -1,0 +1,327 @@
+// QMFParser, input primitives: ASCII lines, binary values from the open data
+// block or the input file, and loading a block's data section.
+
+#include "QMOQMFParser.h"
+
+#include "QMOCompress.h"
+#include "qdlAssert.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <new>
+
+namespace {
+
+const char* const QMF_MSG_READ_INT = "Error reading one int from QMF file";
+const char* const QMF_MSG_READ_FLOAT = "Error reading one float value";
+const char* const QMF_MSG_READ_VECTOR = "Error reading one vector from file";
+const char* const QMF_MSG_READ_C80 = "Error reading C80 string from file";
+const char* const QMF_MSG_READ_BYTES = "Error reading bytes from file";
+const char* const QMF_MSG_READ_SECTION = "Error reading data section of a block into memory";
+
+inline void QMFSwapWord(void* p)
+{
+    unsigned char* pub = static_cast<unsigned char*>(p);
+    std::swap(pub[0], pub[3]);
+    std::swap(pub[1], pub[2]);
+}
+
+// A stream may expand a section by this factor before the parser reserves
+// more than the file length for it.
+const std::int64_t QMF_TRUSTED_EXPANSION = 64;
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// ASCII lines
+
+bool QMFParser::ReadLine(QMString* psString)
+{
+    QDL_ASSERT(psString);
+    if (!psString) return false;
+    if (m_bPushBack) {
+        m_bPushBack = false;
+    } else if (!m_pInFile) {
+        m_sCurrentLine = L"";
+    } else {
+        for (;;) {
+            char szLine[QMF_MAX_LINE_CHARS + 1];
+            if (!std::fgets(szLine, sizeof(szLine), m_pInFile)) {
+                m_sCurrentLine = L"";
+                if (std::feof(m_pInFile)) break;
+                QDL_LOG_ERROR(m_logger.p(), qdl::String("Error reading line from ASCII QMF"));
+                return false;
+            }
+            ++m_iLineNumber;
+            m_sCurrentLine = QMString(szLine);
+            if (m_sCurrentLine.IsBlank()) continue;
+            const wchar_t c = m_sCurrentLine[0];
+            if (c != L'#' && c != L'!' && c != L';') break;
+        }
+    }
+    if (m_sCurrentLine.IsNull()) m_sCurrentLine = L"";
+    *psString = m_sCurrentLine;
+    return true;
+}
+
+QMString QMFParser::GetPositionText()
+{
+    if (m_bBinary) {
+        QMFFilePos pos = 0;
+        GetFilePosition(&pos);
+        return QMString::Format("Filepos: %lld", static_cast<long long>(pos));
+    }
+    // Concatenated: the line is file text.
+    return QMString(L"\nLine: ") + QMString::Number(m_iLineNumber) + QMString(L"\nContents: ") + m_sCurrentLine;
+}
+
+// ---------------------------------------------------------------------------
+// Binary values
+
+bool QMFParser::ReadFromFile(void* pBuffer, std::int64_t llNumBytes)
+{
+    if (!m_pInFile || llNumBytes < 0) return false;
+    return std::fread(pBuffer, 1, static_cast<size_t>(llNumBytes), m_pInFile) == static_cast<size_t>(llNumBytes);
+}
+
+bool QMFParser::ReadFromFileOrEOF(void* pBuffer, int iNumBytes, bool* pbEOF)
+{
+    if (!m_pInFile) return false;
+    const size_t n = std::fread(pBuffer, 1, static_cast<size_t>(iNumBytes), m_pInFile);
+    if (n == 0 && pbEOF && std::feof(m_pInFile)) {
+        *pbEOF = true;
+        return true;
+    }
+    // A read cut short by the end of the file fails like no read at all.
+    return n == static_cast<size_t>(iNumBytes);
+}
+
+const unsigned char* QMFParser::TakeFromDataBlock(std::int64_t llNumBytes)
+{
+    if (llNumBytes < 0 || llNumBytes > static_cast<std::int64_t>(m_aubDataBlock.GetNumItems()) - m_iDataBlockPos)
+        return nullptr;
+    static const unsigned char s_ubNothing = 0;
+    const unsigned char* p = llNumBytes == 0 ? &s_ubNothing : m_aubDataBlock.GetDataPointer() + m_iDataBlockPos;
+    m_iDataBlockPos += static_cast<int>(llNumBytes);
+    return p;
+}
+
+void QMFParser::CountBytesRead(std::int64_t llNumBytes)
+{
+    const std::int64_t llTotal = static_cast<std::int64_t>(m_iNumBytesRead) + llNumBytes;
+    m_iNumBytesRead = llTotal > INT_MAX ? INT_MAX : static_cast<int>(llTotal);
+}
+
+bool QMFParser::ReadWord(void* pValue, bool* pbEOF, const char* pszMessage)
+{
+    unsigned char aubWord[4];
+    if (m_bInDataBlock) {
+        QDL_ASSERT_EXPR(!pbEOF, "!pEOF");
+        const unsigned char* p = TakeFromDataBlock(4);
+        if (!p) {
+            QDL_LOG_ERROR(m_logger.p(), qdl::String(pszMessage));
+            return false;
+        }
+        std::memcpy(aubWord, p, 4);
+    } else {
+        bool bEOF = false;
+        if (!ReadFromFileOrEOF(aubWord, 4, pbEOF ? &bEOF : nullptr)) {
+            QDL_LOG_ERROR(m_logger.p(), qdl::String(pszMessage));
+            return false;
+        }
+        if (bEOF) {
+            *pbEOF = true;
+            return true;
+        }
+    }
+    if (m_bSwapBytes) QMFSwapWord(aubWord);
+    std::memcpy(pValue, aubWord, 4);
+    CountBytesRead(4);
+    return true;
+}
+
+bool QMFParser::ReadOneInt(int* piValue, bool* pbEOF)
+{
+    QDL_ASSERT(piValue);
+    if (pbEOF) *pbEOF = false;
+    if (!piValue) return false;
+    return ReadWord(piValue, pbEOF, QMF_MSG_READ_INT);
+}
+
+bool QMFParser::ReadOneFloat(float* pfValue, bool* pbEOF)
+{
+    QDL_ASSERT(pfValue);
+    if (pbEOF) *pbEOF = false;
+    if (!pfValue) return false;
+    return ReadWord(pfValue, pbEOF, QMF_MSG_READ_FLOAT);
+}
+
+bool QMFParser::ReadOneVector(QMVector* pVector)
+{
+    QDL_ASSERT(pVector);
+    if (!pVector) return false;
+    float afValues[3];
+    for (float& fValue : afValues)
+        if (!ReadWord(&fValue, nullptr, QMF_MSG_READ_VECTOR)) return false;
+    pVector->Set(afValues[0], afValues[1], afValues[2]);
+    return true;
+}
+
+bool QMFParser::ReadC80(char* pszBuffer)
+{
+    QDL_ASSERT(pszBuffer);
+    const unsigned char* p = pszBuffer ? ReadRaw(QMF_C80_BYTES, nullptr, QMF_MSG_READ_C80) : nullptr;
+    if (!p) return false;
+    std::memcpy(pszBuffer, p, QMF_C80_BYTES);
+    return true;
+}
+
+bool QMFParser::ReadC80AsString(QMString* psString, bool* pbEOF)
+{
+    QDL_ASSERT(psString);
+    if (pbEOF) *pbEOF = false;
+    if (!psString) return false;
+    bool bEOF = false;
+    const unsigned char* p = ReadRaw(QMF_C80_BYTES, pbEOF ? &bEOF : nullptr, QMF_MSG_READ_C80);
+    if (bEOF) {
+        *pbEOF = true;
+        return true;
+    }
+    if (!p) return false;
+    char szText[QMF_C80_BYTES + 1];
+    std::memcpy(szText, p, QMF_C80_BYTES);
+    szText[QMF_C80_BYTES] = '\0';
+    *psString = QMString(szText);
+    return true;
+}
+
+bool QMFParser::ReadBytes(unsigned char* pubBuffer, int iNumBytes)
+{
+    const unsigned char* p = (pubBuffer && iNumBytes >= 0) ? ReadRaw(iNumBytes, nullptr, QMF_MSG_READ_BYTES) : nullptr;
+    if (!p) {
+        if (!pubBuffer || iNumBytes < 0) QDL_LOG_ERROR(m_logger.p(), qdl::String(QMF_MSG_READ_BYTES));
+        return false;
+    }
+    if (iNumBytes > 0) std::memcpy(pubBuffer, p, static_cast<size_t>(iNumBytes));
+    return true;
+}
+
+const unsigned char* QMFParser::ReadDataBytes(std::int64_t llNumBytes)
+{
+    return ReadRaw(llNumBytes, nullptr, QMF_MSG_READ_BYTES);
+}
+
+const unsigned char* QMFParser::ReadRaw(std::int64_t llNumBytes, bool* pbEOF, const char* pszMessage)
+{
+    const unsigned char* p = nullptr;
+    if (m_bInDataBlock) {
+        QDL_ASSERT_EXPR(!pbEOF, "!pEOF");
+        p = TakeFromDataBlock(llNumBytes);
+    } else if (llNumBytes >= 0 && llNumBytes <= GetBytesLeft() && llNumBytes < INT_MAX) {
+        // Only as much room as the file can fill.
+        if (m_aubScratch.GetNumAllocated() < llNumBytes) m_aubScratch.Alloc(static_cast<int>(llNumBytes), -1, true);
+        static unsigned char s_ubNothing = 0;
+        unsigned char* pBuffer = llNumBytes == 0 ? &s_ubNothing : m_aubScratch.GetDataPointer();
+        if (ReadFromFile(pBuffer, llNumBytes)) p = pBuffer;
+    } else if (pbEOF && m_pInFile && llNumBytes > 0 && GetBytesLeft() == 0) {
+        *pbEOF = true;
+        return nullptr;
+    }
+    if (!p) {
+        QDL_LOG_ERROR(m_logger.p(), qdl::String(pszMessage));
+        return nullptr;
+    }
+    CountBytesRead(llNumBytes);
+    return p;
+}
+
+// ---------------------------------------------------------------------------
+// Data sections
+
+bool QMFParser::StartReadDataBlock(int iDataSize, int* piSize)
+{
+    if (piSize) *piSize = 0;
+    if (!m_bBinary) return true;
+    QDL_ASSERT(!InDataBlock());
+    QDL_ASSERT(iDataSize != -1);
+    if (InDataBlock()) return false;
+    int iSize = 0;
+    bool bOk = iDataSize >= 0 && iDataSize <= GetBytesLeft();
+    if (bOk) {
+        try {
+            m_aubDataBlock.Free();
+            if (iDataSize == 0) {
+                // An empty data block: reads from it fail instead of reaching the file.
+            } else if (!m_bCompressed) {
+                m_aubDataBlock.Alloc(iDataSize, -1, true);
+                bOk = ReadFromFile(m_aubDataBlock.GetDataPointer(), iDataSize);
+                iSize = iDataSize;
+            } else {
+                bOk = LoadCompressedSection(iDataSize, &iSize);
+            }
+        } catch (const std::bad_alloc&) {
+            bOk = false;
+        }
+    }
+    if (!bOk) {
+        m_aubDataBlock.Free();
+        QDL_LOG_ERROR(m_logger.p(), qdl::String(QMF_MSG_READ_SECTION));
+        return false;
+    }
+    m_bInDataBlock = true;
+    m_iDataBlockPos = 0;
+    m_tsReadingDataBlock = qdl::TriState::TS_TRUE;
+    if (piSize) *piSize = iSize;
+    return true;
+}
+
+bool QMFParser::LoadCompressedSection(int iDataSize, int* piSize)
+{
+    int iUncompressedSize = 0;
+    if (iDataSize < 4 || !ReadFromFile(&iUncompressedSize, 4)) return false;
+    if (m_bSwapBytes) QMFSwapWord(&iUncompressedSize);
+    const int iStreamSize = iDataSize - 4;
+    if (iUncompressedSize < 0) {
+        // Stored as it is.
+        if (iStreamSize > 0) {
+            m_aubDataBlock.Alloc(iStreamSize, -1, true);
+            if (!ReadFromFile(m_aubDataBlock.GetDataPointer(), iStreamSize)) return false;
+        }
+        *piSize = iStreamSize;
+        return true;
+    }
+    if (iStreamSize == 0) return false;
+    if (m_aubScratch.GetNumAllocated() < iStreamSize) m_aubScratch.Alloc(iStreamSize, -1, true);
+    if (!ReadFromFile(m_aubScratch.GetDataPointer(), iStreamSize)) return false;
+    // The declared size is reserved only as far as the file backs it, until
+    // the stream has shown that it fills more.
+    const std::int64_t llBacked = std::max(GetInputFileLength(), QMF_TRUSTED_EXPANSION * iStreamSize);
+    const int iFirstCapacity = static_cast<int>(std::min<std::int64_t>(iUncompressedSize, llBacked));
+    m_aubDataBlock.Alloc(std::max(iFirstCapacity, 1), -1, true);
+    unsigned uiLength = static_cast<unsigned>(iFirstCapacity);
+    bool bFull = false;
+    bool bOk = DecompressBuffer(m_aubDataBlock.GetDataPointer(), &uiLength, m_aubScratch.GetDataPointer(), iStreamSize,
+                                &bFull);
+    if (!bOk && bFull && iFirstCapacity < iUncompressedSize) {
+        m_aubDataBlock.Alloc(iUncompressedSize, -1, true);
+        uiLength = static_cast<unsigned>(iUncompressedSize);
+        bOk = DecompressBuffer(m_aubDataBlock.GetDataPointer(), &uiLength, m_aubScratch.GetDataPointer(),
+                               iStreamSize, nullptr);
+    }
+    if (!bOk || uiLength != static_cast<unsigned>(iUncompressedSize)) return false;
+    m_aubDataBlock.SetNumItems(iUncompressedSize);
+    *piSize = iUncompressedSize;
+    return true;
+}
+
+void QMFParser::FinishReadDataBlock()
+{
+    if (!m_bBinary) return;
+    QDL_ASSERT(InDataBlock());
+    QDL_ASSERT(m_tsReadingDataBlock == qdl::TriState::TS_TRUE);
+    m_bInDataBlock = false;
+    m_aubDataBlock.Free();
+    m_iDataBlockPos = 0;
+    m_tsReadingDataBlock = qdl::TriState::TS_UNDEFINED;
+}
