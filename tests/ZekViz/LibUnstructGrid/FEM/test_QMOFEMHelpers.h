@@ -2,6 +2,9 @@
 // Small helpers shared by the tests of the FEM geometry model.
 #include "QMOArray.h"
 #include "QMOElementExpansion.h"
+#include "qdlTestSupport.h"
+
+#include <string>
 
 #include <numeric>
 #include <vector>
@@ -29,6 +32,14 @@ inline std::vector<int> Sequence(int iFirst, int iCount)
     std::vector<int> v(static_cast<size_t>(iCount));
     std::iota(v.begin(), v.end(), iFirst);
     return v;
+}
+
+// Whether an assertion reported with the message text (and no expression) was seen.
+inline bool SawMessage(qdltest::ExpectAsserts& asserts, const std::string& sMessage)
+{
+    for (const std::string& s : asserts.exprs())
+        if (s.find("'" + sMessage + "'") != std::string::npos) return true;
+    return false;
 }
 
 // An expansion that counts its deletions.
