@@ -2,6 +2,7 @@
 // Small helpers shared by the tests of the FEM geometry model.
 #include "QMOArray.h"
 #include "QMOElementExpansion.h"
+#include "QMOIFS.h"
 #include "qdlTestSupport.h"
 
 #include <string>
@@ -31,6 +32,38 @@ inline std::vector<int> Sequence(int iFirst, int iCount)
 {
     std::vector<int> v(static_cast<size_t>(iCount));
     std::iota(v.begin(), v.end(), iFirst);
+    return v;
+}
+
+// A face set of the polygons. With source indices the set is sized first and
+// polygon i gets source index sources[i] and sub-index 10 + i; without, the
+// polygons are appended one by one.
+inline QMIFS* MakeIFS(const std::vector<std::vector<int>>& polygons, const std::vector<int>& sources = {})
+{
+    QMIFS* pIFS = new QMIFS;
+    if (sources.empty()) {
+        for (const std::vector<int>& polygon : polygons)
+            pIFS->AddPolygon(polygon.data(), static_cast<unsigned char>(polygon.size()), -1);
+        return pIFS;
+    }
+    int iNumConnects = 0;
+    for (const std::vector<int>& polygon : polygons) iNumConnects += static_cast<int>(polygon.size());
+    pIFS->Allocate(static_cast<int>(polygons.size()), iNumConnects, true, 0, true, false, false);
+    const std::vector<unsigned char> local = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    for (size_t i = 0; i < polygons.size(); ++i)
+        pIFS->AddPolygonIndirect(polygons[i].data(), local.data(), static_cast<unsigned char>(polygons[i].size()),
+                                 sources[i], static_cast<unsigned char>(10 + i));
+    return pIFS;
+}
+
+// The connects of every polygon.
+inline std::vector<std::vector<int>> Polygons(const QMIFS& ifs)
+{
+    std::vector<std::vector<int>> v;
+    for (int i = 0; i < ifs.GetNumPolygons(); ++i) {
+        const int* c = ifs.GetPolygonConnects(i);
+        v.emplace_back(c, c + ifs.GetNumPolygonVertices(i));
+    }
     return v;
 }
 
