@@ -453,19 +453,18 @@ protected:
     bool CollectSurfaceTriangles(int iElementIndex, unsigned char ubSurface, std::vector<int>* paiTriangles) const;
     // Node count of all surfaces of one element (full surfaces or faces).
     int SurfaceNodeTotal(int iElementIndex) const;
-    // The global nodes of one surface (full surface or face loop) into
-    // piNodes (room for 255); their number, -1 when the surface has no
-    // record, -2 when a node lies outside the element's run.
-    int SurfaceGlobalNodes(int iElementIndex, int iSurface, int* piNodes) const;
+    // The global nodes of one surface (full surface or face loop) of an
+    // element of the type whose run is piRun[0 .. iCount - 1] into piNodes
+    // (room for 255); their number, -1 when the surface has no record, -2
+    // when a node lies outside the run.
+    int SurfaceGlobalNodes(int iElementIndex, QMFEMElementType type, int iSurface, const int* piRun, int iCount,
+                           int* piNodes) const;
     // Whether every local node the element's surfaces and polygons use lies
     // within its run.
     bool ElementNodesFitRun(int iElementIndex, QMFEMElementType type) const;
-    // Bucket of one surface: the sum of its global nodes modulo iNumBuckets.
-    int GetSurfaceHashKey(int iElementIndex, int iSurface, int iNumBuckets) const;
-    // Same node count, every node of the first among those of the second.
-    bool IsSameSurface(int iElement1, int iSurface1, int iElement2, int iSurface2) const;
-    // Pairs the unmatched surfaces of one bucket's list.
-    void MatchSurfaces(const QMIntHashEntry* pFirst);
+    // Pairs the unmatched surfaces of one bucket's list; the two arrays are
+    // working room kept from bucket to bucket.
+    void MatchSurfaces(const QMIntHashEntry* pFirst, std::vector<int>* paiEntries, std::vector<int>* paiNodes);
     // The table entry of an element's local surface, -1 when the table does
     // not hold it.
     int NeighbourEntry(int iElementIndex, int iSurface) const;

@@ -8,6 +8,7 @@
 #include "qdlTimer.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -23,12 +24,10 @@ inline int NeighbourUnmatchedElement(int iEntry) { return -iEntry - 2; }
 // Surface node lists
 // ===========================================================================
 
-int QMDataFEMElements::SurfaceGlobalNodes(int iElementIndex, int iSurface, int* piNodes) const
+int QMDataFEMElements::SurfaceGlobalNodes(int iElementIndex, QMFEMElementType type, int iSurface, const int* piRun,
+                                          int iCount, int* piNodes) const
 {
-    int iStart = 0;
-    int iCount = 0;
-    if (iSurface < 0 || iSurface >= QMFEM_NO_SURFACE || !GetElementRun(iElementIndex, &iStart, &iCount)) return -1;
-    const QMFEMElementType type = GetElementType(iElementIndex);
+    if (iSurface < 0 || iSurface >= QMFEM_NO_SURFACE) return -1;
     int iNumNodes = 0;
     const unsigned char* pubLoop = nullptr;
     if (type == QMFEM_POLYHEDRONS) {
@@ -40,7 +39,6 @@ int QMDataFEMElements::SurfaceGlobalNodes(int iElementIndex, int iSurface, int* 
         iNumNodes = surface.ubNumNodes;
         pubLoop = surface.aubNodes;
     }
-    const int* piRun = m_aiConnects.GetDataPointer() + iStart;
     for (int k = 0; k < iNumNodes; ++k) {
         if (pubLoop[k] >= iCount) return -2;
         piNodes[k] = piRun[pubLoop[k]];
@@ -67,34 +65,6 @@ bool QMDataFEMElements::ElementNodesFitRun(int iElementIndex, QMFEMElementType t
     return true;
 }
 
-int QMDataFEMElements::GetSurfaceHashKey(int iElementIndex, int iSurface, int iNumBuckets) const
-{
-    int aiNodes[kNeighbourMaxSurfaceNodes];
-    const int iNumNodes = SurfaceGlobalNodes(iElementIndex, iSurface, aiNodes);
-    if (iNumNodes <= 0 || iNumBuckets <= 0) return 0;
-    // Unsigned: a sum of large indices never turns negative.
-    std::uint64_t ullSum = 0;
-    for (int k = 0; k < iNumNodes; ++k) ullSum += static_cast<std::uint32_t>(aiNodes[k]);
-    return static_cast<int>(ullSum % static_cast<std::uint64_t>(iNumBuckets));
-}
-
-bool QMDataFEMElements::IsSameSurface(int iElement1, int iSurface1, int iElement2, int iSurface2) const
-{
-    int aiNodes1[kNeighbourMaxSurfaceNodes];
-    int aiNodes2[kNeighbourMaxSurfaceNodes];
-    const int iNum1 = SurfaceGlobalNodes(iElement1, iSurface1, aiNodes1);
-    const int iNum2 = SurfaceGlobalNodes(iElement2, iSurface2, aiNodes2);
-    QDL_ASSERT_EXPR(iNum1 != -1, "pSurface1");
-    QDL_ASSERT_EXPR(iNum2 != -1, "pSurface2");
-    if (iNum1 < 0 || iNum2 < 0 || iNum1 != iNum2) return false;
-    for (int i = 0; i < iNum1; ++i) {
-        int k = 0;
-        while (k < iNum2 && aiNodes2[k] != aiNodes1[i]) ++k;
-        if (k == iNum2) return false;
-    }
-    return true;
-}
-
 // ===========================================================================
 // The table
 // ===========================================================================
@@ -113,48 +83,75 @@ bool QMDataFEMElements::HasVolumeElements() const
     return false;
 }
 
-void QMDataFEMElements::MatchSurfaces(const QMIntHashEntry* pFirst)
+void QMDataFEMElements::MatchSurfaces(const QMIntHashEntry* pFirst, std::vector<int>* paiEntries,
+                                      std::vector<int>* paiNodes)
 {
     int* piTable = m_paiSurfaceNeighbours->GetDataPointer();
-    const int* piStarts = m_paiElementSurfaceStart->GetDataPointer();
-    const int iNumElements = GetNumElements();
     if (!pFirst->pNext) {
         piTable[pFirst->iValue] = -1;
         return;
     }
-    // The element and local surface of an unmatched entry; false when the
-    // entry does not name a surface of its element.
-    auto unmatched = [&](int iSurfaceNumber, int* piElement, int* piSurface, const char* szElementText,
-                         const char* szSurfaceText) {
+    const int* piStarts = m_paiElementSurfaceStart->GetDataPointer();
+    const int iNumElements = GetNumElements();
+    // Per entry, in list order: surface number, element, local surface (-1:
+    // the entry names no surface of its element), node count (or
+    // SurfaceGlobalNodes' failure value) and the position of its nodes. The
+    // bucket's entries are all unmatched yet.
+    enum { kSurface, kElement, kLocal, kCount, kNodes, kFields };
+    std::vector<int>& aiEntries = *paiEntries;
+    std::vector<int>& aiNodes = *paiNodes;
+    aiEntries.clear();
+    aiNodes.clear();
+    int aiBuffer[kNeighbourMaxSurfaceNodes];
+    for (const QMIntHashEntry* p = pFirst; p; p = p->pNext) {
+        const int iSurfaceNumber = p->iValue;
         const int iElement = NeighbourUnmatchedElement(piTable[iSurfaceNumber]);
         const bool bElementValid = (iElement >= 0) && (iElement < iNumElements);
-        QDL_ASSERT_EXPR(bElementValid, szElementText);
-        if (!bElementValid) return false;
-        const int iSurface = iSurfaceNumber - piStarts[iElement];
-        const bool bSurfaceValid =
-            (iSurface >= 0) && (iSurface < GetNumElementSurfaces(iElement, GetElementType(iElement)));
-        QDL_ASSERT_EXPR(bSurfaceValid, szSurfaceText);
-        *piElement = iElement;
-        *piSurface = iSurface;
-        return bSurfaceValid;
+        QDL_ASSERT_EXPR(bElementValid, p == pFirst ? "(iElement1 >= 0) && (iElement1 < GetNumElements())"
+                                                   : "(iElement2 >= 0) && (iElement2 < GetNumElements())");
+        const QMFEMElementType type = bElementValid ? GetElementType(iElement) : QMFEM_NULL_ELEMENT;
+        const int iSurface = bElementValid ? iSurfaceNumber - piStarts[iElement] : -1;
+        const bool bSurfaceValid = bElementValid && (iSurface >= 0) && (iSurface < GetNumElementSurfaces(iElement, type));
+        QDL_ASSERT_EXPR(!bElementValid || bSurfaceValid,
+                        p == pFirst
+                            ? "(iSurface1 >= 0) && (iSurface1 < GetNumElementSurfaces(iElement1, GetElementType(iElement1)))"
+                            : "(iSurface2 >= 0) && (iSurface2 < GetNumElementSurfaces(iElement2, GetElementType(iElement2)))");
+        int iStart = 0;
+        int iCount = 0;
+        int iNumNodes = -2;
+        if (bSurfaceValid && GetElementRun(iElement, &iStart, &iCount))
+            iNumNodes = SurfaceGlobalNodes(iElement, type, iSurface, m_aiConnects.GetDataPointer() + iStart, iCount,
+                                           aiBuffer);
+        aiEntries.insert(aiEntries.end(), {iSurfaceNumber, iElement, bSurfaceValid ? iSurface : -1, iNumNodes,
+                                           static_cast<int>(aiNodes.size())});
+        if (iNumNodes > 0) aiNodes.insert(aiNodes.end(), aiBuffer, aiBuffer + iNumNodes);
+    }
+
+    // Same node count, every node of the first among those of the second.
+    auto sameSurface = [&](const int* pA, const int* pB) {
+        QDL_ASSERT_EXPR(pA[kCount] != -1, "pSurface1");
+        QDL_ASSERT_EXPR(pB[kCount] != -1, "pSurface2");
+        const int n = pA[kCount];
+        if (n < 0 || n != pB[kCount]) return false;
+        const int* piA = aiNodes.data() + pA[kNodes];
+        const int* piB = aiNodes.data() + pB[kNodes];
+        for (int i = 0; i < n; ++i) {
+            int k = 0;
+            while (k < n && piB[k] != piA[i]) ++k;
+            if (k == n) return false;
+        }
+        return true;
     };
-    for (const QMIntHashEntry* p = pFirst; p; p = p->pNext) {
-        if (piTable[p->iValue] >= -1) continue;
-        int e1 = 0;
-        int s1 = 0;
-        if (!unmatched(p->iValue, &e1, &s1, "(iElement1 >= 0) && (iElement1 < GetNumElements())",
-                       "(iSurface1 >= 0) && (iSurface1 < GetNumElementSurfaces(iElement1, GetElementType(iElement1)))"))
-            continue;
-        for (const QMIntHashEntry* r = p->pNext; r; r = r->pNext) {
-            if (piTable[r->iValue] >= -1) continue;
-            int e2 = 0;
-            int s2 = 0;
-            if (!unmatched(r->iValue, &e2, &s2, "(iElement2 >= 0) && (iElement2 < GetNumElements())",
-                           "(iSurface2 >= 0) && (iSurface2 < GetNumElementSurfaces(iElement2, GetElementType(iElement2)))"))
-                continue;
-            if (e1 == e2 || !IsSameSurface(e1, s1, e2, s2)) continue;
-            piTable[p->iValue] = e2;
-            piTable[r->iValue] = e1;
+    const size_t nEntries = aiEntries.size() / kFields;
+    for (size_t i = 0; i < nEntries; ++i) {
+        const int* pA = aiEntries.data() + i * kFields;
+        if (piTable[pA[kSurface]] >= -1 || pA[kLocal] < 0) continue;
+        for (size_t j = i + 1; j < nEntries; ++j) {
+            const int* pB = aiEntries.data() + j * kFields;
+            if (piTable[pB[kSurface]] >= -1 || pB[kLocal] < 0 || pA[kElement] == pB[kElement]) continue;
+            if (!sameSurface(pA, pB)) continue;
+            piTable[pA[kSurface]] = pB[kElement];
+            piTable[pB[kSurface]] = pA[kElement];
         }
     }
 }
@@ -189,18 +186,32 @@ void QMDataFEMElements::ComputeNeighbourInformation()
         for (int s = 0; s < k; ++s) piTable[iSurfaceNumber++] = -e - 2;
     }
 
+    // Each surface of a volume element goes to the bucket of its node sum
+    // (unsigned, so that large indices never give a negative bucket; a
+    // surface without a record, or with a node outside the run, to bucket 0).
     const int iNumBuckets = iNumSurfaces / 2 > 0 ? iNumSurfaces / 2 : 1;
     QMIntHashTable hashTable;
     hashTable.Init(iNumSurfaces, iNumBuckets);
+    int aiNodes[kNeighbourMaxSurfaceNodes];
     for (int e = 0; e < iNumElements; ++e) {
         const QMFEMElementType type = GetElementType(e);
-        if (piStarts[e] < 0 || !QMFEMIsVolumeElement(type)) continue;
+        int iStart = 0;
+        int iCount = 0;
+        if (piStarts[e] < 0 || !QMFEMIsVolumeElement(type) || !GetElementRun(e, &iStart, &iCount)) continue;
+        const int* piRun = m_aiConnects.GetDataPointer() + iStart;
         const int k = GetNumElementSurfaces(e, type);
-        for (int s = 0; s < k; ++s) hashTable.Insert(GetSurfaceHashKey(e, s, iNumBuckets), piStarts[e] + s);
+        for (int s = 0; s < k; ++s) {
+            const int iNumNodes = SurfaceGlobalNodes(e, type, s, piRun, iCount, aiNodes);
+            std::uint64_t ullSum = 0;
+            for (int n = 0; n < iNumNodes; ++n) ullSum += static_cast<std::uint32_t>(aiNodes[n]);
+            hashTable.Insert(static_cast<int>(ullSum % static_cast<std::uint64_t>(iNumBuckets)), piStarts[e] + s);
+        }
     }
+    std::vector<int> aiEntries;
+    std::vector<int> aiBucketNodes;
     for (int b = 0; b < iNumBuckets; ++b) {
         const QMIntHashEntry* pFirst = hashTable.GetFirstEntry(b);
-        if (pFirst) MatchSurfaces(pFirst);
+        if (pFirst) MatchSurfaces(pFirst, &aiEntries, &aiBucketNodes);
     }
     for (int i = 0; i < iNumSurfaces; ++i)
         if (piTable[i] < 0) piTable[i] = -1;
