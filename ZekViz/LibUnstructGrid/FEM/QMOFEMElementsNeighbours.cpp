@@ -166,10 +166,17 @@ void QMDataFEMElements::ComputeNeighbourInformation()
     }
     m_paiSurfaceNeighbours = new QMIntArray;
     m_paiElementSurfaceStart = new QMIntArray;
-    const int iNumSurfaces = GetNumSurfaces(-1);
+    // The surfaces counted element by element, as they are numbered below
+    // (polyhedron lists that two elements share would make GetNumSurfaces
+    // count fewer); a collection beyond the int range gets no table.
     const int iNumElements = GetNumElements();
-    // The total is clamped to the int range: a larger collection gets no table.
-    if (iNumSurfaces <= 0 || iNumSurfaces == 0x7fffffff || iNumElements <= 0) return;
+    std::int64_t llNumSurfaces = 0;
+    for (int e = 0; e < iNumElements; ++e) {
+        const int k = GetNumElementSurfaces(e, GetElementType(e));
+        if (k > 0) llNumSurfaces += k;
+    }
+    if (llNumSurfaces <= 0 || llNumSurfaces > 0x7fffffff) return;
+    const int iNumSurfaces = static_cast<int>(llNumSurfaces);
 
     m_paiSurfaceNeighbours->Alloc(iNumSurfaces, -1, true);
     m_paiElementSurfaceStart->Alloc(iNumElements, -1, true);

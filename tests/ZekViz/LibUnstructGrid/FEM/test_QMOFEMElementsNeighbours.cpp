@@ -215,6 +215,34 @@ TEST(QMOFEMElementsNeighbours, EveryEditDropsTheTable)
     }
 }
 
+TEST(QMOFEMElementsNeighbours, StackedPolyhedraSharingOneFaceList)
+{
+    // Both cubes use polyhedron 0, so the polyhedron lists hold 6 faces for 12
+    // element surfaces; the table must still hold all 12.
+    QMDataFEMElements e;
+    e.Allocate(2, 16, false, false, false, 0, true);
+    e.SetCommonElementType(QMFEM_POLYHEDRONS);
+    e.SetStartNode(1, 8);
+    const std::vector<int> lower = Sequence(0, 8);
+    const std::vector<int> upper = Sequence(4, 8);
+    e.SetElementNodes(0, 8, lower.data());
+    e.SetElementNodes(1, 8, upper.data());
+    e.SetNumPolyhedrons(1);
+    e.SetElementPolyhedronIndex(0, 0);
+    e.SetElementPolyhedronIndex(1, 0);
+    e.SetPolyhedronFaceCounts({6});
+    e.SetPolyhedronFaceNodeCounts({4, 4, 4, 4, 4, 4});
+    e.SetPolyhedronFaceLocalNodes({0, 3, 2, 1, 4, 5, 6, 7, 0, 1, 5, 4, 1, 2, 6, 5, 2, 3, 7, 6, 0, 4, 7, 3});
+    e.ComputeNeighbourInformation();
+    EXPECT_EQ(WithAt(kNoNeighbours, kHexTop, 1), Neighbours(e, 0));
+    EXPECT_EQ(WithAt(kNoNeighbours, kHexBottom, 0), Neighbours(e, 1));
+    // Ten exterior faces as fan triangles.
+    QMIFS ifs;
+    ASSERT_TRUE(e.BuildSurfaceIFS(&ifs, nullptr, 0, 0, true, true));
+    EXPECT_EQ(20, ifs.GetNumPolygons());
+    EXPECT_EQ(60, ifs.GetConnects().GetNumAllocated());
+}
+
 // ===========================================================================
 // BuildSurfaceIFS
 // ===========================================================================
