@@ -275,12 +275,13 @@ bool QMIFS::RemoveCoincidentPolygons()
     std::vector<unsigned char> aubSubIndices;
     for (int i = 0; i < n; ++i) {
         if (aubVisiblePolygons[static_cast<size_t>(i)] == 0) continue;
-        const int iNumVerts = GetNumPolygonVertices(i);
+        const int* piConnects = GetPolygonConnects(i);
+        const int iNumVerts = piConnects ? GetNumPolygonVertices(i) : 0;
         aiStarts.push_back(aiNewConnects.GetNumItems());
         aubCounts.push_back(static_cast<unsigned char>(iNumVerts));
         if (m_paiSourceIndices) aiSources.push_back(GetSourceIndex(i));
         if (m_paubSourceSubIndices) aubSubIndices.push_back(GetSourceSubIndex(i));
-        if (iNumVerts > 0 && GetPolygonConnects(i)) aiNewConnects.Append(GetPolygonConnects(i), iNumVerts);
+        if (iNumVerts > 0) aiNewConnects.Append(piConnects, iNumVerts);
     }
     m_aiConnects.Free();
     if (aiNewConnects.GetNumItems() > 0) m_aiConnects = aiNewConnects;
