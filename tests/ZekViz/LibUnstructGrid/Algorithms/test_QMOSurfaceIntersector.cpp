@@ -6,7 +6,7 @@
 #include "QMOIsoSurfaceParameters.h"
 #include "QMOPlaneIntersector.h"
 #include "qdlTestSupport.h"
-#include "../test_QMOFEMGeometryModels.h"
+#include "../FEM/test_QMOFEMGeometryModels.h"
 
 #include <gtest/gtest.h>
 

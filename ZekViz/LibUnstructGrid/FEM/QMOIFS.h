@@ -210,6 +210,32 @@ public:
     // Reports "paiPolyCounts".
     void GetPolygonCounts(QMIntArray* paiPolyCounts) const;
 
+    // ---- whole-set clean-up (QMOIFSCleanup.cpp) -----------------------------
+
+    // Renumbers the connects to the nodes they use, in ascending order of the
+    // old index, and gives pUsedNodes exactly those nodes (coordinates; IDs
+    // and source indices where both sets have them). pNodes and pUsedNodes
+    // may be one set. Without polygons pUsedNodes is emptied (true). False,
+    // nothing changed, when a connect lies outside pNodes. Reports
+    // "pUsedNodes", "pNodes", "m_aiConnects.GetNumItems() > 0" and "iNumNodes".
+    bool CompactUsedNodes(const QMNodes* pNodes, QMNodes* pUsedNodes);
+    // Rewrites every polygon without repeated connects (QMRemoveRepeatedConnects
+    // with bRemoveRepeated) and drops those left with none, their source
+    // entries with them: points always go, a polygon reduced to two vertices
+    // stays as a line. Then starts, counts and type are rebuilt. True.
+    bool RemoveRepeatedVertices(bool bRemoveRepeated);
+    // For a set of unknown or mixed type: ReorderPolygons by vertex count (1,
+    // 2, 3, 4, then the larger ones in index order). True for other types.
+    bool SortPolygonsByNumVertices();
+    // New polygon i is old polygon aiOrder[i], with its source entries; the
+    // counts are rebuilt from the new starts. False, nothing changed, unless
+    // aiOrder is a permutation of the polygon indices. Reports "m_paiPolygonStart".
+    bool ReorderPolygons(const QMIntArray& aiOrder);
+    // Removes every polygon that has the same vertices (same count, any
+    // order) as another one, the other one with it. True (also for no
+    // polygons); false, nothing changed, when every polygon would go.
+    bool RemoveCoincidentPolygons();
+
 private:
     bool IsFixedForm() const { return !m_paiPolygonStart && !m_paubNumVerticesInPolygon; }
     // Gives a fixed-form set starts and counts for its polygons, with room

@@ -1,7 +1,7 @@
 // The element-expansion list and its ownership of the expansions.
 #include "QMOElementExpansion.h"
 #include "qdlTestSupport.h"
-#include "test_QMOFEMHelpers.h"
+#include "../FEM/test_QMOFEMHelpers.h"
 
 #include <gtest/gtest.h>
 

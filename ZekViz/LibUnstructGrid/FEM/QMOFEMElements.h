@@ -37,6 +37,7 @@ class QMBoundingBox;
 class QMElementExpansionList;
 class QMIFS;
 class QMMatrix4;
+struct QMIntHashEntry;
 class QMVector;
 class QMVectorArray;
 
@@ -192,6 +193,45 @@ public:
     int GetChangeCount() const { return m_iChangeCount; }
     // Deletes the neighbour table and clears the no-volume flag.
     void ClearNeighbourInformation();
+
+    // ---- neighbours across surfaces (QMOFEMElementsNeighbours.cpp) -------------
+    //
+    // The table holds, per surface of the collection, the element on its other
+    // side (-1: none). Only volume elements are matched, by their node sets;
+    // a collection without volume elements sets the no-volume flag instead, and
+    // then every surface counts as exterior.
+
+    // Builds the table once (nothing when it exists or the flag is set).
+    void ComputeNeighbourInformation();
+    // True when the table exists or the no-volume flag is set.
+    bool HasNeighbourInformation() const;
+    // Whether the common type, or any element's type, is a volume type.
+    bool HasVolumeElements() const;
+    // The collection number of the element's first surface (-1: none, or no
+    // table); the element index itself with the no-volume flag.
+    int GetElementSurfaceStart(int iElementIndex) const;
+    // The neighbour across one surface and, when asked for, the neighbour's
+    // local surface (both -1 when there is none). True with the no-volume flag
+    // or a table, false without. Reports "piNeighbourElementIndex",
+    // "iElementIndex >= 0", "iSurfaceIndex >= 0", "iElementIndex < GetNumElements()"
+    // and "iSurfaceIndex < GetNumElementSurfaces(iElementIndex, GetElementType(iElementIndex))";
+    // a neighbour that does not point back reports "Unexpected loop termination".
+    bool GetNeighbour(int iElementIndex, int iSurfaceIndex, int* piNeighbourElementIndex,
+                      int* piNeighbourSurfaceIndex = nullptr) const;
+    // True when the surface has no neighbour that passes MatchesFlags (always
+    // with the no-volume flag, and without a table). Reports
+    // "(iElementIndex >= 0) && (iElementIndex < GetNumElements())".
+    bool IsSurfaceVisible(int iElementIndex, int iSurfaceIndex, const unsigned char* pubFlags, unsigned char ubMask,
+                          unsigned char ubValue) const;
+    // Fills pIFS with the surfaces of the elements that pass MatchesFlags
+    // (with bExteriorOnly only the visible ones; elements without surfaces add
+    // their whole polygon list), with source indices and sub-indices and one
+    // source flag per element: 1 when nothing of it was added, 0 otherwise,
+    // or-ed with its flag byte. Nothing to add leaves the set untouched
+    // (true). False, the set cleared, when a polygon cannot be added (also for
+    // an element whose node run is shorter than its nodes need).
+    bool BuildSurfaceIFS(QMIFS* pIFS, const unsigned char* pubFlags, unsigned char ubMask, unsigned char ubValue,
+                         bool bExteriorOnly, bool bCornerNodesOnly);
 
     // ---- polyhedra ----------------------------------------------------------
 
@@ -413,6 +453,21 @@ protected:
     bool CollectSurfaceTriangles(int iElementIndex, unsigned char ubSurface, std::vector<int>* paiTriangles) const;
     // Node count of all surfaces of one element (full surfaces or faces).
     int SurfaceNodeTotal(int iElementIndex) const;
+    // The global nodes of one surface (full surface or face loop) of an
+    // element of the type whose run is piRun[0 .. iCount - 1] into piNodes
+    // (room for 255); their number, -1 when the surface has no record, -2
+    // when a node lies outside the run.
+    int SurfaceGlobalNodes(int iElementIndex, QMFEMElementType type, int iSurface, const int* piRun, int iCount,
+                           int* piNodes) const;
+    // Whether every local node the element's surfaces and polygons use lies
+    // within its run.
+    bool ElementNodesFitRun(int iElementIndex, QMFEMElementType type) const;
+    // Pairs the unmatched surfaces of one bucket's list; the two arrays are
+    // working room kept from bucket to bucket.
+    void MatchSurfaces(const QMIntHashEntry* pFirst, std::vector<int>* paiEntries, std::vector<int>* paiNodes);
+    // The table entry of an element's local surface, -1 when the table does
+    // not hold it.
+    int NeighbourEntry(int iElementIndex, int iSurface) const;
     // Makes the type buffer hold at least iNumSlots entries (new ones NULL).
     void EnsureTypeSlots(int iNumSlots);
     // Creates the type buffer (one slot per element of capacity) holding the

@@ -222,12 +222,39 @@ const RECORD* RecordAt(QMFEMElementType type, unsigned char ubIndex, unsigned ch
     return bInRange ? QMFEM_ELEMENT_DESCRIPTIONS[type].*ppList + ubIndex : nullptr;
 }
 
-// Appends one polygon given by local numbers to the face set.
-bool AddLocalPolygon(QMIFS* pIFS, const int* piNodeIndices, const unsigned char* pubLocal, int iNumNodes,
-                     int iElementIndex, unsigned char ubSubIndex)
+// Calls visit (local node numbers, node count, surface) for every polygon
+// that one element of the type gives to a face set for surface iSurf (-1:
+// the whole element); false as soon as a visit is. Unknown gives none.
+template <class VISIT>
+bool ForEachElementPolygon(QMFEMElementType type, int iSurf, bool bCornerNodesOnly, VISIT visit)
 {
-    return pIFS->AddPolygonIndirect(piNodeIndices, pubLocal, static_cast<unsigned char>(iNumNodes), iElementIndex,
-                                    ubSubIndex);
+    if (type == QMFEM_UNKNOWN) return true;
+    if (!QMFEMIsValidElementType(type)) return false;
+    const QMFEMElementDescription& row = QMFEM_ELEMENT_DESCRIPTIONS[type];
+
+    if (bCornerNodesOnly) {
+        if (iSurf >= 0) {
+            if (iSurf >= QMFEM_NO_SURFACE) return false;
+            const unsigned char ubSurf = static_cast<unsigned char>(iSurf);
+            const QMFEMElementSurface* pSurf = QMFEMGetElementCornerSurface(type, ubSurf);
+            if (!pSurf) return false;
+            return visit(pSurf->aubNodes, pSurf->ubNumNodes, ubSurf);
+        }
+        if (type == QMFEM_BEAMS_3) {
+            static const unsigned char aubEnds[2] = {0, 2};
+            return visit(aubEnds, 2, QMFEM_NO_SURFACE);
+        }
+        if (row.ubNumPolygons == 0) return true;
+        const QMFEMElementPolygon& poly = row.pPolygons[0];
+        return visit(poly.aubNodes, poly.ubNumNodes, poly.ubSurface);
+    }
+
+    for (int i = 0; i < row.ubNumPolygons; ++i) {
+        const QMFEMElementPolygon& poly = row.pPolygons[i];
+        if (iSurf != -1 && poly.ubSurface != iSurf) continue;
+        if (!visit(poly.aubNodes, poly.ubNumNodes, poly.ubSurface)) return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -392,34 +419,26 @@ bool QMFEMAddElementPolygonsToIFS(QMFEMElementType type, const int* piNodeIndice
     QDL_ASSERT(piNodeIndices);
     QDL_ASSERT(pIFS);
     if (!piNodeIndices || !pIFS) return false;
-    if (type == QMFEM_UNKNOWN) return true;
-    if (!QMFEMIsValidElementType(type)) return false;
-    const QMFEMElementDescription& row = QMFEM_ELEMENT_DESCRIPTIONS[type];
+    return ForEachElementPolygon(type, iSurf, bCornerNodesOnly,
+                                 [&](const unsigned char* pubLocal, int iNumNodes, unsigned char ubSurface) {
+                                     return pIFS->AddPolygonIndirect(piNodeIndices, pubLocal,
+                                                                     static_cast<unsigned char>(iNumNodes),
+                                                                     iElementIndex, ubSurface);
+                                 });
+}
 
-    if (bCornerNodesOnly) {
-        if (iSurf >= 0) {
-            if (iSurf >= QMFEM_NO_SURFACE) return false;
-            const unsigned char ubSurf = static_cast<unsigned char>(iSurf);
-            const QMFEMElementSurface* pSurf = QMFEMGetElementCornerSurface(type, ubSurf);
-            if (!pSurf) return false;
-            return AddLocalPolygon(pIFS, piNodeIndices, pSurf->aubNodes, pSurf->ubNumNodes, iElementIndex, ubSurf);
-        }
-        if (type == QMFEM_BEAMS_3) {
-            static const unsigned char aubEnds[2] = {0, 2};
-            return AddLocalPolygon(pIFS, piNodeIndices, aubEnds, 2, iElementIndex, QMFEM_NO_SURFACE);
-        }
-        if (row.ubNumPolygons == 0) return true;
-        const QMFEMElementPolygon& poly = row.pPolygons[0];
-        return AddLocalPolygon(pIFS, piNodeIndices, poly.aubNodes, poly.ubNumNodes, iElementIndex, poly.ubSurface);
-    }
-
-    for (int i = 0; i < row.ubNumPolygons; ++i) {
-        const QMFEMElementPolygon& poly = row.pPolygons[i];
-        if (iSurf != -1 && poly.ubSurface != iSurf) continue;
-        if (!AddLocalPolygon(pIFS, piNodeIndices, poly.aubNodes, poly.ubNumNodes, iElementIndex, poly.ubSurface))
-            return false;
-    }
-    return true;
+void QMFEMCountElementPolygonsToIFS(QMFEMElementType type, int iSurf, bool bCornerNodesOnly, int* piNumPolys,
+                                    int* piNumConnects)
+{
+    int iNumPolys = 0;
+    int iNumConnects = 0;
+    ForEachElementPolygon(type, iSurf, bCornerNodesOnly, [&](const unsigned char*, int iNumNodes, unsigned char) {
+        ++iNumPolys;
+        iNumConnects += iNumNodes;
+        return true;
+    });
+    if (piNumPolys) *piNumPolys = iNumPolys;
+    if (piNumConnects) *piNumConnects = iNumConnects;
 }
 
 int QMFEMGetSurfaceTriangles(QMIntArray* pTrianglesIndices, QMFEMElementType elementType, const int* piNodeIndices,

@@ -176,6 +176,10 @@ bool QMFEMGetSurfaceNodeStarts(QMFEMElementType type, QMIntArray* paiElementSurf
 // polygon was added. Reports "piNodeIndices" and "pIFS".
 bool QMFEMAddElementPolygonsToIFS(QMFEMElementType type, const int* piNodeIndices, QMIFS* pIFS, int iElementIndex,
                                   int iSurf, bool bCornerNodesOnly);
+// The polygons and connects that QMFEMAddElementPolygonsToIFS adds for the
+// same type, surface and flag (0 and 0 where it adds nothing).
+void QMFEMCountElementPolygonsToIFS(QMFEMElementType type, int iSurf, bool bCornerNodesOnly, int* piNumPolys,
+                                    int* piNumConnects);
 
 // Appends the triangles of surface iSurf as global node triples to
 // pTrianglesIndices (growing it); the number of triangles appended. Without

@@ -1,5 +1,6 @@
 // The meta-data info records, the part info array's ID map and the result info.
 #include "QMODataResultInfo.h"
+#include "QMODatabaseMetaData.h"
 #include "qdlTestSupport.h"
 #include "test_QMOFEMHelpers.h"
 
@@ -32,15 +33,6 @@ QMDataResultInfo* Result(int iID, const char* pszIDString = nullptr)
     return pInfo;
 }
 
-// Stands in for the database meta data: the result infos of each type.
-struct MetaData {
-    QMDataResultInfoINPArray aResults[7];
-    const QMDataResultInfoINPArray* GetResultInfos(QMFEMResultType type) const
-    {
-        return (type >= QM_RESTYPE_SCALAR && type <= QM_RESTYPE_ELEMENT) ? &aResults[type] : nullptr;
-    }
-};
-
 TEST(QMODataInfo, StateInfoResultLists)
 {
     QMDataStateInfo state;
@@ -52,11 +44,11 @@ TEST(QMODataInfo, StateInfoResultLists)
     state.m_referenceType = 3;
     EXPECT_TRUE(state.GetReferenceTypeText().IsEmpty());
 
-    MetaData meta;
-    meta.aResults[QM_RESTYPE_SCALAR].Add(Result(1));
-    meta.aResults[QM_RESTYPE_VECTOR].Add(Result(2));
-    meta.aResults[QM_RESTYPE_VISIBILITY].Add(Result(4));
-    meta.aResults[QM_RESTYPE_TENSOR].Add(Result(4));
+    QMDatabaseMetaData meta;
+    meta.GetResultInfos(QM_RESTYPE_SCALAR)->Add(Result(1));
+    meta.GetResultInfos(QM_RESTYPE_VECTOR)->Add(Result(2));
+    meta.GetResultInfos(QM_RESTYPE_VISIBILITY)->Add(Result(4));
+    meta.GetResultInfos(QM_RESTYPE_TENSOR)->Add(Result(4));
     const QMIntArray aiIDs = Ints({1, 2, 1});
     state.SetResultIDs(&meta, &aiIDs);
     EXPECT_EQ(Items(state.GetScalarResultIDs()), (std::vector<int>{1, 1}));
