@@ -8,8 +8,14 @@
 #include "qdlFrustum.h"
 #include "qdlMatrix4.h"
 #include "qdlObject.h"
+#include "qdlPartitioner.h"
+#include "qdlPlane.h"
+#include "qdlPolygon2d.h"
+#include "qdlRay.h"
 #include "qdlVector2.h"
 #include "qdlVector3.h"
+
+#include <vector>
 
 namespace qdl {
 
@@ -108,6 +114,36 @@ public:
     // Loads projection and view into the fixed-function pipeline; nothing without one.
     void applyOpenGL(OpenGLContext* oglContext) const;
     Frustum frustum() const;
+
+    // Window mapping and picking. Window coordinates are OpenGL's: pixels from the lower left of the
+    // window, depth 0 at the near plane and 1 at the far plane; no y flip. Every conversion fails
+    // softly (false or null, nothing logged) for a viewport without area, a singular
+    // view-projection matrix or a point at w = 0. Outputs are written only on success.
+    bool unproject(const Vector3<double>& coord, Vector3<double>* out) const;
+    bool project(const Vector3<double>& point, Vector3<double>* out) const;
+    // From the near plane towards the far plane, with a pick tolerance of 5 pixels.
+    ref<Ray> rayFromWindowCoordinates(int x, int y) const;
+    // Through both points on the near plane and p2 on the far plane; null for p1 = p2.
+    ref<Plane> planeFromLineWindowCoordinates(const Vector2<int>& p1, const Vector2<int>& p2) const;
+    // Six mandatory planes with the mask, normals into the selection box, in the order left,
+    // right, top, bottom, near, far. POSITIVE_SIDE | ON_PLANE selects what lies inside.
+    ref<Partitioner> partitionerFromWindowRect(int x, int y, unsigned int width, unsigned int height,
+                                               int positionMask) const;
+    // One partitioner of five planes per triangle of the polygon (window coordinates) and, when
+    // edgeVolumes is given, one of three planes per polygon edge holding what lies on the edge's
+    // plane between its ends. False when the polygon cannot be triangulated or a point does not
+    // map; volumes appended before a failure stay.
+    bool partitionersFromWindowPolygon(const Polygon2d& polygon, std::vector<ref<Partitioner> >* triangleVolumes,
+                                       std::vector<ref<Partitioner> >* edgeVolumes) const;
+    // The eye distance at which an object of that world size covers that many pixels in a
+    // perspective view; 0 without a front-plane pixel height.
+    double distanceWhereObjectProjectsToPixelExtent(double objectExtentWorld, double objectExtentPixels) const;
+    // The screen rectangle around the projected corners, in square pixels; 0 when no corner maps.
+    double computeProjectedBoundingBoxArea(const BoundingBox& box) const;
+    // 0 without a front-plane pixel height, the largest double for a centre at the eye.
+    double computeProjectedSphereArea(const Vector3<double>& center, double radius) const;
+    // The box lies farther away than the distance at which its diameter covers that many pixels.
+    bool isProjectedSmallerThan(const BoundingBox& box, double pixels) const;
 
 private:
     void updateCachedValues();

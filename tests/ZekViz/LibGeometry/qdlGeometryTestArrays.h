@@ -2,6 +2,7 @@
 // Array and vector helpers shared by the geometry tests.
 
 #include "qdlArrayTypes.h"
+#include "qdlTestVectors.h"
 #include "qdlVector3.h"
 
 #include <gtest/gtest.h>
@@ -28,18 +29,12 @@ inline qdl::ref<qdl::UIntArray> uints(const std::vector<unsigned int>& v)
     return toArray(v);
 }
 
+// Geometry is float: 1e-6 unless told otherwise.
 template <typename T>
 ::testing::AssertionResult vecNear(const qdl::Vector3<T>& actual, const qdl::Vector3<T>& expected,
                                    double tolerance = 1e-6)
 {
-    for (int i = 0; i < 3; ++i) {
-        if (!(std::abs(static_cast<double>(actual[i]) - static_cast<double>(expected[i])) <= tolerance)) {
-            return ::testing::AssertionFailure() << "(" << actual.x() << ", " << actual.y() << ", " << actual.z()
-                                                 << ") vs (" << expected.x() << ", " << expected.y() << ", "
-                                                 << expected.z() << ")";
-        }
-    }
-    return ::testing::AssertionSuccess();
+    return qdltest::vecNear(actual, expected, tolerance);
 }
 
 } // namespace qdlgeomtest

@@ -2,6 +2,7 @@
 #include "qdlOpenGLConstants.h"
 #include "qdlRecordingGL.h"
 #include "qdlTestSupport.h"
+#include "qdlTestVectors.h"
 #include "qdlViewport.h"
 
 #include <cmath>
@@ -15,18 +16,6 @@ namespace {
 using qdltest::ascii;
 
 const double kCameraCot20 = 1.0 / std::tan(20.0 * M_PI / 180.0);
-
-::testing::AssertionResult cameraVecNear(const qdl::Vec3d& actual, const qdl::Vec3d& expected, double tolerance = 1e-9)
-{
-    for (int i = 0; i < 3; ++i) {
-        if (!(std::abs(actual[i] - expected[i]) <= tolerance)) {
-            return ::testing::AssertionFailure() << "(" << actual.x() << ", " << actual.y() << ", " << actual.z()
-                                                 << ") vs (" << expected.x() << ", " << expected.y() << ", "
-                                                 << expected.z() << ")";
-        }
-    }
-    return ::testing::AssertionSuccess();
-}
 
 ::testing::AssertionResult cameraMatNear(const qdl::Mat4d& actual, const qdl::Mat4d& expected, double tolerance = 1e-12)
 {
@@ -91,18 +80,18 @@ TEST(Camera, LookAt)
     qdl::ref<qdl::Camera> camera = new qdl::Camera;
     camera->setFromLookAt({0, 0, 10}, {0, 0, 0}, {0, 1, 0});
     EXPECT_TRUE(cameraMatNear(camera->viewMatrix(), qdl::Mat4d::fromTranslation({0, 0, -10})));
-    EXPECT_TRUE(cameraVecNear(camera->position(), {0, 0, 10}));
-    EXPECT_TRUE(cameraVecNear(camera->direction(), {0, 0, -1}));
-    EXPECT_TRUE(cameraVecNear(camera->up(), {0, 1, 0}));
-    EXPECT_TRUE(cameraVecNear(camera->right(), {1, 0, 0}));
+    EXPECT_TRUE(qdltest::vecNear(camera->position(), {0, 0, 10}));
+    EXPECT_TRUE(qdltest::vecNear(camera->direction(), {0, 0, -1}));
+    EXPECT_TRUE(qdltest::vecNear(camera->up(), {0, 1, 0}));
+    EXPECT_TRUE(qdltest::vecNear(camera->right(), {1, 0, 0}));
 
     // A slanted up vector is made orthogonal; toLookAt writes what it is given.
     camera->setFromLookAt({1, 2, 3}, {1, 2, -7}, {0, 5, 5});
     qdl::Vec3d eye, vrp, up;
     camera->toLookAt(&eye, &vrp, &up);
-    EXPECT_TRUE(cameraVecNear(eye, {1, 2, 3}));
-    EXPECT_TRUE(cameraVecNear(vrp, {1, 2, 2}));
-    EXPECT_TRUE(cameraVecNear(up, {0, 1, 0}));
+    EXPECT_TRUE(qdltest::vecNear(eye, {1, 2, 3}));
+    EXPECT_TRUE(qdltest::vecNear(vrp, {1, 2, 2}));
+    EXPECT_TRUE(qdltest::vecNear(up, {0, 1, 0}));
     camera->toLookAt(nullptr, &vrp, nullptr);
     EXPECT_TRUE(cameraMatNear(camera->invertedViewMatrix(),
                               qdl::Camera::createLookAtMatrix({1, 2, 3}, {1, 2, -7}, {0, 5, 5})));
@@ -161,11 +150,11 @@ TEST(Camera, PerspectiveAndFrustumBuilders)
 TEST(Camera, OrthoBuilderMapsTheBoxOntoTheUnitCube)
 {
     const qdl::Mat4d unit = qdl::Camera::createOrthoMatrix(0, 1, 0, 1, -1, 1);
-    EXPECT_TRUE(cameraVecNear(cameraApply(unit, {1, 1, 0}), {1, 1, 0}));
-    EXPECT_TRUE(cameraVecNear(cameraApply(unit, {0, 0, 0}), {-1, -1, 0}));
+    EXPECT_TRUE(qdltest::vecNear(cameraApply(unit, {1, 1, 0}), {1, 1, 0}));
+    EXPECT_TRUE(qdltest::vecNear(cameraApply(unit, {0, 0, 0}), {-1, -1, 0}));
     const qdl::Mat4d box = qdl::Camera::createOrthoMatrix(-2, 6, 1, 3, 1, 5);
-    EXPECT_TRUE(cameraVecNear(cameraApply(box, {-2, 1, -1}), {-1, -1, -1}));
-    EXPECT_TRUE(cameraVecNear(cameraApply(box, {6, 3, -5}), {1, 1, 1}));
+    EXPECT_TRUE(qdltest::vecNear(cameraApply(box, {-2, 1, -1}), {-1, -1, -1}));
+    EXPECT_TRUE(qdltest::vecNear(cameraApply(box, {6, 3, -5}), {1, 1, 1}));
     EXPECT_EQ(box.rowCol(3, 3), 1.0);
 }
 
@@ -322,23 +311,23 @@ TEST(Camera, FitViewPlacesTheEyeForTheFieldOfView)
     camera->fitView(box, {0, 0, -1}, {0, 1, 0}, 1.0);
     // The near face's edges touch the 20 degree half angle.
     const double distance = 1 / std::tan(20.0 * M_PI / 180.0) + 1;
-    EXPECT_TRUE(cameraVecNear(camera->position(), {0, 0, distance}));
-    EXPECT_TRUE(cameraVecNear(camera->direction(), {0, 0, -1}));
+    EXPECT_TRUE(qdltest::vecNear(camera->position(), {0, 0, distance}));
+    EXPECT_TRUE(qdltest::vecNear(camera->direction(), {0, 0, -1}));
     EXPECT_TRUE(cameraMatNear(camera->projectionMatrix(), projection, 0));
     EXPECT_FALSE(camera->frustum().isOutside(qdl::Vec3d(0.999, 0.999, 0.999)));
 
     // Half the coverage, twice the distance; a wide viewport leaves the height deciding.
-    EXPECT_TRUE(cameraVecNear(
+    EXPECT_TRUE(qdltest::vecNear(
         qdl::Camera::computeFitViewEyePosition(box, {0, 0, -1}, {0, 1, 0}, 0.5, 40, 2.0), {0, 0, 2 * distance}));
     // A point box gives distance 1 along the direction, however long it is.
     const qdl::Vec3d point(2, 3, 4);
-    EXPECT_TRUE(cameraVecNear(
+    EXPECT_TRUE(qdltest::vecNear(
         qdl::Camera::computeFitViewEyePosition(qdl::BoundingBox(point, point), {0, 0, -2}, {0, 1, 0}, 1, 40, 1),
         {2, 3, 5}));
     // Looking along x, the box's y-z extent counts.
     const qdl::BoundingBox slab(qdl::Vec3d(5, -1, -3), qdl::Vec3d(7, 1, 3));
     const qdl::Vec3d eye = qdl::Camera::computeFitViewEyePosition(slab, {1, 0, 0}, {0, 0, 1}, 1, 40, 1);
-    EXPECT_TRUE(cameraVecNear(eye, {6 - (3 / std::tan(20.0 * M_PI / 180.0) + 1), 0, 0}, 1e-9));
+    EXPECT_TRUE(qdltest::vecNear(eye, {6 - (3 / std::tan(20.0 * M_PI / 180.0) + 1), 0, 0}, 1e-9));
 }
 
 TEST(Camera, FitViewOrthoCoversTheBox)
@@ -348,14 +337,14 @@ TEST(Camera, FitViewOrthoCoversTheBox)
     camera->fitViewOrtho(qdl::BoundingBox(qdl::Vec3d(-1, -2, -3), qdl::Vec3d(1, 2, 3)), 10, {0, 0, -1}, {0, 1, 0}, 1);
     EXPECT_EQ(camera->projection(), qdl::Camera::ORTHO);
     EXPECT_DOUBLE_EQ(camera->frontPlaneFrustumHeight(), 4.0);
-    EXPECT_TRUE(cameraVecNear(camera->position(), {0, 0, 10}));
+    EXPECT_TRUE(qdltest::vecNear(camera->position(), {0, 0, 10}));
 
     // Wider than the viewport: the width decides, then the coverage.
     camera->fitViewOrtho(qdl::BoundingBox(qdl::Vec3d(6, -1, 0), qdl::Vec3d(14, 1, 2)), 5, {0, -2, 0}, {0, 0, 1},
                          0.5);
     EXPECT_DOUBLE_EQ(camera->frontPlaneFrustumHeight(), 8.0);
-    EXPECT_TRUE(cameraVecNear(camera->position(), {10, 5, 1}));
-    EXPECT_TRUE(cameraVecNear(camera->direction(), {0, -1, 0}));
+    EXPECT_TRUE(qdltest::vecNear(camera->position(), {10, 5, 1}));
+    EXPECT_TRUE(qdltest::vecNear(camera->direction(), {0, -1, 0}));
 }
 
 TEST(Camera, RotateAboutAPoint)
@@ -363,12 +352,12 @@ TEST(Camera, RotateAboutAPoint)
     qdl::ref<qdl::Camera> camera = new qdl::Camera;
     camera->setFromLookAt({0, 0, 10}, {0, 0, 0}, {0, 1, 0});
     camera->rotate(M_PI / 2, {0, 3, 0}, {0, 0, 0});
-    EXPECT_TRUE(cameraVecNear(camera->position(), {-10, 0, 0}));
-    EXPECT_TRUE(cameraVecNear(camera->direction(), {1, 0, 0}));
+    EXPECT_TRUE(qdltest::vecNear(camera->position(), {-10, 0, 0}));
+    EXPECT_TRUE(qdltest::vecNear(camera->direction(), {1, 0, 0}));
 
     camera->setFromLookAt({0, 0, 10}, {0, 0, 0}, {0, 1, 0});
     camera->rotate(M_PI / 2, {0, 1, 0}, {0, 0, 5});
-    EXPECT_TRUE(cameraVecNear(camera->position(), {-5, 0, 5}));
+    EXPECT_TRUE(qdltest::vecNear(camera->position(), {-5, 0, 5}));
 
     const struct {
         int axis;
@@ -382,8 +371,8 @@ TEST(Camera, RotateAboutAPoint)
     for (const auto& c : cases) {
         camera->setFromLookAt({0, 0, 10}, {0, 0, 0}, {0, 1, 0});
         camera->rotateAroundCameraAxis(M_PI / 2, c.axis, {0, 0, 0});
-        EXPECT_TRUE(cameraVecNear(camera->position(), c.position)) << c.axis;
-        EXPECT_TRUE(cameraVecNear(camera->up(), c.up)) << c.axis;
+        EXPECT_TRUE(qdltest::vecNear(camera->position(), c.position)) << c.axis;
+        EXPECT_TRUE(qdltest::vecNear(camera->up(), c.up)) << c.axis;
     }
 }
 
