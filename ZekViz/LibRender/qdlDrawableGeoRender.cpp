@@ -1,0 +1,175 @@
+#include "qdlDrawableGeo.h"
+#include "qdlBufferObjectManaged.h"
+#include "qdlOpenGLCapabilities.h"
+#include "qdlOpenGLContext.h"
+#include "qdlOpenGLError.h"
+#include "qdlOpenGLFixedFunctions.h"
+#include "qdlOpenGLFunctions.h"
+#include "qdlShaderProgram.h"
+#include "qdlVertexBundleUsage.h"
+
+#include <algorithm>
+
+namespace qdl {
+
+namespace {
+
+bool drawableGeoSupportsFixedFunction(OpenGLContext* oglContext)
+{
+    const OpenGLCapabilities* capabilities = oglContext ? oglContext->capabilities() : nullptr;
+    return capabilities && capabilities->supportsFixedFunction();
+}
+
+// An optional per-vertex array read in immediate mode: used when it has values.
+template <typename T>
+const T* drawableGeoImmediateValues(const Array<T>* values, size_t* vertexLimit)
+{
+    if (!values || values->size() == 0) return nullptr;
+    *vertexLimit = std::min(*vertexLimit, values->size());
+    return values->data();
+}
+
+} // namespace
+
+void DrawableGeo::render(OpenGLContext* oglContext, ShaderProgram* shaderProgram, const MatrixState&,
+                         const RenderHints*)
+{
+    QDL_ASSERT(ShaderProgram::supportedOpenGL(oglContext));
+    if (!oglContext || m_primitiveSets.size() == 0 || m_vertexBundle->vertexCount() == 0) return;
+
+    VertexBundleUsage usage;
+    m_vertexBundle->useBundle(oglContext, &usage, shaderProgram);
+    renderPrimitiveSets(oglContext);
+    checkOpenGLErrors(oglContext, QDL_CODE_LOCATION);
+    m_vertexBundle->finishUseBundle(oglContext, &usage);
+}
+
+void DrawableGeo::renderPrimitiveSets(OpenGLContext* oglContext) const
+{
+    for (size_t i = 0; i < m_primitiveSets.size(); ++i) {
+        const PrimitiveSet* primSet = m_primitiveSets.at(i);
+        QDL_ASSERT(primSet);
+        if (primSet) primSet->render(oglContext);
+    }
+}
+
+void DrawableGeo::renderNonShader(OpenGLContext* oglContext, const MatrixState&, const RenderHints*)
+{
+    QDL_ASSERT_EXPR(drawableGeoSupportsFixedFunction(oglContext), "oglContext->capabilities()->supportsFixedFunction()");
+    if (BufferObjectManaged::supportedOpenGL(oglContext))
+        renderFixedFunction(oglContext);
+    else
+        renderImmediateMode(oglContext);
+}
+
+void DrawableGeo::renderFixedFunction(OpenGLContext* oglContext)
+{
+    QDL_ASSERT_EXPR(drawableGeoSupportsFixedFunction(oglContext), "oglContext->capabilities()->supportsFixedFunction()");
+    QDL_ASSERT(BufferObjectManaged::supportedOpenGL(oglContext));
+    if (!oglContext || m_primitiveSets.size() == 0 || m_vertexBundle->vertexCount() == 0) return;
+
+    VertexBundleUsage usage;
+    m_vertexBundle->useBundleFixedFunction(oglContext, &usage);
+    renderPrimitiveSets(oglContext);
+    checkOpenGLErrors(oglContext, QDL_CODE_LOCATION);
+    m_vertexBundle->finishUseBundle(oglContext, &usage);
+}
+
+void DrawableGeo::renderImmediateMode(OpenGLContext* oglContext)
+{
+    QDL_ASSERT(oglContext);
+    const Vec3fArray* vertexArr = m_vertexBundle->vertexArray();
+    if (!oglContext || m_primitiveSets.size() == 0 || !vertexArr || vertexArr->size() == 0) return;
+    OpenGLFunctions* gl = oglContext->functions();
+    OpenGLFixedFunctions* glff = gl ? gl->fixedFunctions() : nullptr;
+    QDL_ASSERT(glff);
+    if (!glff) return;
+
+    // Every array read must hold the index.
+    size_t vertexLimit = vertexArr->size();
+    const Vec3f* vertices = vertexArr->data();
+    const Vec3f* normals = drawableGeoImmediateValues(m_vertexBundle->normalArray(), &vertexLimit);
+    const Color3ub* colors = drawableGeoImmediateValues(m_vertexBundle->colorArray(), &vertexLimit);
+    const Vector2<float>* texCoords = drawableGeoImmediateValues(m_vertexBundle->textureCoordArray(), &vertexLimit);
+
+    std::vector<unsigned int> indices;
+    for (size_t s = 0; s < m_primitiveSets.size(); ++s) {
+        const PrimitiveSet* primitiveSet = m_primitiveSets.at(s);
+        QDL_ASSERT(primitiveSet);
+        if (!primitiveSet) continue;
+        const size_t n = primitiveSet->indexCount();
+        indices.resize(n);
+        for (size_t j = 0; j < n; ++j) indices[j] = primitiveSet->index(j);
+
+        // Faces of their own indices are skipped one by one; a strip, loop or fan with an index
+        // outside goes whole.
+        const size_t unit = indicesPerFace(primitiveSet->primitiveType());
+        if (unit == 0 && !faceIndicesInRange(indices.data(), n, vertexLimit)) continue;
+
+        glff->glBegin(primitiveSet->openGLPrimitive());
+        for (size_t first = 0; first < n; first += (unit ? unit : n)) {
+            const size_t count = unit ? std::min(unit, n - first) : n;
+            if (unit && !faceIndicesInRange(indices.data() + first, count, vertexLimit)) continue;
+            for (size_t j = first; j < first + count; ++j) {
+                const unsigned int v = indices[j];
+                if (normals) glff->glNormal3fv(normals[v].data());
+                if (colors) glff->glColor3ubv(colors[v].data());
+                if (texCoords) glff->glTexCoord2fv(texCoords[v].data());
+                glff->glVertex3fv(vertices[v].data());
+            }
+        }
+        glff->glEnd();
+    }
+}
+
+void DrawableGeo::createUploadBufferObjectsGPU(OpenGLContext* oglContext)
+{
+    QDL_ASSERT(oglContext);
+    QDL_ASSERT(BufferObjectManaged::supportedOpenGL(oglContext));
+    if (!oglContext || m_renderMode != BUFFER_OBJECT) return;
+
+    m_vertexBundle->createUploadBufferObjectsGPU(oglContext);
+    for (size_t i = 0; i < m_primitiveSets.size(); ++i) {
+        PrimitiveSet* primSet = m_primitiveSets.at(i);
+        QDL_ASSERT(primSet);
+        if (primSet) primSet->createUploadBufferObjectsGPU(oglContext);
+    }
+}
+
+void DrawableGeo::releaseBufferObjectsGPU()
+{
+    m_vertexBundle->releaseBufferObjectsGPU();
+    for (size_t i = 0; i < m_primitiveSets.size(); ++i) {
+        PrimitiveSet* prim = m_primitiveSets.at(i);
+        QDL_ASSERT(prim);
+        if (prim) prim->releaseBufferObjectsGPU();
+    }
+}
+
+bool DrawableGeo::faceIndicesInRange(const unsigned int* indices, size_t count, size_t vertexLimit)
+{
+    for (size_t i = 0; i < count; ++i) {
+        const bool inRange = indices[i] < vertexLimit;
+        QDL_ASSERT_EXPR(inRange, "vertexIndex < vertexCount");
+        if (!inRange) return false;
+    }
+    return true;
+}
+
+size_t DrawableGeo::indicesPerFace(PrimitiveType primitiveType)
+{
+    switch (primitiveType) {
+    case POINTS: return 1;
+    case LINES: return 2;
+    case TRIANGLES: return 3;
+    default: return 0;
+    }
+}
+
+size_t DrawableGeo::vertexArraySize() const
+{
+    const Vec3fArray* vertexArr = m_vertexBundle->vertexArray();
+    return vertexArr ? vertexArr->size() : 0;
+}
+
+} // namespace qdl
