@@ -3,7 +3,7 @@
 #include "qdlPrimitiveSetIndexedUIntScoped.h"
 #include "qdlPrimitiveSetIndexedUShort.h"
 #include "qdlPrimitiveSetIndexedUShortScoped.h"
-#include "qdlPrimitiveSetTriangles.h"
+#include "qdlPrimitiveSetFaces.h"
 
 #include <algorithm>
 

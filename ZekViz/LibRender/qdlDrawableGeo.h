@@ -135,11 +135,6 @@ private:
     // A visitor over the faces a pick tests: (face number, hit point, normal).
     template <typename OnHit>
     bool rayIntersectFaces(const Ray& ray, OnHit onHit) const;
-    // The indices of a face all lie below vertexLimit; else asserted once, and false.
-    static bool faceIndicesInRange(const unsigned int* indices, size_t count, size_t vertexLimit);
-    // How many indices a face of the type takes in a set's index run; 0 where faces share
-    // indices (strips, loops and fans).
-    static size_t indicesPerFace(PrimitiveType primitiveType);
     // The size of the bundle's vertex array, 0 without one.
     size_t vertexArraySize() const;
     // Appends one 32-bit set per set of the other drawable, each index raised by the offset.

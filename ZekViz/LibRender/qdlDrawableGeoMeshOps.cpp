@@ -1,6 +1,6 @@
 #include "qdlDrawableGeo.h"
 #include "qdlPrimitiveSetIndexedUInt.h"
-#include "qdlPrimitiveSetTriangles.h"
+#include "qdlPrimitiveSetFaces.h"
 #include "qdlVertexWelder.h"
 
 #include <algorithm>
@@ -53,7 +53,7 @@ void DrawableGeo::computeNormals()
         if (prim->primitiveType() == TRIANGLES) QDL_ASSERT_EXPR(prim->indexCount() % 3 == 0, "indexCount%3 == 0");
         internal::forEachTriangle(*prim, [&](unsigned int a, unsigned int b, unsigned int c) {
             const unsigned int triangle[3] = {a, b, c};
-            if (faceIndicesInRange(triangle, 3, numVertices)) drawableGeoAddFaceNormal(vertices, normals, a, b, c);
+            if (internal::faceIndicesInRange(triangle, 3, numVertices)) drawableGeoAddFaceNormal(vertices, normals, a, b, c);
         });
     }
 
@@ -80,29 +80,15 @@ void DrawableGeo::weldVertices(double weldDistance)
     welder.reserveVertices(numBuckets);
 
     Collection<PrimitiveSet> weldedSets;
-    std::vector<unsigned int> sourceIndices;
-    std::vector<unsigned int> welded;
     for (size_t s = 0; s < m_primitiveSets.size(); ++s) {
         const PrimitiveSet* prim = m_primitiveSets.at(s);
         if (!prim) continue;
-        const size_t n = prim->indexCount();
-        sourceIndices.resize(n);
-        for (size_t j = 0; j < n; ++j) sourceIndices[j] = prim->index(j);
-
-        // Faces of their own indices are skipped one by one; a strip, loop or fan with an index
-        // outside comes out empty.
-        welded.clear();
-        welded.reserve(n);
-        const size_t unit = indicesPerFace(prim->primitiveType());
-        if (unit > 0 || faceIndicesInRange(sourceIndices.data(), n, numVertices)) {
-            for (size_t first = 0; first < n; first += (unit ? unit : n)) {
-                const size_t count = unit ? std::min(unit, n - first) : n;
-                if (unit && !faceIndicesInRange(sourceIndices.data() + first, count, numVertices)) continue;
-                for (size_t j = first; j < first + count; ++j)
-                    welded.push_back(welder.weldVertex(sourceVertices[sourceIndices[j]], nullptr));
-            }
-        }
-        ref<UIntArray> indices = new UIntArray(welded);
+        ref<UIntArray> indices = new UIntArray;
+        if (prim->indexCount() > 0) indices->reserve(prim->indexCount());
+        internal::forEachIndexOfValidFaces(*prim, numVertices, [&](unsigned int v) {
+            indices->add(welder.weldVertex(sourceVertices[v], nullptr));
+        });
+        indices->squeeze();
         weldedSets.push_back(new PrimitiveSetIndexedUInt(prim->primitiveType(), indices.p()));
     }
 

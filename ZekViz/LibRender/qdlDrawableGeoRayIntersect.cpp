@@ -1,5 +1,6 @@
 #include "qdlDrawableGeo.h"
 #include "qdlHitDetailDrawableGeo.h"
+#include "qdlPrimitiveSetFaces.h"
 #include "qdlRay.h"
 
 namespace qdl {
@@ -37,7 +38,7 @@ bool DrawableGeo::rayIntersectFaces(const Ray& ray, OnHit onHit) const
             const size_t n = prim->indexCount();
             for (size_t i = 0; i + 2 < n; i += 3, ++faceNumber) {
                 const unsigned int face[3] = {prim->index(i), prim->index(i + 1), prim->index(i + 2)};
-                if (!faceIndicesInRange(face, 3, vertexLimit)) continue;
+                if (!internal::faceIndicesInRange(face, 3, vertexLimit)) continue;
                 Vec3d point(0, 0, 0);
                 Vec3d normal(0, 0, 0);
                 if (ray.triangleIntersect(drawableGeoPickPoint(vertices, face[0]), drawableGeoPickPoint(vertices, face[1]),
@@ -54,7 +55,7 @@ bool DrawableGeo::rayIntersectFaces(const Ray& ray, OnHit onHit) const
             prim->getFaceIndices(f, faceIndices.p());
             const size_t numconn = faceIndices->size();
             QDL_ASSERT(numconn <= 3);
-            if (!faceIndicesInRange(faceIndices->data(), numconn, vertexLimit)) continue;
+            if (!internal::faceIndicesInRange(faceIndices->data(), numconn, vertexLimit)) continue;
             const unsigned int* face = faceIndices->data();
             Vec3d point(0, 0, 0);
             Vec3d normal(0, 0, 0);

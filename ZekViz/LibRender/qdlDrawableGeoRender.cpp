@@ -5,6 +5,7 @@
 #include "qdlOpenGLError.h"
 #include "qdlOpenGLFixedFunctions.h"
 #include "qdlOpenGLFunctions.h"
+#include "qdlPrimitiveSetFaces.h"
 #include "qdlShaderProgram.h"
 #include "qdlVertexBundleUsage.h"
 
@@ -92,32 +93,22 @@ void DrawableGeo::renderImmediateMode(OpenGLContext* oglContext)
     const Color3ub* colors = drawableGeoImmediateValues(m_vertexBundle->colorArray(), &vertexLimit);
     const Vector2<float>* texCoords = drawableGeoImmediateValues(m_vertexBundle->textureCoordArray(), &vertexLimit);
 
-    std::vector<unsigned int> indices;
     for (size_t s = 0; s < m_primitiveSets.size(); ++s) {
         const PrimitiveSet* primitiveSet = m_primitiveSets.at(s);
         QDL_ASSERT(primitiveSet);
         if (!primitiveSet) continue;
-        const size_t n = primitiveSet->indexCount();
-        indices.resize(n);
-        for (size_t j = 0; j < n; ++j) indices[j] = primitiveSet->index(j);
-
-        // Faces of their own indices are skipped one by one; a strip, loop or fan with an index
-        // outside goes whole.
-        const size_t unit = indicesPerFace(primitiveSet->primitiveType());
-        if (unit == 0 && !faceIndicesInRange(indices.data(), n, vertexLimit)) continue;
+        // A strip, loop or fan with an index outside is not begun at all.
+        if (internal::indicesPerFace(primitiveSet->primitiveType()) == 0 &&
+            !internal::setIndicesInRange(*primitiveSet, vertexLimit))
+            continue;
 
         glff->glBegin(primitiveSet->openGLPrimitive());
-        for (size_t first = 0; first < n; first += (unit ? unit : n)) {
-            const size_t count = unit ? std::min(unit, n - first) : n;
-            if (unit && !faceIndicesInRange(indices.data() + first, count, vertexLimit)) continue;
-            for (size_t j = first; j < first + count; ++j) {
-                const unsigned int v = indices[j];
-                if (normals) glff->glNormal3fv(normals[v].data());
-                if (colors) glff->glColor3ubv(colors[v].data());
-                if (texCoords) glff->glTexCoord2fv(texCoords[v].data());
-                glff->glVertex3fv(vertices[v].data());
-            }
-        }
+        internal::forEachIndexOfValidFaces(*primitiveSet, vertexLimit, [&](unsigned int v) {
+            if (normals) glff->glNormal3fv(normals[v].data());
+            if (colors) glff->glColor3ubv(colors[v].data());
+            if (texCoords) glff->glTexCoord2fv(texCoords[v].data());
+            glff->glVertex3fv(vertices[v].data());
+        });
         glff->glEnd();
     }
 }
@@ -143,26 +134,6 @@ void DrawableGeo::releaseBufferObjectsGPU()
         PrimitiveSet* prim = m_primitiveSets.at(i);
         QDL_ASSERT(prim);
         if (prim) prim->releaseBufferObjectsGPU();
-    }
-}
-
-bool DrawableGeo::faceIndicesInRange(const unsigned int* indices, size_t count, size_t vertexLimit)
-{
-    for (size_t i = 0; i < count; ++i) {
-        const bool inRange = indices[i] < vertexLimit;
-        QDL_ASSERT_EXPR(inRange, "vertexIndex < vertexCount");
-        if (!inRange) return false;
-    }
-    return true;
-}
-
-size_t DrawableGeo::indicesPerFace(PrimitiveType primitiveType)
-{
-    switch (primitiveType) {
-    case POINTS: return 1;
-    case LINES: return 2;
-    case TRIANGLES: return 3;
-    default: return 0;
     }
 }
 
