@@ -152,6 +152,12 @@ size_t DrawableGeo::faceCount() const
     return count;
 }
 
+size_t DrawableGeo::vertexArraySize() const
+{
+    const Vec3fArray* vertexArr = m_vertexBundle->vertexArray();
+    return vertexArr ? vertexArr->size() : 0;
+}
+
 BoundingBox DrawableGeo::boundingBox() const
 {
     return m_boundingBox;

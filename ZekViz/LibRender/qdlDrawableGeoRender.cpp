@@ -137,10 +137,4 @@ void DrawableGeo::releaseBufferObjectsGPU()
     }
 }
 
-size_t DrawableGeo::vertexArraySize() const
-{
-    const Vec3fArray* vertexArr = m_vertexBundle->vertexArray();
-    return vertexArr ? vertexArr->size() : 0;
-}
-
 } // namespace qdl
