@@ -3,6 +3,7 @@
 // every truncation and bit flip of real archives, and failing writes.
 
 #include "ZipTestSupport.h"
+#include "qdlTestSupport.h"
 
 #include <zlib.h>
 
@@ -299,11 +300,16 @@ TEST(ZipKitDamaged, EveryBitFlipIsCaughtOrHarmless)
     for (bool encrypted : {false, true}) {
         std::map<std::string, std::string> contents;
         const std::string full = SmallArchive(encrypted, contents);
-        const int bits = encrypted ? 2 : 8;
+        // Every byte gets a flip; the bit moves from byte to byte, so every bit
+        // position of every field is reached. QMFX_BIG_TESTS flips every bit
+        // (of the encrypted archive two a byte).
+        const bool all = qdltest::bigTestsWanted();
+        const int bits = all ? (encrypted ? 2 : 8) : 1;
         for (std::size_t i = 0; i < full.size(); ++i)
             for (int b = 0; b < bits; ++b) {
                 std::string flipped = full;
-                flipped[i] = static_cast<char>(flipped[i] ^ (1 << (encrypted ? (i + 3 * b) % 8 : b)));
+                const std::size_t bit = all ? (encrypted ? (i + 3 * b) % 8 : b) : (i * 3 + (encrypted ? 1 : 0)) % 8;
+                flipped[i] = static_cast<char>(flipped[i] ^ (1 << bit));
                 ReadsCleanly(flipped, contents);
             }
     }
@@ -378,10 +384,13 @@ TEST(ZipKitDamaged, FailedWritesKeepTheLastGoodState)
         base = file.Content();
     }
     // Budgets that end inside each kind of record: headers, data, patches, directory.
+    // Steps prime to the record sizes, so the budgets end at ever other offsets
+    // within them; QMFX_BIG_TESTS takes every byte of both ranges.
+    const bool all = qdltest::bigTestsWanted();
     std::vector<std::uint64_t> budgets;
-    for (std::uint64_t b = 0; b < 200; b += 7) budgets.push_back(b);
+    for (std::uint64_t b = 0; b < 200; b += all ? 1 : 11) budgets.push_back(b);
     for (std::uint64_t b = 1 << 19; b < (2u << 20); b += 1 << 19) budgets.push_back(b);
-    for (std::uint64_t b = base.size() - 300; b < base.size() + 300; b += 17) budgets.push_back(b);
+    for (std::uint64_t b = base.size() - 300; b < base.size() + 300; b += all ? 1 : 29) budgets.push_back(b);
     int failedAppends = 0;
     for (std::uint64_t budget : budgets) {
         SCOPED_TRACE(budget);
