@@ -223,6 +223,64 @@ TEST_P(MesaDrawableGeoTest, GenericAttributeReachesItsLocation)
     EXPECT_TRUE(log.messages().empty());
 }
 
+// A camera ray through a pixel corner that the drawn triangles coloured on all four sides hits
+// the triangle of that colour; through a corner amid empty pixels it misses both.
+TEST_P(MesaDrawableGeoTest, CameraRaysHitWhatIsDrawn)
+{
+    qdltest::CaptureLogger log("zek.qdl.OpenGL", 1);
+    qdl::ref<qdl::ShaderProgram> p = program(kMesaDrawableVertex);
+    qdl::ref<qdl::DrawableGeo> geo = colouredTriangles();
+    drawWithProgram(*geo, *p);
+    const std::vector<qdltest::Rgba> pixels = mesa().readPixels();
+    const int size = qdltest::MesaGL::SIZE;
+
+    // The one colour of the pixels x0..x1, y0..y1, or black for a mixed or clipped block.
+    const auto blockColour = [&](int x0, int y0, int x1, int y1, bool* uniform) {
+        *uniform = x0 >= 0 && y0 >= 0 && x1 < size && y1 < size;
+        if (!*uniform) return kBlack;
+        const qdltest::Rgba first = pixels[y0 * size + x0];
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                if (pixels[y * size + x] != first) *uniform = false;
+        return first;
+    };
+
+    int hits[2] = {0, 0}, misses = 0, wrong = 0;
+    for (int y = 1; y < size; ++y) {
+        for (int x = 1; x < size; ++x) {
+            bool uniform = false;
+            const qdltest::Rgba around = blockColour(x - 1, y - 1, x, y, &uniform);
+            const bool coloured = uniform && (around == kRed || around == kGreen);
+            bool empty = false;
+            if (!coloured) blockColour(x - 2, y - 2, x + 1, y + 1, &empty);
+            empty = empty && pixels[y * size + x] == kBlack;
+            if (!coloured && !empty) continue;
+
+            const qdl::ref<qdl::Ray> ray = camera->rayFromWindowCoordinates(x, y);
+            ASSERT_TRUE(ray.notNull());
+            unsigned int face = 99;
+            const bool hit = geo->rayIntersect(*ray, nullptr, nullptr, &face);
+            if (coloured) {
+                const unsigned int expectedFace = around == kRed ? 0 : 1;
+                if (!hit || face != expectedFace) {
+                    if (++wrong <= 3) ADD_FAILURE() << "corner " << x << "," << y << ": hit " << hit << " face " << face;
+                } else {
+                    ++hits[face];
+                }
+            } else if (hit) {
+                if (++wrong <= 3) ADD_FAILURE() << "corner " << x << "," << y << " is empty but hit face " << face;
+            } else {
+                ++misses;
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(hits[0], 200);
+    EXPECT_GT(hits[1], 200);
+    EXPECT_GT(misses, 100);
+    EXPECT_TRUE(log.messages().empty());
+}
+
 class MesaDrawableGeoDesktopTest : public MesaDrawableGeoTest {};
 INSTANTIATE_TEST_SUITE_P(Mesa, MesaDrawableGeoDesktopTest, ::testing::Values(qdltest::MesaApi::DESKTOP),
                          qdltest::mesaTestName);
