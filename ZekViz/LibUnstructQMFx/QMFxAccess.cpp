@@ -4,8 +4,10 @@
 
 #include "QMFxAccessNames.h"
 #include "QMOFile.h"
+#include "QMOUtils.h"
 #include "ZipKit.h"
 
+#include <atomic>
 #include <new>
 
 using QMFxAccessNames::SecretText;
@@ -53,6 +55,7 @@ QMFxAccess::QMFxAccess()
     }
     QDL_ASSERT(m_pZipArchive);
     SetCompression(-1, ZipArchive::zipsmDefault, 65536, 65536);
+    EntriesChanged();
     m_pLogger = qdl::LogManager::instance()->logger(qdl::String(kLoggerName));
 }
 
@@ -204,6 +207,10 @@ bool QMFxAccess::OpenKit(const std::string& sPath, QMZipAccessMode mode)
     // Entries appended to an encrypted archive must be encrypted too.
     if (mode == QM_ZIP_APPEND)
         m_bHoldsEncryptedEntries = HasEncryptedEntries();
+    if (m_pZipArchive->WasInterrupted())
+        QDL_LOG_WARNING(m_pLogger.p(), qdl::String("The file '%1' ends in an append that did not finish; its last "
+                                                   "complete state is read.")
+                                           .arg(QMToQdlString(m_sFileName)));
     return true;
 }
 
@@ -225,7 +232,15 @@ void QMFxAccess::AbortClose()
 void QMFxAccess::ForgetOpenState()
 {
     m_bHoldsEncryptedEntries = false;
+    m_bLastReadFailedOnPassword = false;
     ForgetStaged();
+    EntriesChanged();
+}
+
+void QMFxAccess::EntriesChanged()
+{
+    static std::atomic<std::uint64_t> s_uLastStamp(0);
+    m_uEntriesStamp = ++s_uLastStamp;
 }
 
 void QMFxAccess::ForgetStaged()
@@ -242,8 +257,9 @@ bool QMFxAccess::OnKitError(const std::exception& e, const char* szPrefix, bool 
     AbortClose();
     if (bLog && m_pLogger.notNull() && m_pLogger->isErrorEnabled()) {
         const std::string sDescription = pZip ? pZip->GetErrorDescription() : std::string(e.what());
+        // The description may quote entry names of the file: taken leniently.
         QDL_LOG_ERROR(m_pLogger.p(), qdl::String(szPrefix) + qdl::String("Error returned from file access library : ") +
-                                         qdl::String::fromUtf8(sDescription));
+                                         QMQdlStringFromUtf8(sDescription));
     }
     return false;
 }

@@ -4,11 +4,13 @@
 
 #include "QMFxAccessNames.h"
 #include "QMOFile.h"
+#include "QMOUtils.h"
 #include "ZipKit.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <new>
 
 using zipkit::ZipArchive;
 using zipkit::ZipMemFile;
@@ -88,9 +90,10 @@ int QMFxAccess::InternalFindFile(const QMString& sFilename, LogMode logMode)
 }
 
 bool QMFxAccess::ExtractEntry(const QMString& sFilename, LogMode logMode, ZipMemFile& memFile,
-                              const std::uint64_t* puExpected)
+                              const std::uint64_t* puExpected, std::uint64_t uMaxBytes)
 {
     const bool bReport = logMode == LOG_REPORT;
+    m_bLastReadFailedOnPassword = false;
     const int iIndex = InternalFindFile(sFilename, logMode);
     if (iIndex < 0) {
         if (bReport)
@@ -105,6 +108,14 @@ bool QMFxAccess::ExtractEntry(const QMString& sFilename, LogMode logMode, ZipMem
             QDL_LOG_ERROR(m_pLogger.p(), WithName("Entry '%1' is too large to be read into memory.", sFilename));
         return false;
     }
+    // Refused before decoding: an entry may inflate to its declared size only.
+    if (uSize > uMaxBytes) {
+        if (bReport)
+            QDL_LOG_ERROR(m_pLogger.p(), WithName("Entry '%1' holds %2 bytes, more than the %3 expected of it.", sFilename)
+                                             .arg(static_cast<qdl::uint64>(uSize))
+                                             .arg(static_cast<qdl::uint64>(uMaxBytes)));
+        return false;
+    }
     try {
         const std::uint64_t uStart = memFile.GetLength();
         // A declined or short extraction is a failed read, never a shorter entry.
@@ -116,11 +127,29 @@ bool QMFxAccess::ExtractEntry(const QMString& sFilename, LogMode logMode, ZipMem
             QDL_LOG_ERROR(m_pLogger.p(), WithName("Error extracting file '%1'.", sFilename));
         return false;
     } catch (const std::exception& e) {
-        return OnKitError(e, "", bReport);
+        return OnEntryError(e, sFilename, bReport);
     }
 }
 
-bool QMFxAccess::InternalReadDataRaw(const QMString& sFilename, LogMode logMode, QMFxZipRawData* pRawData)
+bool QMFxAccess::OnEntryError(const std::exception& e, const QMString& sFilename, bool bLog)
+{
+    const zipkit::ZipException* pZip = dynamic_cast<const zipkit::ZipException*>(&e);
+    if (dynamic_cast<const std::bad_alloc*>(&e) || (pZip && pZip->GetCause() == zipkit::ZipException::memoryError)) {
+        if (bLog)
+            QDL_LOG_ERROR(m_pLogger.p(), WithName("Entry '%1' is too large to be read into memory.", sFilename));
+        return false;
+    }
+    if (!pZip || pZip->GetCause() == zipkit::ZipException::fileError)
+        return OnKitError(e, "", bLog);
+    m_bLastReadFailedOnPassword = pZip->GetCause() == zipkit::ZipException::badPassword;
+    if (bLog && m_pLogger.notNull() && m_pLogger->isErrorEnabled())
+        QDL_LOG_ERROR(m_pLogger.p(), qdl::String("Error returned from file access library : ") +
+                                         QMQdlStringFromUtf8(pZip->GetErrorDescription()));
+    return false;
+}
+
+bool QMFxAccess::InternalReadDataRaw(const QMString& sFilename, LogMode logMode, QMFxZipRawData* pRawData,
+                                     std::uint64_t uMaxBytes)
 {
     QDL_ASSERT(m_pZipArchive);
     QDL_ASSERT_EXPR(pRawData, "rawData");
@@ -128,7 +157,7 @@ bool QMFxAccess::InternalReadDataRaw(const QMString& sFilename, LogMode logMode,
         return false;
     // The kit sets the declared size aside up front, as far as it can be trusted.
     ZipMemFile memFile(1024);
-    if (!ExtractEntry(sFilename, logMode, memFile, nullptr))
+    if (!ExtractEntry(sFilename, logMode, memFile, nullptr, uMaxBytes))
         return false;
     const std::uint64_t uNumBytesRead = memFile.GetLength();
     QDL_ASSERT_EXPR(uNumBytesRead < std::numeric_limits<unsigned int>::max(), "numBytesRead < QM_MAX_UINT");
@@ -165,14 +194,14 @@ bool QMFxAccess::InternalReadDataInto(const QMString& sFilename, LogMode logMode
     // Lent as room: decoding fills it in place and never grows it.
     ZipMemFile memFile(pBuffer, static_cast<std::size_t>(uNumBytes), 0);
     memFile.SetLength(0);
-    const bool bRead = ExtractEntry(sFilename, logMode, memFile, &uNumBytes);
+    const bool bRead = ExtractEntry(sFilename, logMode, memFile, &uNumBytes, uNumBytes);
     memFile.Detach();
     return bRead;
 }
 
-bool QMFxAccess::ReadDataRaw(const QMString& sFilename, QMFxZipRawData* pRawData)
+bool QMFxAccess::ReadDataRaw(const QMString& sFilename, QMFxZipRawData* pRawData, std::uint64_t uMaxBytes)
 {
-    return InternalReadDataRaw(sFilename, LOG_REPORT, pRawData);
+    return InternalReadDataRaw(sFilename, LOG_REPORT, pRawData, uMaxBytes);
 }
 
 bool QMFxAccess::InternalReadXmlFile(const QMString& sFilename, LogMode logMode, qdl::XmlDocument* pDoc)
@@ -184,7 +213,7 @@ bool QMFxAccess::InternalReadXmlFile(const QMString& sFilename, LogMode logMode,
     QMString sLookup(sFilename);
     sLookup.ReplaceChar(L'/', L'\\');
     QMFxZipRawData rawData;
-    if (!InternalReadDataRaw(sLookup, logMode, &rawData))
+    if (!InternalReadDataRaw(sLookup, logMode, &rawData, QMFX_MAX_XML_ENTRY_BYTES))
         return false;
     if (rawData.GetNumBytes() == 0)
         return true;
@@ -265,8 +294,10 @@ bool QMFxAccess::AddEntry(const QMString& sFilename, ZipMemFile& memFile, int iL
         const std::size_t bufferSize = iBufferSize > 0 ? static_cast<std::size_t>(iBufferSize) : 65536;
         // The old entry goes only once the new one is in: a refused add keeps it.
         // The new entry lies behind the old one, whose index therefore still holds.
-        if (m_pZipArchive->AddNewFile(memFile, sName, iLevel, iSmartness, bufferSize) &&
-            (iOld < 0 || m_pZipArchive->RemoveFile(iOld, true)))
+        const bool bAdded = m_pZipArchive->AddNewFile(memFile, sName, iLevel, iSmartness, bufferSize);
+        if (bAdded)
+            EntriesChanged();
+        if (bAdded && (iOld < 0 || m_pZipArchive->RemoveFile(iOld, true)))
             return true;
         QDL_LOG_ERROR(m_pLogger.p(), WithName(szRefused, sFilename));
         return false;
@@ -389,6 +420,7 @@ bool QMFxAccess::CloseNewFile()
             QDL_LOG_ERROR(m_pLogger.p(), qdl::String("Error closing new file."));
             return false;
         }
+        EntriesChanged();
         if (iOld >= 0 && !m_pZipArchive->RemoveFile(iOld, true)) {
             QDL_LOG_ERROR(m_pLogger.p(), qdl::String("Error closing new file."));
             return false;

@@ -237,21 +237,29 @@ TEST(QMFxAccessPassword, EncryptsLaterEntriesAndNeverStoresOrLogsThePassword)
     EXPECT_EQ(ok.rc, 0) << ok.out;
 
     {
-        // Without the password an encrypted entry does not read, and the archive closes.
+        // Without the password, or with a wrong one, an encrypted entry does
+        // not read, and says so; the archive stays open.
         QMFxAccess access;
         ASSERT_TRUE(access.Open(dir.Q("pw.qmfx"), QM_ZIP_READ_ONLY));
         bool bPassword = true;
         ASSERT_TRUE(access.GetFileDetails(nullptr, nullptr, &bPassword, nullptr));
         EXPECT_FALSE(bPassword);
-        cap.take();
-        EXPECT_EQ(Get(access, QMString(L"Database001\\Secret.dat")), "<unreadable>");
-        const std::vector<std::string> m = cap.messages();
-        ASSERT_EQ(m.size(), 1u);
-        EXPECT_EQ(m[0].rfind("Error returned from file access library : ", 0), 0u) << m[0];
-        EXPECT_TRUE(access.IsClosed());
+        for (const char* szTried : {"", "wrong"}) {
+            SCOPED_TRACE(szTried);
+            ASSERT_TRUE(access.SetPassword(QMString(szTried)));
+            cap.take();
+            EXPECT_EQ(Get(access, QMString(L"Database001\\Secret.dat")), "<unreadable>");
+            EXPECT_TRUE(access.LastReadFailedOnPassword());
+            const std::vector<std::string> m = cap.messages();
+            ASSERT_EQ(m.size(), 1u);
+            EXPECT_EQ(m[0].rfind("Error returned from file access library : ", 0), 0u) << m[0];
+            EXPECT_NE(m[0].find("password"), std::string::npos) << m[0];
+            EXPECT_FALSE(access.IsClosed());
+            EXPECT_EQ(Get(access, QMString(L"Plain.txt")), "written before the password");
+            EXPECT_FALSE(access.LastReadFailedOnPassword());
+        }
 
         // With it, everything reads.
-        ASSERT_TRUE(access.Open(dir.Q("pw.qmfx"), QM_ZIP_READ_ONLY));
         ASSERT_TRUE(access.SetPassword(QMString(password.c_str())));
         EXPECT_EQ(Get(access, QMString(L"Database001\\Secret.dat")), "secret content secret content");
         EXPECT_EQ(Get(access, QMString(L"Plain.txt")), "written before the password");
