@@ -45,8 +45,7 @@ QMFxAccess::QMFxAccess()
       m_iSecondBufferSize(65536),
       m_bCreateDigitalSignature(false),
       m_bHoldsEncryptedEntries(false),
-      m_bStagedOpen(false),
-      m_iStagedReplaceIndex(-1)
+      m_bStagedOpen(false)
 {
     try {
         m_pZipArchive = new ZipArchive;
@@ -246,7 +245,7 @@ void QMFxAccess::EntriesChanged()
 void QMFxAccess::ForgetStaged()
 {
     m_bStagedOpen = false;
-    m_iStagedReplaceIndex = -1;
+    m_sStagedName.clear();
 }
 
 bool QMFxAccess::OnKitError(const std::exception& e, const char* szPrefix, bool bLog)

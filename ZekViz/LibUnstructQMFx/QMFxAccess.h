@@ -389,7 +389,7 @@ private:
     // and no password is in force.
     bool RefusesUnencryptedAppend();
     bool PasswordInForce() const;
-    // Adds the memory file as the entry, then removes an older entry of the
+    // Adds the memory file as the entry, then removes the older entries of the
     // same name. szRefused (%1: the name) is logged when the kit refuses; kit
     // errors are handled by OnKitError.
     bool AddEntry(const QMString& sFilename, zipkit::ZipMemFile& memFile, int iLevel, int iSmartness,
@@ -398,6 +398,9 @@ private:
     // archive order (see GetEntryFolder); a kit error goes to OnKitError.
     bool ForEachEntryFolder(const char* szErrorPrefix,
                             const std::function<void(int, const QMString&, int)>& visit);
+    // Removes every entry of the name (UTF-8) but the last one, the entry just
+    // added: a damaged archive may hold several. False when the kit refuses.
+    bool RemoveOlderEntries(const std::string& sName);
     // Signs a reopened archive: creates the signature and stores it.
     bool SignArchive();
 
@@ -416,8 +419,8 @@ private:
     bool m_bHoldsEncryptedEntries;
     // A staged entry is open.
     bool m_bStagedOpen;
-    // Entry that the staged entry replaces when it closes; -1 for none.
-    int m_iStagedReplaceIndex;
+    // Name of the staged entry (stored form), whose namesakes go when it closes.
+    std::string m_sStagedName;
     bool m_bLastReadFailedOnPassword = false;
     std::uint64_t m_uEntriesStamp = 0;
 

@@ -290,19 +290,29 @@ bool QMFxAccess::AddEntry(const QMString& sFilename, ZipMemFile& memFile, int iL
     try {
         std::string sName;
         QMFxAccessNames::ToUtf8(sFilename, &sName);
-        const int iOld = InternalFindFile(sFilename, LOG_SILENT);
         const std::size_t bufferSize = iBufferSize > 0 ? static_cast<std::size_t>(iBufferSize) : 65536;
         // The old entry goes only once the new one is in: a refused add keeps it.
-        // The new entry lies behind the old one, whose index therefore still holds.
         const bool bAdded = m_pZipArchive->AddNewFile(memFile, sName, iLevel, iSmartness, bufferSize);
         if (bAdded)
             EntriesChanged();
-        if (bAdded && (iOld < 0 || m_pZipArchive->RemoveFile(iOld, true)))
+        if (bAdded && RemoveOlderEntries(sName))
             return true;
         QDL_LOG_ERROR(m_pLogger.p(), WithName(szRefused, sFilename));
         return false;
     } catch (const std::exception& e) {
         return OnKitError(e, "", true);
+    }
+}
+
+bool QMFxAccess::RemoveOlderEntries(const std::string& sName)
+{
+    // The look-up finds the first entry of the name; the new one is the last.
+    for (;;) {
+        const zipkit::ZipIndex i = m_pZipArchive->FindFile(sName, ZipArchive::ffDefault, false);
+        if (i < 0 || static_cast<std::size_t>(i) + 1 == m_pZipArchive->GetCount())
+            return true;
+        if (!m_pZipArchive->RemoveFile(i, true))
+            return false;
     }
 }
 
@@ -371,14 +381,13 @@ bool QMFxAccess::OpenNewFile(const QMString& sFilename)
     std::string sName;
     QMFxAccessNames::ToUtf8(sFilename, &sName);
     try {
-        const int iOld = InternalFindFile(sFilename, LOG_SILENT);
         zipkit::ZipFileHeader header(sName);
         if (m_bStagedOpen || !m_pZipArchive || !m_pZipArchive->OpenNewFile(header, m_iCompressionLevel, nullptr, -1)) {
             QDL_LOG_ERROR(m_pLogger.p(), qdl::String("Error opening new file"));
             return false;
         }
         m_bStagedOpen = true;
-        m_iStagedReplaceIndex = iOld;
+        m_sStagedName = sName;
         return true;
     } catch (const std::exception& e) {
         return OnKitError(e, "", true);
@@ -413,7 +422,7 @@ bool QMFxAccess::WriteNewFile(const QMString& sText)
 bool QMFxAccess::CloseNewFile()
 {
     try {
-        const int iOld = m_iStagedReplaceIndex;
+        const std::string sName = m_sStagedName;
         const bool bOpen = m_bStagedOpen;
         ForgetStaged();
         if (!bOpen || !m_pZipArchive || !m_pZipArchive->CloseNewFile(false)) {
@@ -421,7 +430,7 @@ bool QMFxAccess::CloseNewFile()
             return false;
         }
         EntriesChanged();
-        if (iOld >= 0 && !m_pZipArchive->RemoveFile(iOld, true)) {
+        if (!RemoveOlderEntries(sName)) {
             QDL_LOG_ERROR(m_pLogger.p(), qdl::String("Error closing new file."));
             return false;
         }
