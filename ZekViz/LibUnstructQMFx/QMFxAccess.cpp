@@ -263,6 +263,15 @@ bool QMFxAccess::OnKitError(const std::exception& e, const char* szPrefix, bool 
     return false;
 }
 
+bool QMFxAccess::OnReadError(const std::exception& e, const char* szPrefix, bool bLog)
+{
+    if (!dynamic_cast<const std::bad_alloc*>(&e))
+        return OnKitError(e, szPrefix, bLog);
+    if (bLog)
+        QDL_LOG_ERROR(m_pLogger.p(), qdl::String(szPrefix) + qdl::String("Not enough memory to read the archive."));
+    return false;
+}
+
 bool QMFxAccess::CloseKit()
 {
     try {

@@ -364,6 +364,10 @@ private:
     // returned from file access library : " + its description; false. Any
     // other exception is thrown on.
     bool OnKitError(const std::exception& e, const char* szPrefix, bool bLog);
+    // Called from a catch block of a look-up or listing: an allocation that
+    // fails fails that call alone (logged when bLog, after szPrefix); anything
+    // else goes to OnKitError.
+    bool OnReadError(const std::exception& e, const char* szPrefix, bool bLog);
     // Called from a catch block of an entry read: damage to the entry, a wrong
     // password or an allocation failure fails the read alone (logged when
     // bLog); an error of the file goes to OnKitError.

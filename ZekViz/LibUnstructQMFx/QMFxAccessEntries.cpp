@@ -84,7 +84,7 @@ int QMFxAccess::InternalFindFile(const QMString& sFilename, LogMode logMode)
         const zipkit::ZipIndex i = m_pZipArchive->FindFile(sName, ZipArchive::ffDefault, false);
         return i < 0 || i > std::numeric_limits<int>::max() ? -1 : static_cast<int>(i);
     } catch (const std::exception& e) {
-        OnKitError(e, "", bReport);
+        OnReadError(e, "", bReport);
         return -1;
     }
 }
@@ -243,7 +243,7 @@ bool QMFxAccess::GetEntryFolder(int iIndex, QMString* psFolder)
         psFolder->ReplaceChar(L'/', L'\\');
         return true;
     } catch (const std::exception& e) {
-        return OnKitError(e, "", true);
+        return OnReadError(e, "", true);
     }
 }
 
