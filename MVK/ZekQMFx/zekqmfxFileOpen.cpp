@@ -168,7 +168,13 @@ bool FilePrivate::makeObjectsFromEntries()
     m_qmfxAccess->GetNumDatabases(&databaseCount);
     for (int i = 0; i < databaseCount; ++i) {
         QMFxInfoDatabase info;
-        m_qmfxAccess->GetDatabaseByIndex(i, &info);
+        // An entry without a valid id (damaged, or not readable) makes no
+        // database: it could not parse, and must not reach the assertion of
+        // a database without its internal one.
+        if (!m_qmfxAccess->GetDatabaseByIndex(i, &info) || info.iID < 0) {
+            QMFX_API_ERROR(qdl::String("Error reading database (index %1) from file.").arg(i));
+            return false;
+        }
         // Registration takes the file's reference; an object that was not
         // registered dies with tmp.
         const zek::PtrRef<Database> tmp(new Database(m_owner, info.iID));

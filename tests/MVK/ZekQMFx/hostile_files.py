@@ -197,6 +197,13 @@ def main(argv):
     case("main_declaration_only", base, {"QMF.xml": b'<?xml version="1.0" encoding="UTF-8" standalone="yes" ?>\n'})
     case("main_other_root", base, {"QMF.xml": b"<Other/>"})
 
+    # A database entry of the main document without its ID.
+    no_id = re.sub(rb'(<Database) ID="0"', rb"\1", binary["QMF.xml"])
+    case("database_without_id", base, {"QMF.xml": no_id})
+
+    # A case document with another root.
+    case("case_other_root", base, {case_document: b"<Other/>"})
+
     # An element with 100,000 attributes.
     main = binary["QMF.xml"]
     if want("many_attributes"):

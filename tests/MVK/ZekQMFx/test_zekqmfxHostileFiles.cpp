@@ -6,6 +6,7 @@
 #include "ZekQMFxTestModel.h"
 #include "ZekQMFxTestSupport.h"
 
+#include "zekImage.h"
 #include "zekqmfxCase.h"
 #include "zekqmfxDatabase.h"
 #include "zekqmfxFile.h"
@@ -106,7 +107,7 @@ protected:
     std::vector<int> readableBlockTypes(File& file)
     {
         std::vector<int> types;
-        if (file.databaseCount() == 0) return types;
+        if (file.databaseCount() == 0 || !file.database(0)) return types;
         Database& database = *file.database(0);
         for (int type = Block::NODES; type <= Block::SET; ++type) {
             const Block::BlockType t = static_cast<Block::BlockType>(type);
@@ -234,6 +235,33 @@ TEST_F(HostileFilesTest, MainDocumentWithoutItsRootMakesOpenFail)
         EXPECT_TRUE(logged("Could not read the main document of the QMFx file."));
         takeErrors();
     }
+}
+
+TEST_F(HostileFilesTest, DatabaseEntryWithoutItsIdMakesOpenFail)
+{
+    makeCases({"database_without_id"});
+    File file;
+    bool opened = true;
+    EXPECT_NO_THROW(opened = file.open(path("database_without_id")));
+    EXPECT_FALSE(opened);
+    EXPECT_TRUE(logged("Error reading database (index 0) from file."));
+}
+
+TEST_F(HostileFilesTest, CaseDocumentWithAnotherRootRefusesImagesWithAnError)
+{
+    makeCases({"case_other_root"});
+    File file;
+    ASSERT_TRUE(file.openForAppend(path("case_other_root")));
+    ASSERT_EQ(file.fileCaseCount(), 1u);
+    EXPECT_TRUE(logged("Invalid Case.xml file."));
+    zek::PtrRef<zek::Image> image(new zek::Image);
+    const unsigned char rgb[3] = {1, 2, 3};
+    image->setFromRgb(rgb, 1, 1);
+    bool added = true;
+    EXPECT_NO_THROW(added = file.fileCase(0)->addImage("Steel", image.get()));
+    EXPECT_FALSE(added);
+    EXPECT_TRUE(logged("Case document is invalid. Case folder not found."));
+    EXPECT_TRUE(file.close());
 }
 
 TEST_F(HostileFilesTest, ElementWithTooManyAttributesIsRefused)
