@@ -55,7 +55,12 @@ QMFxAccess::QMFxAccess()
     QDL_ASSERT(m_pZipArchive);
     SetCompression(-1, ZipArchive::zipsmDefault, 65536, 65536);
     EntriesChanged();
-    m_pLogger = qdl::LogManager::instance()->logger(qdl::String(kLoggerName));
+    try {
+        m_pLogger = qdl::LogManager::instance()->logger(qdl::String(kLoggerName));
+    } catch (...) {
+        delete m_pZipArchive;  // no destructor runs for an object not made
+        throw;
+    }
 }
 
 QMFxAccess::~QMFxAccess()

@@ -58,6 +58,8 @@ public:
 
 private:
     const QMOArray<QMFxBlock*, QMFxBlock*>* Blocks(int iBlockType) const;
+    // AddBlock once the list's reference is taken (released here on failure).
+    bool InsertBlock(QMFxBlock* pBlock, int iType, int iID, bool* pbReplaced);
 
     QMOArray<QMFxBlock*, QMFxBlock*> m_apBlocks[QMFX_NUM_BLOCK_TYPES];
 };
