@@ -34,12 +34,30 @@ void* allocateOrFail(std::size_t n)
 
 } // namespace
 
+namespace {
+
+void* allocateOrNull(std::size_t n) noexcept
+{
+    try {
+        return allocateOrFail(n);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+} // namespace
+
+// Every form that the deletes below free (the aligned forms stay the library's).
 void* operator new(std::size_t n) { return allocateOrFail(n); }
 void* operator new[](std::size_t n) { return allocateOrFail(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return allocateOrNull(n); }
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return allocateOrNull(n); }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
 

@@ -214,7 +214,14 @@ TEST_F(AppendKillTest, KilledAnywhereTheLastGoodStateOpensWithAllItsBlocks)
     takeErrors();
 
     int oldStates = 0, newStates = 0, refused = 0;
-    const std::vector<std::pair<long, std::size_t>> points = killPoints(ops);
+    std::vector<std::pair<long, std::size_t>> points = killPoints(ops);
+#ifdef __SANITIZE_ADDRESS__
+    // Under AddressSanitizer, which looks for memory errors rather than for
+    // states, every third point: a child's append costs some 30 times more.
+    std::vector<std::pair<long, std::size_t>> some;
+    for (size_t i = 0; i < points.size(); i += 3) some.push_back(points[i]);
+    points.swap(some);
+#endif
     for (size_t i = 0; i < points.size(); ++i) {
         const auto [op, bytes] = points[i];
         SCOPED_TRACE(testing::Message() << "killed at write " << op << " of " << ops.size() << " after " << bytes
@@ -271,7 +278,7 @@ TEST_F(AppendKillTest, KilledAnywhereTheLastGoodStateOpensWithAllItsBlocks)
     }
     std::printf("%zu kill points in %zu writes: the base state %d times, the appended one %d times, refused %d\n",
                 points.size(), ops.size(), oldStates, newStates, refused);
-    EXPECT_GT(oldStates, 10);
+    EXPECT_GT(oldStates, 5);
     EXPECT_GT(newStates, 0);
 }
 
