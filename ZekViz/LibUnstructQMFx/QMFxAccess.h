@@ -48,8 +48,9 @@ constexpr int QMFX_VENDOR_ID = 1;
 
 // The largest XML entry that is read: 64 MiB. The largest document the format
 // writes is the table of contents, about 72 bytes a block, so the limit holds
-// some 900,000 blocks, four times a transient model of 10,000 states with 20
-// results. Parsing a document of the limit takes about 1.2 GB and 6 s.
+// some 920,000 blocks, four times a transient model of 10,000 states with 20
+// results (a values block per state and result). Parsing a table of contents
+// of the limit takes about 1.2 GB and 7 s.
 constexpr std::uint64_t QMFX_MAX_XML_ENTRY_BYTES = std::uint64_t(64) << 20;
 
 // One database as the main document's registry lists it.
