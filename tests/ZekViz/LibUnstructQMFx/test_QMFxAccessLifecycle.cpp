@@ -176,6 +176,30 @@ TEST(QMFxAccessLifecycle, CloseReportsEachFailedStep)
     }
 }
 
+TEST(QMFxAccessLifecycle, InterruptedAppendReadsTheLastCompleteStateAndSaysSo)
+{
+    TempDir dir;
+    MakeArchive(dir.Q("a.qmfx"), {{L"Old.txt", "old"}});
+    std::string cutOff;
+    {
+        // An append whose large entry reached the file, cut off there.
+        QMFxAccess access;
+        ASSERT_TRUE(access.Open(dir.Q("a.qmfx"), QM_ZIP_APPEND));
+        access.SetCompression(0, 7, 65536, 65536);  // stored: written past the kit's buffer
+        ASSERT_TRUE(Put(access, QMString(L"Lost.dat"), std::string(3 << 20, 'x')));
+        cutOff = ReadFile(dir.File("a.qmfx"));
+    }
+    WriteFile(dir.File("a.qmfx"), cutOff);
+    qdltest::CaptureLogger cap(kLogger, 2);
+    QMFxAccess access;
+    ASSERT_TRUE(access.Open(dir.Q("a.qmfx"), QM_ZIP_READ_ONLY));
+    EXPECT_EQ(cap.messages(), std::vector<std::string>({"The file '" + dir.File("a.qmfx") +
+                                                        "' ends in an append that did not finish; its last complete "
+                                                        "state is read."}));
+    EXPECT_EQ(Get(access, QMString(L"Old.txt")), "old");
+    EXPECT_FALSE(access.FileExists(QMString(L"Lost.dat")));
+}
+
 TEST(QMFxAccessLifecycle, IsQMFxFileWantsTheExtensionAndTheRootMainDocument)
 {
     TempDir dir;
