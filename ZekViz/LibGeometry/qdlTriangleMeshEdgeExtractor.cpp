@@ -1,4 +1,5 @@
 #include "qdlTriangleMeshEdgeExtractor.h"
+#include "qdlTrace.h"
 
 namespace qdl {
 
@@ -6,7 +7,10 @@ TriangleMeshEdgeExtractor::TriangleMeshEdgeExtractor() {}
 
 void TriangleMeshEdgeExtractor::addTriangles(const UIntArray& indices, const UIntArray& triangleKeys)
 {
+    // Progress messages for debugging; the timer is created disabled.
+    DebugTimer timer("TriangleMeshEdgeExtractor::addTriangles", true);
     const size_t numTris = indices.size() / 3;
+    timer.echoMessage("starting #tris=%d, #indices=%d", static_cast<int>(numTris), static_cast<int>(indices.size()));
     QDL_ASSERT(triangleKeys.size() >= numTris);
     if (numTris == 0 || triangleKeys.size() < numTris) return;
 
@@ -23,6 +27,7 @@ void TriangleMeshEdgeExtractor::addTriangles(const UIntArray& indices, const UIn
         addEdge(b, c, key);
         addEdge(c, a, key);
     }
+    timer.reportTime("done");
 }
 
 void TriangleMeshEdgeExtractor::addEdge(unsigned int p, unsigned int q, unsigned int triangleKey)
@@ -41,9 +46,14 @@ void TriangleMeshEdgeExtractor::addEdge(unsigned int p, unsigned int q, unsigned
 
 ref<UIntArray> TriangleMeshEdgeExtractor::lineIndices() const
 {
+    DebugTimer timer("TriangleMeshEdgeExtractor::lineIndices", true);
+    timer.echoMessage("starting...");
     const size_t numEdgeKeys = m_edges.entryCount();
     QDL_ASSERT(numEdgeKeys == m_triKeys.size());
-    return m_edges.lineIndices([this](size_t e) { return m_triKeys[e] != UNDEFINED_UINT; });
+    ref<UIntArray> lines = m_edges.lineIndices([this](size_t e) { return m_triKeys[e] != UNDEFINED_UINT; });
+    timer.echoMessage("num output edges=%d", static_cast<int>(lines->size() / 2));
+    timer.reportTime("done");
+    return lines;
 }
 
 } // namespace qdl
