@@ -84,6 +84,10 @@ protected:
     static QMString GetQuotedString(const QMString& sLine);
     // The integer after the first '#', up to the next '#'; 0 without one.
     static int ParseBlockReference(const QMString& sLine);
+    // Blocks with an ASCII form only: true in an ASCII file; in a binary one
+    // reports "Block has no binary form." and gives false, so the block
+    // reads and writes nothing there.
+    bool CheckAsciiForm();
 
     // -- Data sections ------------------------------------------------------
     // Read pass: positions the input at the block's first data item. Binary:
