@@ -300,6 +300,19 @@ inline std::string WriteBlocks(const std::string& sPath, bool bBinary, bool bCom
     return Slurp(sPath);
 }
 
+// Writes the block alone and expects WriteBlock to fail with the message
+// before it wrote anything: the file holds its header only.
+inline void ExpectWriteRefused(const std::string& sPath, QMFBlock* pBlock, bool bBinary, const std::string& sMessage)
+{
+    SCOPED_TRACE(sMessage);
+    QMFLog log;
+    bool bWritten = true;
+    const std::string s = WriteBlocks(sPath, bBinary, false, {pBlock}, &bWritten);
+    EXPECT_FALSE(bWritten);
+    EXPECT_EQ(s.size(), bBinary ? 16u : 11u);
+    EXPECT_TRUE(log.Has(sMessage)) << log.All();
+}
+
 // The text of a QMString as UTF-8.
 inline std::string Text(const QMString& s) { return qdltest::ascii(s.ToQdlString()); }
 

@@ -463,15 +463,7 @@ TEST(QMOQMFElementBlock, WriterRefusesBeforeWriting)
         {&shortGroup, true, "Number of connectivities does not match number of elements"},
         {&nullGroup, false, "Elements of type NULL, or without nodes and IDs, have no ASCII form"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.pszMessage);
-        QMFLog log;
-        bool bWritten = true;
-        const std::string s = WriteBlocks(dir.Path("w.qmf"), c.bBinary, false, {c.pBlock}, &bWritten);
-        EXPECT_FALSE(bWritten);
-        EXPECT_EQ(s.size(), c.bBinary ? 16u : 11u);
-        EXPECT_TRUE(log.Has(c.pszMessage)) << log.All();
-    }
+    for (const auto& c : cases) ExpectWriteRefused(dir.Path("w.qmf"), c.pBlock, c.bBinary, c.pszMessage);
     {
         QMFLog log;
         EXPECT_EQ(mixed.CreateFEMElements(), nullptr);

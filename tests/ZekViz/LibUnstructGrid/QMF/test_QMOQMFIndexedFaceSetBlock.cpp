@@ -291,15 +291,7 @@ TEST(QMOQMFIndexedFaceSetBlock, WriterRefusesBeforeWriting)
         {&lastNegative, true, "A node reference of polygon 0 cannot be stored in the file"},
         {&badStarts, false, "Polygon starts do not fit the node references"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.pszMessage);
-        QMFLog log;
-        bool bWritten = true;
-        const std::string s = WriteBlocks(dir.Path("w.qmf"), c.bBinary, false, {c.pBlock}, &bWritten);
-        EXPECT_FALSE(bWritten);
-        EXPECT_EQ(s.size(), c.bBinary ? 16u : 11u);
-        EXPECT_TRUE(log.Has(c.pszMessage)) << log.All();
-    }
+    for (const auto& c : cases) ExpectWriteRefused(dir.Path("w.qmf"), c.pBlock, c.bBinary, c.pszMessage);
     // The ASCII form holds them.
     bool bWritten = false;
     ParsedFile f(WriteBlocks(dir.Path("z.qmf"), false, false, {&zero, &lastNegative}, &bWritten));
