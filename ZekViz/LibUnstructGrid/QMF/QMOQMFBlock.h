@@ -93,6 +93,19 @@ protected:
     // Read pass: positions the input at the block's first data item. Binary:
     // checks the header size again and the data size against the parse pass's.
     bool SkipHeader();
+    // Read pass, binary: SkipHeader, then the data section loaded and open
+    // while read() runs, and closed whatever it gives. Logs "Error reading
+    // start of data block" when the section cannot be loaded.
+    template <class READ>
+    bool ReadInDataSection(READ read)
+    {
+        if (!SkipHeader() || !StartDataSection()) return false;
+        const bool bOk = read();
+        m_pParser->FinishReadDataBlock();
+        return bOk;
+    }
+    // StartReadDataBlock of m_iDataSize, logging its failure.
+    bool StartDataSection();
     // Parse pass, binary: skips the data section (within the file), checks
     // the end marker and stores m_iDataSize. With pllLoadedSize: the bytes
     // StartReadDataBlock will give for it (in a compressed file the declared

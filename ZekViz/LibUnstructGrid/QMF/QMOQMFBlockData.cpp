@@ -137,6 +137,13 @@ bool QMFBlock::SkipHeader()
     return m_pParser->SkipBytes(iHeaderSize - 8);
 }
 
+bool QMFBlock::StartDataSection()
+{
+    if (m_pParser && m_pParser->StartReadDataBlock(m_iDataSize)) return true;
+    QDL_LOG_ERROR(m_logger.p(), qdl::String("Error reading start of data block"));
+    return false;
+}
+
 bool QMFBlock::SkipDataSection(int iDataSize, std::int64_t* pllLoadedSize)
 {
     if (!m_pParser || m_pParser->IsAsciiFile()) return false;

@@ -235,14 +235,7 @@ bool QMFCrossections::ReadBlock()
     if (m_pParser->IsAsciiFile()) {
         if (!ReadAscii()) return false;
     } else {
-        if (!SkipHeader()) return false;
-        if (!m_pParser->StartReadDataBlock(m_iDataSize)) {
-            QDL_LOG_ERROR(m_logger.p(), qdl::String("Error reading start of data block"));
-            return false;
-        }
-        const bool bOk = ReadBinaryRecords();
-        m_pParser->FinishReadDataBlock();
-        if (!bOk) return false;
+        if (!ReadInDataSection([this] { return ReadBinaryRecords(); })) return false;
     }
     m_bRead = true;
     return true;

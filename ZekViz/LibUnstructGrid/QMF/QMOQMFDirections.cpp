@@ -78,9 +78,10 @@ bool QMFDirections::ParseBlock()
 bool QMFDirections::ReadBlock()
 {
     if (m_bRead) return true;
-    if (!m_pParser || !RestoreFilePosition() || !SkipHeader()) return false;
+    if (!m_pParser || !RestoreFilePosition()) return false;
     const int n = m_iNumDirections;
     if (m_pParser->IsAsciiFile()) {
+        if (!SkipHeader()) return false;
         if (n > 0) m_aDirections.Alloc(n, -1, false);
         else m_aDirections.Free();
         QMString sLine;
@@ -100,19 +101,13 @@ bool QMFDirections::ReadBlock()
         }
         if (!sLine.IsEmpty()) m_pParser->PushBackLine();
     } else {
-        if (!m_pParser->StartReadDataBlock(m_iDataSize)) {
-            QDL_LOG_ERROR(m_logger.p(), qdl::String("Error reading start of data block"));
-            return false;
-        }
-        bool bOk = ValidateItemCount(n, QMF_DIRECTION_BYTES, m_pParser->GetBytesLeft());
-        if (bOk) {
+        const bool bOk = ReadInDataSection([this, n] {
+            if (!ValidateItemCount(n, QMF_DIRECTION_BYTES, m_pParser->GetBytesLeft())) return false;
             m_aDirections.Free();
-            if (n > 0) {
-                m_aDirections.Alloc(n, -1, true);
-                bOk = ReadData(m_aDirections, n, nullptr);
-            }
-        }
-        m_pParser->FinishReadDataBlock();
+            if (n <= 0) return true;
+            m_aDirections.Alloc(n, -1, true);
+            return ReadData(m_aDirections, n, nullptr);
+        });
         if (!bOk) return false;
     }
     m_bRead = true;

@@ -363,14 +363,7 @@ bool QMFElementBlock::ReadBlock()
     if (m_pParser->IsAsciiFile()) {
         if (!ReadAscii()) return false;
     } else {
-        if (!SkipHeader()) return false;
-        if (!m_pParser->StartReadDataBlock(m_iDataSize)) {
-            QDL_LOG_ERROR(m_logger.p(), qdl::String("Error reading start of data block"));
-            return false;
-        }
-        const bool bOk = ReadBinaryGroups();
-        m_pParser->FinishReadDataBlock();
-        if (!bOk) return false;
+        if (!ReadInDataSection([this] { return ReadBinaryGroups(); })) return false;
     }
     m_bRead = true;
     return true;

@@ -238,13 +238,10 @@ bool QMFIndexedFaceSetBlock::ReadAscii()
     return true;
 }
 
-bool QMFIndexedFaceSetBlock::ReadBinary()
+bool QMFIndexedFaceSetBlock::ReadBinary() { return ReadInDataSection([this] { return ReadBinaryPolygons(); }); }
+
+bool QMFIndexedFaceSetBlock::ReadBinaryPolygons()
 {
-    if (!SkipHeader()) return false;
-    if (!m_pParser->StartReadDataBlock(m_iDataSize)) {
-        QDL_LOG_ERROR(m_logger.p(), qdl::String("Error reading start of data block"));
-        return false;
-    }
     // The polygons take what the header counts and no more.
     const std::int64_t llWords = static_cast<std::int64_t>(m_iNumConnects) + (m_bWithIDs ? m_iNumPolygons : 0);
     const unsigned char* p = ValidateItemCount(llWords, 4, m_pParser->GetBytesLeft())
@@ -275,7 +272,6 @@ bool QMFIndexedFaceSetBlock::ReadBinary()
         }
         if (!bOk || k != m_iNumConnects) bOk = ReportError(QMString(QMF_MSG_IFS_CONNECTS), QDL_CODE_LOCATION);
     }
-    m_pParser->FinishReadDataBlock();
     return bOk;
 }
 

@@ -58,6 +58,7 @@ private:
     bool ParseBinary();
     bool ReadAscii();
     bool ReadBinary();
+    bool ReadBinaryPolygons();
     // The polygon lists are consistent: starts ascending from 0, every polygon
     // with a reference, IDs none or one per polygon.
     bool CheckPolygons();
