@@ -25,13 +25,6 @@ const wchar_t* const QMF_MSG_IFS_NO_REFERENCE = L"Polygon without node reference
 // -v as the int arithmetic of the format wraps it (INT_MIN stays).
 inline int QMFIFSNegated(int v) { return static_cast<int>(0u - static_cast<unsigned>(v)); }
 
-inline int QMFIFSWord(const unsigned char* p, bool bSwap)
-{
-    std::uint32_t u;
-    std::memcpy(&u, p, 4);
-    if (bSwap) u = __builtin_bswap32(u);
-    return static_cast<int>(u);
-}
 
 } // namespace
 
@@ -258,14 +251,14 @@ bool QMFIndexedFaceSetBlock::ReadBinaryPolygons()
         std::int64_t w = 0;
         int k = 0;
         for (int j = 0; bOk && j < m_iNumPolygons; ++j) {
-            if (m_bWithIDs) m_aiPolygonIDs[j] = QMFIFSWord(p + 4 * w++, bSwap);
+            if (m_bWithIDs) m_aiPolygonIDs[j] = QMFIntAt(p + 4 * w++, bSwap);
             m_aiPolygonStarts[j] = k;
             for (;;) {
                 if (w >= llEnd || k >= m_iNumConnects) {
                     bOk = false;
                     break;
                 }
-                const int v = QMFIFSWord(p + 4 * w++, bSwap);
+                const int v = QMFIntAt(p + 4 * w++, bSwap);
                 piConnects[k++] = v > 0 ? v : QMFIFSNegated(v);
                 if (v <= 0) break;
             }
