@@ -122,7 +122,7 @@ bool QMFPartBlock::ReadPartHeader(int iHeaderSize, int* piCount, int* piSecond, 
 bool QMFPartBlock::WritePartHeader(int iDataSize, bool bWithIDs, int iCount, int iSecond)
 {
     return m_pParser->Write(QMF_PART_HEADER_SIZE) && m_pParser->Write(iDataSize) && m_pParser->Write(m_iNodeBlockID) &&
-           m_pParser->WriteC80(m_sName, QMF_C80_NAME_BYTES) && m_pParser->Write(-1.0f) && m_pParser->Write(-1.0f) &&
+           m_pParser->WriteC80(GetName(), QMF_C80_NAME_BYTES) && m_pParser->Write(-1.0f) && m_pParser->Write(-1.0f) &&
            m_pParser->Write(-1.0f) && m_pParser->Write(bWithIDs ? 1 : 0) && m_pParser->Write(iCount) &&
            m_pParser->Write(iSecond) && m_pParser->Write(m_iPartID) &&
            m_pParser->Write(QMFFileCodeFromNodeMapping(m_iNodeMapping));
@@ -131,8 +131,10 @@ bool QMFPartBlock::WritePartHeader(int iDataSize, bool bWithIDs, int iCount, int
 void QMFPartBlock::WritePartLines(bool bNameAlways, bool bDescription, bool bWithIDs)
 {
     m_pParser->WriteLineFormatted(L"%%NODES #%d", m_iNodeBlockID);
-    // Concatenated: names are the caller's or the file's text.
-    if (bNameAlways || !m_sName.IsBlank()) m_pParser->WriteLine(QMString(L"%NAME \"") + m_sName + QMString(L"\""));
+    // Concatenated: names are the caller's or the file's text. Without the
+    // description line, the name is the text a binary file delivered.
+    const QMString sName = bDescription ? m_sName : GetName();
+    if (bNameAlways || !sName.IsBlank()) m_pParser->WriteLine(QMString(L"%NAME \"") + sName + QMString(L"\""));
     if (bDescription && !m_sDescription.IsBlank())
         m_pParser->WriteLine(QMString(L"%DESCRIPTION \"") + m_sDescription + QMString(L"\""));
     m_pParser->WriteLine(QMString(bWithIDs ? L"%WITH_ID" : L"%NO_ID"));

@@ -62,12 +62,14 @@ protected:
     // keeps its value otherwise), the optional part ID and mapping, and the
     // header bytes beyond them skipped.
     bool ReadPartHeader(int iHeaderSize, int* piCount, int* piSecond, bool bSecondRequired);
-    // Binary: the whole 124-byte header record, the name as its text, the
-    // colour as -1.
+    // Binary: the whole 124-byte header record, GetName as its text (so a
+    // block read from a binary file keeps it when written again), the colour
+    // as -1.
     bool WritePartHeader(int iDataSize, bool bWithIDs, int iCount, int iSecond);
-    // ASCII: "%NODES", the name line (with bNameAlways also for an empty name),
-    // the description (when not blank), "%WITH_ID" / "%NO_ID", the mapping and
-    // the part ID lines.
+    // ASCII: "%NODES", the name line (with bNameAlways also for an empty name;
+    // without bDescription GetName's text), the description (with
+    // bDescription, when not blank), "%WITH_ID" / "%NO_ID", the mapping and the
+    // part ID lines.
     void WritePartLines(bool bNameAlways, bool bDescription, bool bWithIDs);
 
     QMString m_sName;

@@ -148,6 +148,22 @@ TEST(QMOQMFElementBlock, RoundTripsInEveryForm)
     }
 }
 
+TEST(QMOQMFElementBlock, BinaryTextKeptWhenWrittenAgain)
+{
+    // Read from a binary file the name is the description; written again, in
+    // either form, it stays the block's name.
+    TempDir dir;
+    ParsedFile f(ElementFile(dir, true, false, false, QMF_NODE_MAPPING_INDICES));
+    ASSERT_TRUE(f.ok && f.parser.ReadBlocks());
+    QMFElementBlock* p = f.Get<QMFElementBlock>(QMF_ELEMENTS, 3);
+    EXPECT_EQ(Text(p->GetDescription()), "Part one");
+    for (bool bBinary : {true, false}) {
+        ParsedFile again(WriteBlocks(dir.Path("again.qmf"), bBinary, false, {p}));
+        ASSERT_TRUE(again.ok);
+        EXPECT_EQ(Text(again.Get<QMFElementBlock>(QMF_ELEMENTS, 3)->GetName()), "Part one") << bBinary;
+    }
+}
+
 TEST(QMOQMFElementBlock, WrittenForms)
 {
     TempDir dir;
