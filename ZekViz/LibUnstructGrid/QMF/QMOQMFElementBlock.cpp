@@ -45,6 +45,38 @@ inline int QMFElementShifted(int v, int iOffset)
     return static_cast<int>(static_cast<unsigned>(v) + static_cast<unsigned>(iOffset));
 }
 
+// A group's binary elements ([ID] and iNodes references each) from p into
+// its arrays; with bIndices the references become zero-based, and false
+// tells that one was below 1 (INT_MIN has no predecessor: it stays).
+template <bool SWAP>
+bool QMFElementDecode(const unsigned char* __restrict p, QMFElementBlockGroup* pGroup, int iNodes, bool bWithIDs,
+                      bool bIndices)
+{
+    const int n = pGroup->iNumElements;
+    int* __restrict piConnects = pGroup->aiConnects.GetDataPointer();
+    int* __restrict piIDs = pGroup->aiElementIDs.GetDataPointer();
+    const size_t iElementBytes = static_cast<size_t>(iNodes) * 4;
+    if (!SWAP && !bWithIDs && !bIndices) {
+        if (iNodes > 0) std::memcpy(piConnects, p, static_cast<size_t>(n) * iElementBytes);
+        return true;
+    }
+    const unsigned uOffset = bIndices ? 1u : 0u;
+    int iMin = 0;
+    for (int i = 0; i < n; ++i) {
+        if (bWithIDs) {
+            piIDs[i] = QMFIntAt(p, SWAP);
+            p += 4;
+        }
+        for (int j = 0; j < iNodes; ++j, p += 4) {
+            const int v = QMFIntAt(p, SWAP);
+            const int iValue = v == INT_MIN ? v : static_cast<int>(static_cast<unsigned>(v) - uOffset);
+            iMin = std::min(iMin, iValue);
+            *piConnects++ = iValue;
+        }
+    }
+    return !bIndices || iMin >= 0;
+}
+
 inline unsigned char* QMFElementPut(unsigned char* p, int iValue)
 {
     std::memcpy(p, &iValue, 4);
@@ -459,15 +491,22 @@ bool QMFElementBlock::ReadElements(QMFElementBlockGroup* pGroup)
     pGroup->aiElementIDs.Free();
     if (llValues > 0) pGroup->aiConnects.Alloc(static_cast<int>(llValues), -1, true);
     if (m_bWithIDs && n > 0) pGroup->aiElementIDs.Alloc(n, -1, true);
-    if (n > 0) {
-        bool bOk = true;
-        if (bAscii) bOk = ReadAsciiElements(pGroup, iNodes);
-        else if (iNodes > 0 || m_bWithIDs)
-            bOk = ReadData(pGroup->aiConnects.GetDataPointer(), iNodes, n,
-                           m_bWithIDs ? pGroup->aiElementIDs.GetDataPointer() : nullptr);
-        if (!bOk) return ReportError(QMString(L"Error reading element data"), QDL_CODE_LOCATION);
+    const bool bIndices = !UsesNodeIDs();
+    if (n > 0 && !bAscii) {
+        // Decoded and made zero-based in one pass.
+        const unsigned char* p = m_pParser->ReadDataBytes(llItemBytes * n);
+        if (!p) return ReportError(QMString(L"Error reading element data"), QDL_CODE_LOCATION);
+        const bool bValid = m_pParser->IsByteSwapped() ? QMFElementDecode<true>(p, pGroup, iNodes, m_bWithIDs, bIndices)
+                                                       : QMFElementDecode<false>(p, pGroup, iNodes, m_bWithIDs, bIndices);
+        if (!bValid) {
+            QDL_LOG_ERROR(m_logger.p(), qdl::String(QMF_MSG_ILLEGAL_ONE_BASED));
+            return false;
+        }
+        return true;
     }
-    if (UsesNodeIDs() || llValues < 1) return true;
+    if (n > 0 && !ReadAsciiElements(pGroup, iNodes))
+        return ReportError(QMString(L"Error reading element data"), QDL_CODE_LOCATION);
+    if (!bIndices || llValues < 1) return true;
     if (!QMArrayOneToZeroBased(pGroup->aiConnects.GetDataPointer(), static_cast<int>(llValues))) {
         QDL_LOG_ERROR(m_logger.p(), qdl::String(QMF_MSG_ILLEGAL_ONE_BASED));
         return false;
