@@ -45,16 +45,13 @@ inline int QMFElementShifted(int v, int iOffset)
     return static_cast<int>(static_cast<unsigned>(v) + static_cast<unsigned>(iOffset));
 }
 
-// A group's binary elements ([ID] and iNodes references each) from p into
-// its arrays; with bIndices the references become zero-based, and false
+// n binary elements ([ID] and iNodes references each) from p into the
+// arrays; with bIndices the references become zero-based, and false
 // tells that one was below 1 (INT_MIN has no predecessor: it stays).
 template <bool SWAP>
-bool QMFElementDecode(const unsigned char* __restrict p, QMFElementBlockGroup* pGroup, int iNodes, bool bWithIDs,
-                      bool bIndices)
+bool QMFElementDecode(const unsigned char* __restrict p, int n, int iNodes, bool bWithIDs, bool bIndices,
+                      int* __restrict piConnects, int* __restrict piIDs)
 {
-    const int n = pGroup->iNumElements;
-    int* __restrict piConnects = pGroup->aiConnects.GetDataPointer();
-    int* __restrict piIDs = pGroup->aiElementIDs.GetDataPointer();
     const size_t iElementBytes = static_cast<size_t>(iNodes) * 4;
     if (!SWAP && !bWithIDs && !bIndices) {
         if (iNodes > 0) std::memcpy(piConnects, p, static_cast<size_t>(n) * iElementBytes);
@@ -494,14 +491,23 @@ bool QMFElementBlock::ReadElements(QMFElementBlockGroup* pGroup)
     const bool bIndices = !UsesNodeIDs();
     if (n > 0 && !bAscii) {
         // Decoded and made zero-based in one pass.
-        const unsigned char* p = m_pParser->ReadDataBytes(llItemBytes * n);
-        if (!p) return ReportError(QMString(L"Error reading element data"), QDL_CODE_LOCATION);
-        const bool bValid = m_pParser->IsByteSwapped() ? QMFElementDecode<true>(p, pGroup, iNodes, m_bWithIDs, bIndices)
-                                                       : QMFElementDecode<false>(p, pGroup, iNodes, m_bWithIDs, bIndices);
+        const bool bSwap = m_pParser->IsByteSwapped();
+        const bool bWithIDs = m_bWithIDs;
+        int* piConnects = pGroup->aiConnects.GetDataPointer();
+        int* piIDs = pGroup->aiElementIDs.GetDataPointer();
+        bool bValid = true;
+        const bool bRead = ReadItemChunks(n, iNodes + (bWithIDs ? 1 : 0), [&](const unsigned char* p, int i, int k) {
+            int* piConnectsAt = piConnects ? piConnects + static_cast<size_t>(i) * iNodes : nullptr;
+            int* piIDsAt = piIDs ? piIDs + i : nullptr;
+            bValid = bSwap ? QMFElementDecode<true>(p, k, iNodes, bWithIDs, bIndices, piConnectsAt, piIDsAt)
+                           : QMFElementDecode<false>(p, k, iNodes, bWithIDs, bIndices, piConnectsAt, piIDsAt);
+            return bValid;
+        });
         if (!bValid) {
             QDL_LOG_ERROR(m_logger.p(), qdl::String(QMF_MSG_ILLEGAL_ONE_BASED));
             return false;
         }
+        if (!bRead) return ReportError(QMString(L"Error reading element data"), QDL_CODE_LOCATION);
         return true;
     }
     if (n > 0 && !ReadAsciiElements(pGroup, iNodes))

@@ -224,24 +224,25 @@ bool QMFTarvinStateInfoBlock::ReadBinaryRecords()
         int iIgnored = 0;
         if (!m_pParser->ReadOneInt(&iRecordSize) || !m_pParser->ReadOneInt(&iIgnored)) return false;
         if (!ValidateHeaderSize(iRecordSize, QMF_STATEINFO_MIN_RECORD_SIZE)) return false;
-        const unsigned char* p = m_pParser->ReadDataBytes(iRecordSize - 8);
-        if (!p) return false;
-        // Offsets counted from the record's start; a field beyond a shorter
-        // record keeps its default.
-        p -= 8;
+        // The rest of the record (valid until the next read); p + at is the
+        // field at offset at of the record. A field beyond a shorter record
+        // keeps its default.
+        const unsigned char* pRest = m_pParser->ReadDataBytes(iRecordSize - 8);
+        if (!pRest) return false;
+        auto p = [pRest](int iAt) { return pRest + (iAt - 8); };
         auto bHas = [iRecordSize](int iAt) { return iAt + 4 <= iRecordSize; };
         QMFTarvinStateInfo* pStateInfo = new QMFTarvinStateInfo;
         m_apStateInfo.Add(pStateInfo);
-        pStateInfo->iStateID = QMFIntAt(p + QMF_STATEINFO_AT_ID, bSwap);
-        pStateInfo->iStep = QMFIntAt(p + QMF_STATEINFO_AT_STEP, bSwap);
+        pStateInfo->iStateID = QMFIntAt(p(QMF_STATEINFO_AT_ID), bSwap);
+        pStateInfo->iStep = QMFIntAt(p(QMF_STATEINFO_AT_STEP), bSwap);
         char szName[QMF_C80_BYTES + 1];
-        std::memcpy(szName, p + QMF_STATEINFO_AT_NAME, QMF_C80_BYTES);
+        std::memcpy(szName, p(QMF_STATEINFO_AT_NAME), QMF_C80_BYTES);
         szName[QMF_C80_BYTES] = '\0';
         pStateInfo->sStateName = QMString(szName);
-        pStateInfo->fRefValue = QMFFloatAt(p + QMF_STATEINFO_AT_REF_VALUE, bSwap);
-        if (bHas(QMF_STATEINFO_AT_REF_TYPE)) pStateInfo->iRefType = QMFIntAt(p + QMF_STATEINFO_AT_REF_TYPE, bSwap);
-        if (bHas(QMF_STATEINFO_AT_GROUP)) pStateInfo->bGroup = QMFIntAt(p + QMF_STATEINFO_AT_GROUP, bSwap) != 0;
-        if (bHas(QMF_STATEINFO_AT_PARENT)) pStateInfo->iParentID = QMFIntAt(p + QMF_STATEINFO_AT_PARENT, bSwap);
+        pStateInfo->fRefValue = QMFFloatAt(p(QMF_STATEINFO_AT_REF_VALUE), bSwap);
+        if (bHas(QMF_STATEINFO_AT_REF_TYPE)) pStateInfo->iRefType = QMFIntAt(p(QMF_STATEINFO_AT_REF_TYPE), bSwap);
+        if (bHas(QMF_STATEINFO_AT_GROUP)) pStateInfo->bGroup = QMFIntAt(p(QMF_STATEINFO_AT_GROUP), bSwap) != 0;
+        if (bHas(QMF_STATEINFO_AT_PARENT)) pStateInfo->iParentID = QMFIntAt(p(QMF_STATEINFO_AT_PARENT), bSwap);
     }
     return true;
 }

@@ -505,6 +505,15 @@ TEST(QMOQMFParserRead, DataBlockBounds)
     EXPECT_FALSE(p.ReadOneFloat(&fValue));
     EXPECT_TRUE(log.Has("Error reading one float value"));
     p.FinishReadDataBlock();
+    // Closed after a part of it was read, the input stands after the section.
+    ASSERT_TRUE(pEight->RestoreFilePosition() && pEight->SkipHeader());
+    ASSERT_TRUE(p.StartReadDataBlock(8, &iSize));
+    EXPECT_EQ(p.GetDataBlockSize(), 8);
+    ASSERT_TRUE(p.ReadOneInt(&iValue));
+    EXPECT_EQ(p.GetBytesLeft(), 4);
+    p.FinishReadDataBlock();
+    ASSERT_TRUE(p.ReadOneInt(&iValue));
+    EXPECT_EQ(iValue, -999);
     // A data size beyond the file is refused before anything is allocated.
     ASSERT_TRUE(pEight->RestoreFilePosition() && pEight->SkipHeader());
     EXPECT_FALSE(p.StartReadDataBlock(1 << 30, &iSize));
