@@ -103,7 +103,7 @@ void QMFElementBlock::DeleteGroups()
 QMString QMFElementBlock::GetInfoString()
 {
     QMString sInfo = QMFBlock::GetInfoString() +
-                     QMString::Format(L"\nName: %ls\nPart ID: %d", m_sName.CStr(), m_iPartID) +
+                     GetNameAndPartText() +
                      QMString::Format(L"\nNode Block ID: #%d", m_iNodeBlockID);
     if (m_bRead)
         sInfo += QMString::Format(L"\nNum Elements: %d\nNum Element Nodes: %d", GetNumElements(), GetNumElementNodes());

@@ -36,7 +36,7 @@ QMFIndexedFaceSetBlock::QMFIndexedFaceSetBlock(QMFParser* pParser, int iID)
 
 QMString QMFIndexedFaceSetBlock::GetInfoString()
 {
-    return QMFBlock::GetInfoString() + QMString::Format(L"\nName: %ls\nPart ID: %d", m_sName.CStr(), m_iPartID);
+    return QMFBlock::GetInfoString() + GetNameAndPartText();
 }
 
 int QMFIndexedFaceSetBlock::GetNumItems()

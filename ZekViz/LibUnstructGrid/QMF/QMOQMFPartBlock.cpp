@@ -24,6 +24,11 @@ QMFPartBlock::~QMFPartBlock() { delete m_pColor; }
 
 QMString QMFPartBlock::GetName() const { return m_sName.IsEmpty() ? m_sDescription : m_sName; }
 
+QMString QMFPartBlock::GetNameAndPartText() const
+{
+    return QMString(L"\nName: ") + m_sName + QMString::Format(L"\nPart ID: %d", m_iPartID);
+}
+
 void QMFPartBlock::SetColor(const QMFloatColor& color)
 {
     if (!m_pColor) m_pColor = new QMFloatColor(color);

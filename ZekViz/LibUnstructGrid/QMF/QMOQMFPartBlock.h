@@ -37,6 +37,9 @@ public:
     // Creates the colour when there is none and copies the value.
     void SetColor(const QMFloatColor& color);
 
+    // "\nName: <name>\nPart ID: <id>" (the name concatenated: it is file or caller text).
+    QMString GetNameAndPartText() const;
+
     // Whether the connectivity values are node IDs: mapping 1, or automatic
     // with a node block of that ID in the parser that carries node IDs.
     // Otherwise they are node indices.
