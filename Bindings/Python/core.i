@@ -4,6 +4,8 @@
 %module(package="zek") core
 
 %{
+#include "zekColor3f.h"
+#include "zekColor4f.h"
 #include "zekCoreComponent.h"
 #include "zekImage.h"
 #include "zekInitializationOptions.h"
@@ -12,8 +14,12 @@
 #include "zekPropertySet.h"
 #include "zekPropertySetCollection.h"
 #include "zekRefCountedObject.h"
+#include "zekSharedMemorySymmetricTensor.h"
 #include "zekStr.h"
+#include "zekSymmetricTensor.h"
 #include "zekVariant.h"
+#include "zekVec2d.h"
+#include "zekVec2f.h"
 #include "zekVec3d.h"
 #include "zekVec3f.h"
 %}
@@ -106,6 +112,78 @@ public:
     double x() const { return $self->x(); }
     double y() const { return $self->y(); }
     double z() const { return $self->z(); }
+}
+
+class Vec2f {
+public:
+    Vec2f();
+    Vec2f(float x, float y);
+};
+%extend Vec2f {
+    float x() const { return $self->x(); }
+    float y() const { return $self->y(); }
+}
+
+class Vec2d {
+public:
+    Vec2d();
+    Vec2d(double x, double y);
+};
+%extend Vec2d {
+    double x() const { return $self->x(); }
+    double y() const { return $self->y(); }
+}
+
+class Color3f {
+public:
+    Color3f();
+    Color3f(float r, float g, float b);
+    bool isValid() const;
+};
+%extend Color3f {
+    float r() const { return $self->r(); }
+    float g() const { return $self->g(); }
+    float b() const { return $self->b(); }
+}
+
+class Color4f {
+public:
+    Color4f();
+    Color4f(float r, float g, float b, float a);
+    bool isValid() const;
+};
+%extend Color4f {
+    float r() const { return $self->r(); }
+    float g() const { return $self->g(); }
+    float b() const { return $self->b(); }
+    float a() const { return $self->a(); }
+}
+
+// Components in the order xx, yy, zz, xy, yz, zx.
+class SymmetricTensor {
+public:
+    SymmetricTensor();
+    SymmetricTensor(double xx, double yy, double zz, double xy, double yz, double zx);
+    virtual ~SymmetricTensor();
+    double trace() const;
+    double vonMises() const;
+};
+%extend SymmetricTensor {
+    double xx() const { return $self->xx(); }
+    double xy() const { return $self->xy(); }
+    double zx() const { return $self->zx(); }
+}
+
+// Over doubles the Python side owns (an array's buffer address, as an int).
+class SharedMemorySymmetricTensor : public SymmetricTensor {
+public:
+    ~SharedMemorySymmetricTensor();
+};
+%extend SharedMemorySymmetricTensor {
+    SharedMemorySymmetricTensor(size_t address)
+    {
+        return new zek::SharedMemorySymmetricTensor(reinterpret_cast<double*>(address));
+    }
 }
 
 class Mat4d {

@@ -318,9 +318,22 @@ bool same(const zek::Vec3d& a, const zek::Vec3d& b)
 {
     return a.x() == b.x() && a.y() == b.y() && a.z() == b.z();
 }
+bool same(const zek::Vec2f& a, const zek::Vec2f& b)
+{
+    return a.x() == b.x() && a.y() == b.y();
+}
 bool same(const zek::Color3f& a, const zek::Color3f& b)
 {
     return a.r() == b.r() && a.g() == b.g() && a.b() == b.b();
+}
+bool same(const zek::Color4f& a, const zek::Color4f& b)
+{
+    return a.r() == b.r() && a.g() == b.g() && a.b() == b.b() && a.a() == b.a();
+}
+bool same(const zek::SymmetricTensor& a, const zek::SymmetricTensor& b)
+{
+    return a.xx() == b.xx() && a.yy() == b.yy() && a.zz() == b.zz() && a.xy() == b.xy() && a.yz() == b.yz() &&
+           a.zx() == b.zx();
 }
 bool same(const zek::Mat4d& a, const zek::Mat4d& b)
 {
@@ -1398,10 +1411,15 @@ QMFXPY_VEC_INFO(std::vector<double>, "ArrDoubleArr", "std::vector< std::vector< 
                 T_std__allocatorT_std__vectorT_double_std__allocatorT_double_t_t_t)
 QMFXPY_VEC_INFO(bool, "BoolArr", "std::vector< bool >", T_std__allocatorT_bool_t)
 QMFXPY_VEC_INFO(zek::Str, "StrArr", "std::vector< zek::Str >", T_std__allocatorT_zek__Str_t)
+QMFXPY_VEC_INFO(zek::Vec2d, "Vec2dArr", "std::vector< zek::Vec2d >", T_std__allocatorT_zek__Vec2d_t)
+QMFXPY_VEC_INFO(zek::Vec2f, "Vec2fArr", "std::vector< zek::Vec2f >", T_std__allocatorT_zek__Vec2f_t)
 QMFXPY_VEC_INFO(zek::Vec3d, "Vec3dArr", "std::vector< zek::Vec3d >", T_std__allocatorT_zek__Vec3d_t)
 QMFXPY_VEC_INFO(zek::Vec3f, "Vec3fArr", "std::vector< zek::Vec3f >", T_std__allocatorT_zek__Vec3f_t)
 QMFXPY_VEC_INFO(zek::Mat4d, "Mat4dArr", "std::vector< zek::Mat4d >", T_std__allocatorT_zek__Mat4d_t)
+QMFXPY_VEC_INFO(zek::SymmetricTensor, "SymmetricTensorArr", "std::vector< zek::SymmetricTensor >",
+                T_std__allocatorT_zek__SymmetricTensor_t)
 QMFXPY_VEC_INFO(zek::Color3f, "Color3fArr", "std::vector< zek::Color3f >", T_std__allocatorT_zek__Color3f_t)
+QMFXPY_VEC_INFO(zek::Color4f, "Color4fArr", "std::vector< zek::Color4f >", T_std__allocatorT_zek__Color4f_t)
 QMFXPY_VEC_INFO(zek::Variant, "VariantArr", "std::vector< zek::Variant >", T_std__allocatorT_zek__Variant_t)
 QMFXPY_VEC_INFO(zek::Image, "ImageArr", "std::vector< zek::Image >", T_std__allocatorT_zek__Image_t)
 QMFXPY_VEC_INFO(zek::qmfx::ElementBlock::ElementType, "ElementTypeArr",
@@ -1469,12 +1487,14 @@ PyMethodDef* coreContainerMethodTable()
         addVector<bool, true>(p, false);
         addVector<zek::Str, true>(p, false);
         addMap<int, std::vector<double>>(p);
-        // Vec2dArr, Vec2fArr, SymmetricTensorArr and Color4fArr wait for their element
-        // types in the core library.
+        addVector<zek::Vec2d, false>(p, false);
         addVector<zek::Vec3d, true>(p, false);
+        addVector<zek::Vec2f, true>(p, false);
         addVector<zek::Vec3f, true>(p, false);
+        addVector<zek::SymmetricTensor, true>(p, false);
         addVector<zek::Mat4d, true>(p, false);
         addVector<zek::Color3f, true>(p, false);
+        addVector<zek::Color4f, true>(p, false);
         addVector<zek::Variant, true>(p, false);
         addVector<zek::Image, false>(p, false);
         addMap<zek::Str, const zek::Image*>(p);

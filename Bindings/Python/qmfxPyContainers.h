@@ -5,10 +5,14 @@
 #include "qmfxPyConvert.h"
 
 #include "zekColor3f.h"
+#include "zekColor4f.h"
 #include "zekImage.h"
 #include "zekMat4d.h"
 #include "zekStr.h"
+#include "zekSymmetricTensor.h"
 #include "zekVariant.h"
+#include "zekVec2d.h"
+#include "zekVec2f.h"
 #include "zekVec3d.h"
 #include "zekVec3f.h"
 #include "zekqmfxElementBlock.h"
@@ -67,18 +71,31 @@ struct Elem<zek::Str> {
     static PyObject* to(const zek::Str& v) { return ownedCopy(v, T_zek__Str); }
 };
 
-// Classes by value: a proxy whose value is copied; owning proxies of copies back.
+// Classes by value: a proxy whose value is copied; owning proxies of copies back. The
+// accepted type is found by its readable name ("zek::Vec3d *") in the shared table, as
+// the runtime's container traits find theirs.
 template <typename T, TypeId ID>
 struct ClassElem {
+    static TypeRecord* record()
+    {
+        static TypeRecord* found = nullptr;  // (the module is initialised before any call)
+        if (!found) found = queryType(readableName(ID));
+        return found;
+    }
     static int from(PyObject* obj, T& out)
     {
         void* p = nullptr;
-        if (convertPtr(obj, &p, type(ID)) != OK || !p) return ERROR;
+        TypeRecord* expected = record();
+        if (!expected || convertPtr(obj, &p, expected) != OK || !p) return ERROR;
         out = *static_cast<T*>(p);
         return OK;
     }
     static PyObject* to(const T& v) { return ownedCopy(v, ID); }
 };
+template <>
+struct Elem<zek::Vec2d> : ClassElem<zek::Vec2d, T_zek__Vec2d> {};
+template <>
+struct Elem<zek::Vec2f> : ClassElem<zek::Vec2f, T_zek__Vec2f> {};
 template <>
 struct Elem<zek::Vec3f> : ClassElem<zek::Vec3f, T_zek__Vec3f> {};
 template <>
@@ -87,6 +104,11 @@ template <>
 struct Elem<zek::Mat4d> : ClassElem<zek::Mat4d, T_zek__Mat4d> {};
 template <>
 struct Elem<zek::Color3f> : ClassElem<zek::Color3f, T_zek__Color3f> {};
+template <>
+struct Elem<zek::Color4f> : ClassElem<zek::Color4f, T_zek__Color4f> {};
+// A SharedMemorySymmetricTensor passes too (its values are copied).
+template <>
+struct Elem<zek::SymmetricTensor> : ClassElem<zek::SymmetricTensor, T_zek__SymmetricTensor> {};
 template <>
 struct Elem<zek::Variant> : ClassElem<zek::Variant, T_zek__Variant> {};
 template <>
@@ -121,10 +143,15 @@ QMFXPY_VECTOR_TYPE(double, T_std__vectorT_double_std__allocatorT_double_t_t)
 QMFXPY_VECTOR_TYPE(float, T_std__vectorT_float_std__allocatorT_float_t_t)
 QMFXPY_VECTOR_TYPE(bool, T_std__vectorT_bool_std__allocatorT_bool_t_t)
 QMFXPY_VECTOR_TYPE(zek::Str, T_std__vectorT_zek__Str_std__allocatorT_zek__Str_t_t)
+QMFXPY_VECTOR_TYPE(zek::Vec2d, T_std__vectorT_zek__Vec2d_std__allocatorT_zek__Vec2d_t_t)
+QMFXPY_VECTOR_TYPE(zek::Vec2f, T_std__vectorT_zek__Vec2f_std__allocatorT_zek__Vec2f_t_t)
 QMFXPY_VECTOR_TYPE(zek::Vec3d, T_std__vectorT_zek__Vec3d_std__allocatorT_zek__Vec3d_t_t)
 QMFXPY_VECTOR_TYPE(zek::Vec3f, T_std__vectorT_zek__Vec3f_std__allocatorT_zek__Vec3f_t_t)
 QMFXPY_VECTOR_TYPE(zek::Mat4d, T_std__vectorT_zek__Mat4d_std__allocatorT_zek__Mat4d_t_t)
 QMFXPY_VECTOR_TYPE(zek::Color3f, T_std__vectorT_zek__Color3f_std__allocatorT_zek__Color3f_t_t)
+QMFXPY_VECTOR_TYPE(zek::Color4f, T_std__vectorT_zek__Color4f_std__allocatorT_zek__Color4f_t_t)
+QMFXPY_VECTOR_TYPE(zek::SymmetricTensor,
+                   T_std__vectorT_zek__SymmetricTensor_std__allocatorT_zek__SymmetricTensor_t_t)
 QMFXPY_VECTOR_TYPE(zek::Variant, T_std__vectorT_zek__Variant_std__allocatorT_zek__Variant_t_t)
 QMFXPY_VECTOR_TYPE(zek::Image, T_std__vectorT_zek__Image_std__allocatorT_zek__Image_t_t)
 QMFXPY_VECTOR_TYPE(std::vector<unsigned int>,

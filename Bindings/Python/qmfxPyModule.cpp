@@ -125,6 +125,9 @@ const Constant s_constants[] = {
 };
 static_assert(sizeof(s_constants) / sizeof(s_constants[0]) == 71, "one constant per enumerator");
 
+// The module's constant table: it has no pointer or packed constants.
+const ConstantInfo s_constantTable[] = {{0, nullptr, nullptr, 0, TYPE_COUNT}};
+
 PyModuleDef s_moduleDef = {PyModuleDef_HEAD_INIT, "_qmfx", nullptr, -1, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 } // namespace
@@ -134,10 +137,15 @@ extern "C" __attribute__((visibility("default"))) PyObject* PyInit__qmfx()
 {
     using namespace qmfxpy;
     s_moduleDef.m_methods = methodTable().data();
+    fixMethods(s_moduleDef.m_methods, s_constantTable);
     PyObject* module = PyModule_Create2(&s_moduleDef, 1013);
     if (!module) return nullptr;
     PyObject* dict = PyModule_GetDict(module);
     registerTypes(module);
+    if (!installConstants(dict, s_constantTable)) {
+        Py_DECREF(module);
+        return nullptr;
+    }
     for (const Constant& c : s_constants) {
         PyObject* value = PyLong_FromLong(c.value);
         if (!value || PyDict_SetItemString(dict, c.name, value) < 0) {

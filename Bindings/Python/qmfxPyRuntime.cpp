@@ -126,6 +126,32 @@ TypeRecord* findInOthers(ModuleRecord* start, ModuleRecord* end, const char* nam
     return nullptr;
 }
 
+// The readable name [first, last) equals the name, blanks ignored on both sides.
+bool sameReadableName(const char* first, const char* last, const char* name)
+{
+    for (;;) {
+        while (first != last && *first == ' ') ++first;
+        while (*name == ' ') ++name;
+        if (first == last || !*name) break;
+        if (*first != *name) return false;
+        ++first;
+        ++name;
+    }
+    return first == last && !*name;
+}
+
+bool hasReadableName(const TypeRecord* t, const char* name)
+{
+    if (!t || !t->str) return false;
+    for (const char* alt = t->str;;) {
+        const char* end = std::strchr(alt, '|');
+        if (!end) end = alt + std::strlen(alt);
+        if (sameReadableName(alt, end, name)) return true;
+        if (!*end) return false;
+        alt = end + 1;
+    }
+}
+
 CastRecord* castCheck(const char* name, TypeRecord* ty)
 {
     if (!ty) return nullptr;
@@ -357,25 +383,17 @@ PyMethodDef s_proxyMethods[] = {
 
 PyTypeObject* proxyType()
 {
-    static PyTypeObject* type = [] {
-        static PyTypeObject t = [] {
-            PyTypeObject zero;
-            std::memset(&zero, 0, sizeof(zero));
-            return zero;
-        }();
-        Py_SET_REFCNT(&t, 1);
+    static PyTypeObject storage;
+    static PyTypeObject* type = staticType(storage, [](PyTypeObject& t) {
         t.tp_name = "SwigPyObject";
         t.tp_basicsize = sizeof(ProxyObject);
         t.tp_dealloc = proxyDealloc;
         t.tp_repr = proxyRepr;
         t.tp_hash = proxyHash;
-        t.tp_flags = Py_TPFLAGS_DEFAULT;
         t.tp_doc = "Swig object carries a C/C++ instance pointer";
         t.tp_richcompare = proxyRichCompare;
         t.tp_methods = s_proxyMethods;
-        if (PyType_Ready(&t) < 0) return static_cast<PyTypeObject*>(nullptr);
-        return &t;
-    }();
+    });
     return type;
 }
 
@@ -384,9 +402,41 @@ PyTypeObject* proxyType()
 static_assert(sizeof(ClassRecord) == 48, "class record layout of the shared runtime");
 static_assert(sizeof(ProxyObject) == 48, "proxy object layout of the shared runtime");
 
+PyTypeObject* staticType(PyTypeObject& storage, void (*fill)(PyTypeObject&))
+{
+    std::memset(&storage, 0, sizeof storage);
+    Py_SET_REFCNT(&storage, 1);
+    storage.tp_flags = Py_TPFLAGS_DEFAULT;
+    fill(storage);
+    return PyType_Ready(&storage) < 0 ? nullptr : &storage;
+}
+
 TypeRecord* type(TypeId id)
 {
     return s_typeInUse[id] ? s_typeInUse[id] : &s_types[id];
+}
+
+const char* readableName(TypeId id)
+{
+    return lastHumanName(&s_types[id]);
+}
+
+TypeRecord* queryType(const char* name)
+{
+    if (!name || !s_module.next) return nullptr;
+    ModuleRecord* m = &s_module;
+    do {
+        if (TypeRecord* t = findInModule(m, name)) return t;
+        m = m->next;
+    } while (m && m != &s_module);
+    m = &s_module;
+    do {
+        for (size_t i = 0; i < m->size; ++i) {
+            if (hasReadableName(m->types[i], name)) return m->types[i];
+        }
+        m = m->next;
+    } while (m && m != &s_module);
+    return nullptr;
 }
 
 PyObject* errorType(int status, bool fromArgument)

@@ -7,6 +7,7 @@
 #include <Python.h>
 
 #include <cstddef>
+#include <string>
 
 namespace qmfxpy {
 
@@ -59,6 +60,14 @@ struct ProxyObject {
     PyObject* next;
 };
 
+// A value packed by copy ("SwigPyPacked"): the bytes, their type and their count.
+struct PackedObject {
+    PyObject_HEAD
+    void* pack;
+    TypeRecord* ty;
+    size_t size;
+};
+
 enum TypeId {
 #define QMFXPY_TYPE(id, mangled, human) T_##id,
 #include "qmfxPyTypes.def"
@@ -66,8 +75,17 @@ enum TypeId {
     TYPE_COUNT
 };
 
+// A type object of the module in static storage: zeroed, given the default flags, filled
+// by `fill` and made ready. Null when it cannot be made ready.
+PyTypeObject* staticType(PyTypeObject& storage, void (*fill)(PyTypeObject&));
+
 // The record in use for a type (the shared one once the module is initialised).
 TypeRecord* type(TypeId id);
+// The type as the module's own table spells it plainly ("zek::Str *").
+const char* readableName(TypeId id);
+// The record of a type by name over every module of the shared table: by mangled name
+// first, then by any "|"-separated readable name, blanks ignored. Null when none.
+TypeRecord* queryType(const char* name);
 
 // Status of a conversion; negative values select the Python exception.
 enum Status {
@@ -105,6 +123,32 @@ bool canConvertPtr(PyObject* obj, TypeRecord* expected);
 // when there is one. A constructor's result (`made`) is the bare proxy object, which
 // the class's initialiser stores as its "this".
 PyObject* newPointerObj(void* ptr, TypeRecord* ty, bool own, bool made = false);
+
+// "_" + the bytes in hex, two lowercase digits each in memory order, + the name: how a
+// packed value or pointer is written in text.
+std::string packedText(const void* data, size_t size, const char* name);
+// A new packed object holding a copy of the bytes (a new reference, null on failure).
+PyObject* newPackedObj(const void* data, size_t size, TypeRecord* ty);
+// A packed object's bytes copied out when its type is accepted as the expected one and
+// its size is the one asked for; ERROR otherwise.
+int convertPacked(PyObject* obj, void* out, size_t size, TypeRecord* expected);
+
+// A constant of the module's constant table: a pointer (given to Python as a proxy
+// object) or a packed value (a packed object of the bytes). A null name ends the table.
+struct ConstantInfo {
+    enum Kind { POINTER = 4, BINARY = 5 };
+    int kind;
+    const char* name;
+    void* value;
+    size_t size;  // BINARY: the byte count of value
+    TypeId type;
+};
+// Replaces each "swig_ptr: <name>" of the method table's texts that names a pointer
+// constant of the table by the constant's packed pointer text ("_" + the address's
+// bytes in hex + the mangled type name); other texts stay as they are.
+void fixMethods(PyMethodDef* methods, const ConstantInfo* constants);
+// Adds the table's constants to the dictionary. False with the Python error set.
+bool installConstants(PyObject* dict, const ConstantInfo* constants);
 
 // `<Class>_swigregister` and `SWIG_PyInstanceMethod_New`.
 PyObject* registerClass(TypeId id, PyObject* args);

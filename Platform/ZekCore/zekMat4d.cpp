@@ -1,5 +1,8 @@
 #include "zekMat4d.h"
 
+#include "zekInternal.h"
+#include "zekVec3d.h"
+
 #include "qdlAssert.h"
 
 #include <algorithm>
@@ -59,6 +62,53 @@ Mat4d Mat4d::operator*(const Mat4d& other) const
         }
     }
     return product;
+}
+
+void Mat4d::setIdentity()
+{
+    *this = Mat4d();
+}
+
+void Mat4d::setZero()
+{
+    std::fill(m_v, m_v + 16, 0.0);
+}
+
+bool Mat4d::invert()
+{
+    qdl::Matrix4<double> m = internal::toQdl(*this);
+    if (!m.invert()) return false;
+    *this = internal::fromQdl(m);
+    return true;
+}
+
+bool Mat4d::isIdentity() const
+{
+    return internal::toQdl(*this).isIdentity();
+}
+
+bool Mat4d::isZero() const
+{
+    return std::all_of(m_v, m_v + 16, [](double v) { return v == 0.0; });
+}
+
+Mat4d Mat4d::fromTranslation(const Vec3d& translation)
+{
+    return internal::fromQdl(qdl::Matrix4<double>::fromTranslation(internal::toQdl(translation)));
+}
+
+Mat4d Mat4d::fromScaling(const Vec3d& factors)
+{
+    Mat4d m;
+    m.m_v[0] = factors.x();
+    m.m_v[5] = factors.y();
+    m.m_v[10] = factors.z();
+    return m;
+}
+
+Mat4d Mat4d::fromRotation(const Vec3d& axis, double angle)
+{
+    return internal::fromQdl(qdl::Matrix4<double>::fromRotation(internal::toQdl(axis), angle));
 }
 
 } // namespace zek

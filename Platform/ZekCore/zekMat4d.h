@@ -1,7 +1,14 @@
 #pragma once
-// 4x4 matrix of doubles; rows and columns 0 to 3.
+// 4x4 matrix of doubles; rows and columns 0 to 3. A point is a column on the right
+// (p' = M p), so the translation sits in column 3.
 
 namespace zek {
+
+class Vec3d;
+
+namespace internal {
+struct Mat4dAccess;
+}
 
 class Mat4d {
 public:
@@ -21,7 +28,24 @@ public:
     // The matrix product: this on the left.
     Mat4d operator*(const Mat4d& other) const;
 
+    void setIdentity();
+    void setZero();
+    // Replaces the matrix by its inverse; false, and the matrix unchanged, when the
+    // determinant is zero or not a number.
+    bool invert();
+    // Exact comparisons (-0 counts as 0, NaN as neither).
+    bool isIdentity() const;
+    bool isZero() const;
+
+    static Mat4d fromTranslation(const Vec3d& translation);
+    // The factors along x, y and z on the diagonal.
+    static Mat4d fromScaling(const Vec3d& factors);
+    // Right-handed rotation by the angle in radians about the axis (normalised here);
+    // a zero axis gives cos(angle) on the upper 3x3 diagonal and nothing else.
+    static Mat4d fromRotation(const Vec3d& axis, double angle);
+
 private:
+    friend struct internal::Mat4dAccess;
     double m_v[16];
 };
 

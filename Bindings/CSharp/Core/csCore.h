@@ -27,3 +27,27 @@
 #define CS_CORE(member) CSharp_VarnokfMorvane_##member##___
 
 CS_DECLARE_REGISTRATION(core)
+
+// Export groups written once for several classes: each macro takes a form, which in the
+// class's header declares the exports (CS_FORM_DECLARE) and in its source file defines
+// them (CS_FORM_DEFINE). A signature is given in parentheses, the body after it.
+#define CS_UNPAREN(...) __VA_ARGS__
+#define CS_FORM_DECLARE(signature, ...) CS_UNPAREN signature;
+#define CS_FORM_DEFINE(signature, ...) CS_UNPAREN signature { __VA_ARGS__ }
+
+// new_<Class>__SWIG_0 (the default), new_<Class>__SWIG_1 (the copy) and delete_<Class> of
+// a class that is not counted.
+#define CS_VALUE_CLASS_EXPORTS(Class, form)                                                           \
+    form((CS_EXPORT zek::Class* CS_CORE(new_##Class##__SWIG_0)()),                                    \
+         return cs::run({}, [] { return new zek::Class(); });)                                       \
+    form((CS_EXPORT zek::Class* CS_CORE(new_##Class##__SWIG_1)(const zek::Class* other)),             \
+         return cs::run({cs::cref(other)}, [&] { return new zek::Class(*other); });)                 \
+    form((CS_EXPORT void CS_CORE(delete_##Class)(zek::Class* self)), cs::destroy(self);)
+
+// <Class>_<Prop>_set and _get of a component reached through the reference the core's
+// accessor returns.
+#define CS_COMPONENT_EXPORTS(Class, Prop, T, accessor, form)                                          \
+    form((CS_EXPORT void CS_CORE(Class##_##Prop##_set)(zek::Class* self, T value)),                   \
+         cs::run({cs::self(self)}, [&] { self->accessor() = value; });)                              \
+    form((CS_EXPORT T CS_CORE(Class##_##Prop##_get)(zek::Class* self)),                               \
+         return cs::run({cs::self(self)}, [&] { return self->accessor(); });)

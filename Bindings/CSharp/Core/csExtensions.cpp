@@ -33,4 +33,10 @@ zek::Instance* zek_CoreComponent_initialize(const zek::InitializationOptions& op
     return cs::handOver(zek::CoreComponent::initialize(options));
 }
 
+void zek_Mat4d_multiply(zek::Mat4d* self, const zek::Mat4d& other)
+{
+    const zek::Mat4d product = *self * other;
+    *self = product;
+}
+
 } // namespace cscore

@@ -5,6 +5,7 @@
 #include "zekCoreComponent.h"
 #include "zekInitializationOptions.h"
 #include "zekInstance.h"
+#include "zekMat4d.h"
 #include "zekStr.h"
 
 namespace cscore {
@@ -21,5 +22,9 @@ zek::InitializationOptions* new_zek_InitializationOptions();
 
 // Starts the core; the instance is handed over with the count 0 (csCore.h), or null.
 zek::Instance* zek_CoreComponent_initialize(const zek::InitializationOptions& options);
+
+// The matrix becomes the core's product of itself (left) and the other (right), formed
+// in a temporary first: a matrix times itself is its square. Unchanged when that throws.
+void zek_Mat4d_multiply(zek::Mat4d* self, const zek::Mat4d& other);
 
 } // namespace cscore

@@ -114,6 +114,18 @@ std::string managedText(void* handle)
     return handle ? *static_cast<std::string*>(handle) : std::string("(null handle)");
 }
 
+OwnedVec3d makeVec3d(double x, double y, double z)
+{
+    return OwnedVec3d(CS_CORE(new_Vec3d__SWIG_2)(x, y, z));
+}
+
+std::vector<double> takeVec3d(zek::Vec3d* v)
+{
+    const OwnedVec3d owned(v);
+    if (!v) return {};
+    return {CS_CORE(Vec3d_X_get)(v), CS_CORE(Vec3d_Y_get)(v), CS_CORE(Vec3d_Z_get)(v)};
+}
+
 void StrDeleter::operator()(zek::Str* s) const
 {
     CS_CORE(delete_Str)(s);

@@ -5,6 +5,9 @@
 
 #include "CoreTestSupport.h"
 
+#include "csMat4d.h"
+#include "csVec3d.h"
+
 #include "zekStr.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +43,20 @@ void registerRuntimeRecorders();
 std::vector<Report> takeReports();
 // The text behind a handle the string callback returned.
 std::string managedText(void* handle);
+
+// An object made through the exports, freed with its delete_ export.
+template <typename T, void (*Delete)(T*)>
+struct ExportDeleter {
+    void operator()(T* object) const { Delete(object); }
+};
+template <typename T, void (*Delete)(T*)>
+using Owned = std::unique_ptr<T, ExportDeleter<T, Delete>>;
+
+using OwnedVec3d = Owned<zek::Vec3d, CS_CORE(delete_Vec3d)>;
+using OwnedMat4d = Owned<zek::Mat4d, CS_CORE(delete_Mat4d)>;
+OwnedVec3d makeVec3d(double x, double y, double z);
+// The components of a new vector result, which is then freed; empty for null.
+std::vector<double> takeVec3d(zek::Vec3d* v);
 
 // Strings made through the exports, freed with delete_Str.
 struct StrDeleter {

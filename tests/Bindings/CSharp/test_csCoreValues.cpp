@@ -6,7 +6,7 @@
 #include "csInstance.h"
 #include "csRefCountedObject.h"
 #include "csStr.h"
-#include "csStrArr.h"
+#include "csContainers.h"
 
 #include <cfloat>
 #include <functional>

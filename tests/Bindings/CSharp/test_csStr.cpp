@@ -2,7 +2,7 @@
 
 #include "csCoreComponent.h"
 #include "csStr.h"
-#include "csStrArr.h"
+#include "csContainers.h"
 
 #include <functional>
 #include <string>

@@ -1,5 +1,7 @@
 """Module initialisation, the shared type table, constants and containers."""
 
+import array
+
 import pytest
 
 from conftest import run_python
@@ -22,6 +24,10 @@ def test_type_table_is_shared_in_either_import_order(order):
         s = _qmfx.QMFxComponent_versionString()
         assert type(s) is core.Str, type(s)
         assert str(s) == "3.11.0"
+        # core values found by their readable names in the shared table
+        from zek import qmfx
+        assert qmfx.Vec2dArr([core.Vec2d(1, 2)])[0].y() == 2.0
+        assert qmfx.SymmetricTensorArr([core.SymmetricTensor(1, 2, 3, 4, 5, 6)])[0].zx() == 6.0
         # an Instance of the core module reaches QMFxComponent_initialize
         opts = core.InitializationOptions()
         opts.setFailedAssertAction(core.InitializationOptions.FAILED_ASSERT_CONTINUE)
@@ -61,6 +67,8 @@ def test_documentation_texts():
     assert _qmfx.delete_IntArr.__doc__ == "delete_IntArr(IntArr self)"
     assert _qmfx.IntArr___len__.__doc__ is None
     assert _qmfx.File_swigregister.__doc__ is None
+    # The constant table is empty: the "swig_ptr: " scan changes no text.
+    assert not [n for n in dir(_qmfx) if "swig_ptr" in (getattr(_qmfx, n).__doc__ or "")]
 
 
 def test_proxy_object_ownership_methods():
@@ -140,6 +148,28 @@ class TestVectors:
         first = m[0]
         m[0] = core.Vec3f(7, 8, 9)
         assert first.x() == 1.0
+
+    def test_two_component_colour_and_tensor_vectors(self):
+        a = qmfx.Vec2dArr([core.Vec2d(1, 2), core.Vec2d(3, 4)])
+        assert [v.x() for v in a] == [1.0, 3.0]
+        assert not hasattr(_qmfx, "Vec2dArr___eq__")
+        with pytest.raises(TypeError, match="in method 'Vec2dArr_append', argument 2"):
+            a.append(core.Vec2f(1, 2))
+        f = qmfx.Vec2fArr([core.Vec2f(0.5, 1)])
+        assert f == [core.Vec2f(0.5, 1)] and not (f == [core.Vec2f(0.5, 2)])
+        c = qmfx.Color4fArr([core.Color4f(0, 0.5, 1, 0.25)])
+        assert c[0].a() == 0.25
+        assert c == (core.Color4f(0, 0.5, 1, 0.25),) and not (c == [core.Color4f(0, 0.5, 1, 1)])
+
+        # A shared-memory tensor passes as a tensor; the list keeps a copy of its values.
+        storage = array.array("d", [1, 2, 3, 4, 5, 6])
+        shared = core.SharedMemorySymmetricTensor(storage.buffer_info()[0])
+        t = qmfx.SymmetricTensorArr([core.SymmetricTensor(), shared])
+        storage[3] = 40.0
+        assert shared.xy() == 40.0
+        assert t[1].xy() == 4.0 and t[1].trace() == 6.0
+        assert t == [core.SymmetricTensor(), core.SymmetricTensor(1, 2, 3, 4, 5, 6)]
+        del shared
 
     def test_iterators_are_bounded(self):
         v = qmfx.IntArr([1, 2, 3])

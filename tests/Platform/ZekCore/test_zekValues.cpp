@@ -1,9 +1,12 @@
 #include "CoreTestSupport.h"
 #include "zekColor3f.h"
+#include "zekColor4f.h"
 #include "zekMat4d.h"
 #include "zekPtrRef.h"
 #include "zekRefCountedObject.h"
 #include "zekVariant.h"
+#include "zekVec2d.h"
+#include "zekVec2f.h"
 #include "zekVec3d.h"
 #include "zekVec3f.h"
 
@@ -139,6 +142,26 @@ TEST_F(CoreVectorTest, ComponentsAndArithmetic)
     EXPECT_EQ(zek::UNDEFINED_VECTOR.z(), DBL_MAX);
 }
 
+TEST_F(CoreVectorTest, TwoComponentVectors)
+{
+    zek::Vec2d d(3.0, 4.0);
+    EXPECT_DOUBLE_EQ(d.length(), 5.0);
+    EXPECT_DOUBLE_EQ(zek::Vec2d::dot(d, zek::Vec2d(-1.0, 0.5)), -1.0);
+    EXPECT_TRUE(d.normalize());
+    EXPECT_DOUBLE_EQ(d.x(), 0.6);
+    EXPECT_DOUBLE_EQ(d.y(), 0.8);
+    zek::Vec2f f(0.0f, -2.0f);
+    f.x() = 1.5f;
+    EXPECT_FLOAT_EQ(zek::Vec2f::dot(f, zek::Vec2f(2.0f, 1.0f)), 1.0f);
+    EXPECT_TRUE(f.normalize());
+    EXPECT_FLOAT_EQ(f.length(), 1.0f);
+    zek::Vec2f zero;
+    EXPECT_FALSE(zero.normalize());
+    EXPECT_EQ(zero.y(), 0.0f);
+    zero.set(1.0f, 2.0f);
+    EXPECT_EQ(zero.y(), 2.0f);
+}
+
 TEST_F(CoreVectorTest, TransformAsPointOrDirection)
 {
     // 90 degrees about z, then moved by (10, 20, 30).
@@ -202,6 +225,18 @@ TEST_F(CoreVectorTest, ColourValidity)
     zek::Color3f c(0.1f, 0.2f, 0.3f);
     c.b() = 0.9f;
     EXPECT_EQ(c.b(), 0.9f);
+
+    // Opaque black by default; the alpha counts for validity too.
+    const zek::Color4f black;
+    EXPECT_EQ(black.a(), 1.0f);
+    EXPECT_TRUE(black.isValid());
+    EXPECT_TRUE(zek::Color4f(0, 1, 0.5f, 0).isValid());
+    EXPECT_FALSE(zek::Color4f(0, 0, 0, 1.5f).isValid());
+    EXPECT_FALSE(zek::Color4f(std::numeric_limits<float>::quiet_NaN(), 0, 0, 1).isValid());
+    zek::Color4f d(0.1f, 0.2f, 0.3f, 0.4f);
+    d.a() = 0.5f;
+    EXPECT_EQ(d.a(), 0.5f);
+    EXPECT_EQ(d.r(), 0.1f);
 }
 
 class CoreVariantTest : public CoreTest {};

@@ -1,7 +1,9 @@
 // A managed client of libMorvaneCore_impl: registers its callbacks (kept in static fields,
 // so that the collector never frees a delegate native code holds), raises the
 // [ThreadStatic] pending exception after each call, and walks the core road: strings,
-// a null argument, options, start-up, a reference, the version, the release.
+// a null argument, options, start-up, a reference, the version, the release, then
+// values and containers: a vector in a variant, a list of doubles filled and read in
+// one block, range errors, and the keys of a map.
 using System;
 using System.Collections.Generic;
 using System.Runtime.InteropServices;
@@ -59,6 +61,36 @@ static class Native
     [DllImport(Core, EntryPoint = P + "RefCountedObject_addRef___")] public static extern void addRef(IntPtr o);
     [DllImport(Core, EntryPoint = P + "RefCountedObject_release___")] public static extern void release(IntPtr o);
     [DllImport(Core, EntryPoint = P + "RefCountedObject_refCount___")] public static extern int refCount(IntPtr o);
+
+    [DllImport(Core, EntryPoint = P + "new_Vec3d__SWIG_2___")]
+    public static extern IntPtr new_Vec3d(double x, double y, double z);
+    [DllImport(Core, EntryPoint = P + "delete_Vec3d___")] public static extern void delete_Vec3d(IntPtr v);
+    [DllImport(Core, EntryPoint = P + "Vec3d_Y_get___")] public static extern double Vec3d_Y_get(IntPtr v);
+    [DllImport(Core, EntryPoint = P + "new_Variant__SWIG_7___")] public static extern IntPtr new_Variant(IntPtr v);
+    [DllImport(Core, EntryPoint = P + "delete_Variant___")] public static extern void delete_Variant(IntPtr v);
+    [DllImport(Core, EntryPoint = P + "Variant_getVec3d___")] public static extern IntPtr Variant_getVec3d(IntPtr v);
+    [DllImport(Core, EntryPoint = P + "Variant_Type_get___")] public static extern int Variant_Type_get(IntPtr v);
+
+    [DllImport(Core, EntryPoint = P + "new_DoubleArr__SWIG_2___")] public static extern IntPtr new_DoubleArr(int capacity);
+    [DllImport(Core, EntryPoint = P + "delete_DoubleArr___")] public static extern void delete_DoubleArr(IntPtr l);
+    [DllImport(Core, EntryPoint = P + "DoubleArr_Add___")] public static extern void DoubleArr_Add(IntPtr l, double v);
+    [DllImport(Core, EntryPoint = P + "DoubleArr_size___")] public static extern uint DoubleArr_size(IntPtr l);
+    [DllImport(Core, EntryPoint = P + "DoubleArr_getitem___")] public static extern double DoubleArr_getitem(IntPtr l, int i);
+    [DllImport(Core, EntryPoint = P + "DoubleArr_GetRange___")]
+    public static extern IntPtr DoubleArr_GetRange(IntPtr l, int index, int count);
+    [DllImport(Core, EntryPoint = P + "DoubleArr_IndexOf___")] public static extern int DoubleArr_IndexOf(IntPtr l, double v);
+
+    [DllImport(Core, EntryPoint = P + "new_StrStrMap__SWIG_0___")] public static extern IntPtr new_StrStrMap();
+    [DllImport(Core, EntryPoint = P + "delete_StrStrMap___")] public static extern void delete_StrStrMap(IntPtr m);
+    [DllImport(Core, EntryPoint = P + "StrStrMap_setitem___")]
+    public static extern void StrStrMap_setitem(IntPtr m, IntPtr key, IntPtr value);
+    [DllImport(Core, EntryPoint = P + "StrStrMap_size___")] public static extern uint StrStrMap_size(IntPtr m);
+    [DllImport(Core, EntryPoint = P + "StrStrMap_create_iterator_begin___")]
+    public static extern IntPtr StrStrMap_create_iterator_begin(IntPtr m);
+    [DllImport(Core, EntryPoint = P + "StrStrMap_get_next_key___")]
+    public static extern IntPtr StrStrMap_get_next_key(IntPtr m, IntPtr iterator);
+    [DllImport(Core, EntryPoint = P + "StrStrMap_destroy_iterator___")]
+    public static extern void StrStrMap_destroy_iterator(IntPtr m, IntPtr iterator);
 }
 
 static class Pending
@@ -207,10 +239,87 @@ static class CoreRoad
         Pending.Check();
     }
 
+    static void Values()
+    {
+        IntPtr v = Pending.Check(Native.new_Vec3d(1, 2, 3));
+        IntPtr variant = Pending.Check(Native.new_Variant(v));
+        Native.delete_Vec3d(v);
+        Pending.Check();
+        Expect(Pending.Check(Native.Variant_Type_get(variant)) == 6, "a variant of a Vec3d has type 6");
+        IntPtr back = Pending.Check(Native.Variant_getVec3d(variant));
+        Native.delete_Variant(variant);
+        Pending.Check();
+        Expect(Pending.Check(Native.Vec3d_Y_get(back)) == 2.0, "the vector outlives its variant");
+        Native.delete_Vec3d(back);
+        Pending.Check();
+
+        try {
+            Pending.Check(Native.new_Variant(IntPtr.Zero));
+            Expect(false, "a null Vec3d throws");
+        } catch (ArgumentNullException e) {
+            Expect(e.Message == "zek::Vec3d const & type is null", "the null Vec3d's message: " + e.Message);
+        }
+    }
+
+    static void Containers()
+    {
+        IntPtr list = Pending.Check(Native.new_DoubleArr(4));
+        for (int i = 0; i < 4; ++i) {
+            Native.DoubleArr_Add(list, 0.5 * i);
+            Pending.Check();
+        }
+        Expect(Pending.Check(Native.DoubleArr_size(list)) == 4, "four doubles");
+        Expect(Pending.Check(Native.DoubleArr_IndexOf(list, 1.5)) == 3, "1.5 at index 3");
+        IntPtr range = Pending.Check(Native.DoubleArr_GetRange(list, 1, 2));
+        Expect(Pending.Check(Native.DoubleArr_getitem(range, 1)) == 1.0, "GetRange copies from the index");
+        Native.delete_DoubleArr(range);
+        Pending.Check();
+        try {
+            Pending.Check(Native.DoubleArr_GetRange(list, 1, int.MaxValue));
+            Expect(false, "a range past the end throws");
+        } catch (ArgumentOutOfRangeException e) {
+            Expect(false, "an invalid range is no out-of-range report: " + e.ParamName);
+        } catch (ArgumentException e) {
+            Expect(e.Message == "invalid range" && string.IsNullOrEmpty(e.ParamName), "invalid range: " + e.Message);
+        }
+        try {
+            Pending.Check(Native.DoubleArr_getitem(list, -1));
+            Expect(false, "index -1 throws");
+        } catch (ArgumentOutOfRangeException e) {
+            Expect(e.ParamName == "index", "the parameter is index: " + e.ParamName);
+        }
+        Native.delete_DoubleArr(list);
+        Pending.Check();
+
+        IntPtr map = Pending.Check(Native.new_StrStrMap());
+        var strings = new List<IntPtr>();
+        foreach (string k in new[] {"b", "a"}) {
+            IntPtr key = Pending.Check(Native.new_Str(k));
+            strings.Add(key);
+            Native.StrStrMap_setitem(map, key, key);
+            Pending.Check();
+        }
+        IntPtr it = Pending.Check(Native.StrStrMap_create_iterator_begin(map));
+        var keys = new List<string>();
+        uint n = Pending.Check(Native.StrStrMap_size(map));
+        for (uint i = 0; i < n; ++i) keys.Add(StrText(Pending.Check(Native.StrStrMap_get_next_key(map, it))));
+        Expect(string.Join(",", keys) == "a,b", "keys in order: " + string.Join(",", keys));
+        try {
+            Pending.Check(Native.StrStrMap_get_next_key(map, it));
+            Expect(false, "a step past the last key throws");
+        } catch (ArgumentOutOfRangeException e) {
+            Expect(e.ParamName == "iterator", "past the last key: " + e.ParamName);
+        }
+        Native.StrStrMap_destroy_iterator(map, it);
+        Native.delete_StrStrMap(map);
+        foreach (IntPtr s in strings) Native.delete_Str(s);
+        Pending.Check();
+    }
+
     static int Main()
     {
         Pending.Register();
-        foreach (Action step in new Action[] {Strings, StartUp, FailedAssertion}) {
+        foreach (Action step in new Action[] {Strings, StartUp, FailedAssertion, Values, Containers}) {
             try {
                 step();
             } catch (Exception e) {

@@ -1,0 +1,148 @@
+// Times the bulk exports of libMorvaneCore_impl against the plain copies they should
+// cost: new_DoubleArr__SWIG_1, DoubleArr_AddRange (onto an empty list) and
+// DoubleArr_GetRange (the whole list) of ten million doubles against a std::vector copy
+// of the same values, and Image_getAsRgba of a 4096 x 4096 image against a memcpy of
+// its bytes into the same buffer. Each figure is the best of several runs of the
+// process's CPU time, the two sides of a ratio taken in turn.
+// Usage: csharp_bench [doubles=10000000] [image edge=4096] [runs=7]
+// Exit code 1 when a ratio passes 1.2, 2 when an export fails.
+
+#include "csContainers.h"
+#include "csImage.h"
+
+#include <time.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+namespace {
+
+double cpuSeconds()
+{
+    timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+bool benchFailed = false;
+
+void benchFailure(const char* message)
+{
+    std::fprintf(stderr, "export failed: %s\n", message ? message : "(no message)");
+    benchFailed = true;
+}
+
+void benchArgumentFailure(const char* message, const char* param)
+{
+    std::fprintf(stderr, "export failed: %s (%s)\n", message ? message : "", param ? param : "");
+    benchFailed = true;
+}
+
+void registerCallbacks()
+{
+    SWIGRegisterExceptionCallbacks_core(benchFailure, benchFailure, benchFailure, benchFailure, benchFailure,
+                                        benchFailure, benchFailure, benchFailure, benchFailure, benchFailure,
+                                        benchFailure);
+    SWIGRegisterExceptionArgumentCallbacks_core(benchArgumentFailure, benchArgumentFailure, benchArgumentFailure);
+}
+
+struct Pair {
+    const char* name;
+    std::function<void()> measured;
+    std::function<void()> baseline;
+    double measuredBest = 1e30;
+    double baselineBest = 1e30;
+};
+
+double timeOnce(const std::function<void()>& f)
+{
+    const double start = cpuSeconds();
+    f();
+    return cpuSeconds() - start;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const size_t count = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 10000000;
+    const unsigned edge = argc > 2 ? static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10)) : 4096;
+    const int runs = argc > 3 ? std::atoi(argv[3]) : 7;
+    registerCallbacks();
+
+    std::vector<double> values(count);
+    for (size_t i = 0; i < count; ++i) values[i] = 0.5 * static_cast<double>(i);
+    std::vector<double>* source = CS_CORE(new_DoubleArr__SWIG_1)(&values);
+
+    const size_t imageBytes = size_t(edge) * edge * 4;
+    std::vector<unsigned char> pixels(imageBytes);
+    for (size_t i = 0; i < imageBytes; ++i) pixels[i] = static_cast<unsigned char>(i * 7);
+    zek::Image* image = CS_CORE(new_Image__SWIG_0)();
+    CS_CORE(Image_setFromRgba)(image, pixels.data(), edge, edge);
+    std::vector<unsigned char> out(imageBytes, 1);  // touched once, reused by both sides
+
+    volatile double sink = 0;
+    // The baseline of the list exports: a new vector copied from the values.
+    const std::function<void()> vectorCopy = [&] {
+        std::vector<double>* copy = new std::vector<double>(values);
+        sink = sink + copy->back();
+        delete copy;
+    };
+    Pair pairs[] = {
+        {"new_DoubleArr__SWIG_1",
+         [&] {
+             std::vector<double>* copy = CS_CORE(new_DoubleArr__SWIG_1)(source);
+             sink = sink + copy->back();
+             CS_CORE(delete_DoubleArr)(copy);
+         },
+         vectorCopy},
+        {"DoubleArr_AddRange",
+         [&] {
+             std::vector<double>* target = CS_CORE(new_DoubleArr__SWIG_0)();
+             CS_CORE(DoubleArr_AddRange)(target, source);
+             sink = sink + target->back();
+             CS_CORE(delete_DoubleArr)(target);
+         },
+         vectorCopy},
+        {"DoubleArr_GetRange",
+         [&] {
+             std::vector<double>* range = CS_CORE(DoubleArr_GetRange)(source, 0, static_cast<int>(count));
+             sink = sink + range->back();
+             CS_CORE(delete_DoubleArr)(range);
+         },
+         vectorCopy},
+        {"Image_getAsRgba",
+         [&] {
+             CS_CORE(Image_getAsRgba)(image, out.data(), static_cast<unsigned int>(imageBytes));
+             sink = sink + out[imageBytes - 1];
+         },
+         [&] {
+             std::memcpy(out.data(), pixels.data(), imageBytes);
+             sink = sink + out[imageBytes - 1];
+         }},
+    };
+
+    for (Pair& p : pairs) {
+        for (int r = 0; r < runs; ++r) {
+            p.measuredBest = std::min(p.measuredBest, timeOnce(p.measured));
+            p.baselineBest = std::min(p.baselineBest, timeOnce(p.baseline));
+        }
+    }
+    CS_CORE(delete_Image)(image);
+    CS_CORE(delete_DoubleArr)(source);
+    if (benchFailed) return 2;
+
+    std::printf("%zu doubles, a %u x %u image, best of %d runs (CPU seconds)\n", count, edge, edge, runs);
+    bool over = false;
+    for (const Pair& p : pairs) {
+        const double ratio = p.measuredBest / p.baselineBest;
+        std::printf("%-24s %8.4f s   baseline %8.4f s   ratio %.3f%s\n", p.name, p.measuredBest, p.baselineBest, ratio,
+                    ratio > 1.2 ? "  (over 1.2)" : "");
+        over = over || ratio > 1.2;
+    }
+    return over ? 1 : 0;
+}
