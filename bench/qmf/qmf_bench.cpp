@@ -1,5 +1,6 @@
 // Reads QMF files of a generated node block (a grid of n^3 nodes with IDs)
-// through the parser (ParseFile with quick parse off, then ReadBlocks) and
+// and an element block of n^3 hexahedra with IDs on it (node indices, a
+// periodic grid; group headers) through the parser (ParseFile with quick parse off, then ReadBlocks) and
 // compares the time, measured in the same run, with reading the file's bytes
 // with fread into memory, plus BZ2_bzBuffToBuffDecompress of every
 // compressed section for the compressed file. Times are the process's CPU
@@ -7,6 +8,7 @@
 // Usage: qmf_bench [nodes per edge=100] [folder=/tmp]
 // Exit code 1 when a ratio passes 1.5; 2 when writing or reading fails.
 
+#include "QMOQMFElementBlock.h"
 #include "QMOQMFNodeBlock.h"
 #include "QMOQMFParser.h"
 #include "qdlAssert.h"
@@ -67,7 +69,21 @@ bool WriteFile(const std::string& sPath, bool bCompressed, int iPerEdge)
     }
     QMFNodeBlock block(&parser, 1);
     block.SetNodes(afXYZ.data(), n, aiIDs.data());
-    return block.WriteBlock() && parser.CloseOutputFile();
+    // The hexahedron of cell (i, j, k), its corners wrapping round the grid.
+    std::vector<int> aiConnects(8 * static_cast<size_t>(n));
+    const int aiCorner[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+    for (int e = 0; e < n; ++e) {
+        const int i = e % iPerEdge, j = e / iPerEdge % iPerEdge, k = e / iPerEdge / iPerEdge;
+        for (int c = 0; c < 8; ++c)
+            aiConnects[8 * static_cast<size_t>(e) + c] = (i + aiCorner[c][0]) % iPerEdge +
+                                                          iPerEdge * ((j + aiCorner[c][1]) % iPerEdge) +
+                                                          iPerEdge * iPerEdge * ((k + aiCorner[c][2]) % iPerEdge);
+    }
+    QMFElementBlock elements(&parser, 1);
+    elements.SetNodeBlockID(1);
+    elements.SetNodeMapping(QMF_NODE_MAPPING_INDICES);
+    if (!elements.AddElements(QMFEM_HEXAHEDRONS, aiConnects.data(), n, aiIDs.data())) return false;
+    return block.WriteBlock() && elements.WriteBlock() && parser.CloseOutputFile();
 }
 
 // The file's bytes, read with fread into memory allocated for them (not
@@ -122,8 +138,11 @@ bool ParseAndRead(const std::string& sPath, int iExpectedNodes)
     parser.SetQuickParse(false);
     if (!parser.ParseFile() || !parser.ReadBlocks()) return false;
     QMFNodeBlock* pNodes = dynamic_cast<QMFNodeBlock*>(parser.GetBlock(QMF_NODES, 1));
-    return pNodes && pNodes->GetNumItems() == iExpectedNodes && pNodes->GetNodeIndex(iExpectedNodes) ==
-                                                                    iExpectedNodes - 1;
+    QMFElementBlock* pElements = dynamic_cast<QMFElementBlock*>(parser.GetBlock(QMF_ELEMENTS, 1));
+    return pNodes && pNodes->GetNumItems() == iExpectedNodes &&
+           pNodes->GetNodeIndex(iExpectedNodes) == iExpectedNodes - 1 && pElements &&
+           pElements->GetNumElements() == iExpectedNodes && pElements->GetElementID(iExpectedNodes - 1) == iExpectedNodes &&
+           pElements->GetElementGroup(0)->aiConnects[1] == 1;
 }
 
 } // namespace
@@ -154,8 +173,8 @@ int main(int argc, char** argv)
         const double dParser = Best([&] { return ParseAndRead(sPath, iNodes); });
         const double dBase = dFread + dDecompress;
         const double dRatio = dParser / dBase;
-        std::printf("%s, %d nodes with IDs, %.1f MB: ParseFile+ReadBlocks %.4f s, fread %.4f s", 
-                    bCompressed ? "compressed" : "uncompressed", iNodes, iSize / 1e6, dParser, dFread);
+        std::printf("%s, %d nodes and %d hexahedra with IDs, %.1f MB: ParseFile+ReadBlocks %.4f s, fread %.4f s",
+                    bCompressed ? "compressed" : "uncompressed", iNodes, iNodes, iSize / 1e6, dParser, dFread);
         if (bCompressed) std::printf(" + bzip2 decompress %.4f s", dDecompress);
         std::printf(": ratio %.3f (limit %.2f)\n", dRatio, kLimit);
         if (dRatio > kLimit) iResult = 1;

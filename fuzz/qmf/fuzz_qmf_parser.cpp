@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -95,6 +96,70 @@ void QMFFuzzOneFile(const std::string& sPath)
     }
 }
 
+// A binary block: its binary ID, ID, header words after the two sizes and
+// section words, framed.
+void QMFFuzzBlock(std::vector<int>* paiWords, int iBinaryID, int iID, const std::vector<int>& aiHeader,
+                  const std::vector<int>& aiSection)
+{
+    paiWords->insert(paiWords->end(), {iBinaryID, iID, 8 + 4 * static_cast<int>(aiHeader.size()),
+                                       4 * static_cast<int>(aiSection.size())});
+    paiWords->insert(paiWords->end(), aiHeader.begin(), aiHeader.end());
+    paiWords->insert(paiWords->end(), aiSection.begin(), aiSection.end());
+    paiWords->push_back(-999);
+}
+
+std::string QMFFuzzBytes(const std::vector<int>& aiWords)
+{
+    return std::string(reinterpret_cast<const char*>(aiWords.data()), aiWords.size() * sizeof(int));
+}
+
+// The header words of an element or face-set block after the node block ID:
+// a 20-word text "part", no colour, then the given words.
+std::vector<int> QMFFuzzPartHeader(const std::vector<int>& aiRest)
+{
+    std::vector<int> ai = {1, 0x74726170};
+    ai.insert(ai.end(), 19, 0);
+    ai.insert(ai.end(), 3, -1082130432);  // -1.0f
+    ai.insert(ai.end(), aiRest.begin(), aiRest.end());
+    return ai;
+}
+
+// Older and longer record forms the writer does not make.
+std::string QMFFuzzOldForms()
+{
+    std::vector<int> ai = {231272, -160871, 251271, 1};
+    QMFFuzzBlock(&ai, 1001, 1, {0, 4}, {0, 0, 0, 0x3f800000, 0, 0, 0, 0x3f800000, 0, 0, 0, 0x3f800000});
+    // Elements: a 112-byte header (groups of 8 bytes), and one with a 24-byte group header.
+    QMFFuzzBlock(&ai, 1007, 1, QMFFuzzPartHeader({0, 2}), {1, 1, 1, 2, 5, 1, 1, 2, 3, 4});
+    QMFFuzzBlock(&ai, 1007, 2, QMFFuzzPartHeader({1, 1, 1, 7, 0}), {24, 20, 1, 3, 4, 0, 7, 1, 2, 3, 4, 5});
+    // A face set with a 116-byte header.
+    QMFFuzzBlock(&ai, 1006, 1, QMFFuzzPartHeader({1, 2, 5}), {8, 1, 2, -3, 9, 4, -1});
+    // Cross sections: an old 12-byte record header and a 24-byte one.
+    QMFFuzzBlock(&ai, 1028, 1, {2}, {12, 1, 2, 0x3f000000, 0x3e000000, 24, 0, 0, 3, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                     0x3f800000, 0, 0});
+    // State records of 100 and 120 bytes.
+    std::vector<int> aiStates = {100, 0, 1, 1, 0x74617473};
+    aiStates.insert(aiStates.end(), 19, 0);
+    aiStates.push_back(0x3f000000);
+    aiStates.insert(aiStates.end(), {120, 0, 2, 2, 0});
+    aiStates.insert(aiStates.end(), 19, 0);
+    aiStates.insert(aiStates.end(), {0, 1, 1, 1, 7, 7});
+    QMFFuzzBlock(&ai, 1031, 1, {2}, aiStates);
+    // A set with a 16-byte list header and an empty list; element properties with a 100-byte header.
+    std::vector<int> aiSet = {3, 0x20746573};
+    aiSet.insert(aiSet.end(), 19, 0);
+    aiSet.insert(aiSet.end(), {4, 0, 2, 1, 0});
+    QMFFuzzBlock(&ai, 1033, 1, aiSet, {16, 1, 2, 99, 1, 2, 12, 2, 0});
+    std::vector<int> aiProps = {2, 1};
+    aiProps.insert(aiProps.end(), 20, 0);
+    aiProps.push_back(5);
+    QMFFuzzBlock(&ai, 1035, 1, aiProps, {4, 5});
+    QMFFuzzBlock(&ai, 1029, 1, {1}, {0, 0, 0x3f800000});
+    // A colour frame: skipped as an unknown block.
+    QMFFuzzBlock(&ai, 1003, 1, {}, {1, 2, 3});
+    return QMFFuzzBytes(ai);
+}
+
 } // namespace
 
 namespace qmfxfuzz {
@@ -115,6 +180,17 @@ Seeds FuzzSeeds()
     const int aiWords[] = {231272, -160871, 251271, 2, 4, 1, 1040, 6, 12, 4, 5, 0x61746164, -999,
                            1018, 7, 8, 8, -1, 0x61746164, -999};
     seeds.emplace_back("binary-unknown.qmf", std::string(reinterpret_cast<const char*>(aiWords), sizeof(aiWords)));
+    seeds.emplace_back("binary-old-forms.qmf", QMFFuzzOldForms());
+    // ASCII forms the writer does not make.
+    seeds.emplace_back("ascii-model.qmf",
+                       "*QMF-1.00\n*NODES 1\n0 0 0\n1 0 0\n1 1 0\n*COLORS 1\n255 0 0\n%FLOAT_COLORS\n1 1 0\n"
+                       "*MATERIALS 1\n%EMISSIVE 1,0,0\n*DESCRIPTION 1\n%BEGIN\nText\n%END\n"
+                       "*ELEMENTS 1\n%NODES #1\n%DESCRIPTION #1\n%COLORS 1 0 0\n1 2 3 1 2 3 1 2\n%TRIANGLES\n"
+                       "%CROSSECTIONS #1\n1 2 3\n%DIRECTIONS #1\n3 2 1\n*INDEXEDFACESET 1\n%NODES #1\n%WITH_ID\n"
+                       "4 1 2 -3\n*CROSSECTIONS 1\n%TYPE bar\n1 2 3 4\n%OFFSETS_YZ\n1 2\n%ECCENTRICITIES\n"
+                       "1 0 0 0 1 0\n*DIRECTIONS 1\n1 0 0\n*TARVINSTATEINFO 1\n%STATE_ID -1\n%STEP 3\n"
+                       "%REF_LOADCASE\n%GROUP\n%PARENT 0\n*SET 1\n%BLOCK #1\n1\n%TOTAL_NUM_ITEMS 2\n2\n"
+                       "*ELEMENTPROPERTIES 1\n%ELEMENTS #1\n3 x\n4\n5\n");
     return seeds;
 }
 

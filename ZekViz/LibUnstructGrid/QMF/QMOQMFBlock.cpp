@@ -78,6 +78,12 @@ int QMFBlock::ParseBlockReference(const QMString& sLine)
     return sNumber.AsInt(0);
 }
 
+bool QMFBlock::CheckAsciiForm()
+{
+    if (m_pParser && m_pParser->IsAsciiFile()) return true;
+    return ReportError(QMString(L"Block has no binary form."), QDL_CODE_LOCATION);
+}
+
 bool QMFBlock::WriteBlockHeader()
 {
     QDL_ASSERT(m_pParser);

@@ -26,6 +26,7 @@
 #include "qdlCodeLocation.h"
 #include "qdlLog.h"
 
+#include <algorithm>
 #include <cstdint>
 
 class QMFBlock {
@@ -84,11 +85,50 @@ protected:
     static QMString GetQuotedString(const QMString& sLine);
     // The integer after the first '#', up to the next '#'; 0 without one.
     static int ParseBlockReference(const QMString& sLine);
+    // Blocks with an ASCII form only: true in an ASCII file; in a binary one
+    // reports "Block has no binary form." and gives false, so the block
+    // reads and writes nothing there.
+    bool CheckAsciiForm();
 
     // -- Data sections ------------------------------------------------------
     // Read pass: positions the input at the block's first data item. Binary:
     // checks the header size again and the data size against the parse pass's.
     bool SkipHeader();
+    // Read pass, binary: SkipHeader, then the data section loaded and open
+    // while read() runs, and closed whatever it gives. Logs "Error reading
+    // start of data block" when the section cannot be loaded.
+    template <class READ>
+    bool ReadInDataSection(READ read)
+    {
+        if (!SkipHeader() || !StartDataSection()) return false;
+        const bool bOk = read();
+        m_pParser->FinishReadDataBlock();
+        return bOk;
+    }
+    // StartReadDataBlock of m_iDataSize, logging its failure.
+    bool StartDataSection();
+    // Binary: iNumItems items of iItemWords 4-byte words, checked against
+    // what the source holds ("Item count exceeds the data section."), then
+    // handed to decode(bytes, first item, items) in chunks of about a
+    // megabyte, so a section read from the file needs no buffer of its size.
+    // False at the first chunk decode refuses or that cannot be read.
+    template <class DECODE>
+    bool ReadItemChunks(int iNumItems, int iItemWords, DECODE decode)
+    {
+        const std::int64_t llItemBytes = 4 * static_cast<std::int64_t>(iItemWords);
+        if (iNumItems < 0 || llItemBytes * iNumItems > m_pParser->GetBytesLeft()) return ReportItemsExceed();
+        const int iChunk = llItemBytes > 0 ? static_cast<int>(std::max<std::int64_t>(1, (1 << 20) / llItemBytes))
+                                           : iNumItems;
+        for (int iFirst = 0; iFirst < iNumItems || (iNumItems == 0 && iFirst == 0);) {
+            const int n = std::min(iChunk, iNumItems - iFirst);
+            const unsigned char* p = m_pParser->ReadDataBytes(llItemBytes * n);
+            if (!p || !decode(p, iFirst, n)) return false;
+            iFirst += n;
+            if (n == 0) break;
+        }
+        return true;
+    }
+    bool ReportItemsExceed();
     // Parse pass, binary: skips the data section (within the file), checks
     // the end marker and stores m_iDataSize. With pllLoadedSize: the bytes
     // StartReadDataBlock will give for it (in a compressed file the declared
@@ -137,9 +177,6 @@ protected:
 private:
     // The common checks of the item readers: parsed, items there.
     bool CheckCanRead(int iNumItems, int iNumValues, bool bIntArrayForm);
-    // The bytes of iNumItems binary items of iItemWords 4-byte words, checked
-    // against what the source holds.
-    const unsigned char* ReadItemBytes(int iNumItems, int iItemWords);
     // Binary items of [ID] and iNumValues 4-byte values (ints or floats).
     bool ReadBinaryItems(void* pValues, int iNumValues, int iNumItems, int* piIDs);
     // The next data line of an item (false at a read failure).

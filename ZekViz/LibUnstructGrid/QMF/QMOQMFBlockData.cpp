@@ -137,6 +137,13 @@ bool QMFBlock::SkipHeader()
     return m_pParser->SkipBytes(iHeaderSize - 8);
 }
 
+bool QMFBlock::StartDataSection()
+{
+    if (m_pParser && m_pParser->StartReadDataBlock(m_iDataSize)) return true;
+    QDL_LOG_ERROR(m_logger.p(), qdl::String("Error reading start of data block"));
+    return false;
+}
+
 bool QMFBlock::SkipDataSection(int iDataSize, std::int64_t* pllLoadedSize)
 {
     if (!m_pParser || m_pParser->IsAsciiFile()) return false;
@@ -193,25 +200,23 @@ bool QMFBlock::CheckCanRead(int iNumItems, int iNumValues, bool bIntArrayForm)
     return m_pParser && iNumValues >= 0;
 }
 
-const unsigned char* QMFBlock::ReadItemBytes(int iNumItems, int iItemWords)
-{
-    const std::int64_t llBytes = static_cast<std::int64_t>(iNumItems) * iItemWords * 4;
-    if (llBytes > m_pParser->GetBytesLeft()) {
-        ReportError(QMString(QMF_MSG_ITEMS_EXCEED), QDL_CODE_LOCATION);
-        return nullptr;
-    }
-    return m_pParser->ReadDataBytes(llBytes);
-}
+bool QMFBlock::ReportItemsExceed() { return ReportError(QMString(QMF_MSG_ITEMS_EXCEED), QDL_CODE_LOCATION); }
 
 bool QMFBlock::ReadItemLine(QMString* psLine) { return m_pParser->ReadLine(psLine); }
 
 bool QMFBlock::ReadBinaryItems(void* pValues, int iNumValues, int iNumItems, int* piIDs)
 {
-    const unsigned char* p = ReadItemBytes(iNumItems, iNumValues + (piIDs ? 1 : 0));
-    if (!p) return false;
-    if (m_pParser->IsByteSwapped()) QMFDecodeItems<true>(p, iNumItems, iNumValues, pValues, piIDs);
-    else QMFDecodeItems<false>(p, iNumItems, iNumValues, pValues, piIDs);
-    return true;
+    const bool bSwap = m_pParser->IsByteSwapped();
+    unsigned char* pubValues = static_cast<unsigned char*>(pValues);
+    const size_t iValueBytes = static_cast<size_t>(iNumValues) * 4;
+    return ReadItemChunks(iNumItems, iNumValues + (piIDs ? 1 : 0), [=](const unsigned char* p, int iFirst, int n) {
+        if (n == 0) return true;
+        unsigned char* pDst = pubValues + static_cast<size_t>(iFirst) * iValueBytes;
+        int* piDstIDs = piIDs ? piIDs + iFirst : nullptr;
+        if (bSwap) QMFDecodeItems<true>(p, n, iNumValues, pDst, piDstIDs);
+        else QMFDecodeItems<false>(p, n, iNumValues, pDst, piDstIDs);
+        return true;
+    });
 }
 
 bool QMFBlock::ReadData(int* piValues, int iNumValues, int iNumItems, int* piIDs)
@@ -334,11 +339,16 @@ bool QMFBlock::ReadVectorItems(int* piIDs, QMVector* pVectors1, QMVector* pVecto
 {
     if (!m_pParser->IsAsciiFile()) {
         const int iWords = (piIDs ? 1 : 0) + 3 + (pVectors2 ? 3 : 0) + (pfValues ? 1 : 0);
-        const unsigned char* p = ReadItemBytes(iNumItems, iWords);
-        if (!p) return false;
-        if (m_pParser->IsByteSwapped()) QMFDecodeVectorItems<true>(p, iNumItems, piIDs, pVectors1, pVectors2, pfValues);
-        else QMFDecodeVectorItems<false>(p, iNumItems, piIDs, pVectors1, pVectors2, pfValues);
-        return true;
+        const bool bSwap = m_pParser->IsByteSwapped();
+        return ReadItemChunks(iNumItems, iWords, [=](const unsigned char* p, int i, int n) {
+            if (n == 0) return true;
+            int* piIDsAt = piIDs ? piIDs + i : nullptr;
+            QMVector* pVectors2At = pVectors2 ? pVectors2 + i : nullptr;
+            float* pfValuesAt = pfValues ? pfValues + i : nullptr;
+            if (bSwap) QMFDecodeVectorItems<true>(p, n, piIDsAt, pVectors1 + i, pVectors2At, pfValuesAt);
+            else QMFDecodeVectorItems<false>(p, n, piIDsAt, pVectors1 + i, pVectors2At, pfValuesAt);
+            return true;
+        });
     }
     QMString sLine;
     for (int i = 0; i < iNumItems; ++i) {

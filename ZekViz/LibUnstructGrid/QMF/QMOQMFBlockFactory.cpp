@@ -12,16 +12,22 @@ bool QMFCanHaveBlockClass(int type)
            type != QMF_UNKNOWN;
 }
 
-// Built on first use, so registrations from static initialisers of any order find it.
+// Built on first use, so registrations from static initialisers of any order find them.
 QMFBlockCreator* QMFBlockCreators()
 {
     static QMFBlockCreator s_apCreators[QMF_NUM_BLOCK_TYPES] = {};
     return s_apCreators;
 }
 
+bool* QMFBlockTextOnlyFlags()
+{
+    static bool s_abTextOnly[QMF_NUM_BLOCK_TYPES] = {};
+    return s_abTextOnly;
+}
+
 } // namespace
 
-QMFBlockCreator QMFRegisterBlockClass(QMFBlockType type, QMFBlockCreator pCreator)
+QMFBlockCreator QMFRegisterBlockClass(QMFBlockType type, QMFBlockCreator pCreator, bool bBinaryForm)
 {
     if (!QMFCanHaveBlockClass(type)) {
         QDL_FAIL_MSG("Block type cannot have a block class");
@@ -29,10 +35,16 @@ QMFBlockCreator QMFRegisterBlockClass(QMFBlockType type, QMFBlockCreator pCreato
     }
     const QMFBlockCreator pOld = QMFBlockCreators()[type];
     QMFBlockCreators()[type] = pCreator;
+    QMFBlockTextOnlyFlags()[type] = pCreator && !bBinaryForm;
     return pOld;
 }
 
 QMFBlockCreator QMFGetBlockCreator(QMFBlockType type)
 {
     return QMFCanHaveBlockClass(type) ? QMFBlockCreators()[type] : nullptr;
+}
+
+bool QMFBlockHasBinaryForm(QMFBlockType type)
+{
+    return !QMFCanHaveBlockClass(type) || !QMFBlockTextOnlyFlags()[type];
 }

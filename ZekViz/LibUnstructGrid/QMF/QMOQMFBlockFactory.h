@@ -15,12 +15,17 @@ class QMFParser;
 typedef QMFBlock* (*QMFBlockCreator)(QMFParser* pParser, QMFBlockType type, int iID);
 
 // Makes pCreator (null: none) the creator of the type and returns the one it
-// replaces. The types 1, 24, 36 and values outside 0 to 36 cannot have a
-// class: reported ("Block type cannot have a block class"), nothing changes, null.
-QMFBlockCreator QMFRegisterBlockClass(QMFBlockType type, QMFBlockCreator pCreator);
+// replaces. bBinaryForm false: the class has an ASCII form only, and the
+// parser skips the type's frames in a binary file as unknown blocks. The
+// types 1, 24, 36 and values outside 0 to 36 cannot have a class: reported
+// ("Block type cannot have a block class"), nothing changes, null.
+QMFBlockCreator QMFRegisterBlockClass(QMFBlockType type, QMFBlockCreator pCreator, bool bBinaryForm = true);
 
 // The creator of the type, or null.
 QMFBlockCreator QMFGetBlockCreator(QMFBlockType type);
+
+// False only for a type whose registered class has no binary form.
+bool QMFBlockHasBinaryForm(QMFBlockType type);
 
 template <class BLOCK>
 QMFBlock* QMFNewBlock(QMFParser* pParser, QMFBlockType, int iID)
@@ -37,3 +42,10 @@ QMFBlock* QMFNewBlock(QMFParser* pParser, QMFBlockType, int iID)
 
 // In the source file of a block class: BLOCK (constructed with (parser, ID)) for TYPE.
 #define QMF_REGISTER_BLOCK_CLASS(BLOCK, TYPE) QMF_REGISTER_BLOCK_CREATOR(BLOCK##TYPE, TYPE, &QMFNewBlock<BLOCK>)
+
+// The same for a class with an ASCII form only.
+#define QMF_REGISTER_TEXT_BLOCK_CLASS(BLOCK, TYPE)                                          \
+    namespace {                                                                          \
+    const bool s_bQMFRegistered##BLOCK##TYPE =                                           \
+        (QMFRegisterBlockClass((TYPE), &QMFNewBlock<BLOCK>, false), true);               \
+    }

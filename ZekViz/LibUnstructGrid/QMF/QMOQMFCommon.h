@@ -10,6 +10,8 @@
 #include "QMOString.h"
 
 #include <cfloat>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 // The 37 block types; the value indexes the keyword table.
@@ -117,6 +119,23 @@ int QMFFileCodeFromNodeMapping(int iMapping);
 // "Unhandled cross section binary id" / "Unhandled cross section type" and give -999.
 int QMFCrossSectionTypeFromBinaryID(int iBinaryID);
 int QMFBinaryIDFromCrossSectionType(int iType);
+
+// The 4-byte word at p of a file's data, in this platform's order when
+// bSwap says the file has the other one.
+inline std::uint32_t QMFWordAt(const unsigned char* p, bool bSwap)
+{
+    std::uint32_t u;
+    std::memcpy(&u, p, 4);
+    return bSwap ? __builtin_bswap32(u) : u;
+}
+inline int QMFIntAt(const unsigned char* p, bool bSwap) { return static_cast<int>(QMFWordAt(p, bSwap)); }
+inline float QMFFloatAt(const unsigned char* p, bool bSwap)
+{
+    const std::uint32_t u = QMFWordAt(p, bSwap);
+    float f;
+    std::memcpy(&f, &u, 4);
+    return f;
+}
 
 // The float a file stores for a double: IEEE rounding, with values beyond the
 // float range as infinities (a plain conversion would be undefined there).

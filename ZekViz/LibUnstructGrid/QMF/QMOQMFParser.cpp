@@ -27,6 +27,10 @@ QMFParser::QMFParser(const QMString& sFileName)
       m_bQuickParse(true),
       m_bInDataBlock(false),
       m_iDataBlockPos(0),
+      m_bSectionInFile(false),
+      m_llSectionSize(0),
+      m_llSectionLeft(0),
+      m_llSectionEnd(0),
       m_iUncompressedSize(0),
       m_bCompressed(false),
       m_logger(qdl::LogManager::instance()->logger(qdl::String("zek.qdl.unstruct.qmf")))
@@ -58,6 +62,7 @@ void QMFParser::Reset()
     m_iNumBytesRead = 0;
     m_bInDataBlock = false;
     m_iDataBlockPos = 0;
+    m_bSectionInFile = false;
     m_aubDataBlock.Free();
     m_aubScratch.Free();
     m_tsReadingDataBlock = qdl::TriState::TS_UNDEFINED;
@@ -137,8 +142,14 @@ std::int64_t QMFParser::GetInputFileLength() const
     return static_cast<std::int64_t>(st.st_size);
 }
 
+int QMFParser::GetDataBlockSize() const
+{
+    return m_bSectionInFile ? static_cast<int>(m_llSectionSize) : m_aubDataBlock.GetNumItems();
+}
+
 std::int64_t QMFParser::GetBytesLeft() const
 {
+    if (m_bInDataBlock && m_bSectionInFile) return m_llSectionLeft;
     if (m_bInDataBlock) return static_cast<std::int64_t>(m_aubDataBlock.GetNumItems()) - m_iDataBlockPos;
     QMFFilePos pos = 0;
     if (!GetFilePosition(&pos)) return 0;
@@ -150,10 +161,11 @@ bool QMFParser::SkipBytes(std::int64_t llNumBytes)
 {
     if (llNumBytes == 0) return true;
     if (llNumBytes < 0 || llNumBytes > GetBytesLeft()) return false;
-    if (m_bInDataBlock) {
+    if (m_bInDataBlock && !m_bSectionInFile) {
         m_iDataBlockPos += static_cast<int>(llNumBytes);
         return true;
     }
+    if (m_bInDataBlock) m_llSectionLeft -= llNumBytes;
     QMFFilePos pos = 0;
     return GetFilePosition(&pos) && fseeko(m_pInFile, static_cast<off_t>(pos + llNumBytes), SEEK_SET) == 0;
 }

@@ -79,7 +79,8 @@ public:
     // The input file has the other byte order.
     bool IsByteSwapped() const { return m_bSwapBytes; }
     bool InDataBlock() const { return m_bInDataBlock; }
-    int GetDataBlockSize() const { return m_aubDataBlock.GetNumItems(); }
+    // Bytes of the open data block.
+    int GetDataBlockSize() const;
     void ResetNumBytesRead() { m_iNumBytesRead = 0; }
     int GetNumBytesRead() const { return m_iNumBytesRead; }
 
@@ -158,11 +159,14 @@ public:
     // the next read). Null, with the message of ReadBytes, when they are not there.
     const unsigned char* ReadDataBytes(std::int64_t llNumBytes);
 
-    // Loads a block's data section (its data size as read from the header
-    // record) into the buffer, decompressing it in a compressed file, and
-    // opens the data block; *piSize: the bytes it holds. In an ASCII file it
-    // does nothing and succeeds.
+    // Opens a block's data section (its data size as read from the header
+    // record) as the data block; *piSize: the bytes it holds. A compressed
+    // section is loaded into the buffer and decompressed; an uncompressed one
+    // is read from the file as the block's reads ask for it, never past its
+    // end, so no buffer of its size is needed. In an ASCII file it does
+    // nothing and succeeds.
     bool StartReadDataBlock(int iDataSize, int* piSize = nullptr);
+    // Closes it; the input then stands after the section.
     void FinishReadDataBlock();
 
     // -- Output files -------------------------------------------------------
@@ -248,6 +252,12 @@ private:
     QMUbyteArray m_aubDataBlock;
     bool m_bInDataBlock;
     int m_iDataBlockPos;
+    // The open data block of an uncompressed file, read from the file: its
+    // size, the bytes left in it and where it ends.
+    bool m_bSectionInFile;
+    std::int64_t m_llSectionSize;
+    std::int64_t m_llSectionLeft;
+    QMFFilePos m_llSectionEnd;
     int m_iUncompressedSize;
     qdl::TriState m_tsReadingDataBlock;
     bool m_bCompressed;

@@ -99,9 +99,18 @@ bool QMFParser::ReadFromFileOrEOF(void* pBuffer, int iNumBytes, bool* pbEOF)
 
 const unsigned char* QMFParser::TakeFromDataBlock(std::int64_t llNumBytes)
 {
+    static const unsigned char s_ubNothing = 0;
+    if (m_bSectionInFile) {
+        // From the file, into the scratch buffer, within the section.
+        if (llNumBytes < 0 || llNumBytes > m_llSectionLeft || llNumBytes >= INT_MAX) return nullptr;
+        if (llNumBytes == 0) return &s_ubNothing;
+        if (m_aubScratch.GetNumAllocated() < llNumBytes) m_aubScratch.Alloc(static_cast<int>(llNumBytes), -1, true);
+        if (!ReadFromFile(m_aubScratch.GetDataPointer(), llNumBytes)) return nullptr;
+        m_llSectionLeft -= llNumBytes;
+        return m_aubScratch.GetDataPointer();
+    }
     if (llNumBytes < 0 || llNumBytes > static_cast<std::int64_t>(m_aubDataBlock.GetNumItems()) - m_iDataBlockPos)
         return nullptr;
-    static const unsigned char s_ubNothing = 0;
     const unsigned char* p = llNumBytes == 0 ? &s_ubNothing : m_aubDataBlock.GetDataPointer() + m_iDataBlockPos;
     m_iDataBlockPos += static_cast<int>(llNumBytes);
     return p;
@@ -254,8 +263,11 @@ bool QMFParser::StartReadDataBlock(int iDataSize, int* piSize)
             if (iDataSize == 0) {
                 // An empty data block: reads from it fail instead of reaching the file.
             } else if (!m_bCompressed) {
-                m_aubDataBlock.Alloc(iDataSize, -1, true);
-                bOk = ReadFromFile(m_aubDataBlock.GetDataPointer(), iDataSize);
+                QMFFilePos pos = 0;
+                bOk = GetFilePosition(&pos);
+                m_bSectionInFile = bOk;
+                m_llSectionSize = m_llSectionLeft = iDataSize;
+                m_llSectionEnd = pos + iDataSize;
                 iSize = iDataSize;
             } else {
                 bOk = LoadCompressedSection(iDataSize, &iSize);
@@ -324,4 +336,9 @@ void QMFParser::FinishReadDataBlock()
     m_aubDataBlock.Free();
     m_iDataBlockPos = 0;
     m_tsReadingDataBlock = qdl::TriState::TS_UNDEFINED;
+    if (m_bSectionInFile) {
+        m_bSectionInFile = false;
+        // Past what the block did not read, as after a loaded section.
+        SetFilePosition(m_llSectionEnd);
+    }
 }

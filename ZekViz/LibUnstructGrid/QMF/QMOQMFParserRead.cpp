@@ -7,6 +7,7 @@
 #include "QMOProgress.h"
 #include "QMOQMFBlock.h"
 #include "QMOQMFBlockDB.h"
+#include "QMOQMFBlockFactory.h"
 #include "QMOSort.h"
 #include "qdlAssert.h"
 #include "qdlFile.h"
@@ -332,8 +333,10 @@ bool QMFParser::FindNextBinaryBlock(QMFBlockType* pType, int* piID, bool* pbEOF)
                                             .arg(QMF_LAST_BINARY_ID));
             return false;
         }
-        if (*pType == QMF_UNKNOWN) {
+        // Blocks of a class without a binary form are skipped like unknown ones.
+        if (*pType == QMF_UNKNOWN || !QMFBlockHasBinaryForm(*pType)) {
             if (!SkipUnknownBinaryBlock(iValue)) return false;
+            *pType = QMF_UNKNOWN;
             continue;
         }
         if (!ReadOneInt(piID)) return false;

@@ -9,8 +9,9 @@ twin of a binary file in the other byte order (ints and floats reversed, raw
 text fields unchanged, compressed sections compressed again).
 
 A block type's layout is one entry of LAYOUTS: the struct format of its
-header fields after the two size ints, and how its data section decodes and
-swaps.
+header fields after the two size ints (80-byte text fields as "80s", never
+swapped), and how its data section decodes and swaps (from the file's
+order).
 """
 
 import bz2
@@ -69,12 +70,251 @@ class NodeLayout:
         return {"with_id": with_id == 1, "nodes": nodes}
 
     @staticmethod
-    def swap_payload(payload, fields):
+    def swap_payload(payload, fields, order):
+        return swap_words(payload)
+
+
+def words(block, order, fmt="i"):
+    """The payload as a list of 4-byte ints (or floats)."""
+    if len(block.payload) % 4:
+        raise LayoutError("section of %d bytes is no list of words" % len(block.payload))
+    return list(struct.unpack(order + "%d%s" % (len(block.payload) // 4, fmt), block.payload))
+
+
+def text(raw):
+    """An 80-byte text field: the text up to the first zero byte."""
+    return raw.split(b"\0", 1)[0].decode("utf-8")
+
+
+# Nodes per element of the element file codes (1 to 21); other codes: none.
+ELEMENT_NODES = {1: 2, 2: 3, 3: 3, 4: 6, 5: 4, 6: 8, 7: 4, 8: 10, 9: 8, 10: 20, 11: 6, 12: 15, 13: 8, 14: 8,
+                 15: 4, 16: 4, 17: 2, 18: 1, 19: 9, 20: 5, 21: 13}
+
+PART_HEADER = "i80s3fiiiii"
+
+
+def part_header(fields):
+    node_block, name, r, g, b, with_ids, count1, count2, part_id, mapping = fields
+    return {"node_block": node_block, "name": text(name), "color": (r, g, b), "with_ids": with_ids == 1,
+            "part_id": part_id, "mapping": mapping}, count1, count2
+
+
+class ElementLayout:
+    """*ELEMENTS: part header {.., groups, group headers, ..}; per group a
+    header {20, code, elements, cross sections, directions} (or {code,
+    elements}), then per element [ID] and its node references."""
+    header = PART_HEADER
+
+    @staticmethod
+    def decode(block, order):
+        result, num_groups, group_headers = part_header(block.fields)
+        w = words(block, order)
+        pos = 0
+        groups = []
+        for _ in range(num_groups):
+            if group_headers:
+                size, code, count, crossections, directions = w[pos:pos + 5]
+                if size != 20:
+                    raise LayoutError("group header of %d bytes" % size)
+                pos += 5
+            else:
+                code, count = w[pos:pos + 2]
+                crossections = directions = -1
+                pos += 2
+            nodes = ELEMENT_NODES.get(code, 0)
+            stride = nodes + (1 if result["with_ids"] else 0)
+            values = w[pos:pos + count * stride]
+            if len(values) != count * stride:
+                raise LayoutError("element group passes the section")
+            pos += count * stride
+            elements = [values[i * stride:(i + 1) * stride] for i in range(count)]
+            groups.append({"code": code, "crossections": crossections, "directions": directions,
+                           "elements": elements})
+        if pos * 4 != len(block.payload):
+            raise LayoutError("element section of %d bytes holds %d" % (len(block.payload), pos * 4))
+        result["groups"] = groups
+        return result
+
+    @staticmethod
+    def swap_payload(payload, fields, order):
+        return swap_words(payload)
+
+
+class FaceSetLayout:
+    """*INDEXEDFACESET: part header {.., polygons, references, ..}; per
+    polygon [ID] and its references, the last stored negated."""
+    header = PART_HEADER
+
+    @staticmethod
+    def decode(block, order):
+        result, num_polygons, num_references = part_header(block.fields)
+        w = words(block, order)
+        pos = 0
+        polygons = []
+        for _ in range(num_polygons):
+            polygon_id = None
+            if result["with_ids"]:
+                polygon_id = w[pos]
+                pos += 1
+            refs = []
+            while True:
+                v = w[pos]
+                pos += 1
+                refs.append(v)
+                if v <= 0:
+                    break
+            polygons.append((polygon_id, refs))
+        if sum(len(r) for _, r in polygons) != num_references or pos != len(w):
+            raise LayoutError("face set counts do not match its section")
+        result["polygons"] = polygons
+        return result
+
+    @staticmethod
+    def swap_payload(payload, fields, order):
+        return swap_words(payload)
+
+
+class CrossSectionLayout:
+    """*CROSSECTIONS: header {count}; per record {20, shape, parameters,
+    eccentricity vectors, offsets flag}, the parameters, 9 floats with
+    eccentricities, 2 with offsets."""
+    header = "i"
+
+    @staticmethod
+    def decode(block, order):
+        ints, floats = words(block, order), words(block, order, "f")
+        pos = 0
+        records = []
+        for _ in range(block.fields[0]):
+            size, shape, num_params, num_ecc, offsets = ints[pos:pos + 5]
+            if size != 20:
+                raise LayoutError("cross-section record header of %d bytes" % size)
+            pos += 5
+            record = {"shape": shape, "params": floats[pos:pos + num_params], "num_ecc": num_ecc}
+            pos += num_params
+            if num_ecc > 0:
+                record["ecc"] = floats[pos:pos + 9]
+                pos += 9
+            if offsets == 1:
+                record["offsets"] = floats[pos:pos + 2]
+                pos += 2
+            records.append(record)
+        if pos != len(ints):
+            raise LayoutError("cross-section section holds more than its records")
+        return {"records": records}
+
+    @staticmethod
+    def swap_payload(payload, fields, order):
+        return swap_words(payload)
+
+
+class DirectionLayout:
+    """*DIRECTIONS: header {count}; three floats per direction."""
+    header = "i"
+
+    @staticmethod
+    def decode(block, order):
+        f = words(block, order, "f")
+        if len(f) != 3 * block.fields[0]:
+            raise LayoutError("direction section of %d floats" % len(f))
+        return {"directions": [tuple(f[i:i + 3]) for i in range(0, len(f), 3)]}
+
+    @staticmethod
+    def swap_payload(payload, fields, order):
+        return swap_words(payload)
+
+
+class ElementPropertyLayout:
+    """*ELEMENTPROPERTIES: header {count, element block, 80-byte name}; the IDs."""
+    header = "ii80s"
+
+    @staticmethod
+    def decode(block, order):
+        count, element_block, name = block.fields
+        ids = words(block, order)
+        if len(ids) != count:
+            raise LayoutError("%d property IDs for a count of %d" % (len(ids), count))
+        return {"element_block": element_block, "name": text(name), "ids": ids}
+
+    @staticmethod
+    def swap_payload(payload, fields, order):
+        return swap_words(payload)
+
+
+class StateInfoLayout:
+    """*TARVINSTATEINFO: header {count}; records {size, 0, ID, step, 80-byte
+    name, reference value, kind, group, parent} of their own size."""
+    header = "i"
+    record = "iiii80sfiii"
+
+    @staticmethod
+    def records(payload, order, count):
+        pos = 0
+        for _ in range(count):
+            size = struct.unpack_from(order + "i", payload, pos)[0]
+            if size < struct.calcsize(StateInfoLayout.record):
+                raise LayoutError("state record of %d bytes" % size)
+            yield pos, size
+            pos += size
+        if pos != len(payload):
+            raise LayoutError("state section holds more than its records")
+
+    @staticmethod
+    def decode(block, order):
+        states = []
+        for pos, _ in StateInfoLayout.records(block.payload, order, block.fields[0]):
+            _, zero, state_id, step, name, ref, kind, group, parent = struct.unpack_from(
+                order + StateInfoLayout.record, block.payload, pos)
+            states.append({"id": state_id, "step": step, "name": text(name), "ref": ref, "kind": kind,
+                           "group": group, "parent": parent, "zero": zero})
+        return {"states": states}
+
+    @staticmethod
+    def swap_payload(payload, fields, order):
+        # Every word but the name's bytes.
+        out = bytearray(payload)
+        for pos, size in StateInfoLayout.records(payload, order, fields[0]):
+            out[pos:pos + 16] = swap_words(payload[pos:pos + 16])
+            out[pos + 96:pos + size] = swap_words(payload[pos + 96:pos + size])
+        return bytes(out)
+
+
+class SetLayout:
+    """*SET: header {set ID, 80-byte name, item type, IDs flag, lists,
+    geometry, total}; per list {12, block ID, n} and n items."""
+    header = "i80siiiii"
+
+    @staticmethod
+    def decode(block, order):
+        set_id, name, item_type, map_ids, num_lists, geometry, total = block.fields
+        w = words(block, order)
+        pos = 0
+        lists = []
+        for _ in range(num_lists):
+            size, block_id, count = w[pos:pos + 3]
+            if size != 12:
+                raise LayoutError("set list header of %d bytes" % size)
+            lists.append((block_id, w[pos + 3:pos + 3 + count]))
+            pos += 3 + count
+        if pos != len(w):
+            raise LayoutError("set section holds more than its lists")
+        return {"set_id": set_id, "name": text(name), "item_type": item_type, "map_ids": map_ids != 0,
+                "geometry": geometry, "total": total, "lists": lists}
+
+    @staticmethod
+    def swap_payload(payload, fields, order):
         return swap_words(payload)
 
 
 LAYOUTS = {
     binary_id("*NODES"): NodeLayout,
+    binary_id("*ELEMENTS"): ElementLayout,
+    binary_id("*INDEXEDFACESET"): FaceSetLayout,
+    binary_id("*CROSSECTIONS"): CrossSectionLayout,
+    binary_id("*DIRECTIONS"): DirectionLayout,
+    binary_id("*ELEMENTPROPERTIES"): ElementPropertyLayout,
+    binary_id("*TARVINSTATEINFO"): StateInfoLayout,
+    binary_id("*SET"): SetLayout,
 }
 
 
@@ -89,6 +329,7 @@ class Block:
         self.fields = ()          # decoded header fields (known layouts)
         self.header_rest = b""    # header bytes after the known fields
         self.section = b""        # the data section as stored
+        self.section_offset = 0   # where it starts in the file
         self.uncompressed = None  # compressed files: the int in front
         self.payload = b""        # the data, decompressed
 
@@ -148,6 +389,7 @@ def read_binary(data):
         else:
             b.header_rest = header
         start = pos + 8 + b.header_size
+        b.section_offset = start
         b.section = data[start:start + b.data_size]
         if len(b.section) != b.data_size:
             raise LayoutError("section passes the end of the file")
@@ -186,7 +428,7 @@ def twin(f):
         layout = LAYOUTS.get(b.binary_id)
         if not layout:
             raise LayoutError("no layout for block type %d" % b.binary_id)
-        payload = layout.swap_payload(b.payload, b.fields)
+        payload = layout.swap_payload(b.payload, b.fields, src)
         if f.compressed:
             if b.uncompressed < 0:
                 section = struct.pack(dst + "i", STORED) + payload

@@ -226,17 +226,19 @@ QMFBlock* NewStandIn(QMFParser* pParser, QMFBlockType, int iID)
     return new StandInBlock(pParser, iID, TYPE);
 }
 
-// Registers a creator for a type for the scope; the previous one comes back.
+// Registers a creator (of a class with a binary form) for a type for the
+// scope; the previous one comes back with its form.
 class ScopedBlockClass {
 public:
     ScopedBlockClass(QMFBlockType type, QMFBlockCreator pCreator)
-        : m_type(type), m_pOld(QMFRegisterBlockClass(type, pCreator))
+        : m_type(type), m_bOldBinaryForm(QMFBlockHasBinaryForm(type)), m_pOld(QMFRegisterBlockClass(type, pCreator))
     {
     }
-    ~ScopedBlockClass() { QMFRegisterBlockClass(m_type, m_pOld); }
+    ~ScopedBlockClass() { QMFRegisterBlockClass(m_type, m_pOld, m_bOldBinaryForm); }
 
 private:
     QMFBlockType m_type;
+    bool m_bOldBinaryForm;
     QMFBlockCreator m_pOld;
 };
 
@@ -278,5 +280,40 @@ struct ParsedFile {
         return dynamic_cast<BLOCK*>(parser.GetBlock(type, iID));
     }
 };
+
+// Writes the blocks, each through the writer for the call, into a new file
+// and gives its bytes; *pbAllWritten: every WriteBlock succeeded.
+inline std::string WriteBlocks(const std::string& sPath, bool bBinary, bool bCompressed,
+                               const std::vector<QMFBlock*>& apBlocks, bool* pbAllWritten = nullptr)
+{
+    QMFParser writer;
+    writer.SetOutputFileName(Q(sPath));
+    bool bAll = writer.CreateOutputFile(bBinary, bCompressed);
+    for (QMFBlock* pBlock : apBlocks) {
+        QMFParser* pOwner = pBlock->GetParser();
+        pBlock->SetParser(&writer);
+        bAll = pBlock->WriteBlock() && bAll;
+        pBlock->SetParser(pOwner);
+    }
+    bAll = writer.CloseOutputFile() && bAll;
+    if (pbAllWritten) *pbAllWritten = bAll;
+    return Slurp(sPath);
+}
+
+// Writes the block alone and expects WriteBlock to fail with the message
+// before it wrote anything: the file holds its header only.
+inline void ExpectWriteRefused(const std::string& sPath, QMFBlock* pBlock, bool bBinary, const std::string& sMessage)
+{
+    SCOPED_TRACE(sMessage);
+    QMFLog log;
+    bool bWritten = true;
+    const std::string s = WriteBlocks(sPath, bBinary, false, {pBlock}, &bWritten);
+    EXPECT_FALSE(bWritten);
+    EXPECT_EQ(s.size(), bBinary ? 16u : 11u);
+    EXPECT_TRUE(log.Has(sMessage)) << log.All();
+}
+
+// The text of a QMString as UTF-8.
+inline std::string Text(const QMString& s) { return qdltest::ascii(s.ToQdlString()); }
 
 } // namespace qmftest

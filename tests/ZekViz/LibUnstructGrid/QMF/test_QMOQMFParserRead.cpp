@@ -175,6 +175,39 @@ TEST(QMOQMFParserRead, UnknownBinaryBlocks)
     }
 }
 
+TEST(QMOQMFParserRead, TextOnlyBlocksInBinaryFiles)
+{
+    TempDir dir;
+    ParsedFile text("*QMF-1.00\n*COLORS 2\n1 1 1\n*MATERIALS 3\n*DESCRIPTION 4\n%BEGIN\nx\n%END\n");
+    ASSERT_TRUE(text.ok);
+    ASSERT_TRUE(text.parser.ReadBlocks());
+    std::vector<QMFBlock*> apBlocks;
+    for (QMFBlockType type : {QMF_COLORS, QMF_MATERIALS, QMF_DESCRIPTION}) {
+        SCOPED_TRACE(type);
+        EXPECT_FALSE(QMFBlockHasBinaryForm(type));
+        QMFBlock* pBlock = text.parser.GetBlock(type, type);
+        ASSERT_TRUE(pBlock);
+        apBlocks.push_back(pBlock);
+        // In a binary file the frame is skipped as an unknown block's.
+        QMFLog log;
+        ParsedFile f(NodeFile().Block(type, 5, {1, 2}, "abcd").str(), false);
+        ASSERT_TRUE(f.ok) << log.All();
+        EXPECT_TRUE(log.Has("An unknown block was found in the file.\nBlock Type: " + std::to_string(1001 + type) +
+                            ", ID: 5."))
+            << log.All();
+        EXPECT_EQ(f.parser.GetNumBlocks(), 1);
+    }
+    // Written into a binary file, they write nothing.
+    for (bool bCompressed : {false, true}) {
+        QMFLog log;
+        bool bWritten = true;
+        const std::string s = WriteBlocks(dir.Path("b.qmf"), true, bCompressed, apBlocks, &bWritten);
+        EXPECT_FALSE(bWritten);
+        EXPECT_EQ(s.size(), bCompressed ? 24u : 16u);
+        EXPECT_TRUE(log.Has("Block has no binary form.\nBlock Type: *MATERIALS. ID: 3")) << log.All();
+    }
+}
+
 TEST(QMOQMFParserRead, IllegalBlockTypes)
 {
     // A zero tail is an interrupted write, not the end of the blocks.
@@ -186,8 +219,8 @@ TEST(QMOQMFParserRead, IllegalBlockTypes)
             << log.All();
     }
     // Types without a class.
-    for (const std::string& s : {std::string("*QMF-1.00\n*DUMMY1 1\n"), std::string("*QMF-1.00\n*COLORS 1\n"),
-                                 NodeFile().Block(QMF_INDEXEDFACESET, 1, {}, "").str()}) {
+    for (const std::string& s : {std::string("*QMF-1.00\n*DUMMY1 1\n"), std::string("*QMF-1.00\n*DUMMY2 1\n"),
+                                 NodeFile().Block(QMF_DUMMY2, 1, {}, "").str()}) {
         QMFLog log;
         ParsedFile f(s);
         EXPECT_FALSE(f.ok);
@@ -472,6 +505,15 @@ TEST(QMOQMFParserRead, DataBlockBounds)
     EXPECT_FALSE(p.ReadOneFloat(&fValue));
     EXPECT_TRUE(log.Has("Error reading one float value"));
     p.FinishReadDataBlock();
+    // Closed after a part of it was read, the input stands after the section.
+    ASSERT_TRUE(pEight->RestoreFilePosition() && pEight->SkipHeader());
+    ASSERT_TRUE(p.StartReadDataBlock(8, &iSize));
+    EXPECT_EQ(p.GetDataBlockSize(), 8);
+    ASSERT_TRUE(p.ReadOneInt(&iValue));
+    EXPECT_EQ(p.GetBytesLeft(), 4);
+    p.FinishReadDataBlock();
+    ASSERT_TRUE(p.ReadOneInt(&iValue));
+    EXPECT_EQ(iValue, -999);
     // A data size beyond the file is refused before anything is allocated.
     ASSERT_TRUE(pEight->RestoreFilePosition() && pEight->SkipHeader());
     EXPECT_FALSE(p.StartReadDataBlock(1 << 30, &iSize));

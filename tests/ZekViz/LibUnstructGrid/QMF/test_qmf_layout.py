@@ -3,6 +3,7 @@ layout reader, and their other-byte-order twins read back by the C++ reader.
 QMF_SAMPLE names the sample program."""
 
 import os
+import struct
 import subprocess
 import sys
 
@@ -12,11 +13,23 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import qmf_layout  # noqa: E402
 
 SAMPLE = os.environ.get("QMF_SAMPLE")
+FLT_MAX = struct.unpack("<f", struct.pack("<I", 0x7F7FFFFF))[0]
+
+BINARY_BLOCKS = [("*NODES", 1), ("*NODES", 2), ("*NODES", 3), ("*INDEXEDFACESET", 1), ("*ELEMENTS", 1),
+                 ("*ELEMENTS", 2), ("*ELEMENTS", 3), ("*CROSSECTIONS", 1), ("*DIRECTIONS", 1),
+                 ("*TARVINSTATEINFO", 1), ("*SET", 1), ("*SET", 2), ("*ELEMENTPROPERTIES", 1)]
+# The blocks with an ASCII form only, by type order among the others.
+TEXT_BLOCKS = [("*COLORS", 1), ("*COLORS", 2), ("*MATERIALS", 1), ("*DESCRIPTION", 1)]
 
 
 def sample_node(i):
     """The sample's node i: ID, x, y, z."""
     return (100 + 3 * i, 0.5 * i, -0.25 * i, 1000.0 + i)
+
+
+def sample_quad(e):
+    """The node indices of quadrilateral e of element block 2."""
+    return [(e + c) % 400 for c in (0, 1, 21, 20)]
 
 
 @pytest.fixture(scope="module")
@@ -33,6 +46,10 @@ def read(folder, name):
         return f.read()
 
 
+def decoded(f, keyword, block_id):
+    return qmf_layout.decode(f, f.block(keyword, block_id))
+
+
 def test_binary_headers(samples):
     assert read(samples, "binary.qmf")[:16].hex(" ") == "68 87 03 00 99 8b fd ff 87 d5 03 00 01 00 00 00"
     assert read(samples, "compressed.qmf")[:24].hex(" ") == (
@@ -43,8 +60,9 @@ def test_binary_headers(samples):
 def test_node_blocks(samples, name):
     f = qmf_layout.read_binary(read(samples, name))
     assert f.order == "<"
-    assert [(b.keyword, b.block_id) for b in f.blocks] == [("*NODES", 1), ("*NODES", 2), ("*NODES", 3)]
-    with_ids, without, empty = f.blocks
+    # The colour, material and description blocks have no binary form.
+    assert [(b.keyword, b.block_id) for b in f.blocks] == BINARY_BLOCKS
+    with_ids, without, empty = f.blocks[:3]
     # Ten nodes with IDs: 160 bytes, stored as they are in a compressed file.
     assert with_ids.header_size == 16 and with_ids.fields == (1, 10)
     assert len(with_ids.payload) == 160
@@ -63,15 +81,82 @@ def test_node_blocks(samples, name):
     assert empty.data_size == (4 if f.compressed else 0)
 
 
+@pytest.mark.parametrize("name", ["binary.qmf", "compressed.qmf"])
+def test_element_blocks(samples, name):
+    f = qmf_layout.read_binary(read(samples, name))
+    for block_id in (1, 2, 3):
+        assert f.block("*ELEMENTS", block_id).header_size == 124
+    # Node IDs (automatic mapping over nodes with IDs), element IDs first.
+    first = decoded(f, "*ELEMENTS", 1)
+    assert first["name"] == "Sample part" and first["part_id"] == 11 and first["node_block"] == 1
+    assert first["mapping"] == 255 and first["with_ids"] and first["color"] == (-1.0, -1.0, -1.0)
+    assert first["groups"] == [
+        {"code": 9, "crossections": -1, "directions": -1, "elements": [[501] + [100 + 3 * i for i in range(8)]]},
+        {"code": 3, "crossections": 1, "directions": 1, "elements": [[502, 100, 103, 106], [503, 109, 112, 115]]}]
+    # Node indices are one-based in the file.
+    quads = decoded(f, "*ELEMENTS", 2)
+    assert quads["mapping"] == 0 and not quads["with_ids"] and quads["part_id"] == -1
+    assert quads["groups"] == [{"code": 5, "crossections": -1, "directions": -1,
+                                "elements": [[v + 1 for v in sample_quad(e)] for e in range(300)]}]
+    block = f.block("*ELEMENTS", 2)
+    assert len(block.payload) == 20 + 300 * 16
+    if f.compressed:
+        assert block.section[4:8] == b"BZh9"
+    empty = decoded(f, "*ELEMENTS", 3)
+    assert empty["mapping"] == 1
+    assert empty["groups"] == [{"code": 7, "crossections": -1, "directions": -1, "elements": []}]
+
+
+@pytest.mark.parametrize("name", ["binary.qmf", "compressed.qmf"])
+def test_model_blocks(samples, name):
+    f = qmf_layout.read_binary(read(samples, name))
+    faces = decoded(f, "*INDEXEDFACESET", 1)
+    assert faces["name"] == "Sample skin" and faces["mapping"] == 0 and faces["node_block"] == 2
+    # The last reference of a polygon is stored negated.
+    assert faces["polygons"] == [(71, [1, 2, -3]), (72, [4, 5, 6, -7])]
+    assert decoded(f, "*CROSSECTIONS", 1)["records"] == [
+        {"shape": 1, "params": [0.5, 0.125], "num_ecc": 3, "ecc": [1, 0, 0, 0, 0, 0, 0, 0, 2],
+         "offsets": [0.25, -0.5]},
+        {"shape": -999, "params": [], "num_ecc": 0}]
+    assert decoded(f, "*DIRECTIONS", 1)["directions"] == [(0, 0, 1), (0.5, 0.5, 0)]
+    assert decoded(f, "*ELEMENTPROPERTIES", 1) == {"element_block": 2, "name": "Sample materials",
+                                                   "ids": [e % 7 for e in range(300)]}
+    states = decoded(f, "*TARVINSTATEINFO", 1)["states"]
+    assert [(s["id"], s["step"], s["name"], s["kind"], s["group"], s["parent"]) for s in states] == [
+        (1, 0, "Load step", 0, 1, -1), (2, 1, "Time 0.5", 0, 0, 1), (3, 2, "Mode 1", 1, 0, 1)]
+    assert [s["ref"] for s in states] == [FLT_MAX, 0.5, 12.5]
+    assert f.block("*TARVINSTATEINFO", 1).payload[:4] == struct.pack("<i", 112)
+    # Indices one-based, IDs unchanged; an empty list.
+    assert decoded(f, "*SET", 1) == {"set_id": 7, "name": "Sample set", "item_type": 4, "map_ids": False,
+                                     "geometry": 1, "total": 3, "lists": [(2, [1, 6, 300]), (3, [])]}
+    assert decoded(f, "*SET", 2) == {"set_id": -1, "name": "", "item_type": 4, "map_ids": True,
+                                     "geometry": -1, "total": 1, "lists": [(1, [502])]}
+
+
 def test_ascii_file(samples):
     text = read(samples, "ascii.qmf").decode("utf-8")
     assert text.startswith("*QMF-1.00\n\n*NODES 1\n%WITH_ID\n100 0 -0 1000\n")
     version, blocks = qmf_layout.read_ascii(text)
     assert version == 1
-    assert [(b.keyword, b.block_id, b.options) for b in blocks] == [
+    names = [(b.keyword, b.block_id) for b in blocks]
+    assert names == BINARY_BLOCKS[:3] + TEXT_BLOCKS + BINARY_BLOCKS[3:]
+    assert [(b.keyword, b.block_id, b.options) for b in blocks[:3]] == [
         ("*NODES", 1, ["%WITH_ID"]), ("*NODES", 2, []), ("*NODES", 3, [])]
     assert [tuple(float(v) for v in l.split()) for l in blocks[0].lines] == [sample_node(i) for i in range(10)]
     assert len(blocks[1].lines) == 400 and blocks[2].lines == []
+    by_name = dict(zip(names, blocks))
+    # Colours are written as they are held, between 0 and 1.
+    colors = by_name[("*COLORS", 1)]
+    assert colors.options == ["%WITH_ID", "%FLOAT_COLORS"] and colors.lines == ["3 1 0.501961 0", "4 0 0 1"]
+    assert by_name[("*MATERIALS", 1)].options == [
+        "%AMBIENT 0.2 0.2 0.2", "%DIFFUSE 1 0 0", "%SPECULAR 0 0 0", "%EMISSIVE 0 0 0", "%SHININESS 0", "%ALPHA 0.5"]
+    description = by_name[("*DESCRIPTION", 1)]
+    assert description.options == ["%BEGIN", "%END"] and description.lines == ["Sample model", "of every block"]
+    first = by_name[("*ELEMENTS", 1)]
+    assert first.options[:4] == ["%NODES #1", '%NAME "Sample part"', "%WITH_ID", "%PART_ID 11"]
+    assert first.lines[0].split() == ["501"] + [str(100 + 3 * i) for i in range(8)]
+    assert by_name[("*INDEXEDFACESET", 1)].lines == ["71 1 2 -3", "72 4 5 6 -7"]
+    assert by_name[("*CROSSECTIONS", 1)].lines == ["0.500000 0.125000", "1 0 0 0 0 0 0 0 2", "0.25 -0.5"]
 
 
 @pytest.mark.parametrize("name", ["binary.qmf", "compressed.qmf"])
@@ -82,6 +167,8 @@ def test_twins_read_back_equal(samples, name):
     back = qmf_layout.read_binary(data)
     assert back.order == ">" and back.compressed == f.compressed
     assert [qmf_layout.decode(back, b) for b in back.blocks] == [qmf_layout.decode(f, b) for b in f.blocks]
+    # Text fields keep their bytes.
+    assert back.block("*TARVINSTATEINFO", 1).payload[16:25] == b"Load step"
     path = os.path.join(samples, "twin-" + name)
     with open(path, "wb") as out:
         out.write(data)
@@ -94,7 +181,9 @@ def test_check_sees_a_difference(samples):
     f = qmf_layout.read_binary(read(samples, "binary.qmf"))
     data = bytearray(qmf_layout.twin(qmf_layout.read_binary(qmf_layout.twin(f))))
     assert bytes(data) == read(samples, "binary.qmf")
-    data[-34] ^= 0x40  # z of the last node of block 2 (block 3 takes the last 28 bytes)
+    # The high byte of z of the last node of block 2.
+    block = f.block("*NODES", 2)
+    data[block.section_offset + len(block.payload) - 1] ^= 0x40
     path = os.path.join(samples, "changed.qmf")
     with open(path, "wb") as out:
         out.write(data)

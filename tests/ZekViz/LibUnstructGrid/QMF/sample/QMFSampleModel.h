@@ -22,8 +22,15 @@ const std::vector<QMFSampleFile>& QMFSampleFiles();
 // The sample's node i: (0.5 i, -0.25 i, 1000 + i), ID 100 + 3 i.
 void QMFSampleNode(int i, float* pfXYZ, int* piID);
 
-// Adds the sample's blocks to the parser's store.
-void QMFAddSampleBlocks(QMFParser* pParser);
+// Element block 2 of the sample: quadrilaterals whose corner k (0 to 3) is
+// node index (e + {0, 1, 21, 20}[k]) % 400 of node block 2.
+constexpr int QMF_SAMPLE_NUM_QUADS = 300;
+int QMFSampleQuadNode(int iElement, int iCorner);
+
+// Adds the sample's blocks to the parser's store: the colour, material and
+// description blocks (ASCII only) by parsing their text with this parser,
+// the others built. False when the text blocks cannot be made.
+bool QMFAddSampleBlocks(QMFParser* pParser);
 
 // Writes the sample into a new file; false on failure.
 bool QMFWriteSample(const std::string& sPath, bool bBinary, bool bCompressed);
