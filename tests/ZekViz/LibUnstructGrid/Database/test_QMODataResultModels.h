@@ -71,6 +71,13 @@ inline qdl::ref<QMDataFEMGeometry> GeometryOf(const std::vector<QMDataFEMPart*>&
     return geometry;
 }
 
+inline QMIntArray Ints(const std::vector<int>& v)
+{
+    QMIntArray a;
+    for (int i : v) a.Append(i);
+    return a;
+}
+
 inline QMRealArray Reals(const std::vector<double>& v)
 {
     QMRealArray a;
