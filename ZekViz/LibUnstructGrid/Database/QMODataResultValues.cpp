@@ -14,22 +14,33 @@ void QMResultSquareRootBounds(QMRealMinMaxIdx* pRange)
 
 QMRealMinMaxIdx QMResultValueRange(const QMRealArray* pafValues)
 {
-    if (!pafValues) return QMRealMinMaxIdx();
-    const double* pdValues = pafValues->GetDataPointer();
-    return QMResultRangeOf(pafValues->GetNumItems(), [pdValues](int i, double* pd) {
-        *pd = pdValues[i];
-        return *pd < 1e308;
-    });
+    QMRealMinMaxIdx range;
+    if (!pafValues) return range;
+    QMResultWidenByValues(pafValues->GetDataPointer(), pafValues->GetNumItems(), 0,
+                          [](double d) { return d < 1e308; }, &range);
+    return range;
 }
 
 QMRealMinMaxIdx QMResultLengthRange(const QMVectorArray* paVectors)
 {
-    if (!paVectors) return QMRealMinMaxIdx();
+    QMRealMinMaxIdx range;
+    if (!paVectors) return range;
+    // Squared lengths a block at a time, -1 standing for an undefined vector
+    // (a squared length is never negative; one that is NaN takes no part,
+    // as in the item-wise rule).
+    const int kBlock = 1024;
+    double adKeys[kBlock];
     const QMVector* pVectors = paVectors->GetDataPointer();
-    QMRealMinMaxIdx range = QMResultRangeOf(paVectors->GetNumItems(), [pVectors](int i, double* pd) {
-        *pd = pVectors[i].L2Norm();
-        return !pVectors[i].IsUndefined();
-    });
+    const int iNumItems = paVectors->GetNumItems();
+    for (int iBlock = 0; iBlock < iNumItems; iBlock += kBlock) {
+        const int iCount = iNumItems - iBlock < kBlock ? iNumItems - iBlock : kBlock;
+        for (int i = 0; i < iCount; ++i) {
+            const QMVector& v = pVectors[iBlock + i];
+            const bool bUndefined = (v.x > 1e308) | (v.y > 1e308) | (v.z > 1e308);
+            adKeys[i] = bUndefined ? -1.0 : v.L2Norm();
+        }
+        QMResultWidenByValues(adKeys, iCount, iBlock, [](double d) { return d >= 0.0; }, &range);
+    }
     QMResultSquareRootBounds(&range);
     return range;
 }

@@ -31,6 +31,59 @@ QMRealMinMaxIdx QMResultRangeOf(int iNumItems, KEY key)
     return range;
 }
 
+// The range rule over the doubles pd[0, iNumItems), those for which
+// isDefined (d) holds taking part with index iFirstIndex + i: *pRange
+// widened exactly as QMResultRangeOf would, but block by block: the extremes
+// of a block are found without branches, and only a block that moves a bound
+// is searched for the first index of its extreme.
+template <class DEFINED>
+void QMResultWidenByValues(const double* pd, int iNumItems, int iFirstIndex, DEFINED isDefined,
+                           QMRealMinMaxIdx* pRange)
+{
+    const int kBlock = 1024;
+    const int kLanes = 8;
+    for (int iBlock = 0; iBlock < iNumItems; iBlock += kBlock) {
+        const int iEnd = iNumItems - iBlock < kBlock ? iNumItems : iBlock + kBlock;
+        double adMin[kLanes], adMax[kLanes];
+        for (int l = 0; l < kLanes; ++l) {
+            adMin[l] = pRange->min;
+            adMax[l] = pRange->max;
+        }
+        int i = iBlock;
+        for (; i + kLanes <= iEnd; i += kLanes) {
+            for (int l = 0; l < kLanes; ++l) {
+                const double d = pd[i + l];
+                const bool bDefined = isDefined(d);
+                adMin[l] = bDefined && d < adMin[l] ? d : adMin[l];
+                adMax[l] = bDefined && d > adMax[l] ? d : adMax[l];
+            }
+        }
+        for (; i < iEnd; ++i) {
+            const double d = pd[i];
+            const bool bDefined = isDefined(d);
+            adMin[0] = bDefined && d < adMin[0] ? d : adMin[0];
+            adMax[0] = bDefined && d > adMax[0] ? d : adMax[0];
+        }
+        double dMin = adMin[0], dMax = adMax[0];
+        for (int l = 1; l < kLanes; ++l) {
+            dMin = adMin[l] < dMin ? adMin[l] : dMin;
+            dMax = adMax[l] > dMax ? adMax[l] : dMax;
+        }
+        // The first defined item equal to the block's extreme is the first
+        // one strictly beyond the old bound (-0 and 0 compare equal).
+        if (dMin < pRange->min) {
+            for (i = iBlock; !(isDefined(pd[i]) && pd[i] == dMin); ++i) {
+            }
+            pRange->SetMin(pd[i], iFirstIndex + i);
+        }
+        if (dMax > pRange->max) {
+            for (i = iBlock; !(isDefined(pd[i]) && pd[i] == dMax); ++i) {
+            }
+            pRange->SetMax(pd[i], iFirstIndex + i);
+        }
+    }
+}
+
 // Both bounds become their square roots, unless the range stayed reset
 // (minimum above maximum).
 void QMResultSquareRootBounds(QMRealMinMaxIdx* pRange);
