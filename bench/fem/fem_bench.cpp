@@ -12,6 +12,7 @@
 //   neighbours 100^3 / sorted face keys      <= 2
 // Usage: fem_bench
 
+#include "BenchHexGrid.h"
 #include "BenchSupport.h"
 #include "QMOFEMElements.h"
 #include "QMOIFS.h"
@@ -60,26 +61,7 @@ double BestOfFreshProcesses(const std::function<double()>& timed)
     return dBest;
 }
 
-// The elements of an n * n * n grid of hexahedra (nodes numbered x fastest).
-std::unique_ptr<QMDataFEMElements> HexGrid(int n)
-{
-    const int iNumElements = n * n * n;
-    std::unique_ptr<QMDataFEMElements> pElements(new QMDataFEMElements);
-    pElements->Allocate(iNumElements, 8 * iNumElements, false, false, false, 0, true);
-    pElements->SetCommonElementType(QMFEM_HEXAHEDRONS);
-    for (int e = 0; e < iNumElements; ++e) pElements->SetStartNode(e, 8 * e);
-    int* p = pElements->GetElementNodes(0);
-    if (!p) Fail("the grid's elements could not be allocated");
-    auto id = [n](int i, int j, int k) { return i + (n + 1) * (j + (n + 1) * k); };
-    for (int k = 0; k < n; ++k)
-        for (int j = 0; j < n; ++j)
-            for (int i = 0; i < n; ++i, p += 8) {
-                const int a[8] = {id(i, j, k),     id(i + 1, j, k),     id(i + 1, j + 1, k),     id(i, j + 1, k),
-                                  id(i, j, k + 1), id(i + 1, j, k + 1), id(i + 1, j + 1, k + 1), id(i, j + 1, k + 1)};
-                std::copy(a, a + 8, p);
-            }
-    return pElements;
-}
+std::unique_ptr<QMDataFEMElements> HexGrid(int n) { return BenchHexGrid(n, "fem_bench"); }
 
 struct Figures {
     double dNeighbours = 1e30;

@@ -1,0 +1,4 @@
+// A tensor result over the parts of a geometry.
+#include "QMODataTensorResult.h"
+
+QMDataTensorResult::~QMDataTensorResult() {}
