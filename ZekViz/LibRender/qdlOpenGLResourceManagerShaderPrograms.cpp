@@ -12,7 +12,8 @@ namespace qdl {
 namespace {
 
 // The nudge program: points of size 3 and vertices pulled a little towards the eye, in a faint
-// colour. Without a #version line, so that desktop and ES compilers both take them.
+// colour. Without a #version line, so that desktop and ES compilers both take them; the
+// fragment text names its float precision, which ES fragment shaders lack by default.
 const char* const kBuiltInNudgeVertexText =
     "uniform mat4 qdlu_modelViewMatrix;\n"
     "uniform mat4 qdlu_projectionMatrix;\n"
@@ -27,6 +28,10 @@ const char* const kBuiltInNudgeVertexText =
     "}\n";
 
 const char* const kBuiltInNudgeFragmentText =
+    "#ifdef GL_ES\n"
+    "precision highp float;\n"
+    "#endif\n"
+    "\n"
     "void main()\n"
     "{\n"
     "    gl_FragColor = vec4(0.02, 0.02, 0.02, 0.02);\n"
