@@ -108,9 +108,13 @@ TEST_P(MesaShaderSnippetsTest, SetupsLinkWithAndWithoutFlatNormals)
     void (ShaderProgramGenerator::*const setups[])() = {&ShaderProgramGenerator::setupHeadlightColor,
                                                           &ShaderProgramGenerator::setupHeadlightColorClipped,
                                                           &ShaderProgramGenerator::setupHeadlightTexture};
-    // Flat interpolation only on desktop: on ES below 3.0 in the capabilities' sense the
+    // Flat interpolation only on desktop: on ES, which never counts as desktop 3.0, the
     // generator asks for GL_EXT_gpu_shader4, which ES lacks.
     enum Normals { SMOOTH, COMPUTED, FLAT };
+    // On desktop the flat normals take the branch that raises the version to 130.
+    if (!mesa().isES()) {
+        ASSERT_TRUE(capabilities().supportsOpenGLVer(3, 3));
+    }
     for (int s = 0; s < 3; ++s) {
         for (Normals normals : {SMOOTH, COMPUTED, FLAT}) {
             if (normals == FLAT && mesa().isES()) continue;
