@@ -143,6 +143,22 @@ TEST(OpenGLResourceManagerShaderPrograms, DeletedWithEverythingElse)
     EXPECT_TRUE(manager->hasAnyOpenGLResources());
 }
 
+// A manager destroyed with programs still held names each member that was not deleted.
+TEST(OpenGLResourceManagerShaderPrograms, DestructorReportsProgramsLeftBehind)
+{
+    qdltest::RecordingGL rec;
+    rec.gl().setShaderiv(qdl::GL_COMPILE_STATUS, qdl::GL_TRUE);
+    rec.gl().setProgramiv(qdl::GL_LINK_STATUS, qdl::GL_TRUE);
+    qdltest::ExpectAsserts asserts;
+    {
+        // A manager of its own: the program objects stay tracked by the group's manager.
+        qdl::ref<OpenGLResourceManager> own = new OpenGLResourceManager;
+        own->textShaderProgram(rec.context());
+        own->dummyShaderProgram(rec.context());
+    }
+    EXPECT_EQ(asserts.exprs(), (std::vector<std::string>{"m_textShaderProgram.isNull()", "m_dummyShaderProgram.isNull()"}));
+}
+
 // The null table makes no program object: the getter still gives the program, logs why it could
 // not link, and does not try again.
 TEST(OpenGLResourceManagerShaderPrograms, NullTableStillGivesAProgram)
