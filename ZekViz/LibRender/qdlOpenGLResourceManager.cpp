@@ -29,6 +29,15 @@ OpenGLResourceManager::~OpenGLResourceManager()
     QDL_ASSERT_NOTHROW(bufferObjectMemoryUsage() == 0);
     QDL_ASSERT_NOTHROW(bufferObjectCount() == 0);
     QDL_ASSERT_NOTHROW(m_oglResources.size() == 0);
+    QDL_ASSERT_NOTHROW(m_textShaderProgram.isNull());
+    QDL_ASSERT_NOTHROW(m_textAlphaClippedShaderProgram.isNull());
+    QDL_ASSERT_NOTHROW(m_nudgeShaderProgram.isNull());
+    QDL_ASSERT_NOTHROW(m_unlitColorShaderProgram.isNull());
+    QDL_ASSERT_NOTHROW(m_unlitTextureShaderProgram.isNull());
+    QDL_ASSERT_NOTHROW(m_unlitPointsColorShaderProgram.isNull());
+    QDL_ASSERT_NOTHROW(m_vectorDrawerShaderProgram.isNull());
+    QDL_ASSERT_NOTHROW(m_vectorSimpleShaderProgram.isNull());
+    QDL_ASSERT_NOTHROW(m_dummyShaderProgram.isNull());
 }
 
 ref<BufferObjectManaged> OpenGLResourceManager::getOrCreateManagedBufferObject(OpenGLContext* oglContext,
@@ -146,6 +155,9 @@ void OpenGLResourceManager::deleteAllOpenGLResources(OpenGLContext* oglContext)
     }
 
     deleteAllBufferObjects(oglContext);
+    // The programs go before the id wrappers: a program whose id is already gone can no longer
+    // be told to be the one in use, and would stay selected.
+    deleteBuiltInShaderPrograms(oglContext);
     deleteAllOglResources(oglContext);
 }
 
@@ -167,7 +179,7 @@ void OpenGLResourceManager::deleteAllOglResources(OpenGLContext* oglContext)
 
 bool OpenGLResourceManager::hasAnyOpenGLResources() const
 {
-    return !m_bufferObjects.empty() || !m_oglResources.empty();
+    return !m_bufferObjects.empty() || !m_oglResources.empty() || hasAnyBuiltInShaderProgram();
 }
 
 void OpenGLResourceManager::showResourceUsage() const

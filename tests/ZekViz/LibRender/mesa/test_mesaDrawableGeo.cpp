@@ -3,10 +3,12 @@
 #include "qdlMatrixState.h"
 #include "qdlMesaTest.h"
 #include "qdlOpenGLConstants.h"
+#include "qdlOpenGLResourceManager.h"
 #include "qdlPrimitiveSetIndexedUInt.h"
 #include "qdlShader.h"
 #include "qdlShaderProgram.h"
 #include "qdlTestSupport.h"
+#include "qdlUniformFloat.h"
 #include "qdlVector4.h"
 
 #include <gtest/gtest.h>
@@ -278,6 +280,24 @@ TEST_P(MesaDrawableGeoTest, CameraRaysHitWhatIsDrawn)
     EXPECT_GT(hits[0], 200);
     EXPECT_GT(hits[1], 200);
     EXPECT_GT(misses, 100);
+    EXPECT_TRUE(log.messages().empty());
+}
+
+// The built-in unlit colour program takes its colour from "u_color" alone.
+TEST_P(MesaDrawableGeoTest, BuiltInUnlitColourProgram)
+{
+    qdltest::CaptureLogger log("zek.qdl.OpenGL", 1);
+    qdl::ShaderProgram* p = mesa().group()->resourceManager()->unlitColorShaderProgram(mesa().context());
+    ASSERT_NE(p, nullptr);
+    qdl::ref<qdl::DrawableGeo> geo = colouredTriangles();
+    const qdl::MatrixState matrices(*camera);
+    mesa().clear(0, 0, 0, 1);
+    ASSERT_TRUE(p->useProgram(mesa().context()));
+    p->applyFixedUniforms(mesa().context(), matrices);
+    EXPECT_TRUE(p->applyUniform(mesa().context(), qdl::UniformFloat("u_color", qdl::Color4f(1, 0, 0, 1))));
+    geo->render(mesa().context(), p, matrices, nullptr);
+    qdl::ShaderProgram::useNoProgram(mesa().context());
+    expectPicture(kRed, kRed, "unlit colour");
     EXPECT_TRUE(log.messages().empty());
 }
 

@@ -1,0 +1,5 @@
+
+// Fragment main: writes nothing.
+void main()
+{
+}
