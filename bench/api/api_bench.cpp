@@ -3,14 +3,18 @@
 // same entry bytes at the same level; also reports the peak memory against the
 // largest block. The model: a hexahedral grid (cells per edge cubed elements,
 // with node and element ids) and per state one scalar and one vector result
-// on the nodes. Times are the process's CPU time (one thread, the file in the
-// page cache), so that other load on the machine does not count; reading and
+// on the nodes. Times are the process's CPU time (the file in the page cache),
+// so that other load on the machine does not count, and for writing also the
+// wall time, which the kit's deflate threads shorten: that is compared with
+// zlib's deflate on one core, and the threads used are printed. Reading and
 // inflating are each taken as the best of three runs.
 // Usage: api_bench [cells per edge=100] [states=10] [level=5] [path]
-// Exit code 1 when a ratio passes 1.1 or the peak memory passes the largest
-// block plus 64 MiB; 2 when the API fails.
+// Exit code 1 when a ratio passes its limit (1.1; the wall time on 2 threads
+// 0.6, on 8 0.25; the stored size 1.005 of single-stream deflate) or the peak
+// memory passes the largest block plus 64 MiB; 2 when the API fails.
 
 #include "ZipKit.h"
+#include "detail/ZipParallelDeflate.h"
 #include "zekInstance.h"
 #include "zekqmfxDatabase.h"
 #include "zekqmfxElementBlock.h"
@@ -42,7 +46,7 @@ using namespace zek::qmfx;
 
 namespace {
 
-// The CPU time of this process.
+// The CPU time of this process (all its threads).
 struct Clock {
     static double now()
     {
@@ -52,24 +56,39 @@ struct Clock {
     }
 };
 
+// Wall time: what a solver waits for when the kit deflates on several threads.
+struct WallClock {
+    static double now()
+    {
+        timespec t;
+        clock_gettime(CLOCK_MONOTONIC, &t);
+        return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+    }
+};
+
 const int kRepeats = 3;
 
-// Sums the time of the scopes it is given.
+// Sums the CPU and the wall time of the scopes it is given.
 class Stopwatch {
 public:
     class Scope {
     public:
-        explicit Scope(Stopwatch& w) : m_w(w), m_start(Clock::now()) {}
-        ~Scope() { m_w.m_seconds += Clock::now() - m_start; }
+        explicit Scope(Stopwatch& w) : m_w(w), m_start(Clock::now()), m_wallStart(WallClock::now()) {}
+        ~Scope()
+        {
+            m_w.m_seconds += Clock::now() - m_start;
+            m_w.m_wallSeconds += WallClock::now() - m_wallStart;
+        }
 
     private:
         Stopwatch& m_w;
-        double m_start;
+        double m_start, m_wallStart;
     };
     double seconds() const { return m_seconds; }
+    double wallSeconds() const { return m_wallSeconds; }
 
 private:
-    double m_seconds = 0;
+    double m_seconds = 0, m_wallSeconds = 0;
 };
 
 double PeakMiB()
@@ -241,7 +260,9 @@ double ReadModel(const std::string& path, Stopwatch& api)
 
 struct Baseline {
     double deflateSeconds = 0, inflateSeconds = 0;
+    double deflateWallSeconds = 0;  // one core
     std::uint64_t bytes = 0, compressed = 0;
+    std::uint64_t kitCompressed = 0;  // what the kit stored for the same entries
     std::uint64_t largestBlock = 0;
     std::string largestBlockName;
 };
@@ -273,11 +294,12 @@ Baseline MeasureZlib(const std::string& path, int level)
         if (!header || !zip.ExtractFile(static_cast<zipkit::ZipIndex>(e), entry)) Fail("extracting an entry");
         const size_t n = static_cast<size_t>(entry.GetLength());
         blocks[BlockKey(header->GetFileName())] += n;
+        b.kitCompressed += header->GetComprSize();
         b.bytes += n;
 
         packed.resize(compressBound(static_cast<uLong>(n)) + 64);
         z_stream zs{};
-        const double t0 = Clock::now();
+        const double t0 = Clock::now(), w0 = WallClock::now();
         if (deflateInit2(&zs, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) Fail("deflateInit2");
         zs.next_in = const_cast<unsigned char*>(entry.GetData());
         zs.avail_in = static_cast<uInt>(n);
@@ -286,8 +308,9 @@ Baseline MeasureZlib(const std::string& path, int level)
         if (deflate(&zs, Z_FINISH) != Z_STREAM_END) Fail("deflate");
         const size_t packedSize = zs.total_out;
         deflateEnd(&zs);
-        const double t1 = Clock::now();
+        const double t1 = Clock::now(), w1 = WallClock::now();
         b.compressed += packedSize;
+        b.deflateWallSeconds += w1 - w0;
 
         unpacked.resize(n + 1);
         double best = 0;
@@ -346,7 +369,12 @@ int main(int argc, char** argv)
     const Baseline zlib = MeasureZlib(path, level);
 
     const double MiB = 1024.0 * 1024.0;
+    const int threads = zipkit::detail::ParallelDeflateThreads(~0ull);
     const double writeRatio = write.seconds() / zlib.deflateSeconds;
+    const double wallRatio = write.wallSeconds() / zlib.deflateWallSeconds;
+    // On several threads the wall time counts: 0.6 of zlib's single core on 2, 0.25 on 8.
+    const double wallLimit = threads >= 8 ? 0.25 : threads >= 2 ? 0.6 - 0.35 * (threads - 2) / 6.0 : 1.10;
+    const double sizeRatio = static_cast<double>(zlib.kitCompressed) / static_cast<double>(zlib.compressed);
     const double readRatio = readSeconds / zlib.inflateSeconds;
     const double memoryLimit = static_cast<double>(zlib.largestBlock) / MiB + 64.0;
     std::printf("model %zu nodes, %zu hexahedra, %d states; level %d; checksum %g\n", model.nodeCount(),
@@ -354,12 +382,18 @@ int main(int argc, char** argv)
     std::printf("entries %.1f MiB, deflated %.1f MiB; largest block %s %.1f MiB\n",
                 static_cast<double>(zlib.bytes) / MiB, static_cast<double>(zlib.compressed) / MiB,
                 zlib.largestBlockName.c_str(), static_cast<double>(zlib.largestBlock) / MiB);
-    std::printf("write %.3f s, zlib deflate %.3f s: ratio %.3f (limit 1.10)\n", write.seconds(),
-                zlib.deflateSeconds, writeRatio);
+    std::printf("deflate threads %d\n", threads);
+    std::printf("write %.3f s wall, zlib deflate on one core %.3f s: ratio %.3f (limit %.2f)\n",
+                write.wallSeconds(), zlib.deflateWallSeconds, wallRatio, wallLimit);
+    std::printf("write %.3f s CPU, zlib deflate %.3f s: ratio %.3f%s\n", write.seconds(), zlib.deflateSeconds,
+                writeRatio, threads > 1 ? "" : " (limit 1.10)");
+    std::printf("stored %.1f MiB against %.1f MiB of single-stream deflate: ratio %.4f (limit 1.005)\n",
+                static_cast<double>(zlib.kitCompressed) / MiB, static_cast<double>(zlib.compressed) / MiB, sizeRatio);
     std::printf("read  %.3f s, zlib inflate %.3f s: ratio %.3f (limit 1.10)\n", readSeconds,
                 zlib.inflateSeconds, readRatio);
     std::printf("peak memory %.1f MiB after writing, %.1f MiB after reading (limit %.1f)\n", writePeak, apiPeak,
                 memoryLimit);
     std::remove(path.c_str());
-    return writeRatio <= 1.10 && readRatio <= 1.10 && apiPeak <= memoryLimit ? 0 : 1;
+    const bool writeOk = wallRatio <= wallLimit && (threads > 1 || writeRatio <= 1.10);
+    return writeOk && sizeRatio <= 1.005 && readRatio <= 1.10 && apiPeak <= memoryLimit ? 0 : 1;
 }
