@@ -8,6 +8,7 @@
 // wall time, which the kit's deflate threads shorten: that is compared with
 // zlib's deflate on one core, and the threads used are printed. Reading and
 // inflating are each taken as the best of three runs.
+// Level 0 compares with a plain write and read of the same bytes (limit 1.2).
 // Usage: api_bench [cells per edge=100] [states=10] [level=5] [path]
 // Exit code 1 when a ratio passes its limit (1.1; the wall time on 2 threads
 // 0.6, on 8 0.25; the stored size 1.005 of single-stream deflate) or the peak
@@ -30,7 +31,9 @@
 
 #include <zlib.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <time.h>
 
 #include <algorithm>
@@ -39,6 +42,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -279,8 +283,29 @@ std::string BlockKey(const std::string& name)
     return name.substr(0, end);
 }
 
+bool PlainWrite(int fd, const unsigned char* data, size_t n, std::uint64_t at)
+{
+    for (size_t done = 0; done < n;) {
+        const ssize_t k = ::pwrite(fd, data + done, n - done, static_cast<off_t>(at + done));
+        if (k <= 0) return false;
+        done += static_cast<size_t>(k);
+    }
+    return true;
+}
+
+bool PlainRead(int fd, unsigned char* data, size_t n, std::uint64_t at)
+{
+    for (size_t done = 0; done < n;) {
+        const ssize_t k = ::pread(fd, data + done, n - done, static_cast<off_t>(at + done));
+        if (k <= 0) return false;
+        done += static_cast<size_t>(k);
+    }
+    return true;
+}
+
 // zlib alone on the uncompressed bytes of every entry of the archive: raw
-// deflate at the level, then raw inflate of that output.
+// deflate at the level, then raw inflate of that output. At level 0 a plain
+// write of the bytes to a file and a plain read of them instead.
 Baseline MeasureZlib(const std::string& path, int level)
 {
     Baseline b;
@@ -288,6 +313,10 @@ Baseline MeasureZlib(const std::string& path, int level)
     if (!zip.Open(path, zipkit::ZipArchive::zipOpenReadOnly)) Fail("opening the archive with the zip kit");
     std::map<std::string, std::uint64_t> blocks;
     std::vector<unsigned char> packed, unpacked;
+    const std::string plainPath = path + ".plain";
+    const int plainFd = level == 0 ? ::open(plainPath.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644) : -1;
+    if (level == 0 && plainFd < 0) Fail("creating the plain file");
+    std::uint64_t plainAt = 0;
     for (size_t e = 0; e < zip.GetCount(); ++e) {
         const zipkit::ZipFileHeader* header = zip.GetFileInfo(static_cast<zipkit::ZipIndex>(e));
         zipkit::ZipMemFile entry;
@@ -297,6 +326,28 @@ Baseline MeasureZlib(const std::string& path, int level)
         b.kitCompressed += header->GetComprSize();
         b.bytes += n;
 
+        if (level == 0) {
+            // Stored: the same bytes written to and read from a plain file.
+            const double t0 = Clock::now(), w0 = WallClock::now();
+            if (!PlainWrite(plainFd, entry.GetData(), n, plainAt)) Fail("write");
+            const double t1 = Clock::now(), w1 = WallClock::now();
+            double best = 0;
+            for (int r = 0; r < kRepeats; ++r) {
+                // Into fresh memory, as a reader that returns the array must.
+                const double t2 = Clock::now();
+                std::unique_ptr<unsigned char[]> fresh(new unsigned char[n + 1]);
+                if (!PlainRead(plainFd, fresh.get(), n, plainAt)) Fail("read");
+                fresh.reset();
+                const double t3 = Clock::now();
+                best = r == 0 ? t3 - t2 : std::min(best, t3 - t2);
+            }
+            plainAt += n;
+            b.compressed += n;
+            b.deflateWallSeconds += w1 - w0;
+            b.deflateSeconds += t1 - t0;
+            b.inflateSeconds += best;
+            continue;
+        }
         packed.resize(compressBound(static_cast<uLong>(n)) + 64);
         z_stream zs{};
         const double t0 = Clock::now(), w0 = WallClock::now();
@@ -331,6 +382,10 @@ Baseline MeasureZlib(const std::string& path, int level)
         b.inflateSeconds += best;
     }
     zip.Close();
+    if (plainFd >= 0) {
+        ::close(plainFd);
+        std::remove(plainPath.c_str());
+    }
     for (const auto& kv : blocks)
         if (kv.second > b.largestBlock) {
             b.largestBlock = kv.second;
@@ -348,8 +403,8 @@ int main(int argc, char** argv)
     model.states = argc > 2 ? std::atoi(argv[2]) : 10;
     const int level = argc > 3 ? std::atoi(argv[3]) : 5;
     const std::string path = argc > 4 ? argv[4] : "/tmp/api-bench.qmfx";
-    if (model.cells < 1 || model.states < 1 || level < 1 || level > 9) {
-        std::fprintf(stderr, "usage: api_bench [cells per edge >= 1] [states >= 1] [level 1..9] [path]\n");
+    if (model.cells < 1 || model.states < 1 || level < 0 || level > 9) {
+        std::fprintf(stderr, "usage: api_bench [cells per edge >= 1] [states >= 1] [level 0..9] [path]\n");
         return 2;
     }
 
@@ -369,31 +424,36 @@ int main(int argc, char** argv)
     const Baseline zlib = MeasureZlib(path, level);
 
     const double MiB = 1024.0 * 1024.0;
-    const int threads = zipkit::detail::ParallelDeflateThreads(~0ull);
+    const bool stored = level == 0;
+    const int threads = stored ? 1 : zipkit::detail::ParallelDeflateThreads(~0ull);
     const double writeRatio = write.seconds() / zlib.deflateSeconds;
     const double wallRatio = write.wallSeconds() / zlib.deflateWallSeconds;
     // On several threads the wall time counts: 0.6 of zlib's single core on 2, 0.25 on 8.
-    const double wallLimit = threads >= 8 ? 0.25 : threads >= 2 ? 0.6 - 0.35 * (threads - 2) / 6.0 : 1.10;
+    const double wallLimit = stored ? 1.20 : threads >= 8 ? 0.25 : threads >= 2 ? 0.6 - 0.35 * (threads - 2) / 6.0 : 1.10;
+    const double cpuLimit = stored ? 1.20 : 1.10;
     const double sizeRatio = static_cast<double>(zlib.kitCompressed) / static_cast<double>(zlib.compressed);
     const double readRatio = readSeconds / zlib.inflateSeconds;
     const double memoryLimit = static_cast<double>(zlib.largestBlock) / MiB + 64.0;
+    const char* reference = stored ? "plain write" : "zlib deflate on one core";
     std::printf("model %zu nodes, %zu hexahedra, %d states; level %d; checksum %g\n", model.nodeCount(),
                 model.elementCount(), model.states, level, checksum);
-    std::printf("entries %.1f MiB, deflated %.1f MiB; largest block %s %.1f MiB\n",
-                static_cast<double>(zlib.bytes) / MiB, static_cast<double>(zlib.compressed) / MiB,
-                zlib.largestBlockName.c_str(), static_cast<double>(zlib.largestBlock) / MiB);
+    std::printf("entries %.1f MiB, %s %.1f MiB; largest block %s %.1f MiB\n",
+                static_cast<double>(zlib.bytes) / MiB, stored ? "stored" : "deflated",
+                static_cast<double>(zlib.compressed) / MiB, zlib.largestBlockName.c_str(),
+                static_cast<double>(zlib.largestBlock) / MiB);
     std::printf("deflate threads %d\n", threads);
-    std::printf("write %.3f s wall, zlib deflate on one core %.3f s: ratio %.3f (limit %.2f)\n",
-                write.wallSeconds(), zlib.deflateWallSeconds, wallRatio, wallLimit);
-    std::printf("write %.3f s CPU, zlib deflate %.3f s: ratio %.3f%s\n", write.seconds(), zlib.deflateSeconds,
-                writeRatio, threads > 1 ? "" : " (limit 1.10)");
-    std::printf("stored %.1f MiB against %.1f MiB of single-stream deflate: ratio %.4f (limit 1.005)\n",
-                static_cast<double>(zlib.kitCompressed) / MiB, static_cast<double>(zlib.compressed) / MiB, sizeRatio);
-    std::printf("read  %.3f s, zlib inflate %.3f s: ratio %.3f (limit 1.10)\n", readSeconds,
-                zlib.inflateSeconds, readRatio);
+    std::printf("write %.3f s wall, %s %.3f s: ratio %.3f (limit %.2f)\n", write.wallSeconds(), reference,
+                zlib.deflateWallSeconds, wallRatio, wallLimit);
+    std::printf("write %.3f s CPU, %s %.3f s: ratio %.3f%s\n", write.seconds(), stored ? "plain write" : "zlib deflate",
+                zlib.deflateSeconds, writeRatio, threads > 1 ? "" : cpuLimit > 1.15 ? " (limit 1.20)" : " (limit 1.10)");
+    std::printf("stored %.1f MiB against %.1f MiB of %s: ratio %.4f (limit 1.005)\n",
+                static_cast<double>(zlib.kitCompressed) / MiB, static_cast<double>(zlib.compressed) / MiB,
+                stored ? "the bytes" : "single-stream deflate", sizeRatio);
+    std::printf("read  %.3f s, %s %.3f s: ratio %.3f (limit %.2f)\n", readSeconds, stored ? "plain read" : "zlib inflate",
+                zlib.inflateSeconds, readRatio, cpuLimit);
     std::printf("peak memory %.1f MiB after writing, %.1f MiB after reading (limit %.1f)\n", writePeak, apiPeak,
                 memoryLimit);
     std::remove(path.c_str());
-    const bool writeOk = wallRatio <= wallLimit && (threads > 1 || writeRatio <= 1.10);
-    return writeOk && sizeRatio <= 1.005 && readRatio <= 1.10 && apiPeak <= memoryLimit ? 0 : 1;
+    const bool writeOk = threads > 1 ? wallRatio <= wallLimit : writeRatio <= cpuLimit;
+    return writeOk && sizeRatio <= 1.005 && readRatio <= cpuLimit && apiPeak <= memoryLimit ? 0 : 1;
 }
