@@ -242,6 +242,9 @@ TEST_F(ZipKitParallel, AFailedWriteReachesTheCallerAndTheArchiveStaysReadable)
 
 TEST_F(ZipKitParallel, AForkedChildDeflatesWithItsOwnThreads)
 {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "ThreadSanitizer starts no threads in a forked child";
+#endif
     TempDir dir;
     const std::vector<Entry> entries = {{"big.bin", Mixed(20 * kPiece, 5), 1, true}};
     Write(dir.File("parent.zip"), entries, false);  // the parent's pool runs
