@@ -18,8 +18,12 @@ struct WorkersHolder {
     bool made = false;
     ~WorkersHolder()
     {
+        std::lock_guard<std::mutex> lock(mutex);
         if (pool && owner == ::getpid())
             delete pool;
+        pool = nullptr;  // a writer during later static destruction takes the serial path
+        made = true;
+        owner = ::getpid();
     }
 };
 
