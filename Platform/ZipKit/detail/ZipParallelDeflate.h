@@ -21,7 +21,7 @@ namespace zipkit::detail {
 class Workers;
 
 struct ParallelDeflateSettings {
-    std::uint64_t threshold = 4u << 20;  // entries of at least this size go in parallel
+    std::uint64_t threshold = 2u << 20;  // entries of at least this size go in parallel
     std::size_t piece = 1u << 20;        // bytes per piece (at least 64 KiB)
     int threads = 0;                     // 0: the processors available, else at most this many
 };
