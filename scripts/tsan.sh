@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the threaded test of the public API under ThreadSanitizer (that test
-# and the layers it links, nothing else) and runs it: independent files
-# written from several threads at once must share no unguarded state.
+# Builds the threaded test of the public API and the zip kit's test under
+# ThreadSanitizer (those tests and the layers they link, nothing else) and runs
+# them: independent files written from several threads at once must share no
+# unguarded state, and the kit's deflate threads none with their callers.
 # Called by scripts/sanitize.sh; QMFX_SKIP_TSAN=1 leaves it out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,5 +12,6 @@ jobs=$(nproc 2>/dev/null || echo 2)
 # stays cheap.
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQMFX_TSAN=ON -DPython3_EXECUTABLE=/usr/bin/python3 \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
-cmake --build build-tsan -j"$jobs" --target test_ZekQMFxThreads
+cmake --build build-tsan -j"$jobs" --target test_ZekQMFxThreads test_ZipKit
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 build-tsan/tests/MVK/ZekQMFx/test_ZekQMFxThreads
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 build-tsan/tests/Platform/ZipKit/test_ZipKit --gtest_filter='ZipKitParallel*'

@@ -94,8 +94,21 @@ struct ZipArchive::Extractor {
         if (h.m_method == kMethodStore && left != h.m_uncomprSize)
             ZipException::Damaged("Sizes of the stored entry '" + name + "' differ.");
 
+        if (h.m_method == kMethodStore && !aes) {
+            // Plain stored data are read straight into the target, a step at a
+            // time so that the CRC finds them in the cache.
+            while (left) {
+                std::size_t room = 0;
+                unsigned char* region = out.Region(step, room);
+                const std::size_t k = static_cast<std::size_t>(std::min<std::uint64_t>(left, room));
+                ReadExactly(file, at, region, k, name);
+                out.Commit(region, k);
+                at += k;
+                left -= k;
+            }
+        }
         const std::size_t bufSize = static_cast<std::size_t>(std::min<std::uint64_t>(left, chunk));
-        std::unique_ptr<unsigned char[]> buf(new unsigned char[bufSize]);
+        std::unique_ptr<unsigned char[]> buf(bufSize ? new unsigned char[bufSize] : nullptr);
         bool decodeFailed = false;
         ZipException failure(ZipException::generic, "");
         while (left) {

@@ -2,6 +2,7 @@
 
 #include "detail/ZipDirent.h"
 #include "detail/ZipFormat.h"
+#include "detail/ZipParallelDeflate.h"
 #include "detail/ZipZlib.h"
 
 #include <algorithm>
@@ -51,7 +52,12 @@ ZipArchive::EntryWriter::EntryWriter(Output& out, const ZipFileHeader& header, i
         m_crypt.reset(new AesEncodeSink(*m_keys, *m_sink));
         below = m_crypt.get();
     }
-    if (level != 0) {
+    const int threads = level != 0 && knownSize >= 0 ? ParallelDeflateThreads(static_cast<std::uint64_t>(knownSize)) : 1;
+    if (threads > 1) {
+        m_parallel = new ParallelDeflateSink(level, *below, threads);
+        m_compress.reset(m_parallel);
+        below = m_parallel;
+    } else if (level != 0) {
         // An entry of known size needs no more output room than it can deflate
         // to: small entries do not each set a megabyte aside.
         const std::size_t outChunk =
@@ -68,6 +74,12 @@ ZipArchive::EntryWriter::~EntryWriter() = default;
 
 void ZipArchive::EntryWriter::Write(const unsigned char* data, std::size_t n)
 {
+    if (m_parallel) {
+        // The workers take the CRC of their pieces.
+        m_parallel->Put(data, n);
+        m_uncompressed += n;
+        return;
+    }
     // CRC and compression per slice, so that the slice is read from cache the second time.
     while (n) {
         const std::size_t k = std::min(n, kChunk);
@@ -82,6 +94,8 @@ void ZipArchive::EntryWriter::Write(const unsigned char* data, std::size_t n)
 const ZipFileHeader& ZipArchive::EntryWriter::Finish()
 {
     m_head->Finish();
+    if (m_parallel)
+        m_crc = m_parallel->Crc();
     ZipFileHeader& h = m_header;
     h.m_uncomprSize = m_uncompressed;
     h.m_comprSize = m_sink->Count();

@@ -3,14 +3,19 @@
 // same entry bytes at the same level; also reports the peak memory against the
 // largest block. The model: a hexahedral grid (cells per edge cubed elements,
 // with node and element ids) and per state one scalar and one vector result
-// on the nodes. Times are the process's CPU time (one thread, the file in the
-// page cache), so that other load on the machine does not count; reading and
+// on the nodes. Times are the process's CPU time (the file in the page cache),
+// so that other load on the machine does not count, and for writing also the
+// wall time, which the kit's deflate threads shorten: that is compared with
+// zlib's deflate on one core, and the threads used are printed. Reading and
 // inflating are each taken as the best of three runs.
+// Level 0 compares with a plain write and read of the same bytes (limit 1.2).
 // Usage: api_bench [cells per edge=100] [states=10] [level=5] [path]
-// Exit code 1 when a ratio passes 1.1 or the peak memory passes the largest
-// block plus 64 MiB; 2 when the API fails.
+// Exit code 1 when a ratio passes its limit (1.1; the wall time on 2 threads
+// 0.6, on 8 0.25; the stored size 1.005 of single-stream deflate) or the peak
+// memory passes the largest block plus 64 MiB; 2 when the API fails.
 
 #include "ZipKit.h"
+#include "detail/ZipParallelDeflate.h"
 #include "zekInstance.h"
 #include "zekqmfxDatabase.h"
 #include "zekqmfxElementBlock.h"
@@ -26,7 +31,9 @@
 
 #include <zlib.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <time.h>
 
 #include <algorithm>
@@ -35,6 +42,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,7 +50,7 @@ using namespace zek::qmfx;
 
 namespace {
 
-// The CPU time of this process.
+// The CPU time of this process (all its threads).
 struct Clock {
     static double now()
     {
@@ -52,24 +60,39 @@ struct Clock {
     }
 };
 
+// Wall time: what a solver waits for when the kit deflates on several threads.
+struct WallClock {
+    static double now()
+    {
+        timespec t;
+        clock_gettime(CLOCK_MONOTONIC, &t);
+        return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+    }
+};
+
 const int kRepeats = 3;
 
-// Sums the time of the scopes it is given.
+// Sums the CPU and the wall time of the scopes it is given.
 class Stopwatch {
 public:
     class Scope {
     public:
-        explicit Scope(Stopwatch& w) : m_w(w), m_start(Clock::now()) {}
-        ~Scope() { m_w.m_seconds += Clock::now() - m_start; }
+        explicit Scope(Stopwatch& w) : m_w(w), m_start(Clock::now()), m_wallStart(WallClock::now()) {}
+        ~Scope()
+        {
+            m_w.m_seconds += Clock::now() - m_start;
+            m_w.m_wallSeconds += WallClock::now() - m_wallStart;
+        }
 
     private:
         Stopwatch& m_w;
-        double m_start;
+        double m_start, m_wallStart;
     };
     double seconds() const { return m_seconds; }
+    double wallSeconds() const { return m_wallSeconds; }
 
 private:
-    double m_seconds = 0;
+    double m_seconds = 0, m_wallSeconds = 0;
 };
 
 double PeakMiB()
@@ -241,7 +264,9 @@ double ReadModel(const std::string& path, Stopwatch& api)
 
 struct Baseline {
     double deflateSeconds = 0, inflateSeconds = 0;
+    double deflateWallSeconds = 0;  // one core
     std::uint64_t bytes = 0, compressed = 0;
+    std::uint64_t kitCompressed = 0;  // what the kit stored for the same entries
     std::uint64_t largestBlock = 0;
     std::string largestBlockName;
 };
@@ -258,8 +283,29 @@ std::string BlockKey(const std::string& name)
     return name.substr(0, end);
 }
 
+bool PlainWrite(int fd, const unsigned char* data, size_t n, std::uint64_t at)
+{
+    for (size_t done = 0; done < n;) {
+        const ssize_t k = ::pwrite(fd, data + done, n - done, static_cast<off_t>(at + done));
+        if (k <= 0) return false;
+        done += static_cast<size_t>(k);
+    }
+    return true;
+}
+
+bool PlainRead(int fd, unsigned char* data, size_t n, std::uint64_t at)
+{
+    for (size_t done = 0; done < n;) {
+        const ssize_t k = ::pread(fd, data + done, n - done, static_cast<off_t>(at + done));
+        if (k <= 0) return false;
+        done += static_cast<size_t>(k);
+    }
+    return true;
+}
+
 // zlib alone on the uncompressed bytes of every entry of the archive: raw
-// deflate at the level, then raw inflate of that output.
+// deflate at the level, then raw inflate of that output. At level 0 a plain
+// write of the bytes to a file and a plain read of them instead.
 Baseline MeasureZlib(const std::string& path, int level)
 {
     Baseline b;
@@ -267,17 +313,44 @@ Baseline MeasureZlib(const std::string& path, int level)
     if (!zip.Open(path, zipkit::ZipArchive::zipOpenReadOnly)) Fail("opening the archive with the zip kit");
     std::map<std::string, std::uint64_t> blocks;
     std::vector<unsigned char> packed, unpacked;
+    const std::string plainPath = path + ".plain";
+    const int plainFd = level == 0 ? ::open(plainPath.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644) : -1;
+    if (level == 0 && plainFd < 0) Fail("creating the plain file");
+    std::uint64_t plainAt = 0;
     for (size_t e = 0; e < zip.GetCount(); ++e) {
         const zipkit::ZipFileHeader* header = zip.GetFileInfo(static_cast<zipkit::ZipIndex>(e));
         zipkit::ZipMemFile entry;
         if (!header || !zip.ExtractFile(static_cast<zipkit::ZipIndex>(e), entry)) Fail("extracting an entry");
         const size_t n = static_cast<size_t>(entry.GetLength());
         blocks[BlockKey(header->GetFileName())] += n;
+        b.kitCompressed += header->GetComprSize();
         b.bytes += n;
 
+        if (level == 0) {
+            // Stored: the same bytes written to and read from a plain file.
+            const double t0 = Clock::now(), w0 = WallClock::now();
+            if (!PlainWrite(plainFd, entry.GetData(), n, plainAt)) Fail("write");
+            const double t1 = Clock::now(), w1 = WallClock::now();
+            double best = 0;
+            for (int r = 0; r < kRepeats; ++r) {
+                // Into fresh memory, as a reader that returns the array must.
+                const double t2 = Clock::now();
+                std::unique_ptr<unsigned char[]> fresh(new unsigned char[n + 1]);
+                if (!PlainRead(plainFd, fresh.get(), n, plainAt)) Fail("read");
+                fresh.reset();
+                const double t3 = Clock::now();
+                best = r == 0 ? t3 - t2 : std::min(best, t3 - t2);
+            }
+            plainAt += n;
+            b.compressed += n;
+            b.deflateWallSeconds += w1 - w0;
+            b.deflateSeconds += t1 - t0;
+            b.inflateSeconds += best;
+            continue;
+        }
         packed.resize(compressBound(static_cast<uLong>(n)) + 64);
         z_stream zs{};
-        const double t0 = Clock::now();
+        const double t0 = Clock::now(), w0 = WallClock::now();
         if (deflateInit2(&zs, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) Fail("deflateInit2");
         zs.next_in = const_cast<unsigned char*>(entry.GetData());
         zs.avail_in = static_cast<uInt>(n);
@@ -286,8 +359,9 @@ Baseline MeasureZlib(const std::string& path, int level)
         if (deflate(&zs, Z_FINISH) != Z_STREAM_END) Fail("deflate");
         const size_t packedSize = zs.total_out;
         deflateEnd(&zs);
-        const double t1 = Clock::now();
+        const double t1 = Clock::now(), w1 = WallClock::now();
         b.compressed += packedSize;
+        b.deflateWallSeconds += w1 - w0;
 
         unpacked.resize(n + 1);
         double best = 0;
@@ -308,6 +382,10 @@ Baseline MeasureZlib(const std::string& path, int level)
         b.inflateSeconds += best;
     }
     zip.Close();
+    if (plainFd >= 0) {
+        ::close(plainFd);
+        std::remove(plainPath.c_str());
+    }
     for (const auto& kv : blocks)
         if (kv.second > b.largestBlock) {
             b.largestBlock = kv.second;
@@ -325,8 +403,8 @@ int main(int argc, char** argv)
     model.states = argc > 2 ? std::atoi(argv[2]) : 10;
     const int level = argc > 3 ? std::atoi(argv[3]) : 5;
     const std::string path = argc > 4 ? argv[4] : "/tmp/api-bench.qmfx";
-    if (model.cells < 1 || model.states < 1 || level < 1 || level > 9) {
-        std::fprintf(stderr, "usage: api_bench [cells per edge >= 1] [states >= 1] [level 1..9] [path]\n");
+    if (model.cells < 1 || model.states < 1 || level < 0 || level > 9) {
+        std::fprintf(stderr, "usage: api_bench [cells per edge >= 1] [states >= 1] [level 0..9] [path]\n");
         return 2;
     }
 
@@ -346,20 +424,36 @@ int main(int argc, char** argv)
     const Baseline zlib = MeasureZlib(path, level);
 
     const double MiB = 1024.0 * 1024.0;
+    const bool stored = level == 0;
+    const int threads = stored ? 1 : zipkit::detail::ParallelDeflateThreads(~0ull);
     const double writeRatio = write.seconds() / zlib.deflateSeconds;
+    const double wallRatio = write.wallSeconds() / zlib.deflateWallSeconds;
+    // On several threads the wall time counts: 0.6 of zlib's single core on 2, 0.25 on 8.
+    const double wallLimit = stored ? 1.20 : threads >= 8 ? 0.25 : threads >= 2 ? 0.6 - 0.35 * (threads - 2) / 6.0 : 1.10;
+    const double cpuLimit = stored ? 1.20 : 1.10;
+    const double sizeRatio = static_cast<double>(zlib.kitCompressed) / static_cast<double>(zlib.compressed);
     const double readRatio = readSeconds / zlib.inflateSeconds;
     const double memoryLimit = static_cast<double>(zlib.largestBlock) / MiB + 64.0;
+    const char* reference = stored ? "plain write" : "zlib deflate on one core";
     std::printf("model %zu nodes, %zu hexahedra, %d states; level %d; checksum %g\n", model.nodeCount(),
                 model.elementCount(), model.states, level, checksum);
-    std::printf("entries %.1f MiB, deflated %.1f MiB; largest block %s %.1f MiB\n",
-                static_cast<double>(zlib.bytes) / MiB, static_cast<double>(zlib.compressed) / MiB,
-                zlib.largestBlockName.c_str(), static_cast<double>(zlib.largestBlock) / MiB);
-    std::printf("write %.3f s, zlib deflate %.3f s: ratio %.3f (limit 1.10)\n", write.seconds(),
-                zlib.deflateSeconds, writeRatio);
-    std::printf("read  %.3f s, zlib inflate %.3f s: ratio %.3f (limit 1.10)\n", readSeconds,
-                zlib.inflateSeconds, readRatio);
+    std::printf("entries %.1f MiB, %s %.1f MiB; largest block %s %.1f MiB\n",
+                static_cast<double>(zlib.bytes) / MiB, stored ? "stored" : "deflated",
+                static_cast<double>(zlib.compressed) / MiB, zlib.largestBlockName.c_str(),
+                static_cast<double>(zlib.largestBlock) / MiB);
+    std::printf("deflate threads %d\n", threads);
+    std::printf("write %.3f s wall, %s %.3f s: ratio %.3f (limit %.2f)\n", write.wallSeconds(), reference,
+                zlib.deflateWallSeconds, wallRatio, wallLimit);
+    std::printf("write %.3f s CPU, %s %.3f s: ratio %.3f%s\n", write.seconds(), stored ? "plain write" : "zlib deflate",
+                zlib.deflateSeconds, writeRatio, threads > 1 ? "" : cpuLimit > 1.15 ? " (limit 1.20)" : " (limit 1.10)");
+    std::printf("stored %.1f MiB against %.1f MiB of %s: ratio %.4f (limit 1.005)\n",
+                static_cast<double>(zlib.kitCompressed) / MiB, static_cast<double>(zlib.compressed) / MiB,
+                stored ? "the bytes" : "single-stream deflate", sizeRatio);
+    std::printf("read  %.3f s, %s %.3f s: ratio %.3f (limit %.2f)\n", readSeconds, stored ? "plain read" : "zlib inflate",
+                zlib.inflateSeconds, readRatio, cpuLimit);
     std::printf("peak memory %.1f MiB after writing, %.1f MiB after reading (limit %.1f)\n", writePeak, apiPeak,
                 memoryLimit);
     std::remove(path.c_str());
-    return writeRatio <= 1.10 && readRatio <= 1.10 && apiPeak <= memoryLimit ? 0 : 1;
+    const bool writeOk = threads > 1 ? wallRatio <= wallLimit : writeRatio <= cpuLimit;
+    return writeOk && sizeRatio <= 1.005 && readRatio <= cpuLimit && apiPeak <= memoryLimit ? 0 : 1;
 }

@@ -19,6 +19,7 @@ is the best of the runs, in CPU time and wall time. Both files must hold the sam
 entries, byte for byte."""
 
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -74,10 +75,18 @@ def write(model, path):
     return fill, since(start)
 
 
+def without_export_time(name, data):
+    """The entry's bytes, the export date and time of the main document blanked."""
+    if name != "QMF.xml":
+        return data
+    return re.sub(rb"<(ExportDate|ExportTime)>[^<]*</\1>", rb"<\1/>", data)
+
+
 def same_entries(a, b):
-    """Whether two archives hold the same entries with the same bytes (their times differ)."""
+    """Whether two archives hold the same entries with the same bytes, but for the time they were written."""
     with zipfile.ZipFile(a) as x, zipfile.ZipFile(b) as y:
-        return x.namelist() == y.namelist() and all(x.read(n) == y.read(n) for n in x.namelist())
+        return x.namelist() == y.namelist() and all(
+            without_export_time(n, x.read(n)) == without_export_time(n, y.read(n)) for n in x.namelist())
 
 
 def best(a, b):

@@ -6,9 +6,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 dir=${QMFX_BENCH_PYTHON_DIR:-build-bench-python}
+case "$dir" in /*) ;; *) dir="$PWD/$dir" ;; esac
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DQMFX_BUILD_BENCH=ON -DQMFX_BUILD_TESTS=OFF \
       -DPython3_EXECUTABLE=/usr/bin/python3 >/dev/null
 cmake --build "$dir" --target _qmfx _core python_bench_write_model -j"$jobs" >/dev/null
-PYTHONPATH="$PWD/$dir/python" /usr/bin/python3 bench/python/python_write_bench.py \
-    "$PWD/$dir/bench/python/python_bench_write_model" "$@"
+PYTHONPATH="$dir/python" /usr/bin/python3 bench/python/python_write_bench.py \
+    "$dir/bench/python/python_bench_write_model" "$@"

@@ -10,6 +10,10 @@
 
 namespace zipkit {
 
+namespace detail {
+class ParallelDeflateSink;
+}
+
 class ZipArchive::EntryWriter {
 public:
     // knownSize < 0: size unknown (staged entry), room for Zip64 is kept.
@@ -35,6 +39,7 @@ private:
     std::unique_ptr<detail::AesKeys> m_keys;
     std::unique_ptr<detail::ByteSink> m_crypt;
     std::unique_ptr<detail::ByteSink> m_compress;
+    detail::ParallelDeflateSink* m_parallel = nullptr;  // m_compress when the entry deflates in parallel
     detail::ByteSink* m_head = nullptr;
 };
 

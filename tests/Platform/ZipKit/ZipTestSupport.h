@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -122,6 +123,36 @@ inline std::string Bytes(const zipkit::ZipMemFile& mem)
 {
     return std::string(reinterpret_cast<const char*>(mem.GetData()), static_cast<std::size_t>(mem.GetLength()));
 }
+
+// A memory file that can grow by a budget of bytes only, like a full disk:
+// rewriting bytes it already holds always works.
+class FailingFile : public zipkit::ZipAbstractFile {
+public:
+    FailingFile(const std::string& initial, std::uint64_t budget) : m_budget(budget)
+    {
+        m_mem.WriteAt(0, initial.data(), initial.size());
+    }
+    std::size_t ReadAt(std::uint64_t o, void* b, std::size_t n) override { return m_mem.ReadAt(o, b, n); }
+    void WriteAt(std::uint64_t o, const void* b, std::size_t n) override
+    {
+        const std::uint64_t end = o + n;
+        const std::uint64_t growth = end > m_mem.GetLength() ? end - std::max(o, m_mem.GetLength()) : 0;
+        if (growth > m_budget) {
+            m_mem.WriteAt(o, b, static_cast<std::size_t>(n - growth + m_budget));
+            m_budget = 0;
+            zipkit::ZipException::Throw(zipkit::ZipException::fileError, "No space left on device");
+        }
+        m_budget -= growth;
+        m_mem.WriteAt(o, b, n);
+    }
+    std::uint64_t GetLength() const override { return m_mem.GetLength(); }
+    void SetLength(std::uint64_t len) override { m_mem.SetLength(len); }
+    std::string Content() const { return Bytes(m_mem); }
+
+private:
+    zipkit::ZipMemFile m_mem;
+    std::uint64_t m_budget;
+};
 
 inline bool HaveTool(const std::string& tool) { return Shell("command -v " + tool).rc == 0; }
 

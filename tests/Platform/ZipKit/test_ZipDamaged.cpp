@@ -317,36 +317,6 @@ TEST(ZipKitDamaged, EveryBitFlipIsCaughtOrHarmless)
 
 namespace {
 
-// A memory file that can grow by a budget of bytes only, like a full disk:
-// rewriting bytes it already holds always works.
-class FailingFile : public ZipAbstractFile {
-public:
-    FailingFile(const std::string& initial, std::uint64_t budget) : m_budget(budget)
-    {
-        m_mem.WriteAt(0, initial.data(), initial.size());
-    }
-    std::size_t ReadAt(std::uint64_t o, void* b, std::size_t n) override { return m_mem.ReadAt(o, b, n); }
-    void WriteAt(std::uint64_t o, const void* b, std::size_t n) override
-    {
-        const std::uint64_t end = o + n;
-        const std::uint64_t growth = end > m_mem.GetLength() ? end - std::max(o, m_mem.GetLength()) : 0;
-        if (growth > m_budget) {
-            m_mem.WriteAt(o, b, static_cast<std::size_t>(n - growth + m_budget));
-            m_budget = 0;
-            ZipException::Throw(ZipException::fileError, "No space left on device");
-        }
-        m_budget -= growth;
-        m_mem.WriteAt(o, b, n);
-    }
-    std::uint64_t GetLength() const override { return m_mem.GetLength(); }
-    void SetLength(std::uint64_t len) override { m_mem.SetLength(len); }
-    std::string Content() const { return Bytes(m_mem); }
-
-private:
-    ZipMemFile m_mem;
-    std::uint64_t m_budget;
-};
-
 // Adds (below folder; one entry of bigBytes, which is written at once),
 // replaces and stages entries, then closes; false when a write failed (the
 // archive is then closed in abort mode, as the archive layer does).

@@ -1,0 +1,69 @@
+#pragma once
+// Raw deflate of a large entry on the kit's worker threads. The data are cut
+// into pieces that the workers deflate at the entry's level, each primed with
+// the 32 KiB before it and ended by a sync flush, so that the pieces joined in
+// order are one deflate stream; a final empty block ends it. The pieces go
+// down in order as they finish, a fixed number in flight; the CRC is taken
+// per piece and joined.
+
+#include "ZipSink.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace zipkit::detail {
+
+class Workers;
+
+struct ParallelDeflateSettings {
+    std::uint64_t threshold = 2u << 20;  // entries of at least this size go in parallel
+    std::size_t piece = 1u << 20;        // bytes per piece (at least 64 KiB)
+    int threads = 0;                     // 0: the processors available, else at most this many
+};
+
+// The settings in force (tests change them to reach every path).
+ParallelDeflateSettings& ParallelDeflateConfig();
+
+// The threads a deflate of size bytes would use: 1 means the serial path.
+int ParallelDeflateThreads(std::uint64_t size);
+
+class ParallelDeflateSink : public ByteSink {
+public:
+    ParallelDeflateSink(int level, ByteSink& next, int threads);
+    ~ParallelDeflateSink() override;  // waits for the pieces still running
+    ParallelDeflateSink(const ParallelDeflateSink&) = delete;
+    ParallelDeflateSink& operator=(const ParallelDeflateSink&) = delete;
+
+    // The data must stay valid until Put returns; every piece of it is
+    // deflated and handed on by then.
+    void Put(const unsigned char* data, std::size_t n) override;
+    void Finish() override;
+    // CRC-32 of everything put so far.
+    std::uint32_t Crc() const { return m_crc; }
+
+    struct Piece;
+
+private:
+    void Submit(const unsigned char* data, std::size_t n, const unsigned char* dict, std::size_t dictSize);
+    void WriteFront();   // waits for the oldest piece, hands it on
+    void WaitAll() noexcept;
+
+    Workers& m_workers;
+    ByteSink& m_next;
+    int m_level;
+    std::size_t m_pieceSize;
+    std::size_t m_inFlight;
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    std::deque<std::unique_ptr<Piece>> m_queue;
+    std::vector<std::unique_ptr<Piece>> m_spare;
+    std::vector<unsigned char> m_tail;  // last 32 KiB put, for the next Put's first piece
+    std::uint32_t m_crc = 0;
+};
+
+} // namespace zipkit::detail

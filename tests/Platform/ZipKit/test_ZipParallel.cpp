@@ -1,0 +1,268 @@
+// Large entries deflated on the worker threads: every peer reads the joined
+// stream, at every level, with and without a password, for entries of one,
+// two, many and exactly-threshold pieces; the serial and parallel paths give
+// the same data, sizes within half a percent, and failures reach the caller.
+
+#include "ZipTestSupport.h"
+
+#include "detail/ZipParallelDeflate.h"
+#include "detail/ZipWorkers.h"
+
+#include <zip.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <vector>
+
+namespace test_ZipParallel {
+
+using namespace zipkit;
+using namespace zktest;
+
+namespace {
+
+const char* kPassword = "Parallel pass 7";
+constexpr std::size_t kPiece = 65536;
+constexpr std::size_t kThreshold = 4 * kPiece;
+
+// Text with stretches of noise, so that pieces differ in how well they pack
+// and some end in stored blocks.
+std::string Mixed(std::size_t n, unsigned seed)
+{
+    std::string s = Compressible(n, seed);
+    for (std::size_t at = 3 * kPiece / 2; at + 20000 < n; at += 5 * kPiece)
+        s.replace(at, 20000, Random(20000, seed + static_cast<unsigned>(at)));
+    return s;
+}
+
+struct Entry {
+    std::string name;
+    std::string data;
+    int level;
+    bool parallel;  // large enough for the worker threads
+};
+
+// Entries of 1, 2, threshold, threshold + 1 byte and many pieces at levels 1, 5 and 9.
+std::vector<Entry> Entries()
+{
+    const std::size_t sizes[] = {kPiece, 2 * kPiece + 7, kThreshold, kThreshold + 1, 37 * kPiece + 1234};
+    std::vector<Entry> entries;
+    unsigned seed = 1;
+    for (int level : {1, 5, 9})
+        for (std::size_t size : sizes) {
+            const std::string name = "L" + std::to_string(level) + "-" + std::to_string(size) + ".bin";
+            entries.push_back({name, Mixed(size, seed++), level, size >= kThreshold});
+        }
+    return entries;
+}
+
+class ZipKitParallel : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_saved = detail::ParallelDeflateConfig();
+        if (detail::Workers::AvailableProcessors() < 2)
+            GTEST_SKIP() << "a single processor: every entry takes the serial path";
+        detail::ParallelDeflateConfig().threshold = kThreshold;
+        detail::ParallelDeflateConfig().piece = kPiece;
+        detail::ParallelDeflateConfig().threads = 0;
+    }
+    void TearDown() override { detail::ParallelDeflateConfig() = m_saved; }
+
+    // Writes the entries; threads 1 forces the serial path.
+    static void Write(const std::string& path, const std::vector<Entry>& entries, bool encrypted, int threads = 0)
+    {
+        detail::ParallelDeflateConfig().threads = threads;
+        ZipArchive zip;
+        ASSERT_TRUE(zip.Open(path, ZipArchive::zipCreate));
+        if (encrypted) {
+            zip.SetEncryptionMethod(ZipArchive::encWinZipAes256);
+            zip.SetPassword(kPassword);
+        }
+        for (const Entry& e : entries)
+            ASSERT_TRUE(Add(zip, e.name, e.data, e.level)) << e.name;
+        zip.Close();
+        detail::ParallelDeflateConfig().threads = 0;
+    }
+
+    static std::map<std::string, std::uint64_t> CompressedSizes(const std::string& path)
+    {
+        std::map<std::string, std::uint64_t> sizes;
+        ZipArchive zip;
+        EXPECT_TRUE(zip.Open(path, ZipArchive::zipOpenReadOnly));
+        for (std::size_t i = 0; i < zip.GetCount(); ++i) {
+            const ZipFileHeader* h = zip.GetFileInfo(static_cast<ZipIndex>(i));
+            sizes[h->GetFileName()] = h->GetComprSize();
+        }
+        return sizes;
+    }
+
+    static void ExpectKitReads(const std::string& path, const std::vector<Entry>& entries, bool encrypted)
+    {
+        ZipArchive zip;
+        ASSERT_TRUE(zip.Open(path, ZipArchive::zipOpenReadOnly));
+        if (encrypted)
+            zip.SetPassword(kPassword);
+        for (const Entry& e : entries)
+            EXPECT_TRUE(Read(zip, e.name) == e.data) << e.name;
+    }
+
+private:
+    detail::ParallelDeflateSettings m_saved;
+};
+
+} // namespace
+
+TEST_F(ZipKitParallel, EveryPeerReadsTheJoinedStreamAndTheSerialPathReadsTheSame)
+{
+    TempDir dir;
+    const std::vector<Entry> entries = Entries();
+    const std::string parallel = dir.File("parallel.zip"), serial = dir.File("serial.zip");
+    Write(parallel, entries, false);
+    Write(serial, entries, false, 1);
+    ExpectKitReads(parallel, entries, false);
+    ExpectKitReads(serial, entries, false);
+
+    // Only the large entries took the other path; none grew by more than the flush markers.
+    const auto pSizes = CompressedSizes(parallel), sSizes = CompressedSizes(serial);
+    for (const Entry& e : entries) {
+        SCOPED_TRACE(e.name);
+        const std::uint64_t p = pSizes.at(e.name), s = sSizes.at(e.name);
+        if (e.parallel) {
+            EXPECT_NE(p, s);
+            EXPECT_LE(static_cast<double>(p), 1.005 * static_cast<double>(s) + 64);
+        } else {
+            EXPECT_EQ(p, s);
+        }
+    }
+
+    // libzip checks the CRC as it reads to the end.
+    int err = 0;
+    zip_t* za = zip_open(parallel.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
+    ASSERT_NE(za, nullptr) << "libzip error " << err;
+    for (const Entry& e : entries) {
+        zip_file_t* f = zip_fopen(za, e.name.c_str(), 0);
+        ASSERT_NE(f, nullptr) << e.name << ": " << zip_strerror(za);
+        std::string got(e.data.size() + 1, '\0');
+        std::size_t used = 0;
+        zip_int64_t n;
+        while ((n = zip_fread(f, &got[used], got.size() - used)) > 0)
+            used += static_cast<std::size_t>(n);
+        EXPECT_GE(n, 0) << e.name << ": " << zip_file_strerror(f);
+        got.resize(used);
+        EXPECT_TRUE(got == e.data) << e.name;
+        zip_fclose(f);
+    }
+    zip_close(za);
+
+    ASSERT_TRUE(HaveTool("unzip") && HaveTool("7z")) << "run scripts/deps.sh --test";
+    const RunResult unzip = Shell("unzip -t '" + parallel + "'");
+    EXPECT_EQ(unzip.rc, 0) << unzip.out;
+    EXPECT_NE(unzip.out.find("No errors detected"), std::string::npos) << unzip.out;
+    const RunResult seven = Shell("7z t '" + parallel + "'");
+    EXPECT_EQ(seven.rc, 0) << seven.out;
+    EXPECT_NE(seven.out.find("Everything is Ok"), std::string::npos) << seven.out;
+    const RunResult py = Python(dir, "import zipfile\n"
+                                     "z = zipfile.ZipFile('" + parallel + "')\n"
+                                     "assert z.testzip() is None\n"
+                                     "print(sum(len(z.read(i)) for i in z.infolist()))\n");
+    ASSERT_EQ(py.rc, 0) << py.out;
+    std::size_t total = 0;
+    for (const Entry& e : entries)
+        total += e.data.size();
+    EXPECT_EQ(py.out, std::to_string(total) + "\n");
+}
+
+TEST_F(ZipKitParallel, EncryptedJoinedStreamsPassSevenZipAndReadBack)
+{
+    ASSERT_TRUE(HaveTool("7z")) << "run scripts/deps.sh --test";
+    TempDir dir;
+    const std::vector<Entry> entries = Entries();
+    const std::string path = dir.File("aes.zip");
+    Write(path, entries, true);
+    ExpectKitReads(path, entries, true);
+    // 7z checks each entry's authentication code and inflates it to its size.
+    const RunResult x = Shell(std::string("7z x -y -p'") + kPassword + "' -o'" + dir.File("x") + "' '" + path + "'");
+    ASSERT_EQ(x.rc, 0) << x.out;
+    EXPECT_NE(x.out.find("Everything is Ok"), std::string::npos) << x.out;
+    for (const Entry& e : entries)
+        EXPECT_TRUE(ReadFile(dir.File("x/" + e.name)) == e.data) << e.name;
+}
+
+TEST_F(ZipKitParallel, MegabytePiecesStayWithinHalfAPercentOfTheSerialSize)
+{
+    detail::ParallelDeflateConfig() = detail::ParallelDeflateSettings();
+    // Float arrays like a solver's results: a smooth field with low-bit noise.
+    std::vector<float> values(3u << 20);
+    std::uint32_t noise = 2463534242u;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        noise ^= noise << 13;
+        noise ^= noise >> 17;
+        noise ^= noise << 5;
+        values[i] = static_cast<float>(100.0 * std::sin(1e-5 * static_cast<double>(i)) + 1e-6 * (noise & 0xffff));
+    }
+    const std::string data(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(float));
+    TempDir dir;
+    for (int level : {1}) {
+        const std::vector<Entry> entries = {{"values.bin", data, level, true}};
+        Write(dir.File("p.zip"), entries, false);
+        Write(dir.File("s.zip"), entries, false, 1);
+        const double p = static_cast<double>(CompressedSizes(dir.File("p.zip")).at("values.bin"));
+        const double s = static_cast<double>(CompressedSizes(dir.File("s.zip")).at("values.bin"));
+        EXPECT_LE(p, 1.005 * s);
+        ExpectKitReads(dir.File("p.zip"), entries, false);
+    }
+}
+
+TEST_F(ZipKitParallel, AFailedWriteReachesTheCallerAndTheArchiveStaysReadable)
+{
+    const std::string big = Random(40 * kPiece, 77);  // deflated output reaches the file during the add
+    for (std::uint64_t budget : {std::uint64_t(1000), std::uint64_t(3 * kPiece)}) {
+        SCOPED_TRACE(budget);
+        FailingFile file("", ~0ull);
+        {
+            ZipArchive zip;
+            ASSERT_TRUE(zip.Open(file, ZipArchive::zipCreate));
+            ASSERT_TRUE(Add(zip, "first.txt", "kept"));
+            zip.Close();
+        }
+        const std::string before = file.Content();
+        FailingFile appended(before, budget);
+        ZipArchive zip;
+        ASSERT_TRUE(zip.Open(appended, ZipArchive::zipOpen));
+        EXPECT_EQ(CauseOf([&] { Add(zip, "big.bin", big, 1); }), ZipException::fileError);
+        zip.Close(ZipArchive::afAfterException);
+        EXPECT_TRUE(appended.Content() == before);
+    }
+}
+
+TEST_F(ZipKitParallel, AForkedChildDeflatesWithItsOwnThreads)
+{
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "ThreadSanitizer starts no threads in a forked child";
+#endif
+    TempDir dir;
+    const std::vector<Entry> entries = {{"big.bin", Mixed(20 * kPiece, 5), 1, true}};
+    Write(dir.File("parent.zip"), entries, false);  // the parent's pool runs
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        alarm(60);  // a child waiting for the parent's threads would hang
+        ZipArchive zip;
+        bool ok = zip.Open(dir.File("child.zip"), ZipArchive::zipCreate) && Add(zip, "big.bin", entries[0].data, 1);
+        zip.Close();
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    ExpectKitReads(dir.File("child.zip"), entries, false);
+    EXPECT_EQ(CompressedSizes(dir.File("child.zip")), CompressedSizes(dir.File("parent.zip")));
+}
+
+} // namespace test_ZipParallel
