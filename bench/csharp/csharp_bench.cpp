@@ -68,6 +68,7 @@ void benchCheck(bool ok, const char* what)
 struct Pair {
     const char* name;
     double limit;
+    int runFactor;  // more runs for the short figures, whose best needs more tries
     std::function<void()> measured;
     std::function<void()> baseline;
     double measuredBest = 1e30;
@@ -97,7 +98,8 @@ int main(int argc, char** argv)
     std::vector<int> nodeIds(nodeCount);
     for (size_t i = 0; i < nodeCount; ++i) nodeIds[i] = static_cast<int>(i) + 1;
     zek::qmfx::NodeBlock* nodes = CS_QMFX(new_NodeBlock)(1, 1);
-    zek::qmfx::ResultValuesBlock* values = CS_QMFX(new_ResultValuesBlock)(1, zek::qmfx::ResultValuesBlock::VECTOR3D, 0);
+    zek::qmfx::ResultValuesBlock* resultValues =
+        CS_QMFX(new_ResultValuesBlock)(1, zek::qmfx::ResultValuesBlock::VECTOR3D, 0);
 
     std::vector<double> values(count);
     for (size_t i = 0; i < count; ++i) values[i] = 0.5 * static_cast<double>(i);
@@ -118,14 +120,14 @@ int main(int argc, char** argv)
         delete copy;
     };
     Pair pairs[] = {
-        {"new_DoubleArr__SWIG_1", 1.2,
+        {"new_DoubleArr__SWIG_1", 1.2, 1,
          [&] {
              std::vector<double>* copy = CS_CORE(new_DoubleArr__SWIG_1)(source);
              sink = sink + copy->back();
              CS_CORE(delete_DoubleArr)(copy);
          },
          vectorCopy},
-        {"DoubleArr_AddRange", 1.2,
+        {"DoubleArr_AddRange", 1.2, 1,
          [&] {
              std::vector<double>* target = CS_CORE(new_DoubleArr__SWIG_0)();
              CS_CORE(DoubleArr_AddRange)(target, source);
@@ -133,14 +135,14 @@ int main(int argc, char** argv)
              CS_CORE(delete_DoubleArr)(target);
          },
          vectorCopy},
-        {"DoubleArr_GetRange", 1.2,
+        {"DoubleArr_GetRange", 1.2, 1,
          [&] {
              std::vector<double>* range = CS_CORE(DoubleArr_GetRange)(source, 0, static_cast<int>(count));
              sink = sink + range->back();
              CS_CORE(delete_DoubleArr)(range);
          },
          vectorCopy},
-        {"Image_getAsRgba", 1.2,
+        {"Image_getAsRgba", 1.2, 1,
          [&] {
              CS_CORE(Image_getAsRgba)(image, out.data(), static_cast<unsigned int>(imageBytes));
              sink = sink + out[imageBytes - 1];
@@ -149,19 +151,28 @@ int main(int argc, char** argv)
              std::memcpy(out.data(), pixels.data(), imageBytes);
              sink = sink + out[imageBytes - 1];
          }},
-        {"NodeBlock_setNodes__SWIG_0", 1.05,
-         [&] { benchCheck(CS_QMFX(NodeBlock_setNodes__SWIG_0)(nodes, &coordinates, &nodeIds) == 1, "setNodes export"); },
-         [&] { benchCheck(nodes->setNodes(coordinates, nodeIds), "setNodes"); }},
-        {"ResultValuesBlock_setResultValues__SWIG_1", 1.05,
+        // Each figure of these two over 20 calls: one call takes well under a millisecond.
+        {"NodeBlock_setNodes__SWIG_0", 1.05, 5,
          [&] {
-             benchCheck(CS_QMFX(ResultValuesBlock_setResultValues__SWIG_1)(values, &coordinates) == 1,
-                        "setResultValues export");
+             for (int i = 0; i < 20; ++i)
+                 benchCheck(CS_QMFX(NodeBlock_setNodes__SWIG_0)(nodes, &coordinates, &nodeIds) == 1, "setNodes export");
          },
-         [&] { benchCheck(values->setResultValues(coordinates), "setResultValues"); }},
+         [&] {
+             for (int i = 0; i < 20; ++i) benchCheck(nodes->setNodes(coordinates, nodeIds), "setNodes");
+         }},
+        {"ResultValuesBlock_setResultValues__SWIG_1", 1.05, 5,
+         [&] {
+             for (int i = 0; i < 20; ++i)
+                 benchCheck(CS_QMFX(ResultValuesBlock_setResultValues__SWIG_1)(resultValues, &coordinates) == 1,
+                            "setResultValues export");
+         },
+         [&] {
+             for (int i = 0; i < 20; ++i) benchCheck(resultValues->setResultValues(coordinates), "setResultValues");
+         }},
     };
 
     for (Pair& p : pairs) {
-        for (int r = 0; r < runs; ++r) {
+        for (int r = 0; r < runs * p.runFactor; ++r) {
             p.measuredBest = std::min(p.measuredBest, timeOnce(p.measured));
             p.baselineBest = std::min(p.baselineBest, timeOnce(p.baseline));
         }
@@ -169,11 +180,12 @@ int main(int argc, char** argv)
     CS_CORE(delete_Image)(image);
     CS_CORE(delete_DoubleArr)(source);
     CS_QMFX(delete_NodeBlock)(nodes);
-    CS_QMFX(delete_ResultValuesBlock)(values);
+    CS_QMFX(delete_ResultValuesBlock)(resultValues);
     if (benchFailed) return 2;
 
-    std::printf("%zu doubles, a %u x %u image, %zu nodes, best of %d runs (CPU seconds)\n", count, edge, edge,
-                nodeCount, runs);
+    std::printf("%zu doubles, a %u x %u image, %zu nodes, best of %d runs (%d for the node and value blocks, "
+                "each 20 calls; CPU seconds)\n",
+                count, edge, edge, nodeCount, runs, 5 * runs);
     bool over = false;
     for (const Pair& p : pairs) {
         const double ratio = p.measuredBest / p.baselineBest;
