@@ -6,7 +6,8 @@ want=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
       python3-dev python3-pytest swig)
 if [ "${1:-}" = "--test" ]; then
   want+=(libzip-dev p7zip-full unzip libxml2-utils libjpeg-turbo-progs mono-mcs mono-runtime
-         libegl-dev libegl-mesa0 libgl1-mesa-dri libgl-dev libgles-dev libglu1-mesa-dev bzip2)
+         libegl-dev libegl-mesa0 libgl1-mesa-dri libgl-dev libgles-dev libglu1-mesa-dev bzip2
+         python3-scipy)
 fi
 missing=()
 for p in "${want[@]}"; do

@@ -4,7 +4,9 @@
 # Usage: scripts/fuzz.sh [seconds per target, default 60] [target...]
 # Targets: zipkit xml container image qmf (default: all of them, in that order).
 # Each target starts from valid seeds (written by the target itself, plus a few
-# made here) and keeps its corpus in the build folder. Findings (crashes,
+# made here) and keeps its corpus in the build folder. Each runs twice: with
+# failed assertions going on, then throwing them (QMFX_FUZZ_THROW), so that
+# an assertion reached from the input is found as a crash. Findings (crashes,
 # leaks, undefined behaviour, allocations over the limit, timeouts) land in the
 # build folder's artifacts-<target>/ and make the script fail; the other
 # targets still run.
@@ -61,15 +63,20 @@ run_target() {
   QMFX_FUZZ_WRITE_SEEDS="$seeds" "$build/$exe"
   [ "$t" = xml ] && xml_seeds "$seeds"
   [ "$t" = image ] && image_seeds "$seeds"
-  echo "== $t: $seconds s"
-  # Flags given to run_target come last and win.
-  if ! "$build/$exe" "$corpus" "$seeds" \
-      -max_total_time="$seconds" -max_len="$max_len" -timeout=10 \
-      -rss_limit_mb=2048 -malloc_limit_mb=256 \
-      -artifact_prefix="$artifacts/" -print_final_stats=1 "$@"; then
-    echo "!! $t: finding in $artifacts" >&2
-    status=1
-  fi
+  # Twice: with failed assertions going on, then throwing, so that an
+  # assertion the input reaches is found as a crash.
+  local throw
+  for throw in "" 1; do
+    echo "== $t (failed assertions ${throw:+throw}${throw:-go on}): $seconds s"
+    # Flags given to run_target come last and win.
+    if ! QMFX_FUZZ_THROW="$throw" "$build/$exe" "$corpus" "$seeds" \
+        -max_total_time="$seconds" -max_len="$max_len" -timeout=10 \
+        -rss_limit_mb=2048 -malloc_limit_mb=256 \
+        -artifact_prefix="$artifacts/${throw:+throw-}" -print_final_stats=1 "$@"; then
+      echo "!! $t: finding in $artifacts" >&2
+      status=1
+    fi
+  done
 }
 
 if printf '%s\n' "${targets[@]}" | grep -qv '^zipkit$'; then

@@ -15,3 +15,4 @@ cmake --build build-asan -j"$jobs"
     ctest --output-on-failure -j"$jobs" --timeout 900 -E '^python_bindings$' "$@"
 )
 QMFX_ASAN_PYTHON_DIR=build-asan bash scripts/python-asan.sh
+[ "${QMFX_SKIP_TSAN:-0}" = 1 ] || bash scripts/tsan.sh

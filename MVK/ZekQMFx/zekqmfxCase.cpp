@@ -303,9 +303,13 @@ bool CasePrivate::addImage(const zek::Str& imageName, zek::Image* image)
         QMFX_API_ERROR(qdl::String("Case document did not exist, call create() before if using delayed writing."));
         return false;
     }
+    // A case read from a file may hold a document without its root: file data,
+    // reported as an error, not as a failed assertion.
     const qdl::XmlElement* caseRoot = m_caseDocument->getRootElement(qdl::String("Case"));
-    QDL_ASSERT_MSG(caseRoot, "Case document is invalid. Case folder not found.");
-    if (!caseRoot) return false;
+    if (!caseRoot) {
+        QMFX_API_ERROR(qdl::String("Case document is invalid. Case folder not found."));
+        return false;
+    }
     if (!isSafeEntryNamePart(imageName)) {
         QMFX_API_ERROR(qdl::String("Invalid image name '%1'. An image name must not hold folder separators, '..' or "
                                    "control characters.")

@@ -49,6 +49,9 @@ public:
     // Reads the listed block and wraps it in its public class; null when it
     // cannot be read.
     zek::PtrRef<Block> readAndWrap(Block::BlockType blockType, QMFxBlock* block);
+    // A new public block of the type over the read internal block; null for
+    // another type or an internal block of another class.
+    static zek::PtrRef<Block> wrap(Block::BlockType blockType, QMFxBlock* block);
 
     // The internal database exists and (for a database made for writing) was
     // created in the container: only such a database is registered.

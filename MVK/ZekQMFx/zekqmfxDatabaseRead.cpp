@@ -31,6 +31,7 @@
 #include "zekqmfxTransformationResultValuesBlock.h"
 
 #include <climits>
+#include <new>
 
 namespace zek {
 namespace qmfx {
@@ -121,8 +122,26 @@ struct Tag {
 
 zek::PtrRef<Block> DatabasePrivate::readAndWrap(Block::BlockType blockType, QMFxBlock* block)
 {
-    // Reading needs the container: not once the file is closed.
-    if (!isOpen() || !block->ReadBlock()) return zek::PtrRef<Block>();
+    // Reading needs the container: not once the file is closed. An allocation
+    // that fails reading or wrapping the block fails the read. A read that
+    // failed half-way (the block was not loaded before: a loaded one reads at
+    // once) leaves nothing behind; a loaded block may be shared and stays.
+    bool read = false;
+    try {
+        if (!isOpen() || !block->ReadBlock()) return zek::PtrRef<Block>();
+        read = true;
+        return wrap(blockType, block);
+    } catch (const std::bad_alloc&) {
+        if (!read) block->ReleaseData();
+        QMFX_API_ERROR(qdl::String("Not enough memory to read the block of type %1 with id %2.")
+                           .arg(static_cast<int>(blockType))
+                           .arg(block->GetID()));
+        return zek::PtrRef<Block>();
+    }
+}
+
+zek::PtrRef<Block> DatabasePrivate::wrap(Block::BlockType blockType, QMFxBlock* block)
+{
     // A new public block over the internal one, or null when the block is not
     // of the internal class that the public class wraps.
     const auto wrap = [block](auto publicClass, auto internalClass) -> Block* {

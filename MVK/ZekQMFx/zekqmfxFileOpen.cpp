@@ -5,6 +5,7 @@
 
 #include "QMFxAccess.h"
 #include "qdlAssert.h"
+#include "qdlXmlDocument.h"
 #include "zekPtrRef.h"
 #include "zekqmfxCase.h"
 #include "zekqmfxCasePrivate.h"
@@ -13,6 +14,8 @@
 #include "zekqmfxFilePrivate.h"
 #include "zekqmfxLog.h"
 #include "zekqmfxQMFxComponent.h"
+
+#include <new>
 
 namespace zek {
 namespace qmfx {
@@ -38,7 +41,7 @@ bool File::open(const zek::Str& filename)
 bool File::open(const zek::Str& filename, const zek::Str& password)
 {
     close();
-    return m_private->open(filename, password);
+    return m_private->openGuarded(filename, password, false);
 }
 
 bool File::openForAppend(const zek::Str& filename)
@@ -49,7 +52,18 @@ bool File::openForAppend(const zek::Str& filename)
 bool File::openForAppend(const zek::Str& filename, const zek::Str& password)
 {
     close();
-    return m_private->openForAppend(filename, password);
+    return m_private->openGuarded(filename, password, true);
+}
+
+bool FilePrivate::openGuarded(const zek::Str& filename, const zek::Str& password, bool forAppend)
+{
+    try {
+        return forAppend ? openForAppend(filename, password) : open(filename, password);
+    } catch (const std::bad_alloc&) {
+        QMFX_API_ERROR(qdl::String("Not enough memory to open the QMFx file."));
+        abandon();
+        return false;
+    }
 }
 
 bool FilePrivate::open(const zek::Str& filename, const zek::Str& password)
@@ -112,10 +126,13 @@ bool FilePrivate::openContainer(const zek::Str& filename, const zek::Str& passwo
             return false;
         }
     }
-    // Without its main document the container's content cannot be found (a
-    // wrong password ends here too).
-    if (!m_qmfxAccess->MainDocumentExists()) {
-        QMFX_API_ERROR(qdl::String("Could not read the main document of the QMFx file."));
+    // Without its main document (one with the root "QMF") the container's
+    // content cannot be found; a wrong password ends here too.
+    qdl::ref<qdl::XmlDocument> mainDocument = qdl::XmlDocument::create();
+    if (!m_qmfxAccess->ReadAndValidateMainDocumentFile(mainDocument.p())) {
+        QMFX_API_ERROR(qdl::String(m_qmfxAccess->LastReadFailedOnPassword()
+                                       ? "The password given for the file is wrong."
+                                       : "Could not read the main document of the QMFx file."));
         abandon();
         return false;
     }
@@ -151,7 +168,13 @@ bool FilePrivate::makeObjectsFromEntries()
     m_qmfxAccess->GetNumDatabases(&databaseCount);
     for (int i = 0; i < databaseCount; ++i) {
         QMFxInfoDatabase info;
-        m_qmfxAccess->GetDatabaseByIndex(i, &info);
+        // An entry without a valid id (damaged, or not readable) makes no
+        // database: it could not parse, and must not reach the assertion of
+        // a database without its internal one.
+        if (!m_qmfxAccess->GetDatabaseByIndex(i, &info) || info.iID < 0) {
+            QMFX_API_ERROR(qdl::String("Error reading database (index %1) from file.").arg(i));
+            return false;
+        }
         // Registration takes the file's reference; an object that was not
         // registered dies with tmp.
         const zek::PtrRef<Database> tmp(new Database(m_owner, info.iID));

@@ -14,10 +14,12 @@
 // (detachAccess) and to the file, and its entry becomes empty; the empty
 // entries go when the next container is created or opened.
 
+#include "QMOString.h"
 #include "zekqmfxFileSettings.h"
 #include "zekStr.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -50,6 +52,9 @@ public:
     // The password reads (and, appending, writes) an encrypted container.
     bool open(const zek::Str& filename, const zek::Str& password);
     bool openForAppend(const zek::Str& filename, const zek::Str& password);
+    // open or openForAppend; an allocation that fails gives up the container
+    // (logged) and false instead of an exception.
+    bool openGuarded(const zek::Str& filename, const zek::Str& password, bool forAppend);
     bool close();
     // Before a new container: a container still open (its close failed) is
     // given up as it stands (the archive is closed without the final writes,
@@ -94,8 +99,17 @@ private:
     // becomes empty (the counts stay until the next container).
     void endRegistrations();
 
+    // The entries directly in "UserData", in archive order: listed again only
+    // when the container's entries may have changed.
+    const std::vector<QMString>& userTextFiles() const;
+    // The entry of the user text file at that index; false (logged) when
+    // there is none.
+    bool findUserTextFile(size_t textFileIndex, QMString* entry) const;
+
     File* m_owner;
     std::shared_ptr<FileLink> m_link;
+    mutable std::vector<QMString> m_userTextFiles;
+    mutable std::uint64_t m_userTextFilesStamp = 0;  // entries stamp of the listing; 0: none
 };
 
 } // namespace qmfx

@@ -11,6 +11,8 @@
 #include "zekqmfxFilePrivate.h"
 #include "zekqmfxLog.h"
 
+#include <new>
+
 namespace zek {
 namespace qmfx {
 
@@ -18,28 +20,33 @@ namespace {
 
 const wchar_t* const kUserDataFolder = L"UserData";
 
-// The entries directly in "UserData", in archive order.
-void listUserTextFiles(QMFxAccess* access, QMStringArray* names)
+} // namespace
+
+const std::vector<QMString>& FilePrivate::userTextFiles() const
 {
-    access->FindFiles(QMString(kUserDataFolder), false, names);
+    const std::uint64_t stamp = m_qmfxAccess->GetEntriesStamp();
+    if (m_userTextFilesStamp != stamp) {
+        QMStringArray names;
+        m_qmfxAccess->FindFiles(QMString(kUserDataFolder), false, &names);
+        m_userTextFiles.clear();
+        m_userTextFiles.reserve(static_cast<size_t>(names.GetNumItems()));
+        for (int i = 0; i < names.GetNumItems(); ++i) m_userTextFiles.push_back(names[i]);
+        m_userTextFilesStamp = stamp;
+    }
+    return m_userTextFiles;
 }
 
-// The entry of the user text file at that index; false (logged) when there
-// is none.
-bool findUserTextFile(QMFxAccess* access, size_t textFileIndex, QMString* entry)
+bool FilePrivate::findUserTextFile(size_t textFileIndex, QMString* entry) const
 {
-    QMStringArray names;
-    listUserTextFiles(access, &names);
-    if (textFileIndex >= static_cast<size_t>(names.GetNumItems())) {
+    const std::vector<QMString>& names = userTextFiles();
+    if (textFileIndex >= names.size()) {
         QMFX_API_ERROR(
             qdl::String("No user text file was found at index %1").arg(static_cast<qdl::uint64>(textFileIndex)));
         return false;
     }
-    *entry = names[static_cast<int>(textFileIndex)];
+    *entry = names[textFileIndex];
     return true;
 }
-
-} // namespace
 
 size_t File::userTextFileCount() const
 {
@@ -65,16 +72,14 @@ size_t FilePrivate::userTextFileCount() const
 {
     QDL_ASSERT(m_qmfxAccess);
     if (!m_qmfxAccess) return 0;
-    QMStringArray names;
-    listUserTextFiles(m_qmfxAccess, &names);
-    return static_cast<size_t>(names.GetNumItems());
+    return userTextFiles().size();
 }
 
 zek::Str FilePrivate::userTextFileName(size_t textFileIndex) const
 {
     QDL_ASSERT(m_qmfxAccess);
     QMString entry;
-    if (!m_qmfxAccess || !findUserTextFile(m_qmfxAccess, textFileIndex, &entry)) return zek::Str();
+    if (!m_qmfxAccess || !findUserTextFile(textFileIndex, &entry)) return zek::Str();
     return QMToStr(QMFile::GetFileName(entry, false));
 }
 
@@ -82,13 +87,18 @@ zek::Str FilePrivate::userTextFileContent(size_t textFileIndex) const
 {
     QDL_ASSERT(m_qmfxAccess);
     QMString entry;
-    if (!m_qmfxAccess || !findUserTextFile(m_qmfxAccess, textFileIndex, &entry)) return zek::Str();
-    QMString content;
-    if (!m_qmfxAccess->ReadDataString(entry, &content)) {
-        QMFX_API_ERROR(qdl::String("Not able to read user text file : %1").arg(QMToQdlString(entry)));
+    if (!m_qmfxAccess || !findUserTextFile(textFileIndex, &entry)) return zek::Str();
+    try {
+        QMString content;
+        if (!m_qmfxAccess->ReadDataString(entry, &content)) {
+            QMFX_API_ERROR(qdl::String("Not able to read user text file : %1").arg(QMToQdlString(entry)));
+            return zek::Str();
+        }
+        return QMToStr(content);
+    } catch (const std::bad_alloc&) {
+        QMFX_API_ERROR(qdl::String("Entry '%1' is too large to be read into memory.").arg(QMToQdlString(entry)));
         return zek::Str();
     }
-    return QMToStr(content);
 }
 
 bool FilePrivate::addUserTextFile(const zek::Str& filename, const zek::Str& content)

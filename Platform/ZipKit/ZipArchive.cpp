@@ -14,6 +14,8 @@ bool ZipArchive::IsClosed(bool) const { return !m_impl->IsOpen(); }
 
 bool ZipArchive::IsReadOnly() const { return m_impl->mode == zipOpenReadOnly; }
 
+bool ZipArchive::WasInterrupted() const { return m_impl->IsOpen() && m_impl->interrupted; }
+
 std::size_t ZipArchive::GetCount() const { return m_impl->entries.size(); }
 
 const ZipFileHeader* ZipArchive::GetFileInfo(ZipIndex index) const
@@ -62,11 +64,9 @@ void ZipArchive::Impl::Reset()
     index.clear();
     indexValid = false;
     comment.clear();
-    savedTail.clear();
     unlisted.clear();
-    savedTail.shrink_to_fit();
-    originalLength = dataEnd = 0;
-    dirty = false;
+    originalLength = lastGoodEnd = dataEnd = 0;
+    dirty = interrupted = false;
     password.Clear();
 }
 

@@ -58,6 +58,9 @@ public:
     ZipArchive& operator=(const ZipArchive&) = delete;
 
     // Opens a path (UTF-8) in one of the OpenMode values; volumeSize must be 0.
+    // An archive opened for append keeps every byte it had: new entries and
+    // the new directory go behind its end record, which stays valid until the
+    // new one is written, so that the archive can be read at every moment.
     // False when already open or for another mode; throws on file or archive errors.
     bool Open(const std::string& path, int mode = zipOpen, std::uint64_t volumeSize = 0);
     // Opens on a file the caller owns and keeps alive until Close. zipCreate empties it.
@@ -67,6 +70,12 @@ public:
     void Close(int closeMode = afNoException, bool updateTimeStamp = false);
     bool IsClosed(bool archive = true) const;
     bool IsReadOnly() const;
+    // True when the end records do not end the file (bytes follow them, or
+    // the ones at the tail are missing or inconsistent) and the archive was
+    // read from the last consistent ones before: the state an append left
+    // that did not finish. Opened for append, such an archive gets a sound
+    // tail again at its next normal close.
+    bool WasInterrupted() const;
 
     std::size_t GetCount() const;
     // Copy of the header of an entry; false for an index out of range.

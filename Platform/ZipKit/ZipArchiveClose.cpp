@@ -98,11 +98,12 @@ void ZipArchive::Close(int closeMode, bool)
         a.staged.reset();
         if (a.out)
             a.out->Discard();
-        if (a.mode == zipOpen) {
-            // Only the old directory was overwritten: putting it back restores the archive.
+        if (a.mode == zipOpen && a.out &&
+            (a.out->Position() != a.lastGoodEnd || a.file->GetLength() != a.originalLength)) {
+            // Nothing before the last good end record was written: cutting the
+            // file there restores that state.
             try {
-                a.file->WriteAt(a.dataEnd, a.savedTail.data(), a.savedTail.size());
-                a.file->SetLength(a.originalLength);
+                a.file->SetLength(a.lastGoodEnd);
             } catch (...) {
             }
         }
@@ -113,8 +114,11 @@ void ZipArchive::Close(int closeMode, bool)
         CloseNewFile(false);
     if (a.CanWrite() && a.dirty) {
         a.WriteDirectory();
-        if (a.mode == zipOpen && a.file->GetLength() > a.out->Position())
-            a.file->SetLength(a.out->Position());  // a shorter directory than before
+        if (a.mode == zipOpen) {
+            a.lastGoodEnd = a.out->Position();  // from now on the new state stands
+            if (a.file->GetLength() > a.lastGoodEnd)
+                a.file->SetLength(a.lastGoodEnd);  // what an interrupted append left
+        }
         a.EraseUnlisted();
     }
     if (a.out)

@@ -27,52 +27,36 @@ struct EndRecord {
     std::uint64_t cdSize = 0;
     std::uint64_t cdOffset = 0;
     std::uint64_t cdEnd = 0;  // where the directory must end: the next end record
+    std::uint64_t end = 0;    // the offset after the end record and its comment
     std::string comment;
 };
 
-EndRecord ReadEndRecords(ZipAbstractFile& file)
+// The end record at eocdAt (its comment must fit before the end of the file)
+// with the Zip64 records it leads to. Throws badZipFile when inconsistent;
+// strict: the directory must end where the end records begin.
+EndRecord ReadEndRecordAt(ZipAbstractFile& file, std::uint64_t eocdAt, bool strict)
 {
     const std::uint64_t length = file.GetLength();
-    if (length < kEocdSize)
-        ZipException::Damaged("Not a zip archive: the file is too short.");
-    const std::size_t tailLen = static_cast<std::size_t>(std::min<std::uint64_t>(length, kEocdSize + 0xffff));
-    const std::uint64_t tailAt = length - tailLen;
-    std::vector<unsigned char> tail(tailLen);
-    ReadRecordBytes(file, tailAt, tail.data(), tailLen, "End of the archive");
-
-    // The last end record whose comment ends the file; failing that, the last
-    // whose comment fits (bytes appended after the archive).
-    std::size_t pos = 0;
-    bool found = false;
-    for (int exact = 1; exact >= 0 && !found; --exact) {
-        pos = tailLen - kEocdSize + 1;
-        while (pos-- > 0) {
-            ReadCursor c(tail.data() + pos, tailLen - pos);
-            if (c.u32() != kEocdSig)
-                continue;
-            c.skip(16);
-            const std::uint16_t commentLen = c.u16();
-            if (c.ok() && (exact ? commentLen == c.left() : commentLen <= c.left())) {
-                found = true;
-                break;
-            }
-        }
-    }
-    if (!found)
+    unsigned char raw[kEocdSize];
+    ReadRecordBytes(file, eocdAt, raw, sizeof raw, "End of the archive");
+    ReadCursor c(raw, sizeof raw);
+    if (c.u32() != kEocdSig)
         ZipException::Damaged("Not a zip archive: no end of central directory record.");
-
     EndRecord r;
-    ReadCursor c(tail.data() + pos, tailLen - pos);
-    c.skip(4);
     std::uint32_t disk = c.u16();
     std::uint32_t cdDisk = c.u16();
     std::uint64_t countHere = c.u16();
     r.count = c.u16();
     r.cdSize = c.u32();
     r.cdOffset = c.u32();
-    r.comment = c.str(c.u16());
-    const std::uint64_t eocdAt = tailAt + pos;
+    const std::uint16_t commentLen = c.u16();
+    if (length - eocdAt - kEocdSize < commentLen)
+        ZipException::Damaged("Comment of the end record runs past the archive.");
+    r.comment.resize(commentLen);
+    if (commentLen)
+        ReadRecordBytes(file, eocdAt + kEocdSize, &r.comment[0], commentLen, "Archive comment");
     r.cdEnd = eocdAt;
+    r.end = eocdAt + kEocdSize + commentLen;
 
     // Zip64 locator just before the end record, and the Zip64 end record it names.
     if (eocdAt >= kZip64LocatorSize) {
@@ -109,28 +93,122 @@ EndRecord ReadEndRecords(ZipAbstractFile& file)
         ZipException::Throw(ZipException::notSupported, "Archives split over volumes are not supported.");
     if (r.cdOffset > r.cdEnd || r.cdSize > r.cdEnd - r.cdOffset)
         ZipException::Damaged("Central directory lies outside the archive.");
+    if (strict && r.cdOffset + r.cdSize != r.cdEnd)
+        ZipException::Damaged("Central directory does not end at the end record.");
     if (r.count > r.cdSize / kCentralSize)
         ZipException::Damaged("Entry count does not fit into the central directory.");
     return r;
+}
+
+// The end record at the tail: the last whose comment ends the file; failing
+// that, the last whose comment fits (bytes appended after the archive:
+// *trailing is then set).
+EndRecord ReadTailEndRecord(ZipAbstractFile& file, bool* trailing)
+{
+    const std::uint64_t length = file.GetLength();
+    if (length < kEocdSize)
+        ZipException::Damaged("Not a zip archive: the file is too short.");
+    const std::size_t tailLen = static_cast<std::size_t>(std::min<std::uint64_t>(length, kEocdSize + 0xffff));
+    const std::uint64_t tailAt = length - tailLen;
+    std::vector<unsigned char> tail(tailLen);
+    ReadRecordBytes(file, tailAt, tail.data(), tailLen, "End of the archive");
+
+    std::size_t pos = 0;
+    bool found = false;
+    for (int exact = 1; exact >= 0 && !found; --exact) {
+        pos = tailLen - kEocdSize + 1;
+        while (pos-- > 0) {
+            ReadCursor c(tail.data() + pos, tailLen - pos);
+            if (c.u32() != kEocdSig)
+                continue;
+            c.skip(16);
+            const std::uint16_t commentLen = c.u16();
+            if (c.ok() && (exact ? commentLen == c.left() : commentLen <= c.left())) {
+                found = true;
+                break;
+            }
+        }
+    }
+    if (!found)
+        ZipException::Damaged("Not a zip archive: no end of central directory record.");
+    EndRecord r = ReadEndRecordAt(file, tailAt + pos, false);
+    *trailing = r.end != length;
+    return r;
+}
+
+std::vector<ZipFileHeader> ReadCentralDirectory(ZipAbstractFile& file, const EndRecord& r)
+{
+    std::vector<unsigned char> cd(static_cast<std::size_t>(r.cdSize));
+    ReadRecordBytes(file, r.cdOffset, cd.data(), cd.size(), "Central directory");
+    std::vector<ZipFileHeader> entries;
+    entries.reserve(static_cast<std::size_t>(r.count));
+    std::size_t at = 0;
+    for (std::uint64_t i = 0; i < r.count; ++i) {
+        ZipFileHeader h;
+        at += ZipArchive::Dirent::ReadCentral(cd.data() + at, cd.size() - at, r.cdOffset, h);
+        entries.push_back(std::move(h));
+    }
+    return entries;
+}
+
+// The last end record before the tail that leads to a sound directory ending
+// right before it, as an append that did not finish leaves the file: new
+// entries lie behind the old end record, whose directory is intact. The
+// search reads the file once from its end, and candidate directories no more
+// than the file's length in all.
+bool FindLastConsistentState(ZipAbstractFile& file, EndRecord& r, std::vector<ZipFileHeader>& entries)
+{
+    const std::uint64_t length = file.GetLength();
+    if (length < kEocdSize)
+        return false;
+    const std::size_t kStep = 1u << 20;
+    std::vector<unsigned char> buf(kStep + 3);
+    std::uint64_t budget = length;  // bytes of candidate directories still to read
+    std::uint64_t hi = length - kEocdSize + 4;  // signatures may start below hi - 3
+    while (hi > 4) {
+        const std::uint64_t lo = hi > kStep + 3 ? hi - kStep - 3 : 0;
+        const std::size_t n = static_cast<std::size_t>(hi - lo);
+        ReadRecordBytes(file, lo, buf.data(), n, "Archive");
+        for (std::size_t i = n - 3; i-- > 0;) {
+            if (buf[i] != 'P' || buf[i + 1] != 'K' || buf[i + 2] != 5 || buf[i + 3] != 6)
+                continue;
+            try {
+                const EndRecord candidate = ReadEndRecordAt(file, lo + i, true);
+                if (candidate.cdSize > budget)
+                    return false;
+                budget -= candidate.cdSize;
+                entries = ReadCentralDirectory(file, candidate);
+                r = candidate;
+                return true;
+            } catch (const ZipException&) {
+                // Not an end record, or not one of a sound archive: search on.
+            }
+        }
+        hi = lo + 3;
+        if (lo == 0)
+            break;
+    }
+    return false;
 }
 
 } // namespace
 
 void ZipArchive::Impl::ReadDirectory()
 {
-    const EndRecord r = ReadEndRecords(*file);
-    std::vector<unsigned char> cd(static_cast<std::size_t>(r.cdSize));
-    ReadRecordBytes(*file, r.cdOffset, cd.data(), cd.size(), "Central directory");
-    entries.clear();
-    entries.reserve(static_cast<std::size_t>(r.count));
-    std::size_t at = 0;
-    for (std::uint64_t i = 0; i < r.count; ++i) {
-        ZipFileHeader h;
-        at += Dirent::ReadCentral(cd.data() + at, cd.size() - at, r.cdOffset, h);
-        entries.push_back(std::move(h));
+    EndRecord r;
+    std::vector<ZipFileHeader> read;
+    try {
+        r = ReadTailEndRecord(*file, &interrupted);
+        read = ReadCentralDirectory(*file, r);
+    } catch (const ZipException& e) {
+        if (e.GetCause() != ZipException::badZipFile || !FindLastConsistentState(*file, r, read))
+            throw;
+        interrupted = true;
     }
+    entries = std::move(read);
     comment = r.comment;
     dataEnd = r.cdOffset;
+    lastGoodEnd = r.end;
 }
 
 bool ZipArchive::Open(const std::string& path, int mode, std::uint64_t volumeSize)
@@ -172,15 +250,11 @@ bool ZipArchive::Open(ZipAbstractFile& file, int mode, bool)
             a.ReadDirectory();
             a.originalLength = file.GetLength();
             if (mode == zipOpen) {
-                // New entries go where the directory is, as every zip tool expects;
-                // the directory and end records are kept so that an abort can restore them.
-                const std::uint64_t tail = a.originalLength - a.dataEnd;
-                if (tail > std::numeric_limits<std::size_t>::max())
-                    ZipException::Throw(ZipException::memoryError, "Central directory too large.");
-                a.savedTail.resize(static_cast<std::size_t>(tail));
-                if (file.ReadAt(a.dataEnd, &a.savedTail[0], a.savedTail.size()) != a.savedTail.size())
-                    ZipException::Throw(ZipException::badZipFile, "Central directory is cut off.");
-                a.out.reset(new Output(file, a.dataEnd));
+                // New entries go behind the end record, which stays valid until
+                // the new directory and end record follow them at close.
+                a.out.reset(new Output(file, a.lastGoodEnd));
+                // An interrupted append is repaired by the next close.
+                a.dirty = a.interrupted;
             }
         }
     } catch (...) {

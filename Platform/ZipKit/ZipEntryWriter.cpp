@@ -52,7 +52,13 @@ ZipArchive::EntryWriter::EntryWriter(Output& out, const ZipFileHeader& header, i
         below = m_crypt.get();
     }
     if (level != 0) {
-        m_compress.reset(new DeflateSink(level, *below, kChunk));
+        // An entry of known size needs no more output room than it can deflate
+        // to: small entries do not each set a megabyte aside.
+        const std::size_t outChunk =
+            knownSize >= 0 ? static_cast<std::size_t>(std::min<std::uint64_t>(
+                                 kChunk, DeflateBound(static_cast<std::uint64_t>(knownSize))))
+                           : kChunk;
+        m_compress.reset(new DeflateSink(level, *below, outChunk));
         below = m_compress.get();
     }
     m_head = below;

@@ -19,9 +19,14 @@ public:
     // Elements nest at most this deep (the root is at depth 1): deeper texts are refused when
     // parsed and deeper children are not created.
     static constexpr int MAX_ELEMENT_DEPTH = 256;
+    // An element holds at most this many attributes (the documents of the container format
+    // give one at most 13): a text with more on one element is refused when parsed, with an
+    // error on the logger "zek.qdl".
+    static constexpr int MAX_ELEMENT_ATTRIBUTES = 256;
 
-    // A new document holding its declaration (version 1.0, UTF-8, standalone). Switches TinyXML's
-    // process-wide white-space condensing off.
+    // A new document holding its declaration (version 1.0, UTF-8, standalone). The first call
+    // switches TinyXML's process-wide white-space condensing off (once: threads may make
+    // documents at the same time).
     static ref<XmlDocument> create();
     static String namespaceUri() { return String(QDL_XML_NAMESPACE_URI); }
 
@@ -35,7 +40,8 @@ public:
     virtual const XmlElement* getRootElement(const String& name = String()) const = 0;
     virtual XmlElement* getRootElement(const String& name = String()) = 0;
     // Parses the file and appends its root (callers clear first). False, with the document
-    // unchanged, when the file cannot be read, does not parse, holds no element or nests too deep.
+    // unchanged, when the file cannot be read, does not parse, holds no element, nests too deep
+    // or gives an element too many attributes.
     virtual bool loadFile(const String& fileName) = 0;
     // Prints with four spaces of indentation; false when the file cannot be opened or written.
     virtual bool saveFile(const String& fileName) const = 0;

@@ -1,6 +1,8 @@
 #include "qdlXmlDocumentImpl.h"
 #include "qdlFile.h"
+#include "qdlLog.h"
 #include "qdlXmlElementImpl.h"
+#include "qdlXmlText.h"
 #include "qdlXmlTextScanner.h"
 
 #include <cstdio>
@@ -38,7 +40,10 @@ bool sameElements(const TiXmlElement* root, const std::vector<internal::XmlScann
 
 ref<XmlDocument> XmlDocument::create()
 {
-    XmlDocumentImpl::setPreserveWhiteSpace(true);
+    // TinyXML's switch is process-wide: written once, before the first
+    // document, so that threads making documents of their own never race on it.
+    static const bool s_whiteSpacePreserved = (XmlDocumentImpl::setPreserveWhiteSpace(true), true);
+    (void)s_whiteSpacePreserved;
     return ref<XmlDocument>(new XmlDocumentImpl);
 }
 
@@ -168,7 +173,15 @@ void XmlDocumentImpl::getAsRawData(Array<unsigned char>* rawData) const
 
 bool XmlDocumentImpl::parseText(const std::string& paddedText)
 {
-    const internal::XmlScan scan = internal::scanXmlText(paddedText.c_str(), MAX_ELEMENT_DEPTH);
+    const internal::XmlScan scan =
+        internal::scanXmlText(paddedText.c_str(), MAX_ELEMENT_DEPTH, MAX_ELEMENT_ATTRIBUTES);
+    if (scan.tooManyAttributes) {
+        LogManager* manager = LogManager::instance();
+        Logger* logger = manager ? manager->logger(String("zek.qdl")) : nullptr;
+        QDL_LOG_ERROR(logger, String("The XML element '%1' has more than %2 attributes: the text is refused.")
+                                  .arg(internal::fromTreeText(scan.crowdedElement))
+                                  .arg(static_cast<int>(MAX_ELEMENT_ATTRIBUTES)));
+    }
     if (!scan.ok) return false;
 
     TiXmlDocument parsed;

@@ -41,7 +41,10 @@ inline bool startsWithNoCase(const char* p, const char* tag)
 
 class Scanner {
 public:
-    Scanner(const char* text, size_t maxDepth) : m_text(text), m_maxDepth(maxDepth) {}
+    Scanner(const char* text, size_t maxDepth, size_t maxAttributes)
+        : m_text(text), m_maxDepth(maxDepth), m_maxAttributes(maxAttributes)
+    {
+    }
 
     XmlScan run()
     {
@@ -291,6 +294,7 @@ private:
             frame.record = result->rootElements.size();
             result->rootElements.push_back(XmlScannedElement{std::string(name, frame.nameLength), std::string()});
         }
+        size_t attributes = 0;
         while (*p) {
             p = skipWhiteSpace(p);
             if (!*p) return nullptr;
@@ -303,6 +307,11 @@ private:
                 *empty = false;
                 stack->push_back(frame);
                 return p + 1;
+            }
+            if (++attributes > m_maxAttributes) {
+                result->tooManyAttributes = true;
+                result->crowdedElement.assign(name, frame.nameLength);
+                return nullptr;
             }
             p = attribute(p, nullptr);
             if (!p || !*p) return nullptr;
@@ -358,15 +367,16 @@ private:
 
     const char* m_text;
     size_t m_maxDepth;
+    size_t m_maxAttributes;
     Encoding m_encoding = ENCODING_UNKNOWN;
 };
 
 } // namespace
 
-XmlScan scanXmlText(const char* text, size_t maxDepth)
+XmlScan scanXmlText(const char* text, size_t maxDepth, size_t maxAttributes)
 {
     if (!text) return XmlScan();
-    return Scanner(text, maxDepth).run();
+    return Scanner(text, maxDepth, maxAttributes).run();
 }
 
 } // namespace internal

@@ -3,6 +3,8 @@
 // without recursion. It serves two things the library does not do by itself:
 // - the nesting depth is known before TinyXML's recursive parser runs, so a text that nests
 //   deeper than the limit is refused instead of recursed into;
+// - so is the number of attributes of each element, so that an element with more than the
+//   limit is refused before TinyXML's duplicate check, whose time grows with their square;
 // - the white space directly before each end tag (which TinyXML drops) is found, so the
 //   document layer can keep it as a text node.
 
@@ -19,17 +21,19 @@ struct XmlScannedElement {
 };
 
 struct XmlScan {
-    // False when the text breaks the structure TinyXML accepts (TinyXML fails on it too)
-    // or nests elements deeper than the limit.
+    // False when the text breaks the structure TinyXML accepts (TinyXML fails on it too),
+    // nests elements deeper than the limit or gives an element more attributes than the limit.
     bool ok = false;
     bool tooDeep = false;
+    bool tooManyAttributes = false;
+    std::string crowdedElement;  // the name of the element with too many attributes
     // The first top-level element (the root) and its descendants, in document order.
     std::vector<XmlScannedElement> rootElements;
 };
 
 // text must be zero-terminated and followed by at least four more zero bytes, because
 // TinyXML can step over the terminator by up to three bytes inside a multi-byte character.
-XmlScan scanXmlText(const char* text, size_t maxDepth);
+XmlScan scanXmlText(const char* text, size_t maxDepth, size_t maxAttributes = static_cast<size_t>(-1));
 
 } // namespace internal
 } // namespace qdl

@@ -251,45 +251,11 @@ QMbool QMComputeBasisTransform(const QMVector* pOrgB, const QMVector* pNewB, con
     QDL_ASSERT(pOrgB && pNewB);
     QDL_ASSERT(pM);
     if (!pOrgB || !pNewB || !pM) return false;
-    const QMVector& org0 = pOrgB[0];
-    const QMVector& org1 = pOrgB[1];
-    const QMVector& new0 = pNewB[0];
-    const QMVector& new1 = pNewB[1];
-    if (!basisIsUsable(org0, org1) || !basisIsUsable(new0, new1)) {
+    if (!basisIsUsable(pOrgB[0], pOrgB[1]) || !basisIsUsable(pNewB[0], pNewB[1])) {
         pM->SetIdentity();
         return false;
     }
-
-    // 1. Turn org0 onto new0.
-    QMVector4 q(0.0, 0.0, 0.0, 1.0);
-    const QMreal a = org0.GetAngle(new0, false);
-    if (!QMIsZero(a)) {
-        QMVector axis = Cross(org0, new0);
-        if (axis.IsZero(true)) axis = new1;
-        QMAxisAngleToQuat(axis, -a, &q);
-    }
-    // 2.
-    pM->SetFromQuaternionTransposed(q);
-    // 3. Then the rotated org1 onto new1.
-    QMVector r = org1;
-    r.TransformVector(*pM);
-    const QMreal b = r.GetAngle(new1, false);
-    if (!QMIsZero(b)) {
-        QMVector axis = Cross(r, new1);
-        if (axis.IsZero(true)) axis = new0;
-        QMVector4 q2;
-        QMAxisAngleToQuat(axis, -b, &q2);
-        QMQuatMultiply(q, q2, &q);
-    }
-    // 4.
-    pM->SetFromQuaternionTransposed(q);
-    // 5. Carry the old origin onto the new one.
-    if (origin && newOrigin) {
-        QMVector p = *origin;
-        p.Transform(*pM);
-        pM->Translate(*newOrigin - p);
-    }
-    return true;
+    return QMComputeBasisRotation(pOrgB, pNewB, origin, newOrigin, pM);
 }
 
 QMreal QMSquaredDistanceToLine(const QMVector& a, const QMVector& b, const QMVector& p)

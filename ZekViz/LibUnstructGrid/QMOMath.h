@@ -101,6 +101,8 @@ int QMSignedSquare(int i, QMbool keepSign);
 // 0 when |x| < 1e-18; else -x*x when keepSign and x < 0; else x*x.
 QMfloat QMSignedSquare(QMfloat x, QMbool keepSign);
 QMreal QMSignedSquare(QMreal x, QMbool keepSign);
+// The cut-off square of the ray and line tests: QMSignedSquare of a double.
+inline QMreal QMSquare(QMreal x, QMbool signedSquare = false) { return QMSignedSquare(x, signedSquare); }
 
 // The least power of two not below n, computed by logarithms
 // (subject to their rounding). 0 gives 1; n above 2^31 gives 0 (no unsigned
@@ -183,7 +185,7 @@ void QMQuatMultiply(const QMVector4& q1, const QMVector4& q2, QMVector4* pResult
 // newOrigin. Asserts "pOrgB && pNewB" and "pM" (false for null). Returns false
 // for degenerate axes (an axis whose length is zero by QMIsZero, or the two
 // axes of a basis parallel: the sine of their angle below 1e-12); *pM is then
-// set to the identity. Otherwise true.
+// set to the identity. Otherwise the matrix of QMComputeBasisRotation, true.
 QMbool QMComputeBasisTransform(const QMVector* pOrgB, const QMVector* pNewB, const QMVector* origin,
                                const QMVector* newOrigin, QMMatrix4* pM);
 

@@ -464,3 +464,43 @@ QMMatrix4 operator*(const QMMatrix4& a, const QMMatrix4& b)
     QMMatrix4::Multiply(a, b, &r);
     return r;
 }
+
+QMbool QMComputeBasisRotation(const QMVector* pOrgB, const QMVector* pNewB, const QMVector* pOrgPoint,
+                              const QMVector* pNewPoint, QMMatrix4* pM)
+{
+    QDL_ASSERT(pOrgB && pNewB);
+    QDL_ASSERT(pM);
+    if (!pOrgB || !pNewB || !pM) return false;
+    const QMVector& org0 = pOrgB[0];
+    const QMVector& org1 = pOrgB[1];
+    const QMVector& new0 = pNewB[0];
+    const QMVector& new1 = pNewB[1];
+
+    // Turn org0 onto new0 first.
+    QMVector4 q(0.0, 0.0, 0.0, 1.0);
+    const QMreal a = org0.GetAngle(new0, false);
+    if (!QMIsZero(a)) {
+        QMVector axis = Cross(org0, new0);
+        if (axis.IsZero(true)) axis = new1;
+        QMAxisAngleToQuat(axis, -a, &q);
+    }
+    pM->SetFromQuaternionTransposed(q);
+    // Then the turned org1 onto new1.
+    QMVector r = org1;
+    r.TransformVector(*pM);
+    const QMreal b = r.GetAngle(new1, false);
+    if (!QMIsZero(b)) {
+        QMVector axis = Cross(r, new1);
+        if (axis.IsZero(true)) axis = new0;
+        QMVector4 q2;
+        QMAxisAngleToQuat(axis, -b, &q2);
+        QMQuatMultiply(q, q2, &q);
+    }
+    pM->SetFromQuaternionTransposed(q);
+    if (pOrgPoint && pNewPoint) {
+        QMVector p = *pOrgPoint;
+        p.Transform(*pM);
+        pM->Translate(*pNewPoint - p);
+    }
+    return true;
+}

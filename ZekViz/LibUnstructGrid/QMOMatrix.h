@@ -140,5 +140,16 @@ inline QMreal QMDeterminant3(QMreal a1, QMreal a2, QMreal a3, QMreal b1, QMreal 
     return a1 * (b2 * c3 - c2 * b3) - b1 * (a2 * c3 - c2 * a3) + c1 * (a2 * b3 - b2 * a3);
 }
 
+// The rotation that turns pOrgB[0] into the direction of pNewB[0] (about
+// their cross product, or about pNewB[1] when that is exactly zero; no turn
+// for an angle that is zero by QMIsZero), then the turned pOrgB[1] into the
+// direction of pNewB[1] (about their cross product, or pNewB[0]). When both
+// points are given, the translation that carries the turned old point onto
+// the new point follows (Translate). Degenerate axes are taken as they come
+// (a zero axis has the angle 0). Asserts "pOrgB && pNewB" and "pM" (false
+// for null); otherwise true.
+QMbool QMComputeBasisRotation(const QMVector* pOrgB, const QMVector* pNewB, const QMVector* pOrgPoint,
+                              const QMVector* pNewPoint, QMMatrix4* pM);
+
 // Named constant: all sixteen elements DBL_MAX.
 constexpr QMMatrix4 QM_UNDEFINED_MATRIX(DBL_MAX);

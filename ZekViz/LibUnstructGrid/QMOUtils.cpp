@@ -413,7 +413,75 @@ QMString QMStringFromUtf8(const char* pcData, int iNumBytes)
     const bool bAscii = std::all_of(bytes.begin(), bytes.end(),
                                     [](char c) { return IsPrintableAscii(static_cast<unsigned char>(c)); });
     if (bAscii) return QMString(bytes.c_str());
-    return QMFromQdlString(qdl::String::fromUtf8(bytes));
+    return QMFromQdlString(QMQdlStringFromUtf8(bytes));
+}
+
+namespace {
+
+// The length of the well-formed UTF-8 sequence at p[i] (its code point in
+// *pcp), or 0 when none begins there.
+size_t Utf8SequenceAt(const unsigned char* p, size_t n, size_t i, std::uint32_t* pcp)
+{
+    const unsigned char b = p[i];
+    if (b < 0x80) {
+        *pcp = b;
+        return 1;
+    }
+    size_t len;
+    std::uint32_t cp;
+    // The range of the second byte, which rules out overlong forms, surrogates
+    // and values above U+10FFFF.
+    unsigned char lo = 0x80, hi = 0xBF;
+    if (b >= 0xC2 && b <= 0xDF) {
+        len = 2;
+        cp = b & 0x1F;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        len = 3;
+        cp = b & 0x0F;
+        if (b == 0xE0) lo = 0xA0;
+        if (b == 0xED) hi = 0x9F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        len = 4;
+        cp = b & 0x07;
+        if (b == 0xF0) lo = 0x90;
+        if (b == 0xF4) hi = 0x8F;
+    } else {
+        return 0;
+    }
+    if (n - i < len || p[i + 1] < lo || p[i + 1] > hi) return 0;
+    for (size_t k = 1; k < len; ++k) {
+        if ((p[i + k] & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (p[i + k] & 0x3F);
+    }
+    *pcp = cp;
+    return len;
+}
+
+} // namespace
+
+qdl::String QMQdlStringFromUtf8(const std::string& sBytes)
+{
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(sBytes.data());
+    const size_t n = sBytes.size();
+    std::u16string units;
+    units.reserve(n);
+    for (size_t i = 0; i < n;) {
+        std::uint32_t cp = 0;
+        const size_t len = Utf8SequenceAt(p, n, i, &cp);
+        if (len == 0) {
+            units.push_back(u'\uFFFD');
+            ++i;
+            continue;
+        }
+        if (cp > 0xFFFF) {
+            units.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
+            units.push_back(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
+        } else {
+            units.push_back(static_cast<char16_t>(cp));
+        }
+        i += len;
+    }
+    return qdl::String(units);
 }
 
 char* QMStringToWideBytes(const QMString& sValue, int* piNumBytes)

@@ -14,6 +14,7 @@
 #include "QMOVector.h"
 
 #include <cstddef>
+#include <string>
 
 class QMIntArray;
 
@@ -80,7 +81,13 @@ char* QMStringToUtf8(const QMString& sValue, int* piNumBytes);
 // The text of at most iNumBytes bytes at pcData (up to a zero byte), decoded
 // as UTF-8 when any byte is outside printable ASCII. Reads nothing beyond
 // iNumBytes.
+// Bytes that are not UTF-8 become U+FFFD, one a byte.
 QMString QMStringFromUtf8(const char* pcData, int iNumBytes);
+// The text of UTF-8 bytes from outside (a file, a library's message), for
+// texts that are logged or handed out: each byte that does not begin a
+// well-formed sequence (RFC 3629: no overlong forms, surrogates or values
+// above U+10FFFF) becomes U+FFFD. Never reports a failed assertion.
+qdl::String QMQdlStringFromUtf8(const std::string& sBytes);
 // The text as UTF-16LE, 2 bytes a unit and a surrogate pair for a character
 // above U+FFFF, without terminator; *piNumBytes is the byte count. Null with
 // -1 for an empty string or when no buffer can be had.

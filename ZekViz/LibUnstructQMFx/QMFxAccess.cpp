@@ -5,8 +5,10 @@
 #include "QMFxAccessNames.h"
 #include "QMFxLogger.h"
 #include "QMOFile.h"
+#include "QMOUtils.h"
 #include "ZipKit.h"
 
+#include <atomic>
 #include <new>
 
 using QMFxAccessNames::SecretText;
@@ -43,8 +45,7 @@ QMFxAccess::QMFxAccess()
       m_iSecondBufferSize(65536),
       m_bCreateDigitalSignature(false),
       m_bHoldsEncryptedEntries(false),
-      m_bStagedOpen(false),
-      m_iStagedReplaceIndex(-1)
+      m_bStagedOpen(false)
 {
     try {
         m_pZipArchive = new ZipArchive;
@@ -53,7 +54,13 @@ QMFxAccess::QMFxAccess()
     }
     QDL_ASSERT(m_pZipArchive);
     SetCompression(-1, ZipArchive::zipsmDefault, 65536, 65536);
-    m_pLogger = qdl::LogManager::instance()->logger(qdl::String(kQMFxLoggerName));
+    EntriesChanged();
+    try {
+        m_pLogger = qdl::LogManager::instance()->logger(qdl::String(kQMFxLoggerName));
+    } catch (...) {
+        delete m_pZipArchive;  // no destructor runs for an object not made
+        throw;
+    }
 }
 
 QMFxAccess::~QMFxAccess()
@@ -204,6 +211,10 @@ bool QMFxAccess::OpenKit(const std::string& sPath, QMZipAccessMode mode)
     // Entries appended to an encrypted archive must be encrypted too.
     if (mode == QM_ZIP_APPEND)
         m_bHoldsEncryptedEntries = HasEncryptedEntries();
+    if (m_pZipArchive->WasInterrupted())
+        QDL_LOG_WARNING(m_pLogger.p(), qdl::String("The file '%1' ends in an append that did not finish; its last "
+                                                   "complete state is read.")
+                                           .arg(QMToQdlString(m_sFileName)));
     return true;
 }
 
@@ -225,13 +236,21 @@ void QMFxAccess::AbortClose()
 void QMFxAccess::ForgetOpenState()
 {
     m_bHoldsEncryptedEntries = false;
+    m_bLastReadFailedOnPassword = false;
     ForgetStaged();
+    EntriesChanged();
+}
+
+void QMFxAccess::EntriesChanged()
+{
+    static std::atomic<std::uint64_t> s_uLastStamp(0);
+    m_uEntriesStamp = ++s_uLastStamp;
 }
 
 void QMFxAccess::ForgetStaged()
 {
     m_bStagedOpen = false;
-    m_iStagedReplaceIndex = -1;
+    m_sStagedName.clear();
 }
 
 bool QMFxAccess::OnKitError(const std::exception& e, const char* szPrefix, bool bLog)
@@ -242,9 +261,19 @@ bool QMFxAccess::OnKitError(const std::exception& e, const char* szPrefix, bool 
     AbortClose();
     if (bLog && m_pLogger.notNull() && m_pLogger->isErrorEnabled()) {
         const std::string sDescription = pZip ? pZip->GetErrorDescription() : std::string(e.what());
+        // The description may quote entry names of the file: taken leniently.
         QDL_LOG_ERROR(m_pLogger.p(), qdl::String(szPrefix) + qdl::String("Error returned from file access library : ") +
-                                         qdl::String::fromUtf8(sDescription));
+                                         QMQdlStringFromUtf8(sDescription));
     }
+    return false;
+}
+
+bool QMFxAccess::OnReadError(const std::exception& e, const char* szPrefix, bool bLog)
+{
+    if (!dynamic_cast<const std::bad_alloc*>(&e))
+        return OnKitError(e, szPrefix, bLog);
+    if (bLog)
+        QDL_LOG_ERROR(m_pLogger.p(), qdl::String(szPrefix) + qdl::String("Not enough memory to read the archive."));
     return false;
 }
 

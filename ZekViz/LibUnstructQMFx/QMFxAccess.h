@@ -4,10 +4,12 @@
 // is found, read and written.
 //
 // Failures return false (or -1, or an empty value) and are logged as errors on
-// "zek.qdl.unstruct.qmfx"; nothing is thrown. An error of the zip kit closes the
-// archive at once in abort mode: what the kit had not yet written is lost (for
-// an archive opened for append, its last good state stays), and every later
-// operation reports that the archive is not open.
+// "zek.qdl.unstruct.qmfx"; nothing is thrown. Damage to one entry (its header,
+// data or checksum, a wrong password) fails only the read of that entry. Any
+// other error of the zip kit (of the archive's directory, or of writing)
+// closes the archive at once in abort mode: what the kit had not yet written
+// is lost (for an archive opened for append, its last good state stays), and
+// every later operation reports that the archive is not open.
 //
 // Entry names are relative paths with one backslash between folders
 // (PathSeparator). An archive never holds two entries of one name: every write
@@ -43,6 +45,13 @@ struct QMDateTime;
 
 // The vendor number this system writes as "VendorID" into the main document.
 constexpr int QMFX_VENDOR_ID = 1;
+
+// The largest XML entry that is read: 64 MiB. The largest document the format
+// writes is the table of contents, about 72 bytes a block, so the limit holds
+// some 920,000 blocks, four times a transient model of 10,000 states with 20
+// results (a values block per state and result). Parsing a table of contents
+// of the limit takes about 1.2 GB and 7 s.
+constexpr std::uint64_t QMFX_MAX_XML_ENTRY_BYTES = std::uint64_t(64) << 20;
 
 // One database as the main document's registry lists it.
 struct QMFxInfoDatabase {
@@ -161,6 +170,14 @@ public:
     // force, and any entry ends in ".dat" (any case). Each output may be null.
     bool GetFileDetails(bool* pbCompressed, bool* pbDigitalSignature, bool* pbPassword, bool* pbBinary);
     bool HasEncryptedEntries() const;
+    // True when the last entry read failed on the password: none is in force
+    // for an encrypted entry, or the entry's password verifier says it is
+    // wrong.
+    bool LastReadFailedOnPassword() const { return m_bLastReadFailedOnPassword; }
+    // A stamp that changes (unique in the process) whenever the list of
+    // entries may have changed: an entry added or removed, the archive opened
+    // or closed. Listings may be kept while it stays.
+    std::uint64_t GetEntriesStamp() const { return m_uEntriesStamp; }
     // Whether an entry of that name exists (letter case ignored). Logs nothing.
     bool FileExists(const QMString& sFilename);
     // Appends the names of the entries lying in sFolder (and below it when
@@ -180,9 +197,12 @@ public:
     // Index of the entry of that name (letter case ignored), or -1.
     int InternalFindFile(const QMString& sFilename, LogMode logMode);
     // Reads the whole entry into pRawData (releasing what it held). A declined
-    // or short extraction, or an entry of 4 GiB or more, fails.
-    bool InternalReadDataRaw(const QMString& sFilename, LogMode logMode, QMFxZipRawData* pRawData);
-    bool ReadDataRaw(const QMString& sFilename, QMFxZipRawData* pRawData);
+    // or short extraction, an entry of 4 GiB or more, or one that declares
+    // more than uMaxBytes (refused before anything is decoded) fails. Decoding
+    // never produces more than the declared size and one byte.
+    bool InternalReadDataRaw(const QMString& sFilename, LogMode logMode, QMFxZipRawData* pRawData,
+                             std::uint64_t uMaxBytes = UINT64_MAX);
+    bool ReadDataRaw(const QMString& sFilename, QMFxZipRawData* pRawData, std::uint64_t uMaxBytes = UINT64_MAX);
     // The entry's declared size, when reading may set all of it aside before
     // decoding (the compressed data can reach it and it is below 4 GiB);
     // false otherwise or for a missing entry. Logs nothing.
@@ -192,7 +212,8 @@ public:
     // holds another size.
     bool InternalReadDataInto(const QMString& sFilename, LogMode logMode, void* pBuffer, std::uint64_t uNumBytes);
     // Reads and parses the entry ('/' in the name reads as '\'); the document
-    // is emptied first and left empty on failure.
+    // is emptied first and left empty on failure. An entry of more than
+    // QMFX_MAX_XML_ENTRY_BYTES is refused.
     bool InternalReadXmlFile(const QMString& sFilename, LogMode logMode, qdl::XmlDocument* pDoc);
     bool ReadXmlFile(const QMString& sFilename, qdl::XmlDocument* pDoc);
     // Without bOverwrite an existing entry of that name makes the write fail.
@@ -271,11 +292,12 @@ public:
 
     // Data entries: little-endian items back to back, no header; readers take
     // whole items and ignore trailing bytes. An entry of more items than an
-    // array can count is refused.
-    bool ReadDataInt(const QMString& sFilename, QMIntArray* paiData);
-    bool ReadDataFloat(const QMString& sFilename, QMFloatArray* pafData);
-    bool ReadDataVectorFloat(const QMString& sFilename, QMVectorFloatArray* pavData);
-    bool ReadData(const QMString& sFilename, QMUbyteArray* paubData);
+    // array can count, or of more than uMaxBytes, is refused.
+    bool ReadDataInt(const QMString& sFilename, QMIntArray* paiData, std::uint64_t uMaxBytes = UINT64_MAX);
+    bool ReadDataFloat(const QMString& sFilename, QMFloatArray* pafData, std::uint64_t uMaxBytes = UINT64_MAX);
+    bool ReadDataVectorFloat(const QMString& sFilename, QMVectorFloatArray* pavData,
+                             std::uint64_t uMaxBytes = UINT64_MAX);
+    bool ReadData(const QMString& sFilename, QMUbyteArray* paubData, std::uint64_t uMaxBytes = UINT64_MAX);
     bool WriteDataInt(const QMString& sFilename, const QMIntArray& aiData);
     bool WriteDataFloat(const QMString& sFilename, const QMFloatArray& afData);
     bool WriteDataVectorAsFloat(const QMString& sFilename, const QMVectorFloatArray& avData);
@@ -343,11 +365,21 @@ private:
     // returned from file access library : " + its description; false. Any
     // other exception is thrown on.
     bool OnKitError(const std::exception& e, const char* szPrefix, bool bLog);
+    // Called from a catch block of a look-up or listing: an allocation that
+    // fails fails that call alone (logged when bLog, after szPrefix); anything
+    // else goes to OnKitError.
+    bool OnReadError(const std::exception& e, const char* szPrefix, bool bLog);
+    // Called from a catch block of an entry read: damage to the entry, a wrong
+    // password or an allocation failure fails the read alone (logged when
+    // bLog); an error of the file goes to OnKitError.
+    bool OnEntryError(const std::exception& e, const QMString& sFilename, bool bLog);
     // Appends the whole entry to the memory file; a missing entry, one of 4 GiB
-    // or more, or (puExpected) one of another size than *puExpected fails, each
-    // logged by logMode; kit errors go to OnKitError.
+    // or more, of more than uMaxBytes, or (puExpected) of another size than
+    // *puExpected fails, each logged by logMode; kit errors go to OnEntryError.
     bool ExtractEntry(const QMString& sFilename, LogMode logMode, zipkit::ZipMemFile& memFile,
-                      const std::uint64_t* puExpected);
+                      const std::uint64_t* puExpected, std::uint64_t uMaxBytes);
+    // A new entries stamp.
+    void EntriesChanged();
     // Opens the kit archive on a path (UTF-8) or on m_pMemFile.
     bool OpenKit(const std::string& sPath, QMZipAccessMode mode);
     // Closes the kit archive normally; false (and abort close) when that fails.
@@ -362,7 +394,7 @@ private:
     // and no password is in force.
     bool RefusesUnencryptedAppend();
     bool PasswordInForce() const;
-    // Adds the memory file as the entry, then removes an older entry of the
+    // Adds the memory file as the entry, then removes the older entries of the
     // same name. szRefused (%1: the name) is logged when the kit refuses; kit
     // errors are handled by OnKitError.
     bool AddEntry(const QMString& sFilename, zipkit::ZipMemFile& memFile, int iLevel, int iSmartness,
@@ -371,6 +403,9 @@ private:
     // archive order (see GetEntryFolder); a kit error goes to OnKitError.
     bool ForEachEntryFolder(const char* szErrorPrefix,
                             const std::function<void(int, const QMString&, int)>& visit);
+    // Removes every entry of the name (UTF-8) but the last one, the entry just
+    // added: a damaged archive may hold several. False when the kit refuses.
+    bool RemoveOlderEntries(const std::string& sName);
     // Signs a reopened archive: creates the signature and stores it.
     bool SignArchive();
 
@@ -389,8 +424,10 @@ private:
     bool m_bHoldsEncryptedEntries;
     // A staged entry is open.
     bool m_bStagedOpen;
-    // Entry that the staged entry replaces when it closes; -1 for none.
-    int m_iStagedReplaceIndex;
+    // Name of the staged entry (stored form), whose namesakes go when it closes.
+    std::string m_sStagedName;
+    bool m_bLastReadFailedOnPassword = false;
+    std::uint64_t m_uEntriesStamp = 0;
 
     // --- Images, case properties and the digital signature ---------------
     // Whether a signing Close may replace the stored signature with sSignature:

@@ -4,11 +4,13 @@
 
 #include "QMFxAccessNames.h"
 #include "QMOFile.h"
+#include "QMOUtils.h"
 #include "ZipKit.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <new>
 
 using zipkit::ZipArchive;
 using zipkit::ZipMemFile;
@@ -82,15 +84,16 @@ int QMFxAccess::InternalFindFile(const QMString& sFilename, LogMode logMode)
         const zipkit::ZipIndex i = m_pZipArchive->FindFile(sName, ZipArchive::ffDefault, false);
         return i < 0 || i > std::numeric_limits<int>::max() ? -1 : static_cast<int>(i);
     } catch (const std::exception& e) {
-        OnKitError(e, "", bReport);
+        OnReadError(e, "", bReport);
         return -1;
     }
 }
 
 bool QMFxAccess::ExtractEntry(const QMString& sFilename, LogMode logMode, ZipMemFile& memFile,
-                              const std::uint64_t* puExpected)
+                              const std::uint64_t* puExpected, std::uint64_t uMaxBytes)
 {
     const bool bReport = logMode == LOG_REPORT;
+    m_bLastReadFailedOnPassword = false;
     const int iIndex = InternalFindFile(sFilename, logMode);
     if (iIndex < 0) {
         if (bReport)
@@ -105,6 +108,14 @@ bool QMFxAccess::ExtractEntry(const QMString& sFilename, LogMode logMode, ZipMem
             QDL_LOG_ERROR(m_pLogger.p(), WithName("Entry '%1' is too large to be read into memory.", sFilename));
         return false;
     }
+    // Refused before decoding: an entry may inflate to its declared size only.
+    if (uSize > uMaxBytes) {
+        if (bReport)
+            QDL_LOG_ERROR(m_pLogger.p(), WithName("Entry '%1' holds %2 bytes, more than the %3 expected of it.", sFilename)
+                                             .arg(static_cast<qdl::uint64>(uSize))
+                                             .arg(static_cast<qdl::uint64>(uMaxBytes)));
+        return false;
+    }
     try {
         const std::uint64_t uStart = memFile.GetLength();
         // A declined or short extraction is a failed read, never a shorter entry.
@@ -116,11 +127,29 @@ bool QMFxAccess::ExtractEntry(const QMString& sFilename, LogMode logMode, ZipMem
             QDL_LOG_ERROR(m_pLogger.p(), WithName("Error extracting file '%1'.", sFilename));
         return false;
     } catch (const std::exception& e) {
-        return OnKitError(e, "", bReport);
+        return OnEntryError(e, sFilename, bReport);
     }
 }
 
-bool QMFxAccess::InternalReadDataRaw(const QMString& sFilename, LogMode logMode, QMFxZipRawData* pRawData)
+bool QMFxAccess::OnEntryError(const std::exception& e, const QMString& sFilename, bool bLog)
+{
+    const zipkit::ZipException* pZip = dynamic_cast<const zipkit::ZipException*>(&e);
+    if (dynamic_cast<const std::bad_alloc*>(&e) || (pZip && pZip->GetCause() == zipkit::ZipException::memoryError)) {
+        if (bLog)
+            QDL_LOG_ERROR(m_pLogger.p(), WithName("Entry '%1' is too large to be read into memory.", sFilename));
+        return false;
+    }
+    if (!pZip || pZip->GetCause() == zipkit::ZipException::fileError)
+        return OnKitError(e, "", bLog);
+    m_bLastReadFailedOnPassword = pZip->GetCause() == zipkit::ZipException::badPassword;
+    if (bLog && m_pLogger.notNull() && m_pLogger->isErrorEnabled())
+        QDL_LOG_ERROR(m_pLogger.p(), qdl::String("Error returned from file access library : ") +
+                                         QMQdlStringFromUtf8(pZip->GetErrorDescription()));
+    return false;
+}
+
+bool QMFxAccess::InternalReadDataRaw(const QMString& sFilename, LogMode logMode, QMFxZipRawData* pRawData,
+                                     std::uint64_t uMaxBytes)
 {
     QDL_ASSERT(m_pZipArchive);
     QDL_ASSERT_EXPR(pRawData, "rawData");
@@ -128,7 +157,7 @@ bool QMFxAccess::InternalReadDataRaw(const QMString& sFilename, LogMode logMode,
         return false;
     // The kit sets the declared size aside up front, as far as it can be trusted.
     ZipMemFile memFile(1024);
-    if (!ExtractEntry(sFilename, logMode, memFile, nullptr))
+    if (!ExtractEntry(sFilename, logMode, memFile, nullptr, uMaxBytes))
         return false;
     const std::uint64_t uNumBytesRead = memFile.GetLength();
     QDL_ASSERT_EXPR(uNumBytesRead < std::numeric_limits<unsigned int>::max(), "numBytesRead < QM_MAX_UINT");
@@ -165,14 +194,14 @@ bool QMFxAccess::InternalReadDataInto(const QMString& sFilename, LogMode logMode
     // Lent as room: decoding fills it in place and never grows it.
     ZipMemFile memFile(pBuffer, static_cast<std::size_t>(uNumBytes), 0);
     memFile.SetLength(0);
-    const bool bRead = ExtractEntry(sFilename, logMode, memFile, &uNumBytes);
+    const bool bRead = ExtractEntry(sFilename, logMode, memFile, &uNumBytes, uNumBytes);
     memFile.Detach();
     return bRead;
 }
 
-bool QMFxAccess::ReadDataRaw(const QMString& sFilename, QMFxZipRawData* pRawData)
+bool QMFxAccess::ReadDataRaw(const QMString& sFilename, QMFxZipRawData* pRawData, std::uint64_t uMaxBytes)
 {
-    return InternalReadDataRaw(sFilename, LOG_REPORT, pRawData);
+    return InternalReadDataRaw(sFilename, LOG_REPORT, pRawData, uMaxBytes);
 }
 
 bool QMFxAccess::InternalReadXmlFile(const QMString& sFilename, LogMode logMode, qdl::XmlDocument* pDoc)
@@ -184,7 +213,7 @@ bool QMFxAccess::InternalReadXmlFile(const QMString& sFilename, LogMode logMode,
     QMString sLookup(sFilename);
     sLookup.ReplaceChar(L'/', L'\\');
     QMFxZipRawData rawData;
-    if (!InternalReadDataRaw(sLookup, logMode, &rawData))
+    if (!InternalReadDataRaw(sLookup, logMode, &rawData, QMFX_MAX_XML_ENTRY_BYTES))
         return false;
     if (rawData.GetNumBytes() == 0)
         return true;
@@ -214,7 +243,7 @@ bool QMFxAccess::GetEntryFolder(int iIndex, QMString* psFolder)
         psFolder->ReplaceChar(L'/', L'\\');
         return true;
     } catch (const std::exception& e) {
-        return OnKitError(e, "", true);
+        return OnReadError(e, "", true);
     }
 }
 
@@ -261,17 +290,29 @@ bool QMFxAccess::AddEntry(const QMString& sFilename, ZipMemFile& memFile, int iL
     try {
         std::string sName;
         QMFxAccessNames::ToUtf8(sFilename, &sName);
-        const int iOld = InternalFindFile(sFilename, LOG_SILENT);
         const std::size_t bufferSize = iBufferSize > 0 ? static_cast<std::size_t>(iBufferSize) : 65536;
         // The old entry goes only once the new one is in: a refused add keeps it.
-        // The new entry lies behind the old one, whose index therefore still holds.
-        if (m_pZipArchive->AddNewFile(memFile, sName, iLevel, iSmartness, bufferSize) &&
-            (iOld < 0 || m_pZipArchive->RemoveFile(iOld, true)))
+        const bool bAdded = m_pZipArchive->AddNewFile(memFile, sName, iLevel, iSmartness, bufferSize);
+        if (bAdded)
+            EntriesChanged();
+        if (bAdded && RemoveOlderEntries(sName))
             return true;
         QDL_LOG_ERROR(m_pLogger.p(), WithName(szRefused, sFilename));
         return false;
     } catch (const std::exception& e) {
         return OnKitError(e, "", true);
+    }
+}
+
+bool QMFxAccess::RemoveOlderEntries(const std::string& sName)
+{
+    // The look-up finds the first entry of the name; the new one is the last.
+    for (;;) {
+        const zipkit::ZipIndex i = m_pZipArchive->FindFile(sName, ZipArchive::ffDefault, false);
+        if (i < 0 || static_cast<std::size_t>(i) + 1 == m_pZipArchive->GetCount())
+            return true;
+        if (!m_pZipArchive->RemoveFile(i, true))
+            return false;
     }
 }
 
@@ -340,14 +381,13 @@ bool QMFxAccess::OpenNewFile(const QMString& sFilename)
     std::string sName;
     QMFxAccessNames::ToUtf8(sFilename, &sName);
     try {
-        const int iOld = InternalFindFile(sFilename, LOG_SILENT);
         zipkit::ZipFileHeader header(sName);
         if (m_bStagedOpen || !m_pZipArchive || !m_pZipArchive->OpenNewFile(header, m_iCompressionLevel, nullptr, -1)) {
             QDL_LOG_ERROR(m_pLogger.p(), qdl::String("Error opening new file"));
             return false;
         }
         m_bStagedOpen = true;
-        m_iStagedReplaceIndex = iOld;
+        m_sStagedName = sName;
         return true;
     } catch (const std::exception& e) {
         return OnKitError(e, "", true);
@@ -382,14 +422,15 @@ bool QMFxAccess::WriteNewFile(const QMString& sText)
 bool QMFxAccess::CloseNewFile()
 {
     try {
-        const int iOld = m_iStagedReplaceIndex;
+        const std::string sName = m_sStagedName;
         const bool bOpen = m_bStagedOpen;
         ForgetStaged();
         if (!bOpen || !m_pZipArchive || !m_pZipArchive->CloseNewFile(false)) {
             QDL_LOG_ERROR(m_pLogger.p(), qdl::String("Error closing new file."));
             return false;
         }
-        if (iOld >= 0 && !m_pZipArchive->RemoveFile(iOld, true)) {
+        EntriesChanged();
+        if (!RemoveOlderEntries(sName)) {
             QDL_LOG_ERROR(m_pLogger.p(), qdl::String("Error closing new file."));
             return false;
         }

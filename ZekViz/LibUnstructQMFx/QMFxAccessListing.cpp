@@ -42,7 +42,7 @@ bool QMFxAccess::GetFileDetails(bool* pbCompressed, bool* pbDigitalSignature, bo
                 bBinary = true;
         }
     } catch (const std::exception& e) {
-        return OnKitError(e, "Error reading file. ", true);
+        return OnReadError(e, "Error reading file. ", true);
     }
     if (pbCompressed)
         *pbCompressed = bCompressed;
@@ -81,13 +81,12 @@ bool QMFxAccess::ForEachEntryFolder(const char* szErrorPrefix,
         const int n = m_pZipArchive ? static_cast<int>(std::min<std::size_t>(m_pZipArchive->GetCount(), INT_MAX)) : 0;
         QMString sEntryFolder;
         for (int i = 0; i < n; ++i) {
-            if (GetEntryFolder(i, &sEntryFolder))
-                visit(i, sEntryFolder, CountSeparators(sEntryFolder));
-            else if (IsClosed())
-                return false;  // GetEntryFolder met an error of the kit and logged it
+            if (!GetEntryFolder(i, &sEntryFolder))
+                return false;  // an error GetEntryFolder logged: never a listing with gaps
+            visit(i, sEntryFolder, CountSeparators(sEntryFolder));
         }
     } catch (const std::exception& e) {
-        return OnKitError(e, szErrorPrefix, true);
+        return OnReadError(e, szErrorPrefix, true);
     }
     return true;
 }

@@ -3,6 +3,7 @@
 
 #include "QMFxAccess.h"
 
+#include "QMFxAccessNames.h"
 #include "ZipKit.h"
 
 #include <algorithm>
@@ -60,10 +61,16 @@ bool QMFxAccess::CreateDigitalSignature(QMString* psSignature)
         if (pHeader->IsDirectory() && uSize == 0)
             return;  // a folder entry has no contents
         zipkit::ZipMemFile memFile(1024);
-        // Without a password the kit cannot decrypt, and its error would close the archive.
-        bFailed = (pHeader->IsEncrypted() && !PasswordInForce()) ||
-                  !m_pZipArchive->ExtractFile(iIndex, memFile, true, CopyBufferSize(uSize)) ||
-                  memFile.GetLength() != uSize;
+        try {
+            // Without a password the kit cannot decrypt.
+            bFailed = (pHeader->IsEncrypted() && !PasswordInForce()) ||
+                      !m_pZipArchive->ExtractFile(iIndex, memFile, true, CopyBufferSize(uSize)) ||
+                      memFile.GetLength() != uSize;
+        } catch (const std::exception& e) {
+            // A damaged entry fails the signature, not the archive.
+            OnEntryError(e, QMFxAccessNames::FromUtf8(pHeader->GetFileName()), true);
+            bFailed = true;
+        }
         if (bFailed)
             QDL_LOG_ERROR(m_pLogger.p(), qdl::String("Error extracting file."));
         else

@@ -57,7 +57,10 @@ int CrossSectionTypeFromText(const QMString& sText)
         if (sKey == QMString(t.szText))
             return t.iType;
     }
-    QDL_FAIL_MSG("Unhandled cross section");
+    // The text comes from a file: an error of its data, not a failed assertion.
+    qdl::LogManager* pManager = qdl::LogManager::instance();
+    QDL_LOG_ERROR(pManager ? pManager->logger(qdl::String("zek.qdl.unstruct.qmfx")) : nullptr,
+                  qdl::String("Unhandled cross section '%1'").arg(QMToQdlString(sText)));
     return kUnknownType;
 }
 

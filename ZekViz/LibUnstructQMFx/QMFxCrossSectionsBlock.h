@@ -18,8 +18,9 @@ struct QMFxCrossSectionData {
     QMStringArray asParameterNames;
 };
 
-// The "Type" texts: "IORH" (0) to "CONE" (8), "UNKNOWN" (-999). Unknown codes
-// and texts are reported and give "UNKNOWN" / -999. The text is trimmed and
+// The "Type" texts: "IORH" (0) to "CONE" (8), "UNKNOWN" (-999). An unknown
+// code is a failed assertion and gives "UNKNOWN"; an unknown text (read from
+// a file) is logged as an error and gives -999. The text is trimmed and
 // compared without case.
 QMString CrossSectionTypeToText(int iType);
 int CrossSectionTypeFromText(const QMString& sText);

@@ -22,21 +22,12 @@ namespace {
 // ---------------------------------------------------------------------------
 // Reading
 
-// Decodes an entry of whole items, whose size can be set aside up front,
-// straight into the array's buffer. *pbDone is false when the entry is not
-// of that kind: the caller then reads it another way.
+// Room for iNumItems items in the array; false when it cannot be had (an
+// allocation that fails is logged; a shared buffer that cannot grow is
+// reported by Alloc).
 template <class ARRAY>
-bool ReadItemsInPlace(QMFxAccess& access, qdl::Logger* pLogger, const QMString& sFilename, ARRAY* pArray,
-                      int iItemSize, int iSwapSize, bool* pbDone)
+bool ReserveItems(qdl::Logger* pLogger, const QMString& sFilename, ARRAY* pArray, int iNumItems)
 {
-    *pbDone = false;
-    std::uint64_t uNumBytes = 0;
-    const unsigned int uiItemSize = static_cast<unsigned int>(iItemSize);
-    if (!access.InternalReservableSize(sFilename, &uNumBytes) || uNumBytes == 0 || uNumBytes % uiItemSize != 0 ||
-        uNumBytes / uiItemSize > static_cast<std::uint64_t>(INT_MAX))
-        return false;
-    *pbDone = true;
-    const int iNumItems = static_cast<int>(uNumBytes / uiItemSize);
     try {
         if (pArray->GetNumAllocated() < iNumItems)
             pArray->Alloc(iNumItems);
@@ -45,8 +36,26 @@ bool ReadItemsInPlace(QMFxAccess& access, qdl::Logger* pLogger, const QMString& 
                       qdl::String("Entry '%1' is too large to be read into memory.").arg(QMToQdlString(sFilename)));
         return false;
     }
-    if (pArray->GetNumAllocated() < iNumItems)
-        return false;  // a shared buffer that cannot grow (reported by Alloc)
+    return pArray->GetNumAllocated() >= iNumItems;
+}
+
+// Decodes an entry of whole items, whose size can be set aside up front,
+// straight into the array's buffer. *pbDone is false when the entry is not
+// of that kind: the caller then reads it another way.
+template <class ARRAY>
+bool ReadItemsInPlace(QMFxAccess& access, qdl::Logger* pLogger, const QMString& sFilename, ARRAY* pArray,
+                      int iItemSize, int iSwapSize, std::uint64_t uMaxBytes, bool* pbDone)
+{
+    *pbDone = false;
+    std::uint64_t uNumBytes = 0;
+    const unsigned int uiItemSize = static_cast<unsigned int>(iItemSize);
+    if (!access.InternalReservableSize(sFilename, &uNumBytes) || uNumBytes == 0 || uNumBytes > uMaxBytes ||
+        uNumBytes % uiItemSize != 0 || uNumBytes / uiItemSize > static_cast<std::uint64_t>(INT_MAX))
+        return false;
+    *pbDone = true;
+    const int iNumItems = static_cast<int>(uNumBytes / uiItemSize);
+    if (!ReserveItems(pLogger, sFilename, pArray, iNumItems))
+        return false;
     if (!access.InternalReadDataInto(sFilename, QMFxAccess::LOG_REPORT, pArray->GetDataPointer(), uNumBytes))
         return false;
     if (iSwapSize > 1 && QMIsBigEndian())
@@ -58,21 +67,22 @@ bool ReadItemsInPlace(QMFxAccess& access, qdl::Logger* pLogger, const QMString& 
 
 // Reads the whole entry into its whole items in the array (which is emptied
 // first), reversing the byte order of each iSwapSize bytes on a big-endian
-// host. An entry with more items than an int counts is refused.
+// host. An entry with more items than an int counts, or of more than
+// uMaxBytes, is refused.
 template <class ARRAY>
 bool ReadItems(QMFxAccess& access, qdl::Logger* pLogger, const QMString& sFilename, ARRAY* pArray, int iItemSize,
-               int iSwapSize)
+               int iSwapSize, std::uint64_t uMaxBytes)
 {
     QDL_ASSERT(pArray);
     if (!pArray)
         return false;
     pArray->SetNumItems(0);
     bool bDone = false;
-    const bool bRead = ReadItemsInPlace(access, pLogger, sFilename, pArray, iItemSize, iSwapSize, &bDone);
+    const bool bRead = ReadItemsInPlace(access, pLogger, sFilename, pArray, iItemSize, iSwapSize, uMaxBytes, &bDone);
     if (bDone)
         return bRead;
     QMFxZipRawData rawData;
-    if (!access.ReadDataRaw(sFilename, &rawData))
+    if (!access.ReadDataRaw(sFilename, &rawData, uMaxBytes))
         return false;
     const unsigned long long ullNumItems = rawData.GetNumBytes() / static_cast<unsigned int>(iItemSize);
     if (ullNumItems > static_cast<unsigned long long>(INT_MAX)) {
@@ -85,10 +95,8 @@ bool ReadItems(QMFxAccess& access, qdl::Logger* pLogger, const QMString& sFilena
         return true;
     if (iSwapSize > 1 && QMIsBigEndian())
         rawData.SwapBytes(iSwapSize);
-    if (pArray->GetNumAllocated() < iNumItems)
-        pArray->Alloc(iNumItems);
-    if (pArray->GetNumAllocated() < iNumItems)
-        return false;  // a shared buffer that cannot grow (reported by Alloc)
+    if (!ReserveItems(pLogger, sFilename, pArray, iNumItems))
+        return false;
     std::memcpy(pArray->GetDataPointer(), rawData.GetData(), static_cast<size_t>(iNumItems) * iItemSize);
     pArray->SetNumItems(iNumItems);
     return true;
@@ -120,24 +128,24 @@ bool WriteItems(QMFxAccess& access, qdl::Logger* pLogger, const QMString& sFilen
 
 } // namespace
 
-bool QMFxAccess::ReadDataInt(const QMString& sFilename, QMIntArray* paiData)
+bool QMFxAccess::ReadDataInt(const QMString& sFilename, QMIntArray* paiData, std::uint64_t uMaxBytes)
 {
-    return ReadItems(*this, m_pLogger.p(), sFilename, paiData, 4, 4);
+    return ReadItems(*this, m_pLogger.p(), sFilename, paiData, 4, 4, uMaxBytes);
 }
 
-bool QMFxAccess::ReadDataFloat(const QMString& sFilename, QMFloatArray* pafData)
+bool QMFxAccess::ReadDataFloat(const QMString& sFilename, QMFloatArray* pafData, std::uint64_t uMaxBytes)
 {
-    return ReadItems(*this, m_pLogger.p(), sFilename, pafData, 4, 4);
+    return ReadItems(*this, m_pLogger.p(), sFilename, pafData, 4, 4, uMaxBytes);
 }
 
-bool QMFxAccess::ReadDataVectorFloat(const QMString& sFilename, QMVectorFloatArray* pavData)
+bool QMFxAccess::ReadDataVectorFloat(const QMString& sFilename, QMVectorFloatArray* pavData, std::uint64_t uMaxBytes)
 {
-    return ReadItems(*this, m_pLogger.p(), sFilename, pavData, 12, 4);
+    return ReadItems(*this, m_pLogger.p(), sFilename, pavData, 12, 4, uMaxBytes);
 }
 
-bool QMFxAccess::ReadData(const QMString& sFilename, QMUbyteArray* paubData)
+bool QMFxAccess::ReadData(const QMString& sFilename, QMUbyteArray* paubData, std::uint64_t uMaxBytes)
 {
-    return ReadItems(*this, m_pLogger.p(), sFilename, paubData, 1, 1);
+    return ReadItems(*this, m_pLogger.p(), sFilename, paubData, 1, 1, uMaxBytes);
 }
 
 bool QMFxAccess::WriteDataInt(const QMString& sFilename, const QMIntArray& aiData)

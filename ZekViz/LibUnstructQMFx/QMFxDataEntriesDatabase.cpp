@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -19,6 +20,24 @@ namespace {
 // Longest line of an int text entry, line feed excluded.
 constexpr long long kMaxIntLineLength = 219;
 constexpr int kMaxIntsPerLine = 20;
+
+// What a reader takes of an entry, in bytes, for iExpected items (groups of
+// iGroup values each): a binary entry of iValueBytes a value, with fewer than
+// a group of bytes beyond them (ignored); a text entry of lines of at most
+// llLineBytes, one more line than items. The writers' lines are far shorter
+// (a float takes at most 13 characters); an entry beyond is refused unread.
+constexpr long long kTextBytesPerValue = 32;
+constexpr long long kIntLineBytes = kMaxIntLineLength + 1;
+std::uint64_t EntriesBinaryBound(int iExpected, int iGroup, int iValueBytes)
+{
+    const std::uint64_t uItems = static_cast<std::uint64_t>(std::max(iExpected, 0)) + 1;
+    return uItems * static_cast<std::uint64_t>(iGroup) * static_cast<std::uint64_t>(iValueBytes) - 1;
+}
+std::uint64_t EntriesTextBound(int iExpected, long long llLineBytes)
+{
+    return (static_cast<std::uint64_t>(std::max(iExpected, 0)) + 1) * static_cast<std::uint64_t>(llLineBytes);
+}
+constexpr long long EntriesFloatLineBytes(int iValues) { return (iValues + 1) * kTextBytesPerValue; }
 
 bool IsTextEntry(const QMString& sName) { return QMFile::GetFileExtension(sName).Upper() == QMString(L".TXT"); }
 
@@ -112,11 +131,11 @@ bool QMFxDatabase::CheckCount(int iExpected, int iRead, const QMString& sPath, b
 }
 
 template <class ARRAY, class PARSE>
-bool QMFxDatabase::ReadText(const QMString& sPath, ARRAY* pArray, int iExpected, int iGroup, const char* szReadError,
-                            PARSE parseLine)
+bool QMFxDatabase::ReadText(const QMString& sPath, ARRAY* pArray, int iExpected, int iGroup, std::uint64_t uMaxBytes,
+                            const char* szReadError, PARSE parseLine)
 {
     QMFxZipRawData rawData;
-    if (!m_pAccess->ReadDataRaw(sPath, &rawData) || rawData.GetNumBytes() == 0) {
+    if (!m_pAccess->ReadDataRaw(sPath, &rawData, uMaxBytes) || rawData.GetNumBytes() == 0) {
         QDL_LOG_ERROR(m_logger.p(), qdl::String(szReadError));
         return false;
     }
@@ -159,19 +178,20 @@ bool QMFxDatabase::WriteText(const QMString& sPath, const char* szOpenError, con
 }
 
 template <class ARRAY, class BINARY, class PARSE>
-bool QMFxDatabase::ReadEntry(const QMString& sName, ARRAY* pArray, int iExpected, int iGroup,
-                             const char* szBinaryError, const char* szReadError, BINARY readBinary, PARSE parseLine)
+bool QMFxDatabase::ReadEntry(const QMString& sName, ARRAY* pArray, int iExpected, int iGroup, int iValueBytes,
+                             long long llLineBytes, const char* szBinaryError, const char* szReadError,
+                             BINARY readBinary, PARSE parseLine)
 {
     QDL_ASSERT(pArray);
     if (!pArray || !m_pAccess || !IsNameInFolder(sName))
         return false;
     const QMString sPath = EntryPath(sName);
     if (!IsTextEntry(sName)) {
-        if (!readBinary(sPath)) {
+        if (!readBinary(sPath, EntriesBinaryBound(iExpected, iGroup, iValueBytes))) {
             QDL_LOG_ERROR(m_logger.p(), qdl::String(szBinaryError));
             return false;
         }
-    } else if (!ReadText(sPath, pArray, iExpected, iGroup, szReadError,
+    } else if (!ReadText(sPath, pArray, iExpected, iGroup, EntriesTextBound(iExpected, llLineBytes), szReadError,
                          [&](const char* pLine, const char* pLineEnd, const char* pEntryEnd) {
                              return parseLine(sPath, pLine, pLineEnd, pEntryEnd);
                          })) {
@@ -202,10 +222,16 @@ bool QMFxDatabase::WriteEntry(const QMString& sName, const char* szBinaryError, 
 bool QMFxDatabase::ReadDataInt(const QMString& sName, QMIntArray* paiData, int iNumItems)
 {
     return ReadEntry(
-        sName, paiData, iNumItems, 1, "Could not read binary int data.", "Could not read ASCII int data",
-        [&](const QMString& sPath) { return m_pAccess->ReadDataInt(sPath, paiData); },
+        sName, paiData, iNumItems, 1, 4, kIntLineBytes, "Could not read binary int data.",
+        "Could not read ASCII int data",
+        [&](const QMString& sPath, std::uint64_t uMaxBytes) { return m_pAccess->ReadDataInt(sPath, paiData, uMaxBytes); },
         [&](const QMString& sPath, const char* pLine, const char* pLineEnd, const char*) {
-            QDL_ASSERT_EXPR(pLineEnd - pLine <= kMaxIntLineLength, "iLineLength <= 219");
+            // A longer line lies outside the format: refused like other damage.
+            if (pLineEnd - pLine > kMaxIntLineLength) {
+                QDL_LOG_ERROR(m_logger.p(), qdl::String("A line of '%1' is longer than 219 characters.")
+                                                .arg(QMToQdlString(sPath)));
+                return false;
+            }
             int aiValues[kMaxIntsPerLine];
             const int n = QMFxDataText::ScanInts(pLine, pLineEnd, aiValues, kMaxIntsPerLine);
             if (n == 0) {
@@ -222,9 +248,11 @@ bool QMFxDatabase::ReadDataInt(const QMString& sName, QMIntArray* paiData, int i
 
 bool QMFxDatabase::ReadDataFloat(const QMString& sName, QMFloatArray* pafData, int iNumItems)
 {
-    return ReadEntry(sName, pafData, iNumItems, 1, "Could not read binary float data.",
+    return ReadEntry(sName, pafData, iNumItems, 1, 4, EntriesFloatLineBytes(1), "Could not read binary float data.",
                      "Could not read ASCII float data",
-                     [&](const QMString& sPath) { return m_pAccess->ReadDataFloat(sPath, pafData); },
+                     [&](const QMString& sPath, std::uint64_t uMaxBytes) {
+                         return m_pAccess->ReadDataFloat(sPath, pafData, uMaxBytes);
+                     },
                      FloatLineParser<1>(m_logger.p(), "Could not read one float value in file '%1' (text: %2 ...)", 15,
                                         FLT_MAX, [&](const float* pf) { pafData->Append(pf[0]); }));
 }
@@ -232,9 +260,11 @@ bool QMFxDatabase::ReadDataFloat(const QMString& sName, QMFloatArray* pafData, i
 bool QMFxDatabase::ReadDataVector(const QMString& sName, QMVectorFloatArray* pavData, int iNumItems)
 {
     // Undefined: the undefined vector of doubles, narrowed to float.
-    return ReadEntry(sName, pavData, iNumItems, 1, "Could not read binary vector data.",
+    return ReadEntry(sName, pavData, iNumItems, 1, 12, EntriesFloatLineBytes(3), "Could not read binary vector data.",
                      "Could not read ASCII vector data",
-                     [&](const QMString& sPath) { return m_pAccess->ReadDataVectorFloat(sPath, pavData); },
+                     [&](const QMString& sPath, std::uint64_t uMaxBytes) {
+                         return m_pAccess->ReadDataVectorFloat(sPath, pavData, uMaxBytes);
+                     },
                      FloatLineParser<3>(m_logger.p(), "Could not read three float values in file '%1' (text: %2 ...)",
                                         45, std::numeric_limits<float>::infinity(),
                                         [&](const float* pf) { pavData->Append(QMVectorFloat(pf[0], pf[1], pf[2])); }));
@@ -242,9 +272,11 @@ bool QMFxDatabase::ReadDataVector(const QMString& sName, QMVectorFloatArray* pav
 
 bool QMFxDatabase::ReadDataTensor(const QMString& sName, QMFloatArray* pafData, int iNumTensors)
 {
-    return ReadEntry(sName, pafData, iNumTensors, 6, "Could not read binary tensor data.",
+    return ReadEntry(sName, pafData, iNumTensors, 6, 4, EntriesFloatLineBytes(6), "Could not read binary tensor data.",
                      "Could not read ASCII tensor data",
-                     [&](const QMString& sPath) { return m_pAccess->ReadDataFloat(sPath, pafData); },
+                     [&](const QMString& sPath, std::uint64_t uMaxBytes) {
+                         return m_pAccess->ReadDataFloat(sPath, pafData, uMaxBytes);
+                     },
                      FloatLineParser<6>(m_logger.p(), "Could not read six float values in file '%1' (text: %2 ...)", 45,
                                         FLT_MAX, [&](const float* pf) {
                                             for (int i = 0; i < 6; ++i)
@@ -255,9 +287,9 @@ bool QMFxDatabase::ReadDataTensor(const QMString& sName, QMFloatArray* pafData, 
 bool QMFxDatabase::ReadData(const QMString& sName, QMUbyteArray* paubData, int iNumItems)
 {
     return ReadEntry(
-        sName, paubData, iNumItems, 1, "Could not read binary unsigned byte data.",
+        sName, paubData, iNumItems, 1, 1, EntriesFloatLineBytes(1), "Could not read binary unsigned byte data.",
         "Could not read ASCII unsigned byte data",
-        [&](const QMString& sPath) { return m_pAccess->ReadData(sPath, paubData); },
+        [&](const QMString& sPath, std::uint64_t uMaxBytes) { return m_pAccess->ReadData(sPath, paubData, uMaxBytes); },
         [&](const QMString& sPath, const char* pLine, const char* pLineEnd, const char* pEntryEnd) {
             int iValue = 0;
             const char* p = pLine;

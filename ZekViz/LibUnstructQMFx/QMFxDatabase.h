@@ -18,6 +18,8 @@
 #include "qdlLog.h"
 #include "qdlXmlDocument.h"
 
+#include <cstdint>
+
 class QMFxAccess;
 class QMFxResultBlock;
 class QMFxTransformationResultsBlock;
@@ -56,6 +58,8 @@ public:
 
 private:
     const QMOArray<QMFxBlock*, QMFxBlock*>* Blocks(int iBlockType) const;
+    // AddBlock once the list's reference is taken (released here on failure).
+    bool InsertBlock(QMFxBlock* pBlock, int iType, int iID, bool* pbReplaced);
 
     QMOArray<QMFxBlock*, QMFxBlock*> m_apBlocks[QMFX_NUM_BLOCK_TYPES];
 };
@@ -189,19 +193,23 @@ private:
     void AppendTOCEntry(const QMString& sTypeName, int iID, const QMString& sFile);
 
     // Text form of the typed readers and writers.
-    // Reads the text entry and hands each line to parseLine(line, line end,
-    // entry end), which appends its values or logs and gives false. The array
-    // is emptied and room reserved for iExpected values of iGroup items each,
-    // at most what the entry can hold.
+    // Reads the text entry (refused when it holds more than uMaxBytes) and
+    // hands each line to parseLine(line, line end, entry end), which appends
+    // its values or logs and gives false. The array is emptied and room
+    // reserved for iExpected values of iGroup items each, at most what the
+    // entry can hold.
     template <class ARRAY, class PARSE>
-    bool ReadText(const QMString& sPath, ARRAY* pArray, int iExpected, int iGroup, const char* szReadError,
-                  PARSE parseLine);
+    bool ReadText(const QMString& sPath, ARRAY* pArray, int iExpected, int iGroup, std::uint64_t uMaxBytes,
+                  const char* szReadError, PARSE parseLine);
     // The frame of every typed reader: the name's check, binary by
-    // readBinary(path) or text by parseLine(path, line, line end, entry end),
-    // and the count check (of groups of iGroup items).
+    // readBinary(path, most bytes) or text by parseLine(path, line, line end,
+    // entry end), and the count check (of groups of iGroup items). An entry
+    // longer than iExpected items can be (iValueBytes a value in binary, lines
+    // of at most llLineBytes in text) is refused before it is decoded.
     template <class ARRAY, class BINARY, class PARSE>
-    bool ReadEntry(const QMString& sName, ARRAY* pArray, int iExpected, int iGroup, const char* szBinaryError,
-                   const char* szReadError, BINARY readBinary, PARSE parseLine);
+    bool ReadEntry(const QMString& sName, ARRAY* pArray, int iExpected, int iGroup, int iValueBytes,
+                   long long llLineBytes, const char* szBinaryError, const char* szReadError, BINARY readBinary,
+                   PARSE parseLine);
     // The frame of every typed writer: binary by writeBinary(path), or text.
     template <class BINARY, class NEXTLINE>
     bool WriteEntry(const QMString& sName, const char* szBinaryError, const char* szOpenError,

@@ -56,8 +56,19 @@ bool QMFxBlockList::AddBlock(QMFxBlock* pBlock, bool* pbReplaced)
         return false;
     const int iType = pBlock->GetBlockType();
     const int iID = pBlock->GetID();
-    // Taken first, so that adding a listed block again keeps it alive.
+    // Taken first, so that adding a listed block again keeps it alive; given
+    // back when the list cannot grow.
     QMRefCountClass::AddRef(pBlock);
+    try {
+        return InsertBlock(pBlock, iType, iID, pbReplaced);
+    } catch (...) {
+        QMRefCountClass::Release(pBlock);
+        throw;
+    }
+}
+
+bool QMFxBlockList::InsertBlock(QMFxBlock* pBlock, int iType, int iID, bool* pbReplaced)
+{
     QMOArray<QMFxBlock*, QMFxBlock*>& apBlocks = m_apBlocks[iType];
     int iIndex = GetInsertIndex(iType, iID);
     if (iIndex == -1) {

@@ -16,12 +16,17 @@ qdl::String TypeAndID(const char* szMessage, const QMString& sTypeName, int iID)
     return qdl::String(szMessage).arg(QMToQdlString(sTypeName)).arg(iID);
 }
 
-// Releases a block that nobody holds (a count of 0): it is deleted.
-void Discard(QMFxBlock* pBlock)
-{
-    QMRefCountClass::AddRef(pBlock);
-    QMRefCountClass::Release(pBlock);
-}
+// A reference on a block for a scope.
+class TOCBlockHold {
+public:
+    explicit TOCBlockHold(QMFxBlock* pBlock) : m_pBlock(pBlock) { QMRefCountClass::AddRef(m_pBlock); }
+    ~TOCBlockHold() { QMRefCountClass::Release(m_pBlock); }
+    TOCBlockHold(const TOCBlockHold&) = delete;
+    TOCBlockHold& operator=(const TOCBlockHold&) = delete;
+
+private:
+    QMFxBlock* m_pBlock;
+};
 
 } // namespace
 
@@ -57,16 +62,16 @@ bool QMFxDatabase::AcceptBlock(int iType, int iID, const QMString& sTypeName, co
         QDL_LOG_ERROR(m_logger.p(), TypeAndID("Error create block (type '%1', ID %2)", sTypeName, iID));
         return false;
     }
+    // Held while it is set up (whatever throws): unlisted, it goes with the hold.
+    const TOCBlockHold hold(pBlock);
     pBlock->SetFileName(sFile);
     if (!pBlock->ReadMetaData()) {
         QDL_LOG_ERROR(m_logger.p(), TypeAndID(szMetaDataError, sTypeName, iID));
-        Discard(pBlock);
         return false;
     }
     bool bReplaced = false;
     if (!m_pBlockDB || !m_pBlockDB->AddBlock(pBlock, &bReplaced)) {
         QDL_LOG_ERROR(m_logger.p(), TypeAndID("Error adding block (type '%1', ID %2)", sTypeName, iID));
-        Discard(pBlock);
         return false;
     }
     AppendTOCEntry(sTypeName, iID, sFile);

@@ -564,8 +564,15 @@ QMDataFEMElements* QMFxElementBlock::CreateFEMElements()
                 pElements->SetElementType(iPosition, static_cast<QMFEMElementType>(group.iElementType));
             if (iNodes > 0)
                 pElements->SetElementNodes(iPosition, iNodes, group.aiConnects.GetDataPointer() + iInGroup);
-            if (m_bWithID)
+            if (m_bWithID) {
+                // Ids come from the file: a negative one is damage, not a caller's fault.
+                if (group.aiElementIDs[i] < 0) {
+                    QDL_LOG_ERROR(m_logger.p(), Q("Invalid element id %1").arg(group.aiElementIDs[i]));
+                    delete pElements;
+                    return nullptr;
+                }
                 pElements->SetElementID(iPosition, group.aiElementIDs[i]);
+            }
             iInGroup += iNodes;
             ++iPosition;
         }

@@ -1,17 +1,29 @@
-// Builds the element tree over structured hexahedral grids of 250,000 and
-// 1,000,000 elements and finds the element under 100,000 random points in
-// each, and compares a search with a brute-force scan of all element boxes.
-// Times are the process's CPU time, each the best of three runs.
+// Two benchmarks over structured hexahedral grids, times the process's CPU
+// time, each the best of three runs.
+//  - Element tree: built over 250,000 and 1,000,000 elements; the element
+//    under 100,000 random points found in each, and a search compared with a
+//    brute-force scan of all element boxes.
+//  - Plane intersector: a plane between the middle node layers of grids of
+//    50^3 and 100^3 elements; FindIntersectedEdges on every element and
+//    ComputeEdgeIntersection (point, map scalar, vector, t) on every cut edge
+//    in the order of the intersected-edge table, against a reference loop
+//    that reads each element's 8 corner coordinates and their plane
+//    distances.
 // Prints the ratios; exit code 1 when one passes its limit:
-//   build time 1M / 250k          <= 5   (4x the elements)
-//   time per query 1M / 250k      <= 2
-//   time per query / brute force  <= 1/200 (on 1M elements)
+//   build time 1M / 250k              <= 5   (4x the elements)
+//   time per query 1M / 250k          <= 2
+//   time per query / brute force      <= 1/200 (on 1M elements)
+//   intersection 100^3 / 50^3         <= 9   (8x the elements)
+//   intersection / reference on 100^3 <= 6
 // Usage: algorithms_bench [queries=100000]
 
 #include "QMOBBTreeFEMElements.h"
 #include "QMOBoundingBox.h"
+#include "QMOCutPlaneParameters.h"
+#include "QMOElementEdgeHardTab.h"
 #include "QMOFEMElements.h"
 #include "QMONodes.h"
+#include "QMOPlaneIntersector.h"
 
 #include <time.h>
 
@@ -139,6 +151,81 @@ Figures Measure(const Grid& g, int iNumQueries, int iNumBruteQueries)
     return f;
 }
 
+struct CutFigures {
+    double dIntersect = 1e30;
+    double dReference = 1e30;
+};
+
+// The plane z = nz / 2 + 0.5 cuts the middle layer of elements, 4 edges each.
+CutFigures MeasureCut(const Grid& g)
+{
+    const QMVectorArray* paNodes = g.pNodes->GetNodeArray();
+    const int iNumNodes = paNodes->GetNumItems();
+    QMRealArray afScalars;
+    QMVectorArray aVectors;
+    afScalars.Alloc(iNumNodes, -1, true);
+    aVectors.Alloc(iNumNodes, -1, true);
+    for (int n = 0; n < iNumNodes; ++n) {
+        const QMVector& p = (*paNodes)[n];
+        afScalars[n] = p.x + 2.0 * p.y + 3.0 * p.z;
+        aVectors[n] = QMVector(p.z, p.x, p.y);
+    }
+    QMCutPlaneParameters params;
+    params.SetPoint(QMVector(0, 0, g.nz / 2 + 0.5));
+    params.SetNormal(QMVector(0, 0, 1));
+    QMPlaneIntersector intersector(params, &afScalars, QMFEM_RESMAPPING_NODES, nullptr, QMFEM_RESMAPPING_NODES,
+                                   &aVectors, QMFEM_RESMAPPING_NODES, paNodes, nullptr);
+    intersector.SetSideTolerance(1e-7);
+    const QMDataFEMElements& elements = *g.pElements;
+    const int iNumElements = elements.GetNumElements();
+
+    CutFigures f;
+    for (int r = 0; r < kRepeats; ++r) {
+        QMUbyteArray aubEdges;
+        long long llCut = 0;
+        double dSum = 0.0;
+        const double t0 = CpuSeconds();
+        for (int e = 0; e < iNumElements; ++e) {
+            int iMask = -1;
+            const int iNumCut = intersector.FindIntersectedEdges(elements, e, &iMask, &aubEdges);
+            if (iNumCut < 3) continue;
+            const int* piNodes = elements.GetElementNodes(e);
+            const int iStart = elements.GetStartNode(e);
+            for (int k = 0; k < iNumCut; ++k) {
+                const int iEdge = QMGetHardTabEdge(iMask, k);
+                unsigned char ub1 = 0, ub2 = 0;
+                elements.GetElementEdgeNodes(e, static_cast<unsigned char>(iEdge), &ub1, &ub2);
+                QMVector point, vector;
+                double fScalar = 0.0, fT = 0.0;
+                intersector.ComputeEdgeIntersection(piNodes[ub1], piNodes[ub2], e, iStart + ub1, iStart + ub2,
+                                                    &point, &fScalar, &vector, nullptr, nullptr, &fT);
+                dSum += point.z + fScalar + vector.x + fT;
+                ++llCut;
+            }
+        }
+        f.dIntersect = std::min(f.dIntersect, CpuSeconds() - t0);
+        if (llCut != 4LL * g.nx * g.ny || !(dSum > 0.0)) Fail("the plane did not cut the middle layer");
+    }
+
+    // Reference: each element's 8 corners read and measured against the plane.
+    const int* piConnects = elements.GetConnects().GetDataPointer();
+    const QMVector* pNodes = paNodes->GetDataPointer();
+    const QMVector normal = params.GetNormal();
+    const double d = params.GetPoint().Dot(normal);
+    for (int r = 0; r < kRepeats; ++r) {
+        long long llPositive = 0;
+        const double t0 = CpuSeconds();
+        for (int e = 0; e < iNumElements; ++e) {
+            const int* piNodes = piConnects + elements.GetStartNode(e);
+            for (int k = 0; k < 8; ++k) llPositive += pNodes[piNodes[k]].Dot(normal) - d > 1e-7 ? 1 : 0;
+        }
+        f.dReference = std::min(f.dReference, CpuSeconds() - t0);
+        // The layers above the plane count 8 corners, the cut layer 4.
+        if (llPositive != 1LL * g.nx * g.ny * (8 * (g.nz - g.nz / 2 - 1) + 4)) Fail("the reference loop counted wrong");
+    }
+    return f;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -162,5 +249,19 @@ int main(int argc, char** argv)
     std::printf("build 1M / 250k: %.2f (limit 5.00)\n", dBuildRatio);
     std::printf("query 1M / 250k: %.2f (limit 2.00)\n", dQueryRatio);
     std::printf("query / brute force on 1M: 1/%.0f (limit 1/200)\n", 1.0 / dBruteRatio);
-    return dBuildRatio <= 5.0 && dQueryRatio <= 2.0 && dBruteRatio <= 1.0 / 200.0 ? 0 : 1;
+
+    const Grid cutSmall(50, 50, 50);
+    const CutFigures c = MeasureCut(cutSmall);
+    const Grid cutLarge(100, 100, 100);
+    const CutFigures d = MeasureCut(cutLarge);
+    std::printf("plane cut 50^3:  %.4f s, reference %.4f s\n", c.dIntersect, c.dReference);
+    std::printf("plane cut 100^3: %.4f s, reference %.4f s\n", d.dIntersect, d.dReference);
+    const double dCutRatio = d.dIntersect / c.dIntersect;
+    const double dCutReference = d.dIntersect / d.dReference;
+    std::printf("plane cut 100^3 / 50^3: %.2f (limit 9.00)\n", dCutRatio);
+    std::printf("plane cut / reference on 100^3: %.2f (limit 6.00)\n", dCutReference);
+    return dBuildRatio <= 5.0 && dQueryRatio <= 2.0 && dBruteRatio <= 1.0 / 200.0 && dCutRatio <= 9.0 &&
+                   dCutReference <= 6.0
+               ? 0
+               : 1;
 }

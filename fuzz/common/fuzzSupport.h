@@ -1,8 +1,9 @@
 #pragma once
 // Shared set-up of the libFuzzer targets: failed assertions go on quietly (bad
-// input may fail them; what counts is that the reader then fails cleanly),
-// logging is off unless QMFX_FUZZ_LOG is set, and each target can write its
-// seeds: with QMFX_FUZZ_WRITE_SEEDS=<folder> the target writes the inputs of
+// input may fail them; what counts is that the reader then fails cleanly) or,
+// with QMFX_FUZZ_THROW set (not empty), throw, so that an assertion the input
+// reaches is found as a crash; logging is off unless QMFX_FUZZ_LOG is set, and
+// each target can write its seeds: with QMFX_FUZZ_WRITE_SEEDS=<folder> the target writes the inputs of
 // FuzzSeeds() there and exits. Targets whose first input byte picks what the
 // rest is fed to define FuzzPicked() and use QMFX_FUZZ_PICKED_TARGET().
 
@@ -27,7 +28,8 @@ void FuzzPicked(uint8_t pick, const uint8_t* data, size_t size);
 
 inline void QuietFramework()
 {
-    qdl::Assert::setFailedAssertAction(qdl::FAILED_ASSERT_CONTINUE);
+    const char* szThrow = std::getenv("QMFX_FUZZ_THROW");
+    qdl::Assert::setFailedAssertAction(szThrow && *szThrow ? qdl::FAILED_ASSERT_THROW : qdl::FAILED_ASSERT_CONTINUE);
     if (!std::getenv("QMFX_FUZZ_LOG"))
         qdl::LogManager::instance()->setLevelRecursive(qdl::String(), 0);
 }

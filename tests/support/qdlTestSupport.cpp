@@ -142,6 +142,12 @@ CaptureLogger::~CaptureLogger()
     m_logger->setLevel(m_oldLevel);
 }
 
+bool bigTestsWanted()
+{
+    const char* v = std::getenv("QMFX_BIG_TESTS");
+    return v && std::string(v) == "1";
+}
+
 std::string germanLocaleFolder()
 {
     const char* tmp = std::getenv("TMPDIR");

@@ -58,6 +58,10 @@ private:
 
 std::string ascii(const qdl::String& s);
 
+// True when QMFX_BIG_TESTS=1: tests then also run their exhaustive or
+// large-file forms, which the normal suite (and CI) leaves out.
+bool bigTestsWanted();
+
 // A folder holding the locale "de_DE.ISO-8859-1" that localedef builds once for
 // all test processes of this user (below $TMPDIR), for LOCPATH; empty when it
 // cannot be built.

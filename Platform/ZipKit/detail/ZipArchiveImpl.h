@@ -20,10 +20,13 @@ struct ZipArchive::Impl {
     std::vector<ZipFileHeader> entries;
     std::string comment;                  // archive comment, kept on rewrite
     std::uint64_t originalLength = 0;     // file length at open (append mode)
-    std::string savedTail;                // directory and end records at open (append mode)
+    // End of the last end record that describes a complete archive: an append
+    // writes only behind it, so an append cut off anywhere leaves that state.
+    std::uint64_t lastGoodEnd = 0;
     std::vector<std::uint64_t> unlisted;  // local headers of removed or dropped entries
     std::uint64_t dataEnd = 0;            // entry data lie below this offset
     bool dirty = false;                   // the directory must be written
+    bool interrupted = false;             // read from an end record before the tail
     std::unique_ptr<detail::Output> out;
     std::unique_ptr<EntryWriter> staged;
     detail::SecretBytes password;
@@ -38,7 +41,10 @@ struct ZipArchive::Impl {
     bool Encrypting() const { return encryption != encNone && !password.Empty(); }
     std::uint64_t DataBound() const { return out ? out->Position() : dataEnd; }
 
-    void ReadDirectory();                 // ZipArchiveOpen.cpp
+    // Reads the directory of the last end record at the tail or, when that is
+    // missing or inconsistent, of the last consistent one before it (sets
+    // interrupted). ZipArchiveOpen.cpp
+    void ReadDirectory();
     void WriteDirectory();                // ZipArchiveClose.cpp
     void EraseUnlisted() noexcept;
     void AddEntry(const ZipFileHeader& h);

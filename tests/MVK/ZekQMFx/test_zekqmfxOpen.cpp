@@ -180,7 +180,10 @@ TEST_F(OpenTest, EncryptedFileNeedsItsPassword)
     EXPECT_TRUE(logged("The file is password protected. Give its password to open it."));
     expectUsable(file);
     EXPECT_FALSE(file.open(name(), "wrong"));
-    EXPECT_TRUE(logged("Could not read the main document of the QMFx file."));
+    EXPECT_TRUE(logged("The password given for the file is wrong."));
+    expectUsable(file);
+    EXPECT_FALSE(file.openForAppend(name(), "wrong"));
+    EXPECT_TRUE(logged("The password given for the file is wrong."));
     expectUsable(file);
     EXPECT_FALSE(file.openForAppend(name()));
     EXPECT_TRUE(logged("The file is password protected. Give its password to append to it."));

@@ -202,11 +202,15 @@ TEST(ZipKitArchive, AppendAddsRemovesAndReplacesAfterTheOldBytes)
         zip.Close();
     }
     const std::string appended = ReadFile(path);
-    // New entries start where the old directory was; the removed first entry
-    // keeps its bytes but loses its signature, so that no scanner lists it again.
-    EXPECT_EQ(appended.compare(0, 4, std::string(4, '\0')), 0);
-    EXPECT_EQ(appended.compare(4, 30, original, 4, 30), 0);
-    EXPECT_LT(appended.size(), original.size() + 400);
+    // Every old byte stays, the old directory too: new entries and the new
+    // directory follow the old end record. Only the removed entries lose their
+    // signatures once the new directory is written, so that no scanner lists
+    // them again.
+    std::string kept = original;
+    kept.replace(0, 4, 4, '\0');
+    kept.replace(original.find("PK\3\4", 1), 4, 4, '\0');
+    EXPECT_EQ(appended.compare(0, original.size(), kept), 0);
+    EXPECT_LT(appended.size(), 2 * original.size() + 400);
     ZipArchive zip;
     ASSERT_TRUE(zip.Open(path, ZipArchive::zipOpenReadOnly));
     ASSERT_EQ(zip.GetCount(), 2u);

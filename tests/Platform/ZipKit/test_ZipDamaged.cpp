@@ -3,6 +3,7 @@
 // every truncation and bit flip of real archives, and failing writes.
 
 #include "ZipTestSupport.h"
+#include "qdlTestSupport.h"
 
 #include <zlib.h>
 
@@ -299,11 +300,16 @@ TEST(ZipKitDamaged, EveryBitFlipIsCaughtOrHarmless)
     for (bool encrypted : {false, true}) {
         std::map<std::string, std::string> contents;
         const std::string full = SmallArchive(encrypted, contents);
-        const int bits = encrypted ? 2 : 8;
+        // Every byte gets a flip; the bit moves from byte to byte, so every bit
+        // position of every field is reached. QMFX_BIG_TESTS flips every bit
+        // (of the encrypted archive two a byte).
+        const bool all = qdltest::bigTestsWanted();
+        const int bits = all ? (encrypted ? 2 : 8) : 1;
         for (std::size_t i = 0; i < full.size(); ++i)
             for (int b = 0; b < bits; ++b) {
                 std::string flipped = full;
-                flipped[i] = static_cast<char>(flipped[i] ^ (1 << (encrypted ? (i + 3 * b) % 8 : b)));
+                const std::size_t bit = all ? (encrypted ? (i + 3 * b) % 8 : b) : (i * 3 + (encrypted ? 1 : 0)) % 8;
+                flipped[i] = static_cast<char>(flipped[i] ^ (1 << bit));
                 ReadsCleanly(flipped, contents);
             }
     }
@@ -341,20 +347,22 @@ private:
     std::uint64_t m_budget;
 };
 
-// Adds, replaces and stages entries, then closes; false when a write failed
-// (the archive is then closed in abort mode, as the archive layer does).
-bool ChangeArchive(FailingFile& file, int mode)
+// Adds (below folder; one entry of bigBytes, which is written at once),
+// replaces and stages entries, then closes; false when a write failed (the
+// archive is then closed in abort mode, as the archive layer does).
+bool ChangeArchive(ZipAbstractFile& file, int mode, const std::string& folder = std::string(),
+                   std::size_t bigBytes = 3 << 19)
 {
     ZipArchive zip;
     try {
         zip.Open(file, mode);
         static const std::string big = Random(3 << 19, 6);
-        Add(zip, "big.dat", big, 0);
-        Add(zip, "small.dat", Compressible(5000, 7), 1);
+        Add(zip, folder + "big.dat", big.substr(0, bigBytes), 0);
+        Add(zip, folder + "small.dat", Compressible(5000, 7), 1);
         if (zip.FindFile("QMF.xml") >= 0)
             zip.RemoveFile(zip.FindFile("QMF.xml"));
         Add(zip, "QMF.xml", "<QMF version=\"3\"/>");
-        ZipFileHeader h("staged.txt");
+        ZipFileHeader h(folder + "staged.txt");
         zip.OpenNewFile(h);
         zip.WriteNewFile("staged text", 11);
         zip.CloseNewFile();
@@ -367,21 +375,27 @@ bool ChangeArchive(FailingFile& file, int mode)
     }
 }
 
+// The archive ChangeArchive creates on an empty file; empty when that fails.
+std::string CreatedArchive(std::size_t bigBytes = 3 << 19)
+{
+    FailingFile file("", ~0ull);
+    return ChangeArchive(file, ZipArchive::zipCreate, std::string(), bigBytes) ? file.Content() : std::string();
+}
+
 } // namespace
 
 TEST(ZipKitDamaged, FailedWritesKeepTheLastGoodState)
 {
-    std::string base;
-    {
-        FailingFile file("", ~0ull);
-        ASSERT_TRUE(ChangeArchive(file, ZipArchive::zipCreate));
-        base = file.Content();
-    }
+    const std::string base = CreatedArchive();
+    ASSERT_FALSE(base.empty());
     // Budgets that end inside each kind of record: headers, data, patches, directory.
+    // Steps prime to the record sizes, so the budgets end at ever other offsets
+    // within them; QMFX_BIG_TESTS takes every byte of both ranges.
+    const bool all = qdltest::bigTestsWanted();
     std::vector<std::uint64_t> budgets;
-    for (std::uint64_t b = 0; b < 200; b += 7) budgets.push_back(b);
+    for (std::uint64_t b = 0; b < 200; b += all ? 1 : 11) budgets.push_back(b);
     for (std::uint64_t b = 1 << 19; b < (2u << 20); b += 1 << 19) budgets.push_back(b);
-    for (std::uint64_t b = base.size() - 300; b < base.size() + 300; b += 17) budgets.push_back(b);
+    for (std::uint64_t b = base.size() - 300; b < base.size() + 300; b += all ? 1 : 29) budgets.push_back(b);
     int failedAppends = 0;
     for (std::uint64_t budget : budgets) {
         SCOPED_TRACE(budget);
@@ -398,6 +412,149 @@ TEST(ZipKitDamaged, FailedWritesKeepTheLastGoodState)
         }
     }
     EXPECT_GT(failedAppends, 20);
+}
+
+namespace {
+
+// A memory file that records its writes and cuts, so that the file can be
+// rebuilt as it stood at any moment: what a process killed then leaves.
+class RecordingFile : public ZipAbstractFile {
+public:
+    struct Op {
+        std::uint64_t offset;  // of a write; the new length of a cut
+        std::string bytes;
+        bool cut;
+    };
+    explicit RecordingFile(const std::string& initial) : m_initial(initial)
+    {
+        m_mem.WriteAt(0, initial.data(), initial.size());
+    }
+    std::size_t ReadAt(std::uint64_t o, void* b, std::size_t n) override { return m_mem.ReadAt(o, b, n); }
+    void WriteAt(std::uint64_t o, const void* b, std::size_t n) override
+    {
+        m_ops.push_back({o, std::string(static_cast<const char*>(b), n), false});
+        m_mem.WriteAt(o, b, n);
+    }
+    std::uint64_t GetLength() const override { return m_mem.GetLength(); }
+    void SetLength(std::uint64_t len) override
+    {
+        m_ops.push_back({len, std::string(), true});
+        m_mem.SetLength(len);
+    }
+    const std::vector<Op>& Ops() const { return m_ops; }
+    // The file after the first done operations and part bytes of the next write.
+    std::string After(std::size_t done, std::size_t part = 0) const
+    {
+        ZipMemFile mem;
+        mem.WriteAt(0, m_initial.data(), m_initial.size());
+        for (std::size_t i = 0; i < done; ++i) {
+            if (m_ops[i].cut)
+                mem.SetLength(m_ops[i].offset);
+            else
+                mem.WriteAt(m_ops[i].offset, m_ops[i].bytes.data(), m_ops[i].bytes.size());
+        }
+        if (part && done < m_ops.size() && !m_ops[done].cut)
+            mem.WriteAt(m_ops[done].offset, m_ops[done].bytes.data(), part);
+        return Bytes(mem);
+    }
+
+private:
+    std::string m_initial;
+    ZipMemFile m_mem;
+    std::vector<Op> m_ops;
+};
+
+// The entries of an archive (name -> bytes); kit errors come out.
+std::map<std::string, std::string> EntriesOf(ZipAbstractFile& file, bool* interrupted = nullptr)
+{
+    ZipArchive zip;
+    zip.Open(file, ZipArchive::zipOpenReadOnly);
+    if (interrupted)
+        *interrupted = zip.WasInterrupted();
+    std::map<std::string, std::string> entries;
+    for (std::size_t i = 0; i < zip.GetCount(); ++i) {
+        ZipMemFile out;
+        zip.ExtractFile(static_cast<ZipIndex>(i), out);
+        entries[zip.GetFileInfo(static_cast<ZipIndex>(i))->GetFileName()] = Bytes(out);
+    }
+    return entries;
+}
+
+std::map<std::string, std::string> EntriesOf(const std::string& bytes, bool* interrupted = nullptr)
+{
+    ZipMemFile mem(const_cast<char*>(bytes.data()), bytes.size(), 0);
+    return EntriesOf(mem, interrupted);
+}
+
+} // namespace
+
+TEST(ZipKitDamaged, AppendCutOffAnywhereReadsAsTheLastGoodState)
+{
+    const std::string base = CreatedArchive(1 << 10);
+    ASSERT_FALSE(base.empty());
+    const std::map<std::string, std::string> before = EntriesOf(base);
+    // An append that writes directly (a large entry) and through the buffer,
+    // replaces an entry and stages one.
+    RecordingFile recorded(base);
+    ASSERT_TRUE(ChangeArchive(recorded, ZipArchive::zipOpen, "more\\", 600000));
+    const std::map<std::string, std::string> after = EntriesOf(recorded);
+    ASSERT_EQ(after.size(), before.size() + 3);
+    const std::vector<RecordingFile::Op>& ops = recorded.Ops();
+    ASSERT_GT(ops.size(), 3u);
+
+    // Every moment between two writes, and inside each write halfway and
+    // before and inside every record it holds (entries, directory, end).
+    std::vector<std::pair<std::size_t, std::size_t>> moments;
+    for (std::size_t done = 0; done <= ops.size(); ++done) {
+        moments.emplace_back(done, 0);
+        const std::string& bytes = done < ops.size() ? ops[done].bytes : std::string();
+        if (bytes.size() >= 2)
+            moments.emplace_back(done, bytes.size() / 2);
+        for (const char* sig : {"PK\1\2", "PK\3\4", "PK\5\6", "PK\6\6", "PK\6\7"}) {
+            for (std::size_t at = bytes.find(sig); at != std::string::npos; at = bytes.find(sig, at + 1)) {
+                if (at > 0)
+                    moments.emplace_back(done, at);
+                if (at + 10 < bytes.size())
+                    moments.emplace_back(done, at + 10);
+            }
+        }
+    }
+    int oldStates = 0, newStates = 0;
+    for (const auto& [done, part] : moments) {
+        SCOPED_TRACE(testing::Message() << "after " << done << " of " << ops.size() << " writes and " << part
+                                        << " bytes");
+        const std::string cut = recorded.After(done, part);
+        bool interrupted = false;
+        std::map<std::string, std::string> read;
+        ASSERT_EQ(CauseOf([&] { read = EntriesOf(cut, &interrupted); }), -1);
+        const bool old = read == before;
+        if (old) {
+            ++oldStates;
+            EXPECT_EQ(interrupted, cut != base);
+        } else {
+            ++newStates;
+            EXPECT_EQ(read, after);
+            EXPECT_FALSE(interrupted);
+        }
+        // The next append continues from that state: what the cut-off one
+        // left goes, and the tail is sound again.
+        ZipMemFile repaired;
+        repaired.WriteAt(0, cut.data(), cut.size());
+        ZipArchive zip;
+        ASSERT_TRUE(zip.Open(repaired, ZipArchive::zipOpen));
+        Add(zip, "next.txt", "next");
+        zip.Close();
+        std::map<std::string, std::string> expect = read;
+        expect["next.txt"] = "next";
+        bool stillInterrupted = true;
+        EXPECT_EQ(EntriesOf(repaired, &stillInterrupted), expect);
+        EXPECT_FALSE(stillInterrupted);
+        if (old) {
+            EXPECT_LT(repaired.GetLength(), base.size() + 1024);
+        }
+    }
+    EXPECT_GT(oldStates, 3);
+    EXPECT_GT(newStates, 0);
 }
 
 } // namespace test_ZipDamaged

@@ -1,6 +1,7 @@
 // More than 65,535 entries (always run) and more than 4 GiB (QMFX_BIG_TESTS=1).
 
 #include "ZipTestSupport.h"
+#include "qdlTestSupport.h"
 
 #include <zip.h>
 
@@ -11,16 +12,6 @@ namespace test_ZipLarge {
 
 using namespace zipkit;
 using namespace zktest;
-
-namespace {
-
-bool BigTestsWanted()
-{
-    const char* v = std::getenv("QMFX_BIG_TESTS");
-    return v && std::string(v) == "1";
-}
-
-} // namespace
 
 TEST(ZipKitLarge, MoreThan65535EntriesUseZip64Counts)
 {
@@ -61,7 +52,7 @@ TEST(ZipKitLarge, MoreThan65535EntriesUseZip64Counts)
 
 TEST(ZipKitLarge, Over4GiBStreamedEntries)
 {
-    if (!BigTestsWanted())
+    if (!qdltest::bigTestsWanted())
         GTEST_SKIP() << "set QMFX_BIG_TESTS=1 to write an archive over 4 GiB";
     TempDir dir;
     const std::string path = dir.File("big.zip");

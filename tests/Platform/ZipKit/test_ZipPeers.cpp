@@ -29,7 +29,8 @@ const char* kPassword = "Secret-\xC3\xA9t\xC3\xA9 42";  // Secret-été 42
 const char* kAsciiPassword = "Secret pass 42";         // 7z takes only ASCII ones for zip
 
 // Writes an archive with every kind of entry, then changes it in an append
-// session so that it holds unused space. Returns what it must contain.
+// session so that it holds unused space, and appends after an append that
+// was cut off. Returns what it must contain.
 Contents WriteSample(const std::string& path, bool encrypted)
 {
     Contents expect;
@@ -73,6 +74,27 @@ Contents WriteSample(const std::string& path, bool encrypted)
     expect["QMF.xml"] = "<QMF version=\"2\"/>";
     Add(zip, "appended.txt", Compressible(10000, 13), 5);
     expect["appended.txt"] = Compressible(10000, 13);
+    zip.Close();
+
+    // An append cut off once a large entry reached the file, and the next
+    // one, which continues from the last good state and repairs the tail.
+    std::string cutOff;
+    {
+        ZipArchive lost;
+        lost.Open(path, ZipArchive::zipOpen);
+        Add(lost, "lost.bin", Random(600000, 14), 0);  // written at once, not buffered
+        cutOff = ReadFile(path);
+        lost.Close(ZipArchive::afAfterException);
+    }
+    WriteFile(path, cutOff);
+    zip.Open(path, ZipArchive::zipOpen);
+    EXPECT_TRUE(zip.WasInterrupted());
+    if (encrypted) {
+        zip.SetEncryptionMethod(ZipArchive::encWinZipAes256);
+        zip.SetPassword(kPassword);
+    }
+    Add(zip, "after.txt", "after an append that did not finish");
+    expect["after.txt"] = "after an append that did not finish";
     zip.Close();
     return expect;
 }

@@ -182,6 +182,23 @@ TEST(XmlDocument, NestingDeeperThanTheLimitIsRefused)
     EXPECT_TRUE(parsed(rawText(*doc)).notNull());
 }
 
+TEST(XmlDocument, ElementWithTooManyAttributesIsRefused)
+{
+    auto crowded = [](int attributes) {
+        std::string s = "<r><e";
+        for (int i = 0; i < attributes; ++i) s += " a" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+        return s + "/></r>";
+    };
+    qdltest::CaptureLogger cap("zek.qdl");
+    EXPECT_TRUE(parsed(crowded(XmlDocument::MAX_ELEMENT_ATTRIBUTES)).notNull());
+    EXPECT_TRUE(cap.messages().empty());
+    // Refused before TinyXML's duplicate check, which takes minutes for 100,000.
+    EXPECT_TRUE(parsed(crowded(XmlDocument::MAX_ELEMENT_ATTRIBUTES + 1)).isNull());
+    EXPECT_TRUE(parsed(crowded(100000)).isNull());
+    EXPECT_EQ(cap.messages(), std::vector<std::string>(2, "The XML element 'e' has more than 256 attributes: the text "
+                                                          "is refused."));
+}
+
 TEST(XmlDocument, FilesSaveAndLoad)
 {
     qdl::ref<XmlDocument> doc = XmlDocument::create();
@@ -246,14 +263,15 @@ TEST(XmlDocument, FileErrorsAreReported)
     EXPECT_FALSE(doc->hasParseError());
 }
 
-TEST(XmlDocument, CreateSwitchesCondensingOff)
+TEST(XmlDocument, CondensingIsOffFromTheFirstDocumentAndNeverWrittenAgain)
 {
-    TiXmlBase::SetCondenseWhiteSpace(true);
     qdl::ref<XmlDocument> doc = XmlDocument::create();
     EXPECT_FALSE(TiXmlBase::IsWhiteSpaceCondensed());
-    // With condensing switched on by someone else, rule 3 is not applied.
+    // With condensing switched on by someone else, later documents leave it
+    // so (no thread writes it any more), and rule 3 is not applied.
     TiXmlBase::SetCondenseWhiteSpace(true);
-    doc->clear();
+    doc = XmlDocument::create();
+    EXPECT_TRUE(TiXmlBase::IsWhiteSpaceCondensed());
     ASSERT_TRUE(xmltest::parseText(doc.p(), "<a>\n\t<b/>\n</a>"));
     EXPECT_EQ(doc->getRootElement()->valueText(), String());
     TiXmlBase::SetCondenseWhiteSpace(false);

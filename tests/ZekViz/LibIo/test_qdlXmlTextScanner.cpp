@@ -98,6 +98,17 @@ TEST(XmlTextScanner, DepthLimit)
     EXPECT_FALSE(scanXmlText(second.c_str(), 5).ok);
 }
 
+TEST(XmlTextScanner, AttributeLimit)
+{
+    const std::string buffer = padded("<r a=\"1\"><e x='1' y=\"2\" z=3/><f/></r>");
+    EXPECT_TRUE(scanXmlText(buffer.c_str(), 10, 3).ok);
+    const XmlScan crowded = scanXmlText(buffer.c_str(), 10, 2);
+    EXPECT_FALSE(crowded.ok);
+    EXPECT_TRUE(crowded.tooManyAttributes);
+    EXPECT_FALSE(crowded.tooDeep);
+    EXPECT_EQ(crowded.crowdedElement, "e");
+}
+
 TEST(XmlTextScanner, AgreesWithTinyXmlOnMutatedTexts)
 {
     std::mt19937 random(12345);

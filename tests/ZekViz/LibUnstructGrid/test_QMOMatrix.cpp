@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
+#include <vector>
 #include <stdexcept>
 #include <type_traits>
 
@@ -475,6 +477,34 @@ TEST(QMOMatrix, BasisTransformRefusesDegenerateAxes)
     EXPECT_TRUE(expect.saw("pOrgB && pNewB"));
     EXPECT_FALSE(QMComputeBasisTransform(good, good, nullptr, nullptr, nullptr));
     EXPECT_TRUE(expect.saw("pM"));
+}
+
+TEST(QMOMatrix, BasisRotationTakesAxesAsTheyCome)
+{
+    // On usable axes it is the basis transform.
+    const QMVector same[2] = {QM_X_AXIS, QM_Y_AXIS};
+    const QMVector rotated[2] = {QM_Y_AXIS, QM_NEG_X_AXIS};
+    const QMVector o(1, 0, 0), no(0, 0, 5);
+    QMMatrix4 a, b;
+    EXPECT_TRUE(QMComputeBasisRotation(same, rotated, &o, &no, &a));
+    EXPECT_TRUE(QMComputeBasisTransform(same, rotated, &o, &no, &b));
+    EXPECT_EQ(a, b);
+
+    // A zero axis or parallel axes still give a rotation: true, nothing refused.
+    const QMVector zero[2] = {QM_ZERO_VECTOR, QM_Y_AXIS};
+    const QMVector parallel[2] = {QM_X_AXIS, QMVector(-2, 0, 0)};
+    EXPECT_TRUE(QMComputeBasisRotation(same, zero, nullptr, nullptr, &a));
+    EXPECT_TRUE(a.IsIdentity());
+    EXPECT_TRUE(QMComputeBasisRotation(parallel, same, nullptr, nullptr, &a));
+    QMVector second = parallel[1];
+    second.TransformVector(a);
+    expectNear(second, 0, 2, 0, 1e-6);
+    EXPECT_NEAR(a.Determinant(), 1.0, 1e-12);
+
+    qdltest::ExpectAsserts expect;
+    EXPECT_FALSE(QMComputeBasisRotation(same, nullptr, nullptr, nullptr, &a));
+    EXPECT_FALSE(QMComputeBasisRotation(same, same, nullptr, nullptr, nullptr));
+    EXPECT_EQ(expect.exprs(), std::vector<std::string>({"pOrgB && pNewB", "pM"}));
 }
 
 } // namespace

@@ -229,6 +229,28 @@ TEST(QMOUtils, Utf8KeepsEveryCharacter)
     EXPECT_EQ(QMStringFromUtf8(nullptr, 3), QMString(L""));
 }
 
+// Any assertion would fail the test (see qdlTestSupport.h).
+TEST(QMOUtils, Utf8FromOutsideNeverAsserts)
+{
+    const struct {
+        const char* bytes;
+        std::u16string text;
+    } cases[] = {
+        {"a\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80", u"a\u00e9\u20ac\U0001F600"},  // well-formed
+        {"\x80x\xbf", u"\uFFFDx\uFFFD"},                   // continuation bytes where a character starts
+        {"\xc3(", u"\uFFFD("},                             // a lead byte without its continuation
+        {"\xc0\x80\xe0\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"},  // overlong forms
+        {"\xed\xa0\x80", u"\uFFFD\uFFFD\uFFFD"},              // an encoded surrogate
+        {"\xf4\x90\x80\x80\xfe\xff", u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"},  // beyond U+10FFFF, never lead bytes
+        {"ab\xe2\x82", u"ab\uFFFD\uFFFD"},                 // cut off at the end
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        EXPECT_EQ(QMQdlStringFromUtf8(c.bytes).toStdU16String(), c.text);
+    }
+    EXPECT_EQ(QMStringFromUtf8("\x80\xfe.txt", 7), QMString(L"\uFFFD\uFFFD.txt"));
+}
+
 TEST(QMOUtils, Utf16LeKeepsEveryCharacter)
 {
     int n = 0;

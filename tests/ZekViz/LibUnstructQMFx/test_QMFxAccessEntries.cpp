@@ -284,7 +284,7 @@ TEST(QMFxAccessEntries, StagedEntryWritesUtf8AndDropsWhatItCannotWrite)
               "After.txt|0|finished by close\n");
 }
 
-TEST(QMFxAccessEntries, KitErrorsCloseTheArchiveAndKeepTheLastGoodState)
+TEST(QMFxAccessEntries, DamagedEntryFailsOnlyItsOwnRead)
 {
     TempDir dir;
     const std::string path = dir.File("damaged.qmfx");
@@ -306,24 +306,25 @@ TEST(QMFxAccessEntries, KitErrorsCloseTheArchiveAndKeepTheLastGoodState)
     QMFxAccess access;
     ASSERT_TRUE(access.Open(dir.Q("damaged.qmfx"), QM_ZIP_APPEND));
     access.SetAppendMode();
-    ASSERT_TRUE(Put(access, QMString(L"New.txt"), "lost with the abort"));
+    ASSERT_TRUE(Put(access, QMString(L"New.txt"), "kept"));
     EXPECT_EQ(Get(access, QMString(L"Bad.txt")), "<unreadable>");
     std::vector<std::string> m = cap.messages();
     ASSERT_EQ(m.size(), 1u);
     EXPECT_EQ(m[0].rfind("Error returned from file access library : ", 0), 0u) << m[0];
     EXPECT_NE(m[0].find("CRC"), std::string::npos) << m[0];
-    EXPECT_TRUE(access.IsClosed());
-    cap.take();
+    EXPECT_FALSE(access.LastReadFailedOnPassword());
 
-    // From now on the archive is not open.
-    EXPECT_EQ(Get(access, QMString(L"Good.txt")), "<unreadable>");
-    EXPECT_FALSE(Put(access, QMString(L"Other.txt"), "x"));
-    EXPECT_EQ(cap.messages(),
-              (std::vector<std::string>{"Archive is not open.",
-                                        "Unable to read raw data from 'Good.txt', file not found.",
-                                        "Archive is not open."}));
+    // The archive stays open: every other entry reads, and writing goes on.
+    EXPECT_FALSE(access.IsClosed());
+    EXPECT_EQ(Get(access, QMString(L"Good.txt")), "good data");
+    EXPECT_EQ(Get(access, QMString(L"New.txt")), "kept");
+    ASSERT_TRUE(Put(access, QMString(L"Other.txt"), "x"));
     EXPECT_TRUE(access.Close());
-    EXPECT_EQ(ReadFile(path), bytes);  // the archive as it was before the append
+    ASSERT_TRUE(access.Open(dir.Q("damaged.qmfx"), QM_ZIP_READ_ONLY));
+    EXPECT_EQ(Get(access, QMString(L"Bad.txt")), "<unreadable>");
+    EXPECT_EQ(Get(access, QMString(L"Good.txt")) + Get(access, QMString(L"New.txt")) +
+                  Get(access, QMString(L"Other.txt")),
+              "good datakeptx");
 }
 
 TEST(QMFxAccessEntries, DeclinedAndOversizedExtractionsFail)

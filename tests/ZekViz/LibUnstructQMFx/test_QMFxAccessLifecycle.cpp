@@ -178,6 +178,30 @@ TEST(QMFxAccessLifecycle, CloseReportsEachFailedStep)
     }
 }
 
+TEST(QMFxAccessLifecycle, InterruptedAppendReadsTheLastCompleteStateAndSaysSo)
+{
+    TempDir dir;
+    MakeArchive(dir.Q("a.qmfx"), {{L"Old.txt", "old"}});
+    std::string cutOff;
+    {
+        // An append whose large entry reached the file, cut off there.
+        QMFxAccess access;
+        ASSERT_TRUE(access.Open(dir.Q("a.qmfx"), QM_ZIP_APPEND));
+        access.SetCompression(0, 7, 65536, 65536);  // stored: written past the kit's buffer
+        ASSERT_TRUE(Put(access, QMString(L"Lost.dat"), std::string(3 << 20, 'x')));
+        cutOff = ReadFile(dir.File("a.qmfx"));
+    }
+    WriteFile(dir.File("a.qmfx"), cutOff);
+    qdltest::CaptureLogger cap(kLogger, 2);
+    QMFxAccess access;
+    ASSERT_TRUE(access.Open(dir.Q("a.qmfx"), QM_ZIP_READ_ONLY));
+    EXPECT_EQ(cap.messages(), std::vector<std::string>({"The file '" + dir.File("a.qmfx") +
+                                                        "' ends in an append that did not finish; its last complete "
+                                                        "state is read."}));
+    EXPECT_EQ(Get(access, QMString(L"Old.txt")), "old");
+    EXPECT_FALSE(access.FileExists(QMString(L"Lost.dat")));
+}
+
 TEST(QMFxAccessLifecycle, IsQMFxFileWantsTheExtensionAndTheRootMainDocument)
 {
     TempDir dir;
@@ -239,21 +263,29 @@ TEST(QMFxAccessPassword, EncryptsLaterEntriesAndNeverStoresOrLogsThePassword)
     EXPECT_EQ(ok.rc, 0) << ok.out;
 
     {
-        // Without the password an encrypted entry does not read, and the archive closes.
+        // Without the password, or with a wrong one, an encrypted entry does
+        // not read, and says so; the archive stays open.
         QMFxAccess access;
         ASSERT_TRUE(access.Open(dir.Q("pw.qmfx"), QM_ZIP_READ_ONLY));
         bool bPassword = true;
         ASSERT_TRUE(access.GetFileDetails(nullptr, nullptr, &bPassword, nullptr));
         EXPECT_FALSE(bPassword);
-        cap.take();
-        EXPECT_EQ(Get(access, QMString(L"Database001\\Secret.dat")), "<unreadable>");
-        const std::vector<std::string> m = cap.messages();
-        ASSERT_EQ(m.size(), 1u);
-        EXPECT_EQ(m[0].rfind("Error returned from file access library : ", 0), 0u) << m[0];
-        EXPECT_TRUE(access.IsClosed());
+        for (const char* szTried : {"", "wrong"}) {
+            SCOPED_TRACE(szTried);
+            ASSERT_TRUE(access.SetPassword(QMString(szTried)));
+            cap.take();
+            EXPECT_EQ(Get(access, QMString(L"Database001\\Secret.dat")), "<unreadable>");
+            EXPECT_TRUE(access.LastReadFailedOnPassword());
+            const std::vector<std::string> m = cap.messages();
+            ASSERT_EQ(m.size(), 1u);
+            EXPECT_EQ(m[0].rfind("Error returned from file access library : ", 0), 0u) << m[0];
+            EXPECT_NE(m[0].find("password"), std::string::npos) << m[0];
+            EXPECT_FALSE(access.IsClosed());
+            EXPECT_EQ(Get(access, QMString(L"Plain.txt")), "written before the password");
+            EXPECT_FALSE(access.LastReadFailedOnPassword());
+        }
 
         // With it, everything reads.
-        ASSERT_TRUE(access.Open(dir.Q("pw.qmfx"), QM_ZIP_READ_ONLY));
         ASSERT_TRUE(access.SetPassword(QMString(password.c_str())));
         EXPECT_EQ(Get(access, QMString(L"Database001\\Secret.dat")), "secret content secret content");
         EXPECT_EQ(Get(access, QMString(L"Plain.txt")), "written before the password");

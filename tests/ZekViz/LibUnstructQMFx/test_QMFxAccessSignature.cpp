@@ -255,14 +255,17 @@ TEST(QMFxAccessSignature, WithAPasswordTheDecryptedEntriesAreSigned)
     EXPECT_FALSE(access.IsClosed());
     ASSERT_TRUE(access.SetPassword(QMString(L"pass word")));
     EXPECT_TRUE(access.VerifyDigitalSignature());
-    // A wrong password is the kit's error: the archive closes.
+    // A wrong password is the kit's error of that entry: the archive stays open.
     ASSERT_TRUE(access.SetPassword(QMString(L"wrong")));
     cap.take();
     EXPECT_FALSE(access.VerifyDigitalSignature());
-    EXPECT_TRUE(access.IsClosed());
+    EXPECT_FALSE(access.IsClosed());
     const std::vector<std::string> messages = cap.messages();
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].rfind("Error returned from file access library : ", 0), 0u) << messages[0];
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].rfind("Error returned from file access library : Wrong password", 0), 0u) << messages[0];
+    EXPECT_EQ(messages[1], "Error extracting file.");
+    ASSERT_TRUE(access.SetPassword(QMString(L"pass word")));
+    EXPECT_TRUE(access.VerifyDigitalSignature());
 }
 
 TEST(QMFxAccessSignature, AppendSignsAnewOnlyAfterTheOldSignatureVerified)

@@ -97,14 +97,19 @@ TEST(QMFxCrossSectionsBlock, TypeTexts)
     EXPECT_EQ(CrossSectionTypeFromText(QMString(L"UNKNOWN")), -999);
     for (int iType : {0, 4, 8, -999})
         EXPECT_EQ(CrossSectionTypeFromText(CrossSectionTypeToText(iType)), iType);
+    {
+        // A text comes from a file: an unknown one is an error, not an assertion.
+        qdltest::CaptureLogger cap(kQmfxLogger);
+        EXPECT_EQ(CrossSectionTypeFromText(QMString(L"UNSYMMETRIC I")), -999);
+        EXPECT_EQ(CrossSectionTypeFromText(QMString(L"")), -999);
+        EXPECT_EQ(cap.messages(), std::vector<std::string>({"Unhandled cross section 'UNSYMMETRIC I'",
+                                                            "Unhandled cross section ''"}));
+    }
     qdltest::ExpectAsserts asserts;
-    EXPECT_EQ(CrossSectionTypeFromText(QMString(L"UNSYMMETRIC I")), -999);
-    EXPECT_EQ(CrossSectionTypeFromText(QMString(L"")), -999);
     EXPECT_EQ(Utf8(CrossSectionTypeToText(9)), "UNKNOWN");
     const std::vector<std::string> seen = qdltest::takeAsserts();
-    ASSERT_EQ(seen.size(), 3u);
-    EXPECT_NE(seen[0].find("Unhandled cross section"), std::string::npos) << seen[0];
-    EXPECT_NE(seen[2].find("Unhandled cross section type"), std::string::npos) << seen[2];
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_NE(seen[0].find("Unhandled cross section type"), std::string::npos) << seen[0];
 }
 
 TEST(QMFxCrossSectionsBlock, HandWrittenDocuments)
@@ -123,9 +128,9 @@ TEST(QMFxCrossSectionsBlock, HandWrittenDocuments)
     {
         HandWritten h(QMFX_CROSS_SECTIONS, "<CrossSections ID=\"1\"><CrossSection D=\"3\" /><Other/></CrossSections>");
         ASSERT_TRUE(h.pBlock);
-        qdltest::ExpectAsserts asserts;
+        qdltest::CaptureLogger cap(kQmfxLogger);
         ASSERT_TRUE(h.pBlock->ReadBlock());
-        EXPECT_EQ(asserts.count(), 1u);
+        EXPECT_EQ(cap.messages(), std::vector<std::string>({"Unhandled cross section ''"}));
         ASSERT_EQ(h.pBlock->GetNumCrossSections(), 1);
         EXPECT_EQ(h.pBlock->GetCrossSection(0)->iType, -999);
         EXPECT_EQ(h.pBlock->GetCrossSection(0)->afParameters.GetNumItems(), 0);

@@ -246,16 +246,18 @@ TEST(QMFxDataEntries, IntLinesAndUndefinedValuesInText)
         EXPECT_EQ(Entry(w.c.access, L"Database001\\Zero.txt"), "8\n9\n");
     }
     {
-        // A line beyond 219 characters is outside the format: reported, and read whole.
+        // A line beyond 219 characters is outside the format: refused as
+        // damage (no assertion: the text comes from the file).
         std::string line;
         for (int i = 0; i < 25; ++i)
             line += "-123456789 ";
         ASSERT_TRUE(Put(w.c.access, QMString(L"Database001\\Long.txt"), line + "\n7\n"));
+        qdltest::CaptureLogger cap(kQmfxLogger);
         qdltest::ExpectAsserts asserts;
-        ASSERT_TRUE(w.db.ReadDataInt(QMString(L"Long.txt"), &ints, 21));
-        EXPECT_TRUE(asserts.saw("iLineLength <= 219"));
-        EXPECT_EQ(ints[19], -123456789);
-        EXPECT_EQ(ints[20], 7);
+        EXPECT_FALSE(w.db.ReadDataInt(QMString(L"Long.txt"), &ints, 21));
+        EXPECT_EQ(asserts.count(), 0u);
+        EXPECT_EQ(cap.messages(),
+                  std::vector<std::string>({"A line of 'Database001\\Long.txt' is longer than 219 characters."}));
     }
     // Floats that are undefined, and those that are not.
     ASSERT_TRUE(w.db.WriteDataFloat(QMString(L"U"), Floats({FLT_MAX, kInf, std::nanf(""), 2.99e38f, -kInf})));

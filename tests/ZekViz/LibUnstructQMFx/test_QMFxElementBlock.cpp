@@ -205,6 +205,15 @@ TEST(QMFxElementBlock, GroupsWithAndWithoutIDsAreRefused)
     pShort->iNumElements = 3;
     ASSERT_TRUE(bad.AddElementGroup(pShort));
     EXPECT_EQ(bad.CreateFEMElements(), nullptr);
+
+    // A negative id (read from a damaged file) is refused as damage: no assertion.
+    QMFxElementBlock negative(nullptr, 9);
+    QMFxElementBlockGroup* pNegative = Quads(true);
+    pNegative->aiElementIDs[1] = -5;
+    ASSERT_TRUE(negative.AddElementGroup(pNegative));
+    cap.take();
+    EXPECT_EQ(negative.CreateFEMElements(), nullptr);
+    EXPECT_EQ(cap.messages(), std::vector<std::string>({"Invalid element id -5"}));
 }
 
 TEST(QMFxElementBlock, SkippedVolumeGroupsAndUnknownTypes)

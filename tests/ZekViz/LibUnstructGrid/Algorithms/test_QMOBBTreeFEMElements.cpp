@@ -3,7 +3,7 @@
 #include "QMOBBTreeFEMElements.h"
 #include "QMOBoundingBox.h"
 #include "qdlTestSupport.h"
-#include "../test_QMOFEMGeometryModels.h"
+#include "../FEM/test_QMOFEMGeometryModels.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "QMOMatrix.h"
 #include "QMOPartitionerPlanes.h"
 #include "qdlTestSupport.h"
-#include "../test_QMOFEMGeometryModels.h"
+#include "../FEM/test_QMOFEMGeometryModels.h"
 
 #include <gtest/gtest.h>
 

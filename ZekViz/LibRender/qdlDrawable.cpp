@@ -1,0 +1,9 @@
+#include "qdlDrawable.h"
+
+namespace qdl {
+
+Drawable::Drawable() {}
+
+Drawable::~Drawable() {}
+
+} // namespace qdl

@@ -1,0 +1,9 @@
+#include "qdlHitDetail.h"
+
+namespace qdl {
+
+HitDetail::HitDetail() {}
+
+HitDetail::~HitDetail() {}
+
+} // namespace qdl

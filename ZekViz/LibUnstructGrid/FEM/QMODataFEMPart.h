@@ -1,0 +1,111 @@
+#pragma once
+// QMDataFEMPart: one part of a finite-element geometry: an ID, the link to
+// the geometry that holds it, an optional transformation, and counted
+// references to its elements, nodes and face set, each with a modification
+// count that the Set operations raise; plus a cached element search tree.
+//
+// Preconditions are reported through the framework's assertion with the
+// texts given below; the operation then goes on without reaching through a
+// null pointer and returns its failure value.
+
+#include "QMOIds.h"
+#include "QMORefCountClass.h"
+
+class QMAABBFEMElementsTree;
+class QMDataFEMElements;
+class QMDataFEMGeometry;
+class QMElement;
+class QMIFS;
+class QMMatrix4;
+class QMNode;
+class QMNodes;
+
+class QMDataFEMPart : public QMRefCountClass {
+public:
+    // ID -1, no owner, no blocks, counts 0.
+    QMDataFEMPart();
+    // Releases the blocks and the tree's node set and elements; deletes the
+    // tree and the transformation.
+    ~QMDataFEMPart() override;
+    QMDataFEMPart(const QMDataFEMPart&) = delete;
+    QMDataFEMPart& operator=(const QMDataFEMPart&) = delete;
+
+    int GetID() const { return m_iID; }
+    // Reports "iID >= 0" (and stores the value all the same).
+    void SetID(int iID);
+    // The geometry that holds the part (not counted); set by the geometry.
+    QMDataFEMGeometry* GetOwnerGeometry() const { return m_pParentGeometry; }
+    void SetOwnerGeometry(QMDataFEMGeometry* pGeometry) { m_pParentGeometry = pGeometry; }
+    // The owner's ID; -1 without owner (reports "m_pParentGeometry").
+    int GetGeometryID() const;
+    // (owner's ID or -1, part ID).
+    QMGeoPartID GetGeoPartID() const;
+    // The part's index in its owner (by ID); -1 without owner (reports
+    // "m_pParentGeometry"). Reports
+    // "(iIndex >= 0) && (iIndex < m_pParentGeometry->GetNumParts())".
+    int GetIndexInGeometry() const;
+
+    // Null until SetTransformation; the part keeps its own copy.
+    const QMMatrix4* GetTransformation() const { return m_pTransformation; }
+    void SetTransformation(const QMMatrix4& matrix);
+
+    // The held blocks (may be null).
+    QMDataFEMElements* GetElements() const { return m_pElements; }
+    QMNodes* GetNodes() const { return m_pNodes; }
+    QMIFS* GetIFS() const { return m_pIFS; }
+    // A new block is counted and the old one released; every call, the same
+    // pointer too, raises that block's modification count.
+    void SetElements(QMDataFEMElements* pElements);
+    void SetNodes(QMNodes* pNodes);
+    void SetIFS(QMIFS* pIFS);
+    // 0 without the block.
+    int GetNumElements() const;
+    int GetNumNodes() const;
+
+    int GetNodesModificationCount() const { return m_iNodesModificationCount; }
+    void SetNodesModificationCount(int iCount) { m_iNodesModificationCount = iCount; }
+    int GetElementsModificationCount() const { return m_iElementsModificationCount; }
+    void SetElementsModificationCount(int iCount) { m_iElementsModificationCount = iCount; }
+    int GetIFSModificationCount() const { return m_iIFSModificationCount; }
+    void SetIFSModificationCount(int iCount) { m_iIFSModificationCount = iCount; }
+
+    // Fills the node record. False without nodes ("No nodes available" at
+    // debug level on "zek.qdl.unstruct"; the record untouched). Reports
+    // "pNode" and "(iIndex >= 0) && (iIndex < GetNumNodes())".
+    bool GetNode(int iIndex, QMNode* pNode) const;
+    // Fills the element record with the part's node indices as connects;
+    // with bConnectsAsNodeIDs the connects become node IDs, else with
+    // bWithNodes node records replace them. A connect outside the nodes gives
+    // ID -1 (a record with ID and source index -1 and undefined coordinates).
+    // False without elements or nodes ("No elements or nodes available";
+    // the record untouched). Reports "pElement",
+    // "(iIndex >= 0) && (iIndex < GetNumElements())" and "paiConnIdx".
+    bool GetElement(int iIndex, QMElement* pElement, bool bConnectsAsNodeIDs, bool bWithNodes) const;
+
+    // Rebuilds the element tree over the part's elements and pNodes unless it
+    // was built over that node set at the current nodes and elements
+    // modification counts (leaf groups on). Without elements or nodes the
+    // tree is deleted. True.
+    bool UpdateElementTree(const QMNodes* pNodes);
+    // Deletes the tree; both tree counts -1.
+    void DeleteElementTree();
+    // The tree of the last UpdateElementTree, or null.
+    const QMAABBFEMElementsTree* GetElementTree() const { return m_pElementTree; }
+
+private:
+    int m_iID;
+    QMDataFEMGeometry* m_pParentGeometry;
+    QMMatrix4* m_pTransformation;
+    QMDataFEMElements* m_pElements;
+    QMNodes* m_pNodes;
+    QMIFS* m_pIFS;
+    int m_iNodesModificationCount;
+    int m_iElementsModificationCount;
+    int m_iIFSModificationCount;
+    QMAABBFEMElementsTree* m_pElementTree;
+    int m_iTreeNodesCount;
+    int m_iTreeElementsCount;
+    // The blocks the tree borrows, counted so that they outlive it.
+    const QMNodes* m_pTreeNodes;
+    const QMDataFEMElements* m_pTreeElements;
+};

@@ -1,0 +1,289 @@
+// An append killed at any moment leaves a file from which the last good
+// state opens with all its blocks: a child process appends to a signed
+// container and is killed (SIGKILL) before, inside and after each record it
+// writes (entries, directory, end records, the signing session of close);
+// the parent then opens what the kill left, appends to it again, and lets
+// the zip tools read the result.
+//
+// The kill points come from a first append that records the file's writes:
+// this program stands in for pwrite and ftruncate (the zip kit's only calls
+// that change a file), passing them to the kernel, recording them, or
+// killing the process at a chosen one, after a chosen number of its bytes.
+
+#include "ZekQMFxTestModel.h"
+#include "ZekQMFxTestSupport.h"
+
+#include "zekqmfxDatabase.h"
+#include "zekqmfxFile.h"
+#include "zekqmfxResultValuesBlock.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <sys/syscall.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace test_zekqmfxAppendKill {
+
+namespace {
+
+// One write or cut of the file, as recorded.
+struct KillTestOp {
+    std::uint64_t offset;  // of a write; the new length of a cut
+    std::string bytes;
+    bool cut;
+};
+
+// What the stand-ins do: pass on (-1), record, or kill at op g_killAt after
+// g_killAfterBytes bytes of it (0: before it).
+std::vector<KillTestOp>* g_record = nullptr;
+long g_killAt = -1;
+std::size_t g_killAfterBytes = 0;
+long g_ops = 0;
+
+// Records the op, or kills the process at the chosen one (writing part of it
+// first where asked).
+void killTestBefore(int fd, const void* buf, std::size_t n, std::uint64_t offset, bool cut)
+{
+    if (g_record)
+        g_record->push_back({offset, cut ? std::string() : std::string(static_cast<const char*>(buf), n), cut});
+    if (g_killAt < 0 || g_ops++ != g_killAt)
+        return;
+    if (!cut && g_killAfterBytes > 0)
+        syscall(SYS_pwrite64, fd, buf, std::min(n, g_killAfterBytes), static_cast<off_t>(offset));
+    kill(getpid(), SIGKILL);
+}
+
+} // namespace
+
+extern "C" {
+
+ssize_t pwrite(int fd, const void* buf, size_t n, off_t offset)
+{
+    killTestBefore(fd, buf, n, static_cast<std::uint64_t>(offset), false);
+    return syscall(SYS_pwrite64, fd, buf, n, offset);
+}
+
+ssize_t pwrite64(int fd, const void* buf, size_t n, off_t offset) { return pwrite(fd, buf, n, offset); }
+
+int ftruncate(int fd, off_t length)
+{
+    killTestBefore(fd, nullptr, 0, static_cast<std::uint64_t>(length), true);
+    return static_cast<int>(syscall(SYS_ftruncate, fd, length));
+}
+
+int ftruncate64(int fd, off_t length) { return ftruncate(fd, length); }
+
+} // extern "C"
+
+namespace {
+
+using namespace zek::qmfx;
+using namespace qmfxapitest;
+
+const int kStates = 8;
+const int kValuesBlockBase = 100;
+
+// Values of an appended state: 500 vectors. (The kit's own test cuts off
+// appends whose entries are written past its buffer.)
+std::vector<float> stateValues(int state)
+{
+    std::vector<float> v(3 * 500);
+    std::uint32_t x = 2463534242u + static_cast<std::uint32_t>(state);
+    for (float& f : v) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        f = static_cast<float>(x % 100000) * 0.01f;
+    }
+    return v;
+}
+
+class AppendKillTest : public ApiTest {
+protected:
+    // One database with the model, signed.
+    void writeBase(const std::string& path)
+    {
+        FileSettings settings;
+        settings.createDigitalSignature = true;
+        File file;
+        ASSERT_TRUE(file.create(zek::Str(path.c_str()), settings));
+        Database database(&file, "Model", 0);
+        writeModel(database);
+        ASSERT_TRUE(file.close());
+    }
+
+    // Appends a result values block per state and a user text file, then
+    // closes (table of contents, directory, signing session).
+    static bool append(const std::string& path)
+    {
+        File file;
+        if (!file.openForAppend(zek::Str(path.c_str())) || file.databaseCount() != 1) return false;
+        Database& database = *file.database(0);
+        for (int s = 1; s <= kStates; ++s) {
+            ResultValuesBlock values(kValuesBlockBase + s, ResultValuesBlock::VECTOR3D, false);
+            if (!values.setMapToBlockId(MODEL_NODES, Block::NODES) || !values.setResultValues(stateValues(s)) ||
+                !database.writeBlock(&values))
+                return false;
+        }
+        return file.addUserTextFile("appended", "appended text") && file.close();
+    }
+
+    // Opens the file and tells which state it holds, with every block read
+    // and checked: 0 the base, 1 the appended one, -1 neither.
+    int stateOf(const std::string& path)
+    {
+        File file;
+        if (!file.open(zek::Str(path.c_str())) || file.databaseCount() != 1) return -1;
+        Database& database = *file.database(0);
+        const bool appended = database.blockCount(Block::RESULTVALUES) == 1u + kStates;
+        if (!appended) {
+            checkModel(database);
+            return database.blockCount(Block::RESULTVALUES) == 1 && file.userTextFileCount() == 0 ? 0 : -1;
+        }
+        for (int type = Block::NODES; type <= Block::SET; ++type) {
+            const Block::BlockType t = static_cast<Block::BlockType>(type);
+            for (size_t i = 0; i < database.blockCount(t); ++i)
+                if (database.blockByIndex(t, i).isNull()) return -1;
+        }
+        for (int s = 1; s <= kStates; ++s) {
+            const zek::PtrRef<Block> block = database.blockById(Block::RESULTVALUES, kValuesBlockBase + s);
+            const ResultValuesBlock* values = dynamic_cast<const ResultValuesBlock*>(block.get());
+            if (!values || values->resultValues() != stateValues(s)) return -1;
+        }
+        return file.userTextFileCount() == 1 && file.userTextFileContent(0) == zek::Str("appended text") ? 1 : -1;
+    }
+};
+
+// Where to kill: before each op, and inside each write halfway and before and
+// inside each record it holds (every entry, the first, middle and last
+// directory record, the end records).
+std::vector<std::pair<long, std::size_t>> killPoints(const std::vector<KillTestOp>& ops)
+{
+    std::vector<std::pair<long, std::size_t>> points;
+    for (size_t k = 0; k < ops.size(); ++k) {
+        const std::string& b = ops[k].bytes;
+        std::vector<std::size_t> at;
+        if (b.size() > 1) at.push_back(b.size() / 2);
+        std::vector<std::size_t> central;
+        for (std::size_t p = b.find("PK"); p != std::string::npos; p = b.find("PK", p + 1)) {
+            if (p + 3 >= b.size()) break;
+            const char c = b[p + 2], d = b[p + 3];
+            if (c == 1 && d == 2) {
+                central.push_back(p);
+            } else if ((c == 3 && d == 4) || (c == 5 && d == 6) || (c == 6 && (d == 6 || d == 7))) {
+                at.push_back(p);
+                at.push_back(p + 10);
+            }
+        }
+        if (!central.empty()) {
+            for (std::size_t p : {central.front(), central[central.size() / 2], central.back()}) {
+                at.push_back(p);
+                at.push_back(p + 10);
+            }
+        }
+        points.emplace_back(static_cast<long>(k), 0);
+        for (std::size_t p : at)
+            if (p > 0 && p < b.size()) points.emplace_back(static_cast<long>(k), p);
+    }
+    return points;
+}
+
+TEST_F(AppendKillTest, KilledAnywhereTheLastGoodStateOpensWithAllItsBlocks)
+{
+    const std::string base = m_dir.file("base.qmfx");
+    writeBase(base);
+    ASSERT_EQ(stateOf(base), 0);
+
+    // The writes of a whole append.
+    const std::string work = m_dir.file("work.qmfx");
+    std::vector<KillTestOp> ops;
+    std::filesystem::copy_file(base, work);
+    g_record = &ops;
+    const bool appended = append(work);
+    g_record = nullptr;
+    ASSERT_TRUE(appended);
+    ASSERT_EQ(stateOf(work), 1);
+    ASSERT_GT(ops.size(), 4u);
+    takeErrors();
+
+    int oldStates = 0, newStates = 0, refused = 0;
+    std::vector<std::pair<long, std::size_t>> points = killPoints(ops);
+#ifdef __SANITIZE_ADDRESS__
+    // Under AddressSanitizer, which looks for memory errors rather than for
+    // states, every third point: a child's append costs some 30 times more.
+    std::vector<std::pair<long, std::size_t>> some;
+    for (size_t i = 0; i < points.size(); i += 3) some.push_back(points[i]);
+    points.swap(some);
+#endif
+    for (size_t i = 0; i < points.size(); ++i) {
+        const auto [op, bytes] = points[i];
+        SCOPED_TRACE(testing::Message() << "killed at write " << op << " of " << ops.size() << " after " << bytes
+                                        << " bytes");
+        std::filesystem::remove(work);
+        std::filesystem::copy_file(base, work);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            g_killAt = op;
+            g_killAfterBytes = bytes;
+            g_ops = 0;
+            _exit(append(work) ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+
+        const int state = stateOf(work);
+        if (state == 0) ++oldStates;
+        else if (state == 1) ++newStates;
+        else ++refused;
+        EXPECT_NE(state, -1);
+
+        // The next append continues from that state; then every zip tool
+        // reads the file (the tools for a few of the kill points).
+        {
+            File file;
+            ASSERT_TRUE(file.openForAppend(zek::Str(work.c_str())));
+            ASSERT_TRUE(file.addUserTextFile("after", "after the kill"));
+            ASSERT_TRUE(file.close());
+        }
+        {
+            File file;
+            ASSERT_TRUE(file.open(zek::Str(work.c_str())));
+            EXPECT_EQ(file.database(0)->blockCount(Block::RESULTVALUES), state == 1 ? 1u + kStates : 1u);
+            EXPECT_EQ(file.userTextFileCount(), state == 1 ? 2u : 1u);
+        }
+        if (i == 1 || i == points.size() / 2 || i + 1 == points.size()) {
+            const RunResult unzip = Shell("unzip -tq '" + work + "'");
+            EXPECT_EQ(unzip.rc, 0) << unzip.out;
+            const RunResult py = Python(m_dir,
+                                        "import sys, zipfile\n"
+                                        "assert zipfile.ZipFile(sys.argv[1]).testzip() is None\n",
+                                        {work});
+            EXPECT_EQ(py.rc, 0) << py.out;
+            if (HaveTool("7z")) {
+                const RunResult sevenZip = Shell("7z t '" + work + "'");
+                EXPECT_LE(sevenZip.rc, 1) << sevenZip.out;  // 1: warnings only
+                EXPECT_NE(sevenZip.out.find("Everything is Ok"), std::string::npos) << sevenZip.out;
+            }
+        }
+        takeErrors();
+    }
+    std::printf("%zu kill points in %zu writes: the base state %d times, the appended one %d times, refused %d\n",
+                points.size(), ops.size(), oldStates, newStates, refused);
+    EXPECT_GT(oldStates, 5);
+    EXPECT_GT(newStates, 0);
+}
+
+} // namespace
+
+} // namespace test_zekqmfxAppendKill
