@@ -7,7 +7,8 @@
 // ResultValuesBlock_setResultValues__SWIG_1 with three million floats, against the
 // API's setNodes and setResultValues on the same vectors (at most 1.05 times: the
 // exports read the lists in place). Each figure is the best of several runs of the
-// process's CPU time, the two sides of a ratio taken in turn.
+// process's CPU time (a run of the block exports is one call, so their best is of
+// thousands), the two sides of a ratio taken in turn, each first every other run.
 // Usage: csharp_bench [doubles=10000000] [image edge=4096] [runs=7] [nodes=1000000]
 // Exit code 1 when a ratio passes its limit, 2 when an export fails.
 
@@ -119,6 +120,9 @@ int main(int argc, char** argv)
         sink = sink + copy->back();
         delete copy;
     };
+    // The node and value block figures are short and share the memory bus with whatever
+    // else runs: their best needs many tries.
+    const int blockRunFactor = 500;
     Pair pairs[] = {
         {"new_DoubleArr__SWIG_1", 1.2, 1,
          [&] {
@@ -151,30 +155,26 @@ int main(int argc, char** argv)
              std::memcpy(out.data(), pixels.data(), imageBytes);
              sink = sink + out[imageBytes - 1];
          }},
-        // Each figure of these two over 20 calls: one call takes well under a millisecond.
-        {"NodeBlock_setNodes__SWIG_0", 1.05, 5,
+        // Each figure of these two is one call, well under a millisecond: the best of
+        // many, the two sides taking turns call by call.
+        {"NodeBlock_setNodes__SWIG_0", 1.05, blockRunFactor,
+         [&] { benchCheck(CS_QMFX(NodeBlock_setNodes__SWIG_0)(nodes, &coordinates, &nodeIds) == 1, "setNodes export"); },
+         [&] { benchCheck(nodes->setNodes(coordinates, nodeIds), "setNodes"); }},
+        {"ResultValuesBlock_setResultValues__SWIG_1", 1.05, blockRunFactor,
          [&] {
-             for (int i = 0; i < 20; ++i)
-                 benchCheck(CS_QMFX(NodeBlock_setNodes__SWIG_0)(nodes, &coordinates, &nodeIds) == 1, "setNodes export");
+             benchCheck(CS_QMFX(ResultValuesBlock_setResultValues__SWIG_1)(resultValues, &coordinates) == 1,
+                        "setResultValues export");
          },
-         [&] {
-             for (int i = 0; i < 20; ++i) benchCheck(nodes->setNodes(coordinates, nodeIds), "setNodes");
-         }},
-        {"ResultValuesBlock_setResultValues__SWIG_1", 1.05, 5,
-         [&] {
-             for (int i = 0; i < 20; ++i)
-                 benchCheck(CS_QMFX(ResultValuesBlock_setResultValues__SWIG_1)(resultValues, &coordinates) == 1,
-                            "setResultValues export");
-         },
-         [&] {
-             for (int i = 0; i < 20; ++i) benchCheck(resultValues->setResultValues(coordinates), "setResultValues");
-         }},
+         [&] { benchCheck(resultValues->setResultValues(coordinates), "setResultValues"); }},
     };
 
     for (Pair& p : pairs) {
+        // The side that runs first changes each run, so that neither always meets the
+        // caches the other left.
         for (int r = 0; r < runs * p.runFactor; ++r) {
+            if (r % 2) p.baselineBest = std::min(p.baselineBest, timeOnce(p.baseline));
             p.measuredBest = std::min(p.measuredBest, timeOnce(p.measured));
-            p.baselineBest = std::min(p.baselineBest, timeOnce(p.baseline));
+            if (r % 2 == 0) p.baselineBest = std::min(p.baselineBest, timeOnce(p.baseline));
         }
     }
     CS_CORE(delete_Image)(image);
@@ -184,12 +184,12 @@ int main(int argc, char** argv)
     if (benchFailed) return 2;
 
     std::printf("%zu doubles, a %u x %u image, %zu nodes, best of %d runs (%d for the node and value blocks, "
-                "each 20 calls; CPU seconds)\n",
-                count, edge, edge, nodeCount, runs, 5 * runs);
+                "one call each; CPU seconds)\n",
+                count, edge, edge, nodeCount, runs, blockRunFactor * runs);
     bool over = false;
     for (const Pair& p : pairs) {
         const double ratio = p.measuredBest / p.baselineBest;
-        std::printf("%-42s %8.4f s   baseline %8.4f s   ratio %.3f%s\n", p.name, p.measuredBest, p.baselineBest,
+        std::printf("%-42s %10.6f s   baseline %10.6f s   ratio %.3f%s\n", p.name, p.measuredBest, p.baselineBest,
                     ratio, ratio > p.limit ? "  (over the limit)" : "");
         over = over || ratio > p.limit;
     }
