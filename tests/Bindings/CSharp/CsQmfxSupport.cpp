@@ -14,6 +14,7 @@
 #include "zekqmfxNodeBlock.h"
 #include "zekqmfxResultBlock.h"
 #include "zekqmfxResultValuesBlock.h"
+#include "zekqmfxSetBlock.h"
 #include "zekqmfxStateInfoBlock.h"
 #include "zekqmfxTransformationResultBlock.h"
 #include "zekqmfxTransformationResultValuesBlock.h"
@@ -151,6 +152,10 @@ void writeSmallModel(const std::string& path)
     m.setRowCol(2, 3, 3.0);
     matrix->setMatrix(m);
     smallModelWrite(*database, *matrix);
+    // A set, which this binding reads back as a Block only.
+    const zek::PtrRef<SetBlock> set(new SetBlock(1, false));
+    set->addItem(0, 1);
+    smallModelWrite(*database, *set);
 
     const zek::PtrRef<Case> view(new Case(file.get(), "View", 1, 0));
     view->addImage("Steel", smallModelImage(2, 2).get());

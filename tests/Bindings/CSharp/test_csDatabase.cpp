@@ -144,8 +144,9 @@ TEST_F(CsDatabaseTest, BlocksReadBackComeAsBlockPointersWithTheCountZero)
     ASSERT_NE(database, nullptr);
     EXPECT_EQ(takeText(CS_QMFX(Database_Name_get)(database)), "Small");
 
-    // One block of each class the binding has, read by index, typed by Block_blockType.
-    for (int type = zek::qmfx::Block::NODES; type <= zek::qmfx::Block::STATEINFO; ++type) {
+    // One block of each class, read by index, typed by Block_blockType; a set too,
+    // though no export but the Block ones takes it.
+    for (int type = zek::qmfx::Block::NODES; type <= zek::qmfx::Block::SET; ++type) {
         EXPECT_EQ(CS_QMFX(Database_blockCount)(database, type), 1u) << type;
         zek::qmfx::Block* block = CS_QMFX(Database_blockByIndex)(database, type, 0);
         ASSERT_NE(block, nullptr) << type;
@@ -166,6 +167,12 @@ TEST_F(CsDatabaseTest, BlocksReadBackComeAsBlockPointersWithTheCountZero)
         // Cast as another class, it is refused.
         EXPECT_EQ(CS_QMFX(ElementBlock_ElementCount_get)(reinterpret_cast<zek::qmfx::ElementBlock*>(block)), 0u);
         EXPECT_EQ(takeReports(), std::vector<Report>{applicationError("The block is not a zek::qmfx::ElementBlock")});
+    }
+    zek::qmfx::Block* set = CS_QMFX(Database_blockByIndex)(database, zek::qmfx::Block::SET, 0);
+    {
+        const Received held(CS_QMFX(Block_SWIGUpcast)(set));
+        EXPECT_EQ(CS_QMFX(NodeBlock_NodeCount_get)(reinterpret_cast<zek::qmfx::NodeBlock*>(set)), 0u);
+        EXPECT_EQ(takeReports(), std::vector<Report>{applicationError("The block is not a zek::qmfx::NodeBlock")});
     }
 
     // By id; past the end and unknown ids give null.
