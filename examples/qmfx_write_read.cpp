@@ -10,6 +10,9 @@
 //
 // Usage: qmfx_write_read [output.qmfx]   (default: bracket.qmfx)
 // The text form is written beside it, with "_text" before the extension.
+//        qmfx_write_read --list FILE
+// only opens FILE and lists it without the contents of the blocks: the form the
+// Python twin prints too, so that both readers can be compared on any file.
 
 #include "zekCoreComponent.h"
 #include "zekImage.h"
@@ -449,7 +452,7 @@ void listBlock(Block* block)
     }
 }
 
-void listDatabase(Database& database)
+void listDatabase(Database& database, bool details)
 {
     std::printf("  database %d \"%s\":", database.id(), text(database.name()).c_str());
     for (int t = Block::NODES; t <= Block::SET; ++t)
@@ -462,7 +465,7 @@ void listDatabase(Database& database)
             const zek::PtrRef<Block> block = database.blockByIndex(type, i);
             check(block.notNull(), "read block");
             std::printf("    %s block %d\n", typeName(type), block->blockId());
-            listBlock(block.get());
+            if (details) listBlock(block.get());
         }
     }
 }
@@ -487,13 +490,15 @@ void listCase(const Case& view)
     if (snapshot) std::printf("    snapshot %u x %u\n", snapshot->width(), snapshot->height());
 }
 
-void listFile(const std::string& path)
+// With details, each block read back is listed with its contents; without, only
+// its type and id.
+void listFile(const std::string& path, bool details)
 {
     File file;
     check(file.open(zek::Str(path.c_str())), "open");
     std::printf("%s:\n", path.c_str());
     for (size_t d = 0; d < file.databaseCount(); ++d)
-        if (Database* database = file.database(d)) listDatabase(*database);
+        if (Database* database = file.database(d)) listDatabase(*database, details);
     for (size_t c = 0; c < file.fileCaseCount(); ++c)
         if (const Case* view = file.fileCase(c)) listCase(*view);
     for (size_t u = 0; u < file.userTextFileCount(); ++u) {
@@ -508,7 +513,12 @@ void listFile(const std::string& path)
 
 int main(int argc, char** argv)
 {
-    const std::string path = argc > 1 ? argv[1] : "bracket.qmfx";
+    const bool listOnly = argc > 1 && std::string(argv[1]) == "--list";
+    if (listOnly && argc != 3) {
+        std::fprintf(stderr, "usage: qmfx_write_read [output.qmfx] | --list FILE\n");
+        return 2;
+    }
+    const std::string path = listOnly ? argv[2] : argc > 1 ? argv[1] : "bracket.qmfx";
     const size_t dot = path.rfind('.');
     const std::string textPath =
         (dot == std::string::npos ? path : path.substr(0, dot)) + "_text" + (dot == std::string::npos ? "" : path.substr(dot));
@@ -518,12 +528,16 @@ int main(int argc, char** argv)
         options.setFailedAssertAction(zek::InitializationOptions::FAILED_ASSERT_THROW_EXCEPTION);
         const zek::PtrRef<zek::Instance> instance = zek::CoreComponent::initialize(options);
         check(QMFxComponent::initialize(instance.get()), "component start-up");
+        if (listOnly) {
+            listFile(path, false);
+            return 0;
+        }
         std::printf("QMFx component %s\n", QMFxComponent::versionString().toStdString().c_str());
 
         writeFile(path, true);
         writeFile(textPath, false);
-        listFile(path);
-        listFile(textPath);
+        listFile(path, true);
+        listFile(textPath, true);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "qmfx_write_read: %s\n", e.what());
         return 1;

@@ -7,6 +7,8 @@ block, so both programs write files with the same entries and data.
 
 Usage: python3 qmfx_write_read.py [output.qmfx]   (default: bracket.qmfx)
 The text form is written beside it, with "_text" before the extension.
+       python3 qmfx_write_read.py --list FILE
+only opens FILE and lists it, as "qmfx_write_read --list FILE" does.
 The zek package must be on the module path (PYTHONPATH=<build>/python).
 """
 
@@ -294,7 +296,8 @@ TYPE_NAMES = ["nodes", "elements", "geometry", "geometry info", "result", "resul
 
 
 def list_file(path):
-    """Blocks read back come as Block proxies: their id and type."""
+    """Lists a file as the C++ example's --list mode does. Blocks read back come
+    as Block proxies: their type and id, without their contents."""
     qmfx_file = qmfx.File()
     check(qmfx_file.open(path), "open")
     print("%s:" % path)
@@ -304,22 +307,39 @@ def list_file(path):
         print('  database %d "%s": %s' % (database.id(), database.name(),
                                           ", ".join("%d %s" % c for c in zip(counts, TYPE_NAMES))))
         for t, name in enumerate(TYPE_NAMES):
-            ids = [database.blockByIndex(t, i).blockId() for i in range(counts[t])]
-            if ids:
-                print("    %s blocks %s" % (name, " ".join(str(i) for i in ids)))
+            for i in range(counts[t]):
+                block = database.blockByIndex(t, i)
+                check(block is not None and block.blockType() == t, "read block")
+                print("    %s block %d" % (name, block.blockId()))
     for c in range(qmfx_file.fileCaseCount()):
         view = qmfx_file.fileCase(c)
         print('  case %d "%s" on database %d' % (view.id(), view.name(), view.databaseId()))
+        print('    description "%s"' % view.description())
+        properties = view.properties()
+        if properties is not None:
+            print("    %d property sets:%s" % (properties.count(), "".join(
+                " %s" % properties.propertySet(p).classType() for p in range(properties.count()))))
         for i in range(view.imageCount()):
-            print('    image "%s"' % view.imageName(i))
+            image = view.image(i)
+            print('    image "%s" %d x %d' % (view.imageName(i), image.width() if image else 0,
+                                            image.height() if image else 0))
+        snapshot = view.snapshot()
+        if snapshot is not None:
+            print("    snapshot %d x %d" % (snapshot.width(), snapshot.height()))
     for u in range(qmfx_file.userTextFileCount()):
         content = str(qmfx_file.userTextFileContent(u))
-        print('  user text file "%s": first line "%s"' % (qmfx_file.userTextFileName(u), content.split("\n")[0]))
+        print('  user text file "%s": %d bytes, first line "%s"' % (qmfx_file.userTextFileName(u),
+                                                                   len(content.encode("utf-8")),
+                                                                   content.split("\n")[0]))
     check(qmfx_file.close(), "close after reading")
 
 
 def main(argv):
-    path = argv[1] if len(argv) > 1 else "bracket.qmfx"
+    list_only = len(argv) > 1 and argv[1] == "--list"
+    if list_only and len(argv) != 3:
+        print("usage: qmfx_write_read.py [output.qmfx] | --list FILE", file=sys.stderr)
+        return 2
+    path = argv[2] if list_only else argv[1] if len(argv) > 1 else "bracket.qmfx"
     stem, extension = os.path.splitext(path)
     text_path = stem + "_text" + extension
     # A failed precondition anywhere raises RuntimeError.
@@ -327,6 +347,9 @@ def main(argv):
     options.setFailedAssertAction(core.InitializationOptions.FAILED_ASSERT_THROW_EXCEPTION)
     instance = core.CoreComponent.initialize(options)
     check(qmfx.QMFxComponent.initialize(instance), "component start-up")
+    if list_only:
+        list_file(path)
+        return 0
     print("QMFx component %s" % qmfx.QMFxComponent.versionString())
 
     write_file(path, True)

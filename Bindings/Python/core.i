@@ -239,6 +239,7 @@ public:
     PropertySetCollection();
     void addPropertySet(PropertySet* propertySet);
     size_t count() const;
+    PropertySet* propertySet(size_t index);
 };
 
 } // namespace zek

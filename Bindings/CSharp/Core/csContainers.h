@@ -1,9 +1,10 @@
 #pragma once
-// The container exports of the core binding: the 17 lists (csList.h) and StrStrMap
-// (csMap.h) that the managed side fills and reads, and that the exports of both
-// libraries take and return. A list or map returned by new_, GetRange or Repeat, and a
+// The container exports of the core binding: the 17 lists (the list template of
+// Runtime/csList.h) and StrStrMap (csMap.h) that the managed side fills and reads, and
+// that the exports of both libraries take and return. A list or map returned by new_, GetRange or Repeat, and a
 // class element returned by getitemcopy, belongs to the caller (delete_ of its type).
 
+#include "csCore.h"
 #include "csList.h"
 #include "csMap.h"
 
@@ -46,8 +47,8 @@ struct MapNames<zek::Str, zek::Str> {
     form(Vec3fArr, zek::Vec3f)                       \
     form(VariantArr, zek::Variant)
 
-#define CS_CONTAINERS_DECLARE_LIST(Name, T) CS_LIST_EXPORTS(Name, T, CS_FORM_DECLARE)
-#define CS_CONTAINERS_DECLARE_EQUALITY(Name, T) CS_LIST_EQUALITY_EXPORTS(Name, T, CS_FORM_DECLARE)
+#define CS_CONTAINERS_DECLARE_LIST(Name, T) CS_LIST_EXPORTS(CS_CORE, Name, T, CS_FORM_DECLARE)
+#define CS_CONTAINERS_DECLARE_EQUALITY(Name, T) CS_LIST_EQUALITY_EXPORTS(CS_CORE, Name, T, CS_FORM_DECLARE)
 
 CS_CORE_EQUALITY_LISTS(CS_CONTAINERS_DECLARE_LIST)
 CS_CORE_EQUALITY_LISTS(CS_CONTAINERS_DECLARE_EQUALITY)

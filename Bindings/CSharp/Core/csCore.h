@@ -28,12 +28,7 @@
 
 CS_DECLARE_REGISTRATION(core)
 
-// Export groups written once for several classes: each macro takes a form, which in the
-// class's header declares the exports (CS_FORM_DECLARE) and in its source file defines
-// them (CS_FORM_DEFINE). A signature is given in parentheses, the body after it.
-#define CS_UNPAREN(...) __VA_ARGS__
-#define CS_FORM_DECLARE(signature, ...) CS_UNPAREN signature;
-#define CS_FORM_DEFINE(signature, ...) CS_UNPAREN signature { __VA_ARGS__ }
+// Export groups written once for several classes (forms of csEntry.h).
 
 // new_<Class>__SWIG_0 (the default), new_<Class>__SWIG_1 (the copy) and delete_<Class> of
 // a class that is not counted.

@@ -117,7 +117,7 @@ struct MapExports {
 
 } // namespace cscore
 
-// The 14 exports of the map Name over std::map<K, V> (see CS_FORM_DECLARE in csCore.h).
+// The 14 exports of the map Name over std::map<K, V> (see CS_FORM_DECLARE in csEntry.h).
 #define CS_MAP_EXPORTS(Name, K, V, form)                                                                      \
     form((CS_EXPORT std::map<K, V>* CS_CORE(new_##Name##__SWIG_0)()), return cscore::MapExports<K, V>::create();) \
     form((CS_EXPORT std::map<K, V>* CS_CORE(new_##Name##__SWIG_1)(const std::map<K, V>* other)),              \

@@ -1,6 +1,6 @@
 #pragma once
 // The export groups of the vector classes, written once for the double and the float
-// form (see CS_FORM_DECLARE in csCore.h). Vectors are plain values: every new_ and every
+// form (see CS_FORM_DECLARE in csEntry.h). Vectors are plain values: every new_ and every
 // vector result (cross) is a new object freed with the class's delete_. Static members
 // (dot, cross) take no object and check both operands, the first first.
 

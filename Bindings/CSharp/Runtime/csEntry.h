@@ -36,6 +36,13 @@
 #include <type_traits>
 #include <utility>
 
+// Export groups written once for several classes or lists: each macro takes a form, which
+// in a header declares the exports (CS_FORM_DECLARE) and in a source file defines them
+// (CS_FORM_DEFINE). A signature is given in parentheses, the body after it.
+#define CS_UNPAREN(...) __VA_ARGS__
+#define CS_FORM_DECLARE(signature, ...) CS_UNPAREN signature;
+#define CS_FORM_DEFINE(signature, ...) CS_UNPAREN signature { __VA_ARGS__ }
+
 namespace cs {
 
 // One argument's null check.

@@ -26,7 +26,7 @@ Report invalidRange()
 // The exports of one list type, and how its elements are made and told apart.
 #define CONTAINERS_LIST_API(Name, T, TypeText, ElementText)                    \
     using V = std::vector<T>;                                                  \
-    using In = cscore::ListExports<T>::In;                                     \
+    using In = cs::ListExports<T>::In;                                     \
     static constexpr const char* type = TypeText;                              \
     static constexpr const char* element = ElementText;                        \
     static constexpr auto create = CS_CORE(new_##Name##__SWIG_0);              \

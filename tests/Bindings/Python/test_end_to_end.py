@@ -103,12 +103,10 @@ def test_signature_is_written_and_equal(outputs):
 
 def test_both_listings_agree_on_what_was_read_back(outputs):
     _, cpp_listing, _, py_listing = outputs
-
-    def shared(listing):
-        # The files written, the block counts of each database, the cases.
-        return [line for line in listing.splitlines() if line.startswith(("Wrote ", "  database ", "  case "))]
-
-    assert len(shared(cpp_listing)) == 6
-    assert shared(py_listing) == shared(cpp_listing)
-    assert py_listing.count('    image "Steel"') == 2
-    assert py_listing.count('  user text file "notes": first line "Bracket clamped at z = 0."') == 2
+    # The Python twin lists blocks by type and id only: the C++ listing without the
+    # contents of its blocks.
+    cpp_lines = [line for line in cpp_listing.splitlines() if not line.startswith("      ")]
+    assert py_listing.splitlines() == cpp_lines
+    assert py_listing.count("    set block 1\n") == 2
+    assert py_listing.count('    image "Steel" 8 x 8\n') == 2
+    assert py_listing.count('  user text file "notes": 59 bytes, first line "Bracket clamped at z = 0."\n') == 2

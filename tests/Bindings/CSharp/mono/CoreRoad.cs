@@ -1,9 +1,8 @@
-// A managed client of libMorvaneCore_impl: registers its callbacks (kept in static fields,
-// so that the collector never frees a delegate native code holds), raises the
-// [ThreadStatic] pending exception after each call, and walks the core road: strings,
-// a null argument, options, start-up, a reference, the version, the release, then
-// values and containers: a vector in a variant, a list of doubles filled and read in
-// one block, range errors, and the keys of a map.
+// A managed client of libMorvaneCore_impl: registers its callbacks and raises the
+// pending exception after each call (Bindings/CSharp/Client/Pending.cs), and walks the
+// core road: strings, a null argument, options, start-up, a reference, the version, the
+// release, then values and containers: a vector in a variant, a list of doubles filled
+// and read in one block, range errors, and the keys of a map.
 using System;
 using System.Collections.Generic;
 using System.Runtime.InteropServices;
@@ -12,28 +11,7 @@ using System.Text;
 static class Native
 {
     const string Core = "MorvaneCore_impl";
-    const string Qmfx = "MorvaneQMFx_impl";
     const string P = "CSharp_VarnokfMorvane_";
-
-    public delegate void ExceptionDelegate(IntPtr message);
-    public delegate void ArgumentDelegate(IntPtr message, IntPtr paramName);
-    public delegate IntPtr StringDelegate(IntPtr text);
-
-    [DllImport(Core)] public static extern void SWIGRegisterExceptionCallbacks_core(
-        ExceptionDelegate application, ExceptionDelegate arithmetic, ExceptionDelegate divideByZero,
-        ExceptionDelegate indexOutOfRange, ExceptionDelegate invalidCast, ExceptionDelegate invalidOperation,
-        ExceptionDelegate io, ExceptionDelegate nullReference, ExceptionDelegate outOfMemory,
-        ExceptionDelegate overflow, ExceptionDelegate system);
-    [DllImport(Core)] public static extern void SWIGRegisterExceptionArgumentCallbacks_core(
-        ArgumentDelegate argument, ArgumentDelegate argumentNull, ArgumentDelegate argumentOutOfRange);
-    [DllImport(Core)] public static extern void SWIGRegisterStringCallback_core(StringDelegate callback);
-    [DllImport(Qmfx)] public static extern void SWIGRegisterExceptionCallbacks_qmfx(
-        ExceptionDelegate application, ExceptionDelegate arithmetic, ExceptionDelegate divideByZero,
-        ExceptionDelegate indexOutOfRange, ExceptionDelegate invalidCast, ExceptionDelegate invalidOperation,
-        ExceptionDelegate io, ExceptionDelegate nullReference, ExceptionDelegate outOfMemory,
-        ExceptionDelegate overflow, ExceptionDelegate system);
-    [DllImport(Qmfx)] public static extern void SWIGRegisterExceptionArgumentCallbacks_qmfx(
-        ArgumentDelegate argument, ArgumentDelegate argumentNull, ArgumentDelegate argumentOutOfRange);
 
     [DllImport(Core, EntryPoint = P + "new_Str__SWIG_2___")]
     public static extern IntPtr new_Str([MarshalAs(UnmanagedType.LPWStr)] string text);
@@ -91,69 +69,6 @@ static class Native
     public static extern IntPtr StrStrMap_get_next_key(IntPtr m, IntPtr iterator);
     [DllImport(Core, EntryPoint = P + "StrStrMap_destroy_iterator___")]
     public static extern void StrStrMap_destroy_iterator(IntPtr m, IntPtr iterator);
-}
-
-static class Pending
-{
-    [ThreadStatic] static Exception pending;
-
-    // Kept for the life of the program: native code calls them.
-    static readonly Native.ExceptionDelegate application = m => Set(new ApplicationException(Text(m)));
-    static readonly Native.ExceptionDelegate other = m => Set(new SystemException(Text(m)));
-    static readonly Native.ArgumentDelegate argument = (m, p) => Set(new ArgumentException(Text(m), Text(p)));
-    static readonly Native.ArgumentDelegate argumentNull = (m, p) => Set(new ArgumentNullException(Text(p), Text(m)));
-    static readonly Native.ArgumentDelegate outOfRange =
-        (m, p) => Set(new ArgumentOutOfRangeException(Text(p), Text(m)));
-    static readonly Native.StringDelegate managedString = t => GCHandle.ToIntPtr(GCHandle.Alloc(Text(t)));
-
-    static void Set(Exception e)
-    {
-        if (pending == null) pending = e;
-    }
-
-    // Zero-terminated UTF-8, as the native side writes it.
-    public static string Text(IntPtr p)
-    {
-        if (p == IntPtr.Zero) return null;
-        var bytes = new List<byte>();
-        for (int i = 0;; ++i) {
-            byte b = Marshal.ReadByte(p, i);
-            if (b == 0) break;
-            bytes.Add(b);
-        }
-        return Encoding.UTF8.GetString(bytes.ToArray());
-    }
-
-    public static void Register()
-    {
-        Native.SWIGRegisterExceptionCallbacks_core(application, other, other, other, other, other, other, other,
-                                                   other, other, other);
-        Native.SWIGRegisterExceptionArgumentCallbacks_core(argument, argumentNull, outOfRange);
-        Native.SWIGRegisterStringCallback_core(managedString);
-        Native.SWIGRegisterExceptionCallbacks_qmfx(application, other, other, other, other, other, other, other,
-                                                   other, other, other);
-        Native.SWIGRegisterExceptionArgumentCallbacks_qmfx(argument, argumentNull, outOfRange);
-    }
-
-    // After each call: the pending exception, if any, is thrown here.
-    public static T Check<T>(T result)
-    {
-        Exception e = pending;
-        pending = null;
-        if (e != null) throw e;
-        return result;
-    }
-    public static void Check() { Check(0); }
-
-    // A string the string callback made.
-    public static string Managed(IntPtr handle)
-    {
-        if (handle == IntPtr.Zero) return null;
-        GCHandle h = GCHandle.FromIntPtr(handle);
-        string s = (string)h.Target;
-        h.Free();
-        return s;
-    }
 }
 
 static class CoreRoad

@@ -1,7 +1,8 @@
 #pragma once
-// The list exports of the core binding: one template over the element type, instanced
-// for each list the managed side has (csContainers.h), and the macro that names its
-// exports. The lists are std::vector; the exports add index and range checks.
+// The list exports of both bindings: one template over the element type, instanced for
+// each list the managed side has (the core's csContainers.h, the container API's
+// ElementTypeArr), and the macro that names its exports with the library's prefix. The
+// lists are std::vector; the exports add index and range checks.
 //
 // Errors (reported as container errors, csEntry.h): an index or count outside its range
 // is an argument-out-of-range report named "index", "count" or "capacity" with a null
@@ -10,7 +11,7 @@
 // declared type. Sums of index and count are formed without overflow. After any error
 // the list is unchanged and the export returns null, 0 or nothing.
 
-#include "csCore.h"
+#include "csEntry.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -19,7 +20,7 @@
 #include <type_traits>
 #include <vector>
 
-namespace cscore {
+namespace cs {
 
 // How one element crosses. Classes (the core's values and inner lists): a pointer to an
 // object that is copied in, checked for null; getitem gives a pointer into the list
@@ -42,6 +43,17 @@ struct ListElement<T, std::enable_if_t<std::is_arithmetic<T>::value || std::is_p
     using Copy = T;
     static constexpr bool checked = false;
     static T value(In in) { return in; }
+    static Item item(const std::vector<T>& list, size_t i) { return list[i]; }
+};
+
+// Enumerations as their int, unchecked, and back as int.
+template <typename T>
+struct ListElement<T, std::enable_if_t<std::is_enum<T>::value>> {
+    using In = std::underlying_type_t<T>;
+    using Item = T;
+    using Copy = T;
+    static constexpr bool checked = false;
+    static T value(In in) { return static_cast<T>(in); }
     static Item item(const std::vector<T>& list, size_t i) { return list[i]; }
 };
 
@@ -258,66 +270,67 @@ struct ListExports {
     }
 };
 
-} // namespace cscore
+} // namespace cs
 
-// The 22 exports of the list Name over std::vector<T> (see CS_FORM_DECLARE in csCore.h).
-#define CS_LIST_EXPORTS(Name, T, form)                                                                       \
-    form((CS_EXPORT std::vector<T>* CS_CORE(new_##Name##__SWIG_0)()), return cscore::ListExports<T>::create();) \
-    form((CS_EXPORT std::vector<T>* CS_CORE(new_##Name##__SWIG_1)(const std::vector<T>* other)),              \
-         return cscore::ListExports<T>::copy(other);)                                                         \
-    form((CS_EXPORT std::vector<T>* CS_CORE(new_##Name##__SWIG_2)(int capacity)),                             \
-         return cscore::ListExports<T>::withCapacity(capacity);)                                              \
-    form((CS_EXPORT void CS_CORE(Name##_Clear)(std::vector<T>* self)), cscore::ListExports<T>::clear(self);)   \
-    form((CS_EXPORT void CS_CORE(Name##_Add)(std::vector<T>* self, cscore::ListExports<T>::In value)),         \
-         cscore::ListExports<T>::add(self, value);)                                                           \
-    form((CS_EXPORT unsigned int CS_CORE(Name##_size)(const std::vector<T>* self)),                           \
-         return cscore::ListExports<T>::size(self);)                                                          \
-    form((CS_EXPORT unsigned int CS_CORE(Name##_capacity)(const std::vector<T>* self)),                       \
-         return cscore::ListExports<T>::capacity(self);)                                                      \
-    form((CS_EXPORT void CS_CORE(Name##_reserve)(std::vector<T>* self, unsigned int count)),                  \
-         cscore::ListExports<T>::reserve(self, count);)                                                       \
-    form((CS_EXPORT cscore::ListExports<T>::CopyWire CS_CORE(Name##_getitemcopy)(const std::vector<T>* self,  \
+// The 22 exports of the list Name over std::vector<T>, named by the library's prefix
+// macro (CS_CORE, CS_QMFX; see CS_FORM_DECLARE in csEntry.h).
+#define CS_LIST_EXPORTS(PREFIX, Name, T, form)                                                                       \
+    form((CS_EXPORT std::vector<T>* PREFIX(new_##Name##__SWIG_0)()), return cs::ListExports<T>::create();) \
+    form((CS_EXPORT std::vector<T>* PREFIX(new_##Name##__SWIG_1)(const std::vector<T>* other)),              \
+         return cs::ListExports<T>::copy(other);)                                                         \
+    form((CS_EXPORT std::vector<T>* PREFIX(new_##Name##__SWIG_2)(int capacity)),                             \
+         return cs::ListExports<T>::withCapacity(capacity);)                                              \
+    form((CS_EXPORT void PREFIX(Name##_Clear)(std::vector<T>* self)), cs::ListExports<T>::clear(self);)   \
+    form((CS_EXPORT void PREFIX(Name##_Add)(std::vector<T>* self, cs::ListExports<T>::In value)),         \
+         cs::ListExports<T>::add(self, value);)                                                           \
+    form((CS_EXPORT unsigned int PREFIX(Name##_size)(const std::vector<T>* self)),                           \
+         return cs::ListExports<T>::size(self);)                                                          \
+    form((CS_EXPORT unsigned int PREFIX(Name##_capacity)(const std::vector<T>* self)),                       \
+         return cs::ListExports<T>::capacity(self);)                                                      \
+    form((CS_EXPORT void PREFIX(Name##_reserve)(std::vector<T>* self, unsigned int count)),                  \
+         cs::ListExports<T>::reserve(self, count);)                                                       \
+    form((CS_EXPORT cs::ListExports<T>::CopyWire PREFIX(Name##_getitemcopy)(const std::vector<T>* self,  \
                                                                                 int index)),                 \
-         return cscore::ListExports<T>::getItemCopy(self, index);)                                            \
-    form((CS_EXPORT cscore::ListExports<T>::ItemWire CS_CORE(Name##_getitem)(const std::vector<T>* self,      \
+         return cs::ListExports<T>::getItemCopy(self, index);)                                            \
+    form((CS_EXPORT cs::ListExports<T>::ItemWire PREFIX(Name##_getitem)(const std::vector<T>* self,      \
                                                                             int index)),                     \
-         return cscore::ListExports<T>::getItem(self, index);)                                                \
-    form((CS_EXPORT void CS_CORE(Name##_setitem)(std::vector<T>* self, int index,                             \
-                                                 cscore::ListExports<T>::In value)),                          \
-         cscore::ListExports<T>::setItem(self, index, value);)                                                \
-    form((CS_EXPORT void CS_CORE(Name##_AddRange)(std::vector<T>* self, const std::vector<T>* values)),       \
-         cscore::ListExports<T>::addRange(self, values);)                                                     \
-    form((CS_EXPORT std::vector<T>* CS_CORE(Name##_GetRange)(const std::vector<T>* self, int index, int count)), \
-         return cscore::ListExports<T>::getRange(self, index, count);)                                        \
-    form((CS_EXPORT void CS_CORE(Name##_Insert)(std::vector<T>* self, int index,                              \
-                                                cscore::ListExports<T>::In value)),                           \
-         cscore::ListExports<T>::insert(self, index, value);)                                                 \
-    form((CS_EXPORT void CS_CORE(Name##_InsertRange)(std::vector<T>* self, int index,                         \
+         return cs::ListExports<T>::getItem(self, index);)                                                \
+    form((CS_EXPORT void PREFIX(Name##_setitem)(std::vector<T>* self, int index,                             \
+                                                 cs::ListExports<T>::In value)),                          \
+         cs::ListExports<T>::setItem(self, index, value);)                                                \
+    form((CS_EXPORT void PREFIX(Name##_AddRange)(std::vector<T>* self, const std::vector<T>* values)),       \
+         cs::ListExports<T>::addRange(self, values);)                                                     \
+    form((CS_EXPORT std::vector<T>* PREFIX(Name##_GetRange)(const std::vector<T>* self, int index, int count)), \
+         return cs::ListExports<T>::getRange(self, index, count);)                                        \
+    form((CS_EXPORT void PREFIX(Name##_Insert)(std::vector<T>* self, int index,                              \
+                                                cs::ListExports<T>::In value)),                           \
+         cs::ListExports<T>::insert(self, index, value);)                                                 \
+    form((CS_EXPORT void PREFIX(Name##_InsertRange)(std::vector<T>* self, int index,                         \
                                                      const std::vector<T>* values)),                          \
-         cscore::ListExports<T>::insertRange(self, index, values);)                                           \
-    form((CS_EXPORT void CS_CORE(Name##_RemoveAt)(std::vector<T>* self, int index)),                          \
-         cscore::ListExports<T>::removeAt(self, index);)                                                      \
-    form((CS_EXPORT void CS_CORE(Name##_RemoveRange)(std::vector<T>* self, int index, int count)),            \
-         cscore::ListExports<T>::removeRange(self, index, count);)                                            \
-    form((CS_EXPORT std::vector<T>* CS_CORE(Name##_Repeat)(cscore::ListExports<T>::In value, int count)),     \
-         return cscore::ListExports<T>::repeat(value, count);)                                                \
-    form((CS_EXPORT void CS_CORE(Name##_Reverse__SWIG_0)(std::vector<T>* self)),                              \
-         cscore::ListExports<T>::reverse(self);)                                                              \
-    form((CS_EXPORT void CS_CORE(Name##_Reverse__SWIG_1)(std::vector<T>* self, int index, int count)),        \
-         cscore::ListExports<T>::reverseRange(self, index, count);)                                           \
-    form((CS_EXPORT void CS_CORE(Name##_SetRange)(std::vector<T>* self, int index, const std::vector<T>* values)), \
-         cscore::ListExports<T>::setRange(self, index, values);)                                              \
-    form((CS_EXPORT void CS_CORE(delete_##Name)(std::vector<T>* self)), cscore::ListExports<T>::destroy(self);)
+         cs::ListExports<T>::insertRange(self, index, values);)                                           \
+    form((CS_EXPORT void PREFIX(Name##_RemoveAt)(std::vector<T>* self, int index)),                          \
+         cs::ListExports<T>::removeAt(self, index);)                                                      \
+    form((CS_EXPORT void PREFIX(Name##_RemoveRange)(std::vector<T>* self, int index, int count)),            \
+         cs::ListExports<T>::removeRange(self, index, count);)                                            \
+    form((CS_EXPORT std::vector<T>* PREFIX(Name##_Repeat)(cs::ListExports<T>::In value, int count)),     \
+         return cs::ListExports<T>::repeat(value, count);)                                                \
+    form((CS_EXPORT void PREFIX(Name##_Reverse__SWIG_0)(std::vector<T>* self)),                              \
+         cs::ListExports<T>::reverse(self);)                                                              \
+    form((CS_EXPORT void PREFIX(Name##_Reverse__SWIG_1)(std::vector<T>* self, int index, int count)),        \
+         cs::ListExports<T>::reverseRange(self, index, count);)                                           \
+    form((CS_EXPORT void PREFIX(Name##_SetRange)(std::vector<T>* self, int index, const std::vector<T>* values)), \
+         cs::ListExports<T>::setRange(self, index, values);)                                              \
+    form((CS_EXPORT void PREFIX(delete_##Name)(std::vector<T>* self)), cs::ListExports<T>::destroy(self);)
 
 // The four equality exports of the lists of numbers and addresses.
-#define CS_LIST_EQUALITY_EXPORTS(Name, T, form)                                                              \
-    form((CS_EXPORT unsigned int CS_CORE(Name##_Contains)(const std::vector<T>* self,                         \
-                                                          cscore::ListExports<T>::In value)),                 \
-         return cscore::ListExports<T>::contains(self, value);)                                               \
-    form((CS_EXPORT int CS_CORE(Name##_IndexOf)(const std::vector<T>* self, cscore::ListExports<T>::In value)), \
-         return cscore::ListExports<T>::indexOf(self, value);)                                                \
-    form((CS_EXPORT int CS_CORE(Name##_LastIndexOf)(const std::vector<T>* self,                               \
-                                                    cscore::ListExports<T>::In value)),                       \
-         return cscore::ListExports<T>::lastIndexOf(self, value);)                                            \
-    form((CS_EXPORT unsigned int CS_CORE(Name##_Remove)(std::vector<T>* self, cscore::ListExports<T>::In value)), \
-         return cscore::ListExports<T>::remove(self, value);)
+#define CS_LIST_EQUALITY_EXPORTS(PREFIX, Name, T, form)                                                              \
+    form((CS_EXPORT unsigned int PREFIX(Name##_Contains)(const std::vector<T>* self,                         \
+                                                          cs::ListExports<T>::In value)),                 \
+         return cs::ListExports<T>::contains(self, value);)                                               \
+    form((CS_EXPORT int PREFIX(Name##_IndexOf)(const std::vector<T>* self, cs::ListExports<T>::In value)), \
+         return cs::ListExports<T>::indexOf(self, value);)                                                \
+    form((CS_EXPORT int PREFIX(Name##_LastIndexOf)(const std::vector<T>* self,                               \
+                                                    cs::ListExports<T>::In value)),                       \
+         return cs::ListExports<T>::lastIndexOf(self, value);)                                            \
+    form((CS_EXPORT unsigned int PREFIX(Name##_Remove)(std::vector<T>* self, cs::ListExports<T>::In value)), \
+         return cs::ListExports<T>::remove(self, value);)
