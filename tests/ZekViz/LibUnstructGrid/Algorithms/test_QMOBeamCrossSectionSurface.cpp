@@ -184,6 +184,13 @@ TEST(QMOBeamCrossSectionSurface, DegenerateFramesKeepTheCounts)
             EXPECT_TRUE(Near(s.vertices[i], end)) << i;
         }
     }
+    // A circular section of a zero-length beam collapses onto its end.
+    Surface round;
+    Generate(*Make(1, kCountTable[1].values), QMVector(1, 2, 3), QMVector(1, 2, 3), &round);
+    ASSERT_EQ(round.vertices.size(), 64u);
+    for (const Vec3f& v : round.vertices) {
+        EXPECT_TRUE(Near(v, Vec3f(1, 2, 3))) << v.x() << "," << v.y() << "," << v.z();
+    }
 }
 
 // Circular sections along several axes: every vertex on its circle between
