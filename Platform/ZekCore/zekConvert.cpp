@@ -1,6 +1,8 @@
 #include "zekConvert.h"
 #include "zekInternal.h"
 
+#include "qdlString.h"
+
 namespace zek {
 
 qdl::String Convert::toQdlString(const Str& str)

@@ -1,9 +1,12 @@
 #pragma once
-// Core text in the framework's form.
+// Core text in the framework's form. The framework's string is declared only:
+// callers that use the result include qdlString.h.
 
 #include "zekStr.h"
 
-#include "qdlString.h"
+namespace qdl {
+class String;
+} // namespace qdl
 
 namespace zek {
 

@@ -2,12 +2,19 @@
 #include "zekConvert.h"
 
 #include "qdlAssert.h"
+#include "qdlLog.h"
 
 namespace zek {
 
-LogManager::LogManager(qdl::LogManager* qdlLogManager) : m_qdlLogManager(qdlLogManager) {}
+LogManager::LogManager(qdl::LogManager* qdlLogManager) : m_qdlLogManager(qdlLogManager)
+{
+    m_qdlLogManager->addRef();
+}
 
-LogManager::~LogManager() {}
+LogManager::~LogManager()
+{
+    m_qdlLogManager->release();
+}
 
 void LogManager::setLevelRecursive(const Str& baseLoggerName, int level)
 {
@@ -20,7 +27,7 @@ void LogManager::setLevelRecursive(const Str& baseLoggerName, int level)
 
 qdl::LogManager* LogManager::internal_qdlLogManager() const
 {
-    return const_cast<qdl::LogManager*>(m_qdlLogManager.p());
+    return m_qdlLogManager;
 }
 
 } // namespace zek

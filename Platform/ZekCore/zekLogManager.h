@@ -1,12 +1,15 @@
 #pragma once
 // The core's log manager: named loggers in a dotted tree, held by the core's framework
 // log manager. Components that share it (qdl::LogManager::setInstance) log through the
-// same loggers.
+// same loggers. The framework's manager is declared only: callers of
+// internal_qdlLogManager include qdlLog.h.
 
 #include "zekRefCountedObject.h"
 #include "zekStr.h"
 
-#include "qdlLog.h"
+namespace qdl {
+class LogManager;
+} // namespace qdl
 
 namespace zek {
 
@@ -31,7 +34,8 @@ private:
     friend class CoreComponent;
     explicit LogManager(qdl::LogManager* qdlLogManager);
 
-    qdl::ref<qdl::LogManager> m_qdlLogManager;
+    // Counted: one reference taken by the constructor, given back by the destructor.
+    qdl::LogManager* const m_qdlLogManager;
 };
 
 } // namespace zek

@@ -2,6 +2,9 @@
 #include "zekConvert.h"
 #include "zekInternal.h"
 
+#include "qdlPropertySet.h"
+#include "qdlPropertySetCollection.h"
+
 namespace zek {
 
 namespace {

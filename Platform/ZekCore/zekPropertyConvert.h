@@ -1,12 +1,18 @@
 #pragma once
-// Property sets between the core's and the framework's forms.
+// Property sets between the core's and the framework's forms. The framework's
+// types are declared only: callers that use them include qdlPropertySet.h and
+// qdlPropertySetCollection.h.
 
 #include "zekPropertySet.h"
 #include "zekPropertySetCollection.h"
 #include "zekPtrRef.h"
 
-#include "qdlPropertySet.h"
-#include "qdlPropertySetCollection.h"
+namespace qdl {
+class PropertySet;
+class PropertySetCollection;
+template <typename T>
+class ref;
+} // namespace qdl
 
 namespace zek {
 

@@ -2,6 +2,9 @@
 #include "zekConvert.h"
 #include "zekPropertyConvert.h"
 
+#include "qdlPropertySet.h"
+#include "qdlPropertySetCollection.h"
+
 #include <gtest/gtest.h>
 
 namespace test_zekProperties {

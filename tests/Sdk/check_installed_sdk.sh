@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Installs the build into a prefix, moves the installed tree elsewhere, and uses it as a
+# user would: the libraries load from the moved tree through their own run paths, only
+# public headers are there, examples/ builds as a separate CMake project through
+# find_package(ZekQMFx) and runs, and the Python example runs from the installed package.
+#
+# Arguments: build dir, source dir, work dir, cmake, generator, C++ compiler, compiler
+# launcher (may be empty), build type, python, Python package folder and library folder
+# (relative to the prefix).
+set -euo pipefail
+build=$1 src=$2 work=$3 cmake=$4 generator=$5 cxx=$6 launcher=$7 type=$8 python=$9
+pydir=${10} libdir=${11}
+
+fail() { echo "FAIL: $*"; exit 1; }
+
+# A fixed work folder inside the build tree, so that the compiler cache sees the same
+# paths in every run.
+rm -rf "$work"
+mkdir -p "$work"
+"$cmake" --install "$build" --prefix "$work/staged" >"$work/install.log"
+mv "$work/staged" "$work/sdk"
+prefix=$work/sdk
+unset LD_LIBRARY_PATH PYTHONHOME
+
+# The four libraries: versioned file, soname of the major version, namelink, run path $ORIGIN.
+for lib in ZekQMFx ZekCore MorvaneQMFx_impl MorvaneCore_impl; do
+  files=("$prefix/$libdir/lib$lib.so".*.*.*)
+  [ -f "${files[0]}" ] || fail "lib$lib.so.X.Y.Z not installed"
+  dynamic=$(readelf -d "${files[0]}")
+  soname=$(sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p' <<<"$dynamic")
+  [[ $soname =~ ^lib$lib\.so\.[0-9]+$ ]] || fail "lib$lib: soname '$soname'"
+  [ -L "$prefix/$libdir/$soname" ] || fail "lib$lib: no link $soname"
+  [ -L "$prefix/$libdir/lib$lib.so" ] || fail "lib$lib: no link lib$lib.so"
+  grep -q '(RUNPATH).*\[\$ORIGIN\]' <<<"$dynamic" || fail "lib$lib: run path is not \$ORIGIN: $(grep -E 'RPATH|RUNPATH' <<<"$dynamic")"
+done
+
+# Only the public headers of the API and the core, and nothing else private.
+for h in zekqmfxFile.h zekqmfxQMFxComponent.h zekCoreComponent.h zekLogManager.h; do
+  [ -f "$prefix/include/$h" ] || fail "$h not installed"
+done
+private=$(find "$prefix/include" -type f ! -name 'zek*.h' -o -name '*Private.h' -o -name 'zekInternal.h' \
+          -o -name 'zekqmfxLog.h' -o -name 'zekqmfxWrappedBlock.h')
+[ -z "$private" ] || fail "private files installed: $private"
+stray=$(find "$prefix" -name '*.a' -o -name 'qdl*' -o -name 'QM*' -o -name 'Zip*')
+[ -z "$stray" ] || fail "private files installed: $stray"
+
+# The moved tree loads: the extension modules find libZekQMFx, which finds libZekCore,
+# and the C# halves load by path.
+export PYTHONPATH=$prefix/$pydir
+(cd "$work" && "$python" - "$prefix" "$libdir" <<'EOF') || fail "the installed package does not load"
+import ctypes, os, sys
+prefix, libdir = sys.argv[1:3]
+import zek, zek._qmfx, zek.core
+for module in (zek, zek._qmfx, zek.core):
+    assert os.path.realpath(module.__file__).startswith(os.path.realpath(prefix) + "/"), module.__file__
+for name in ("MorvaneQMFx_impl", "MorvaneCore_impl"):
+    ctypes.CDLL(os.path.join(prefix, libdir, "lib%s.so" % name))
+EOF
+
+# The example as a project of its own, against the installed package only.
+launch=()
+[ -z "$launcher" ] || launch=(-DCMAKE_CXX_COMPILER_LAUNCHER="$launcher")
+"$cmake" -S "$src/examples" -B "$work/example" -G "$generator" -DCMAKE_BUILD_TYPE="$type" \
+  -DCMAKE_CXX_COMPILER="$cxx" "${launch[@]}" -DCMAKE_PREFIX_PATH="$prefix" \
+  -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF >"$work/example-configure.log" \
+  || { cat "$work/example-configure.log"; fail "the example project does not configure"; }
+grep -q "ZekQMFx_DIR:PATH=$prefix/" "$work/example/CMakeCache.txt" || fail "the package was not found in $prefix"
+"$cmake" --build "$work/example" >"$work/example-build.log" \
+  || { cat "$work/example-build.log"; fail "the example project does not build"; }
+
+# Both programs write and read back the bracket: the listing lines of the database.
+line='  database 0 "Bracket": 1 nodes, 2 elements, 1 geometry, 1 geometry info, 4 result, 8 result values, 1 transformation result, 2 transformation result values, 1 state info, 1 set'
+mkdir "$work/run-cpp" "$work/run-python"
+(cd "$work/run-cpp" && "$work/example/qmfx_write_read" bracket.qmfx >listing.txt) \
+  || { cat "$work/run-cpp/listing.txt"; fail "the separately built example failed"; }
+[ "$(grep -cxF -- "$line" "$work/run-cpp/listing.txt")" -eq 2 ] || fail "C++ listing: $(cat "$work/run-cpp/listing.txt")"
+(cd "$work/run-python" && "$python" "$src/examples/qmfx_write_read.py" bracket.qmfx >listing.txt) \
+  || { cat "$work/run-python/listing.txt"; fail "the Python example failed"; }
+[ "$(grep -cF '  database 0 "Bracket"' "$work/run-python/listing.txt")" -eq 2 ] \
+  || fail "Python listing: $(cat "$work/run-python/listing.txt")"
+echo "installed SDK: libraries, headers, CMake package and Python package ok"
