@@ -50,9 +50,7 @@ const QMFResultStepInfo* QMFResultStepBlock::GetStep(int iStepIndex) const
 
 QMFResultStepInfo* QMFResultStepBlock::GetStep(int iStepIndex)
 {
-    const bool bIn = (iStepIndex >= 0) && (iStepIndex < GetNumSteps());
-    QDL_ASSERT_EXPR(bIn, "(iStepIndex >= 0) && (iStepIndex < GetNumSteps())");
-    return bIn ? m_apSteps[iStepIndex] : nullptr;
+    return StepAt(m_apSteps, iStepIndex);
 }
 
 bool QMFResultStepBlock::AddStep(QMFResultStepInfo* pStep)
@@ -194,13 +192,9 @@ bool QMFResultStepBlock::ParseAscii()
 {
     QMString sLine;
     if (!m_pParser->ReadLine(&sLine)) return false;
-    QMFResultStepInfo* pCurrent = new QMFResultStepInfo;
-    pCurrent->iStepNumber = 1;
-    pCurrent->iStateID = 1;
-    if (!AddStep(pCurrent)) {
-        delete pCurrent;
-        return false;
-    }
+    auto add = [this](QMFResultStepInfo* p) { return AddStep(p); };
+    QMFResultStepInfo* pCurrent = AddFirstStep<QMFResultStepInfo>(add);
+    if (!pCurrent) return false;
     QMFStepLines walk;
     while (!sLine.IsEmpty() && sLine[0] != L'*') {
         if (sLine[0] == L'%') {
@@ -208,7 +202,7 @@ bool QMFResultStepBlock::ParseAscii()
             const QMString sKeyword = sWords.GetFirstWord();
             // A refused step does not end the parse; the read pass fails at it.
             if (sKeyword == L"%STEP")
-                walk.ParseStep(&pCurrent, sLine, [this](QMFResultStepInfo* p) { return AddStep(p); });
+                walk.ParseStep(&pCurrent, sLine, add);
             else if (!QMFStepLines::IsStepKeyword(sKeyword) && !ParseKeyword(sKeyword, sLine))
                 return false;
         } else {

@@ -130,3 +130,38 @@ int QMFStepLines::StepNumberOf(QMString sLine)
     sLine.GetFirstWord();
     return sLine.GetNextWord().AsInt(0);
 }
+
+void QMFStepColumns::Reset(size_t n)
+{
+    aiNumbers.assign(n, 0);
+    asNames.assign(n, QMString(L""));
+    afTimes.assign(n, 0.0f);
+    if (n > 0) aiNumbers[0] = 1;
+}
+
+void QMFStepColumns::Clear()
+{
+    aiNumbers.clear();
+    asNames.clear();
+    afTimes.clear();
+}
+
+bool QMFStepColumns::ApplyLine(const QMString& sLine, const QMString& sQuoted, bool* pbData, size_t* piPosition)
+{
+    QMString sWords(sLine);
+    const QMString sKeyword = sWords.GetFirstWord();
+    if (!QMFStepLines::IsStepKeyword(sKeyword) || Size() == 0) return false;
+    size_t& i = *piPosition;
+    if (sKeyword == L"%STEP") {
+        if (*pbData && i + 1 < Size()) ++i;
+        *pbData = false;
+        aiNumbers[i] = sWords.GetNextWord().AsInt(0);
+        asNames[i] = L"";
+        afTimes[i] = FLT_MAX;
+    } else if (sKeyword == L"%STEPNAME") {
+        asNames[i] = sQuoted;
+    } else {
+        afTimes[i] = sWords.GetNextWord().AsFloat(0.0f);
+    }
+    return true;
+}

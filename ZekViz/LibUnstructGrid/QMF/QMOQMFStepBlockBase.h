@@ -16,6 +16,7 @@
 #include "QMOTemplateArray.h"
 
 #include <cfloat>
+#include <vector>
 
 // The read pass of a step block meets a "%STEP" line that the records of
 // the parse pass do not have at that place (steps out of order, repeated).
@@ -102,6 +103,26 @@ protected:
             apSteps.Add(pStep);
         }
         return true;
+    }
+    // The record at the position (asserts "(iStepIndex >= 0) && (iStepIndex < GetNumSteps())").
+    template <class STEP>
+    static STEP* StepAt(const QMOArray<STEP*, STEP*>& apSteps, int iStepIndex)
+    {
+        const bool bIn = (iStepIndex >= 0) && (iStepIndex < apSteps.GetSize());
+        QDL_ASSERT_EXPR(bIn, "(iStepIndex >= 0) && (iStepIndex < GetNumSteps())");
+        return bIn ? apSteps[iStepIndex] : nullptr;
+    }
+    // ASCII parse: the first record (number 1, state ID 1), handed to add;
+    // null when add refuses it.
+    template <class STEP, class ADD>
+    static STEP* AddFirstStep(ADD add)
+    {
+        STEP* pStep = new STEP;
+        pStep->iStepNumber = 1;
+        pStep->iStateID = 1;
+        if (add(pStep)) return pStep;
+        delete pStep;
+        return nullptr;
     }
     template <class STEP>
     static void DeleteSteps(QMOArray<STEP*, STEP*>& apSteps)
@@ -200,4 +221,22 @@ private:
     bool m_bPending;
     int m_iPosition;
     int m_iPending;
+};
+
+// The step fields by step position of the blocks that keep them as read
+// (command block, the read side of the position result step block).
+struct QMFStepColumns {
+    std::vector<int> aiNumbers;
+    std::vector<QMString> asNames;
+    std::vector<float> afTimes;
+
+    // n steps; the first numbered 1 with an empty name and time 0.
+    void Reset(size_t n);
+    void Clear();
+    size_t Size() const { return aiNumbers.size(); }
+    // Read pass, a '%' line (sQuoted: its quoted text): "%STEP" moves to the
+    // next position once a data line was read at this one (*pbData, then
+    // cleared; never past the last) and starts that step, "%STEPNAME" and
+    // "%STEPTIME" set its fields. False for other lines.
+    bool ApplyLine(const QMString& sLine, const QMString& sQuoted, bool* pbData, size_t* piPosition);
 };

@@ -22,9 +22,7 @@ QMFTarvinCommandBlock::~QMFTarvinCommandBlock() = default;
 void QMFTarvinCommandBlock::ReleaseData()
 {
     m_aasCommands.clear();
-    m_asStepNames.clear();
-    m_afStepTimes.clear();
-    m_aiStepNumbers.clear();
+    m_steps.Clear();
     m_bRead = false;
 }
 
@@ -43,12 +41,12 @@ const QMString& QMFTarvinCommandBlock::GetCommand(int iStep, int iCommand) const
 
 const QMString& QMFTarvinCommandBlock::GetStepName(int iStep) const
 {
-    return m_asStepNames.at(static_cast<size_t>(iStep));
+    return m_steps.asNames.at(static_cast<size_t>(iStep));
 }
 
-float QMFTarvinCommandBlock::GetStepTime(int iStep) const { return m_afStepTimes.at(static_cast<size_t>(iStep)); }
+float QMFTarvinCommandBlock::GetStepTime(int iStep) const { return m_steps.afTimes.at(static_cast<size_t>(iStep)); }
 
-int QMFTarvinCommandBlock::GetStepNumber(int iStep) const { return m_aiStepNumbers.at(static_cast<size_t>(iStep)); }
+int QMFTarvinCommandBlock::GetStepNumber(int iStep) const { return m_steps.aiNumbers.at(static_cast<size_t>(iStep)); }
 
 bool QMFTarvinCommandBlock::ParseBlock()
 {
@@ -101,11 +99,8 @@ bool QMFTarvinCommandBlock::ReadBlock()
     if (m_bRead) return true;
     if (!m_pParser || !RestoreFilePosition()) return false;
     const size_t n = static_cast<size_t>(m_iNumSteps);
-    m_asStepNames.assign(n, QMString(L""));
-    m_afStepTimes.assign(n, 0.0f);
-    m_aiStepNumbers.assign(n, 0);
+    m_steps.Reset(n);
     m_aasCommands.assign(n, std::vector<QMString>());
-    if (n > 0) m_aiStepNumbers[0] = 1;
     for (size_t i = 0; i < n; ++i) m_aasCommands[i].reserve(static_cast<size_t>(m_aiNumCommands[i]));
     size_t iPosition = 0;
     bool bCommand = false;
@@ -113,19 +108,7 @@ bool QMFTarvinCommandBlock::ReadBlock()
     if (!m_pParser->ReadLine(&sLine)) return false;
     while (!sLine.IsEmpty() && sLine[0] != L'*') {
         if (sLine[0] == L'%') {
-            QMString sWords(sLine);
-            const QMString sKeyword = sWords.GetFirstWord();
-            if (sKeyword == L"%STEP" && n > 0) {
-                if (bCommand && iPosition + 1 < n) ++iPosition;
-                bCommand = false;
-                m_aiStepNumbers[iPosition] = sWords.GetNextWord().AsInt(0);
-                m_asStepNames[iPosition] = L"";
-                m_afStepTimes[iPosition] = FLT_MAX;
-            } else if (sKeyword == L"%STEPNAME" && n > 0) {
-                m_asStepNames[iPosition] = GetQuotedString(sLine);
-            } else if (sKeyword == L"%STEPTIME" && n > 0) {
-                m_afStepTimes[iPosition] = sWords.GetNextWord().AsFloat(0.0f);
-            }
+            m_steps.ApplyLine(sLine, GetQuotedString(sLine), &bCommand, &iPosition);
         } else if (n > 0) {
             // Never beyond the count of the parse pass.
             std::vector<QMString>& asCommands = m_aasCommands[iPosition];

@@ -8,6 +8,7 @@
 // "%STEPTIME") and any other line as a command of the current step.
 
 #include "QMOQMFBlock.h"
+#include "QMOQMFStepBlockBase.h"
 
 #include <vector>
 
@@ -40,8 +41,6 @@ private:
     // Commands per step, counted by the parse pass.
     std::vector<int> m_aiNumCommands;
     std::vector<std::vector<QMString>> m_aasCommands;
-    std::vector<QMString> m_asStepNames;
-    std::vector<float> m_afStepTimes;
-    std::vector<int> m_aiStepNumbers;
+    QMFStepColumns m_steps;
     bool m_bStartup;
 };

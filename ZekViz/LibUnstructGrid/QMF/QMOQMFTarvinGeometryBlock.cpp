@@ -54,9 +54,7 @@ const QMFTarvinGeometryStep* QMFTarvinGeometryBlock::GetStep(int iStepIndex) con
 
 QMFTarvinGeometryStep* QMFTarvinGeometryBlock::GetStep(int iStepIndex)
 {
-    const bool bIn = (iStepIndex >= 0) && (iStepIndex < GetNumSteps());
-    QDL_ASSERT_EXPR(bIn, "(iStepIndex >= 0) && (iStepIndex < GetNumSteps())");
-    return bIn ? m_apSteps[iStepIndex] : nullptr;
+    return StepAt(m_apSteps, iStepIndex);
 }
 
 bool QMFTarvinGeometryBlock::AddStep(QMFTarvinGeometryStep* pStep)
@@ -141,13 +139,9 @@ bool QMFTarvinGeometryBlock::ParseAscii()
 {
     QMString sLine;
     if (!m_pParser->ReadLine(&sLine)) return false;
-    QMFTarvinGeometryStep* pCurrent = new QMFTarvinGeometryStep;
-    pCurrent->iStepNumber = 1;
-    pCurrent->iStateID = 1;
-    if (!AddStep(pCurrent)) {
-        delete pCurrent;
-        return false;
-    }
+    auto add = [this](QMFTarvinGeometryStep* p) { return AddStep(p); };
+    QMFTarvinGeometryStep* pCurrent = AddFirstStep<QMFTarvinGeometryStep>(add);
+    if (!pCurrent) return false;
     QMFStepLines walk;
     while (!sLine.IsEmpty() && sLine[0] != L'*') {
         if (sLine[0] == L'%') {
@@ -159,7 +153,7 @@ bool QMFTarvinGeometryBlock::ParseAscii()
                 if (sLine.FindChar(L'#') >= 0) m_iDescriptionBlockID = ParseBlockReference(sLine);
                 else m_sDescription = GetQuotedString(sLine);
             } else if (sKeyword == L"%STEP") {
-                if (!walk.ParseStep(&pCurrent, sLine, [this](QMFTarvinGeometryStep* p) { return AddStep(p); }))
+                if (!walk.ParseStep(&pCurrent, sLine, add))
                     return false;
             } else if (!QMFStepLines::IsStepKeyword(sKeyword) && sKeyword != L"%GEOMETRY_ID" &&
                        sKeyword != L"%INDEXEDFACESET" && sKeyword != L"%ELEMENTS") {

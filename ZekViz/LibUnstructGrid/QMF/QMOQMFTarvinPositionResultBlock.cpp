@@ -29,9 +29,7 @@ QMFTarvinPositionResultBlock::~QMFTarvinPositionResultBlock() { DeleteSteps(m_ap
 void QMFTarvinPositionResultBlock::ReleaseData()
 {
     m_aaiBlockIDs.clear();
-    m_asStepNames.clear();
-    m_afStepTimes.clear();
-    m_aiStepNumbers.clear();
+    m_steps.Clear();
     m_bRead = false;
 }
 
@@ -42,9 +40,7 @@ const QMFResultStepInfo* QMFTarvinPositionResultBlock::GetStep(int iStepIndex) c
 
 QMFResultStepInfo* QMFTarvinPositionResultBlock::GetStep(int iStepIndex)
 {
-    const bool bIn = (iStepIndex >= 0) && (iStepIndex < GetNumSteps());
-    QDL_ASSERT_EXPR(bIn, "(iStepIndex >= 0) && (iStepIndex < GetNumSteps())");
-    return bIn ? m_apSteps[iStepIndex] : nullptr;
+    return StepAt(m_apSteps, iStepIndex);
 }
 
 bool QMFTarvinPositionResultBlock::AddStep(QMFResultStepInfo* pStep)
@@ -57,8 +53,8 @@ bool QMFTarvinPositionResultBlock::AddStep(QMFResultStepInfo* pStep)
 
 int QMFTarvinPositionResultBlock::FindReadStep(int iIndex) const
 {
-    if (!m_bRead || m_aiStepNumbers.empty()) return -1;
-    return QMFFindStepIndex(iIndex, m_aiStepNumbers.data(), static_cast<int>(m_aiStepNumbers.size()));
+    if (!m_bRead || m_steps.Size() == 0) return -1;
+    return QMFFindStepIndex(iIndex, m_steps.aiNumbers.data(), static_cast<int>(m_steps.Size()));
 }
 
 int QMFTarvinPositionResultBlock::GetNumBlockIDs(int iIndex) const
@@ -76,17 +72,17 @@ int QMFTarvinPositionResultBlock::GetBlockID(int iIndex, int j) const
 
 int QMFTarvinPositionResultBlock::GetReadStepNumber(int iStep) const
 {
-    return m_aiStepNumbers.at(static_cast<size_t>(iStep));
+    return m_steps.aiNumbers.at(static_cast<size_t>(iStep));
 }
 
 const QMString& QMFTarvinPositionResultBlock::GetReadStepName(int iStep) const
 {
-    return m_asStepNames.at(static_cast<size_t>(iStep));
+    return m_steps.asNames.at(static_cast<size_t>(iStep));
 }
 
 float QMFTarvinPositionResultBlock::GetReadStepTime(int iStep) const
 {
-    return m_afStepTimes.at(static_cast<size_t>(iStep));
+    return m_steps.afTimes.at(static_cast<size_t>(iStep));
 }
 
 bool QMFTarvinPositionResultBlock::VerifyBlock()
@@ -98,7 +94,7 @@ bool QMFTarvinPositionResultBlock::VerifyBlock()
             if (!m_pParser->GetBlock(QMF_RESULTS, iID))
                 return ReportError(QMString(L"Results block (*RESULTS) with ID = ") + QMString::Number(iID) +
                                        QMString(L" not found in file.") + QMString(L" Referenced in step ") +
-                                       QMString::Number(m_aiStepNumbers[s]),
+                                       QMString::Number(m_steps.aiNumbers[s]),
                                    QDL_CODE_LOCATION);
     return true;
 }
@@ -190,10 +186,7 @@ bool QMFTarvinPositionResultBlock::ReadBlock()
     if (!m_pParser || !RestoreFilePosition()) return false;
     const size_t n = static_cast<size_t>(m_iNumSteps);
     m_aaiBlockIDs.assign(n, std::vector<int>());
-    m_asStepNames.assign(n, QMString(L""));
-    m_afStepTimes.assign(n, 0.0f);
-    m_aiStepNumbers.assign(n, 0);
-    if (n > 0) m_aiStepNumbers[0] = 1;
+    m_steps.Reset(n);
     const bool bOk = m_pParser->IsAsciiFile() ? ReadAscii() : ReadInDataSection([this] { return ReadBinarySteps(); });
     if (!bOk) {
         ReleaseData();
@@ -213,19 +206,7 @@ bool QMFTarvinPositionResultBlock::ReadAscii()
     if (!m_pParser->ReadLine(&sLine)) return false;
     while (!sLine.IsEmpty() && sLine[0] != L'*') {
         if (sLine[0] == L'%') {
-            QMString sWords(sLine);
-            const QMString sKeyword = sWords.GetFirstWord();
-            if (sKeyword == L"%STEP" && n > 0) {
-                if (bData && iPosition + 1 < n) ++iPosition;
-                bData = false;
-                m_aiStepNumbers[iPosition] = sWords.GetNextWord().AsInt(0);
-                m_asStepNames[iPosition] = L"";
-                m_afStepTimes[iPosition] = FLT_MAX;
-            } else if (sKeyword == L"%STEPNAME" && n > 0) {
-                m_asStepNames[iPosition] = GetQuotedString(sLine);
-            } else if (sKeyword == L"%STEPTIME" && n > 0) {
-                m_afStepTimes[iPosition] = sWords.GetNextWord().AsFloat(0.0f);
-            }
+            m_steps.ApplyLine(sLine, GetQuotedString(sLine), &bData, &iPosition);
         } else if (n > 0) {
             bData = true;
             m_pParser->PushBackLine();
@@ -257,9 +238,9 @@ bool QMFTarvinPositionResultBlock::ReadBinarySteps()
         int iNumIDs = 0;
         if (!ReadStepHead(&head) || !m_pParser->ReadOneInt(&iNumIDs)) return false;
         if (!ValidateItemCount(iNumIDs, 4, m_pParser->GetBytesLeft())) return false;
-        m_aiStepNumbers[s] = head.iStepNumber;
-        m_asStepNames[s] = head.sStepName;
-        m_afStepTimes[s] = head.fStepTime;
+        m_steps.aiNumbers[s] = head.iStepNumber;
+        m_steps.asNames[s] = head.sStepName;
+        m_steps.afTimes[s] = head.fStepTime;
         m_aiNumBlockIDs[s] = iNumIDs;
         std::vector<int>& aiIDs = m_aaiBlockIDs[s];
         aiIDs.resize(static_cast<size_t>(iNumIDs));

@@ -67,8 +67,6 @@ private:
     int m_iHeaderID;
     std::vector<std::vector<int>> m_aaiBlockIDs;
     std::vector<int> m_aiNumBlockIDs;
-    std::vector<QMString> m_asStepNames;
-    std::vector<float> m_afStepTimes;
-    std::vector<int> m_aiStepNumbers;
+    QMFStepColumns m_steps;
     QMOArray<QMFResultStepInfo*, QMFResultStepInfo*> m_apSteps;
 };
