@@ -128,10 +128,7 @@ bool QMFResultStepBlock::VerifyBlock()
         const QMFResultStepInfo* p = m_apSteps[i];
         for (int k = 0; k < p->aiBlockIDs.GetNumItems(); ++k)
             if (!m_pParser->GetBlock(QMF_RESULTS, p->aiBlockIDs[k]))
-                return ReportError(QMString(L"Results block (*RESULTS) with ID = ") + QMString::Number(p->aiBlockIDs[k]) +
-                                       QMString(L" not found in file.") + QMString(L" Referenced in step ") +
-                                       QMString::Number(p->iStepNumber),
-                                   QDL_CODE_LOCATION);
+                return ReportMissingBlock(L"Results block (*RESULTS) with ID = ", p->aiBlockIDs[k], p->iStepNumber);
     }
     return true;
 }

@@ -84,6 +84,13 @@ bool QMFStepBlockBase::ValidateStepCount(int iNumSteps, int iMinRecordBytes, std
     return true;
 }
 
+bool QMFStepBlockBase::ReportMissingBlock(const wchar_t* pszWhat, int iID, int iStepNumber)
+{
+    return ReportError(QMString(pszWhat) + QMString::Number(iID) + QMString(L" not found in file.") +
+                           QMString(L" Referenced in step ") + QMString::Number(iStepNumber),
+                       QDL_CODE_LOCATION);
+}
+
 bool QMFStepBlockBase::ReadStepHead(QMFStep* pStep)
 {
     return m_pParser->ReadOneInt(&pStep->iStepNumber) && m_pParser->ReadC80AsString(&pStep->sStepName) &&

@@ -133,6 +133,8 @@ protected:
     // "Illegal number of steps found." for a negative count or one the
     // section cannot hold.
     bool ValidateStepCount(int iNumSteps, int iMinRecordBytes, std::int64_t llSectionBytes);
+    // "<what><ID> not found in file. Referenced in step <n>"; false.
+    bool ReportMissingBlock(const wchar_t* pszWhat, int iID, int iStepNumber);
     // Binary step records: number, 80-byte name, time (the fields of QMFStep
     // that lead every record).
     bool ReadStepHead(QMFStep* pStep);

@@ -110,10 +110,7 @@ bool QMFTarvinGeometryBlock::VerifyBlock()
         for (const auto& list : lists)
             for (int k = 0; k < list.paiIDs->GetNumItems(); ++k)
                 if (!m_pParser->GetBlock(list.type, (*list.paiIDs)[k]))
-                    return ReportError(QMString(list.pszText) + QMString::Number((*list.paiIDs)[k]) +
-                                           QMString(L" not found in file.") + QMString(L" Referenced in step ") +
-                                           QMString::Number(p->iStepNumber),
-                                       QDL_CODE_LOCATION);
+                    return ReportMissingBlock(list.pszText, (*list.paiIDs)[k], p->iStepNumber);
     }
     return true;
 }

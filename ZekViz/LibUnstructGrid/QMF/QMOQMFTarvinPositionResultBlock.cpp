@@ -92,10 +92,7 @@ bool QMFTarvinPositionResultBlock::VerifyBlock()
     for (size_t s = 0; s < m_aaiBlockIDs.size(); ++s)
         for (int iID : m_aaiBlockIDs[s])
             if (!m_pParser->GetBlock(QMF_RESULTS, iID))
-                return ReportError(QMString(L"Results block (*RESULTS) with ID = ") + QMString::Number(iID) +
-                                       QMString(L" not found in file.") + QMString(L" Referenced in step ") +
-                                       QMString::Number(m_steps.aiNumbers[s]),
-                                   QDL_CODE_LOCATION);
+                return ReportMissingBlock(L"Results block (*RESULTS) with ID = ", iID, m_steps.aiNumbers[s]);
     return true;
 }
 
