@@ -1,6 +1,8 @@
-// Reads QMF files of a generated node block (a grid of n^3 nodes with IDs)
-// and an element block of n^3 hexahedra with IDs on it (node indices, a
-// periodic grid; group headers) through the parser (ParseFile with quick parse off, then ReadBlocks) and
+// Reads QMF files of a whole generated model: a node block (a grid of n^3
+// nodes with IDs), an element block of n^3 hexahedra with IDs on it (node
+// indices, a periodic grid; group headers), a geometry step naming it, a
+// result block of one scalar per node and the scalar step naming that,
+// through the parser (ParseFile with quick parse off, then ReadBlocks) and
 // compares the time, measured in the same run, with reading the file's bytes
 // with fread into memory, plus BZ2_bzBuffToBuffDecompress of every
 // compressed section for the compressed file. Times are the process's CPU
@@ -11,6 +13,9 @@
 #include "QMOQMFElementBlock.h"
 #include "QMOQMFNodeBlock.h"
 #include "QMOQMFParser.h"
+#include "QMOQMFResultBlock.h"
+#include "QMOQMFTarvinGeometryBlock.h"
+#include "QMOQMFTarvinScalarBlock.h"
 #include "qdlAssert.h"
 
 #include <bzlib.h>
@@ -83,7 +88,28 @@ bool WriteFile(const std::string& sPath, bool bCompressed, int iPerEdge)
     elements.SetNodeBlockID(1);
     elements.SetNodeMapping(QMF_NODE_MAPPING_INDICES);
     if (!elements.AddElements(QMFEM_HEXAHEDRONS, aiConnects.data(), n, aiIDs.data())) return false;
-    return block.WriteBlock() && elements.WriteBlock() && parser.CloseOutputFile();
+    QMFTarvinGeometryBlock geometry(&parser, 1);
+    QMFTarvinGeometryStep* pGeometryStep = new QMFTarvinGeometryStep;
+    pGeometryStep->iStepNumber = 1;
+    pGeometryStep->iStateID = 1;
+    pGeometryStep->aiElementBlockIDs.Append(1);
+    if (!geometry.AddStep(pGeometryStep)) return false;
+    // One scalar per node: its x coordinate.
+    std::vector<float> afScalars(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) afScalars[static_cast<size_t>(i)] = afXYZ[3 * static_cast<size_t>(i)];
+    QMFResultBlock results(&parser, 1);
+    results.SetMappingType(QMF_RESULT_PER_NODE);
+    results.SetMapToBlockID(1);
+    if (!results.SetResults(afScalars.data(), n)) return false;
+    QMFTarvinScalarBlock scalar(&parser, 1);
+    scalar.SetName(QMString(L"x"));
+    QMFResultStepInfo* pScalarStep = new QMFResultStepInfo;
+    pScalarStep->iStepNumber = 1;
+    pScalarStep->iStateID = 1;
+    pScalarStep->aiBlockIDs.Append(1);
+    if (!scalar.AddStep(pScalarStep)) return false;
+    return block.WriteBlock() && elements.WriteBlock() && geometry.WriteBlock() && results.WriteBlock() &&
+           scalar.WriteBlock() && parser.CloseOutputFile();
 }
 
 // The file's bytes, read with fread into memory allocated for them (not
@@ -132,6 +158,16 @@ bool DecompressSections(const char* pData, size_t iSize)
     return true;
 }
 
+// The geometry step, the results and their step as written.
+bool ReadResults(QMFParser& parser, int iExpectedNodes)
+{
+    QMFTarvinGeometryBlock* pGeometry = dynamic_cast<QMFTarvinGeometryBlock*>(parser.GetBlock(QMF_TARVINGEOMETRY, 1));
+    QMFResultBlock* pResults = dynamic_cast<QMFResultBlock*>(parser.GetBlock(QMF_RESULTS, 1));
+    QMFTarvinScalarBlock* pScalar = dynamic_cast<QMFTarvinScalarBlock*>(parser.GetBlock(QMF_TARVINSCALAR, 1));
+    return pGeometry && pGeometry->GetElementBlockID(0, 0) == 1 && pResults &&
+           pResults->GetNumResults() == iExpectedNodes && pScalar && pScalar->GetResultBlockID(0, 0) == 1;
+}
+
 bool ParseAndRead(const std::string& sPath, int iExpectedNodes)
 {
     QMFParser parser(QMString(sPath.c_str()));
@@ -142,7 +178,7 @@ bool ParseAndRead(const std::string& sPath, int iExpectedNodes)
     return pNodes && pNodes->GetNumItems() == iExpectedNodes &&
            pNodes->GetNodeIndex(iExpectedNodes) == iExpectedNodes - 1 && pElements &&
            pElements->GetNumElements() == iExpectedNodes && pElements->GetElementID(iExpectedNodes - 1) == iExpectedNodes &&
-           pElements->GetElementGroup(0)->aiConnects[1] == 1;
+           pElements->GetElementGroup(0)->aiConnects[1] == 1 && ReadResults(parser, iExpectedNodes);
 }
 
 } // namespace
@@ -173,8 +209,8 @@ int main(int argc, char** argv)
         const double dParser = Best([&] { return ParseAndRead(sPath, iNodes); });
         const double dBase = dFread + dDecompress;
         const double dRatio = dParser / dBase;
-        std::printf("%s, %d nodes and %d hexahedra with IDs, %.1f MB: ParseFile+ReadBlocks %.4f s, fread %.4f s",
-                    bCompressed ? "compressed" : "uncompressed", iNodes, iNodes, iSize / 1e6, dParser, dFread);
+        std::printf("%s, %d nodes and %d hexahedra with IDs, a geometry step, %d node scalars and their step, %.1f MB: ParseFile+ReadBlocks %.4f s, fread %.4f s",
+                    bCompressed ? "compressed" : "uncompressed", iNodes, iNodes, iNodes, iSize / 1e6, dParser, dFread);
         if (bCompressed) std::printf(" + bzip2 decompress %.4f s", dDecompress);
         std::printf(": ratio %.3f (limit %.2f)\n", dRatio, kLimit);
         if (dRatio > kLimit) iResult = 1;

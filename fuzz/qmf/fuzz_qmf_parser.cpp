@@ -157,6 +157,28 @@ std::string QMFFuzzOldForms()
     QMFFuzzBlock(&ai, 1029, 1, {1}, {0, 0, 0x3f800000});
     // A colour frame: skipped as an unknown block.
     QMFFuzzBlock(&ai, 1003, 1, {}, {1, 2, 3});
+    // Step blocks with their shortest headers (no optional fields): a
+    // geometry step of a 104-byte record, a scalar step of a 92-byte one.
+    std::vector<int> aiName(20, 0);
+    std::vector<int> aiGeometry = {1, 0x3f000000, 1, 1, 0, -1, 6, 5};
+    aiGeometry.insert(aiGeometry.begin() + 1, aiName.begin(), aiName.end());
+    std::vector<int> aiHeader = aiName;
+    aiHeader.push_back(1);
+    QMFFuzzBlock(&ai, 1008, 1, aiHeader, aiGeometry);
+    std::vector<int> aiScalar = {2, 0x3f000000, 1, 8};
+    aiScalar.insert(aiScalar.begin() + 1, aiName.begin(), aiName.end());
+    QMFFuzzBlock(&ai, 1010, 1, aiHeader, aiScalar);
+    // Results with IDs, position results of a scalar and a position result step.
+    QMFFuzzBlock(&ai, 1009, 8, {1, 1, 0, 1, 2}, {4, 0x3f800000, 5, 0x40000000});
+    QMFFuzzBlock(&ai, 1023, 1, {1, 1, 1, 1, 1, 0, 1, 255, 0, 7, 0x3f800000}, {3, 0, 0, 0, 0x3f800000});
+    std::vector<int> aiPositionSteps = {7};
+    aiPositionSteps.insert(aiPositionSteps.end(), aiName.begin(), aiName.end());
+    aiPositionSteps.push_back(1);
+    std::vector<int> aiPositionStep = {1, 0x3f000000, 1, 8};
+    aiPositionStep.insert(aiPositionStep.begin() + 1, aiName.begin(), aiName.end());
+    QMFFuzzBlock(&ai, 1024, 1, aiPositionSteps, aiPositionStep);
+    // A command frame: skipped as an unknown block.
+    QMFFuzzBlock(&ai, 1015, 1, {}, {1});
     return QMFFuzzBytes(ai);
 }
 
@@ -191,6 +213,16 @@ Seeds FuzzSeeds()
                        "1 0 0 0 1 0\n*DIRECTIONS 1\n1 0 0\n*TARVINSTATEINFO 1\n%STATE_ID -1\n%STEP 3\n"
                        "%REF_LOADCASE\n%GROUP\n%PARENT 0\n*SET 1\n%BLOCK #1\n1\n%TOTAL_NUM_ITEMS 2\n2\n"
                        "*ELEMENTPROPERTIES 1\n%ELEMENTS #1\n3 x\n4\n5\n");
+    seeds.emplace_back("ascii-steps.qmf",
+                       "*QMF-1.00\n*RESULTS 8\n%WITH_ID\n%PER_ELEMENT_NODE #1\n3 1.5\n*RESULTS 9\n%DIMENSION 3\n"
+                       "%PER_NODE #\n1 2 3\n*TARVINGEOMETRY 1\n%DESCRIPTION \"g\"\n1-2\n%STEP 2\n%STEP 3\n"
+                       "%GEOMETRY_ID 3\n%ELEMENTS\n1, 4-6\n%STEP 5\n%STEPTIME 2\n7\n*TARVINSCALAR 1\n%SECTION_ID #2\n"
+                       "%OFFSET 1\n8\n%STEP 1\n9\n*TARVINVECTOR 1\n%OFFSET 1 2\n%ZVALUES\n%STEPNAME \"v\"\n9\n"
+                       "*TARVINDISPLACEMENT 1\n%ABSOLUTE\n%DESCRIPTION \"#1\"\n8-9\n*POSITIONRESULTS 1\n"
+                       "%DIMENSION 3\n%MAPTO_ELEMENTS #1\n%MAP_ID\n%VECTORCOLOR 1 2\n%SCALINGFACTOR 3\n"
+                       "4 0 0 0 1 0 0 102\n5 1 1 1 0 1 0\n*TARVINPOSITIONRESULT 1\n%NAME \"p\"\n%STEP 2\n1, 3-4\n"
+                       "%STEP 4\n%STEPNAME \"x\"\n2\n*TARVINCOMMANDS 1\n%STARTUP\n%NAME \"c\"\nshow all\n"
+                       "%STEP 2\nhide 1\n");
     return seeds;
 }
 

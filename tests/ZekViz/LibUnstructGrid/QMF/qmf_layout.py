@@ -306,6 +306,149 @@ class SetLayout:
         return swap_words(payload)
 
 
+def step_records(payload, order, count, head, ids_of):
+    """The step records of a step block's section: (position, size) of each
+    record head and its IDs; ids_of gives the ID count of a head."""
+    size = struct.calcsize(head)
+    pos = 0
+    for _ in range(count):
+        if pos + size > len(payload):
+            raise LayoutError("step section too short")
+        values = struct.unpack_from(order + head, payload, pos)
+        n = ids_of(values)
+        yield pos, values, list(struct.unpack_from(order + "%di" % n, payload, pos + size))
+        pos += size + 4 * n
+    if pos != len(payload):
+        raise LayoutError("step section holds more than its steps")
+
+
+def swap_steps(payload, order, count, head, ids_of):
+    """Every word of the step records but their 80-byte names (at 4)."""
+    out = bytearray(swap_words(payload))
+    for pos, _, _ in step_records(payload, order, count, head, ids_of):
+        out[pos + 4:pos + 84] = payload[pos + 4:pos + 84]
+    return bytes(out)
+
+
+class GeometryStepLayout:
+    """*TARVINGEOMETRY: header {80-byte name, steps, state-IDs flag,
+    geometry-IDs flag}; per step {number, 80-byte name, time, element
+    blocks e, face sets f, 0, -1, state ID, geometry ID}, e + f IDs."""
+    header = "80siii"
+    head = "i80sfiiiiii"
+
+    @staticmethod
+    def ids(values):
+        return values[3] + values[4]
+
+    @staticmethod
+    def decode(block, order):
+        name, count, with_states, with_geo = block.fields
+        if (with_states, with_geo) != (1, 1):
+            raise LayoutError("geometry step header without both ID flags")
+        steps = []
+        for _, v, ids in step_records(block.payload, order, count, GeometryStepLayout.head, GeometryStepLayout.ids):
+            number, step_name, time, n_elements, _, zero, minus_one, state, geometry = v
+            steps.append({"number": number, "name": text(step_name), "time": time, "state": state,
+                          "geometry": geometry, "reserved": (zero, minus_one), "elements": ids[:n_elements],
+                          "face_sets": ids[n_elements:]})
+        return {"name": text(name), "steps": steps}
+
+    @staticmethod
+    def swap_payload(payload, fields, order):
+        return swap_steps(payload, order, fields[1], GeometryStepLayout.head, GeometryStepLayout.ids)
+
+
+class ResultLayout:
+    """*RESULTS: header {dimension, map-to block, mapping, with IDs, count};
+    per result [int ID], one float (dimension 1) or three."""
+    header = "iiiii"
+
+    @staticmethod
+    def decode(block, order):
+        dimension, map_to, mapping, with_ids, count = block.fields
+        fmt = ("i" if with_ids == 1 else "") + ("f" if dimension == 1 else "fff")
+        size = struct.calcsize(fmt)
+        if len(block.payload) != count * size:
+            raise LayoutError("result section of %d bytes for %d results" % (len(block.payload), count))
+        values = [struct.unpack_from(order + fmt, block.payload, i * size) for i in range(count)]
+        return {"dimension": dimension, "map_to": map_to, "mapping": mapping, "with_ids": with_ids == 1,
+                "values": values}
+
+    @staticmethod
+    def swap_payload(payload, fields, order):
+        return swap_words(payload)
+
+
+class ResultStepLayout:
+    """*TARVINSCALAR, *TARVINVECTOR: header {80-byte name, steps, result ID,
+    section ID, state-IDs flag}; per step {number, 80-byte name, time, n,
+    state ID} and n result block IDs."""
+    header = "80siiii"
+    head = "i80sfii"
+
+    @staticmethod
+    def ids(values):
+        return values[3]
+
+    @staticmethod
+    def steps(block, order, count):
+        return [{"number": v[0], "name": text(v[1]), "time": v[2], "state": v[4], "results": ids}
+                for _, v, ids in step_records(block.payload, order, count, ResultStepLayout.head, ResultStepLayout.ids)]
+
+    @staticmethod
+    def decode(block, order):
+        name, count, result_id, section_id, with_states = block.fields
+        if with_states != 1:
+            raise LayoutError("result step header without the state-IDs flag")
+        return {"name": text(name), "result_id": result_id, "section_id": section_id,
+                "steps": ResultStepLayout.steps(block, order, count)}
+
+    @staticmethod
+    def swap_payload(payload, fields, order):
+        return swap_steps(payload, order, fields[1], ResultStepLayout.head, ResultStepLayout.ids)
+
+
+class DisplacementStepLayout:
+    """*TARVINDISPLACEMENT: header {80-byte name, steps, result ID, state-IDs
+    flag, default scale factor, relative}; steps as *TARVINSCALAR."""
+    header = "80siiifi"
+
+    @staticmethod
+    def decode(block, order):
+        name, count, result_id, with_states, scale, relative = block.fields
+        if with_states != 1:
+            raise LayoutError("displacement step header without the state-IDs flag")
+        return {"name": text(name), "result_id": result_id, "scale": scale, "relative": relative != 0,
+                "steps": ResultStepLayout.steps(block, order, count)}
+
+    @staticmethod
+    def swap_payload(payload, fields, order):
+        return swap_steps(payload, order, fields[1], ResultStepLayout.head, ResultStepLayout.ids)
+
+
+class PositionResultLayout:
+    """*POSITIONRESULTS: header {dimension, map-to kind, map-to block,
+    mapping, global positions, global results, count, r, g, b, scaling};
+    per result [int ID], x, y, z, then a float or three floats and an int type."""
+    header = "iiiiiiiiiif"
+
+    @staticmethod
+    def decode(block, order):
+        dimension, kind, block_id, mapping, positions, results, count, r, g, b, scaling = block.fields
+        fmt = ("i" if mapping in (1, 2) else "") + "fff" + ("f" if dimension == 1 else "fffi")
+        size = struct.calcsize(fmt)
+        if len(block.payload) != count * size:
+            raise LayoutError("position result section of %d bytes for %d results" % (len(block.payload), count))
+        return {"dimension": dimension, "kind": kind, "block": block_id, "mapping": mapping,
+                "global": (positions, results), "color": (r, g, b), "scaling": scaling,
+                "results": [struct.unpack_from(order + fmt, block.payload, i * size) for i in range(count)]}
+
+    @staticmethod
+    def swap_payload(payload, fields, order):
+        return swap_words(payload)
+
+
 LAYOUTS = {
     binary_id("*NODES"): NodeLayout,
     binary_id("*ELEMENTS"): ElementLayout,
@@ -315,6 +458,12 @@ LAYOUTS = {
     binary_id("*ELEMENTPROPERTIES"): ElementPropertyLayout,
     binary_id("*TARVINSTATEINFO"): StateInfoLayout,
     binary_id("*SET"): SetLayout,
+    binary_id("*TARVINGEOMETRY"): GeometryStepLayout,
+    binary_id("*RESULTS"): ResultLayout,
+    binary_id("*TARVINSCALAR"): ResultStepLayout,
+    binary_id("*TARVINVECTOR"): ResultStepLayout,
+    binary_id("*TARVINDISPLACEMENT"): DisplacementStepLayout,
+    binary_id("*POSITIONRESULTS"): PositionResultLayout,
 }
 
 

@@ -16,8 +16,10 @@ SAMPLE = os.environ.get("QMF_SAMPLE")
 FLT_MAX = struct.unpack("<f", struct.pack("<I", 0x7F7FFFFF))[0]
 
 BINARY_BLOCKS = [("*NODES", 1), ("*NODES", 2), ("*NODES", 3), ("*INDEXEDFACESET", 1), ("*ELEMENTS", 1),
-                 ("*ELEMENTS", 2), ("*ELEMENTS", 3), ("*CROSSECTIONS", 1), ("*DIRECTIONS", 1),
-                 ("*TARVINSTATEINFO", 1), ("*SET", 1), ("*SET", 2), ("*ELEMENTPROPERTIES", 1)]
+                 ("*ELEMENTS", 2), ("*ELEMENTS", 3), ("*TARVINGEOMETRY", 1), ("*RESULTS", 1), ("*RESULTS", 2),
+                 ("*TARVINSCALAR", 1), ("*TARVINVECTOR", 1), ("*POSITIONRESULTS", 1), ("*CROSSECTIONS", 1),
+                 ("*DIRECTIONS", 1), ("*TARVINSTATEINFO", 1), ("*TARVINDISPLACEMENT", 1), ("*SET", 1), ("*SET", 2),
+                 ("*ELEMENTPROPERTIES", 1)]
 # The blocks with an ASCII form only, by type order among the others.
 TEXT_BLOCKS = [("*COLORS", 1), ("*COLORS", 2), ("*MATERIALS", 1), ("*DESCRIPTION", 1)]
 
@@ -133,6 +135,45 @@ def test_model_blocks(samples, name):
                                      "geometry": -1, "total": 1, "lists": [(1, [502])]}
 
 
+@pytest.mark.parametrize("name", ["binary.qmf", "compressed.qmf"])
+def test_step_and_result_blocks(samples, name):
+    f = qmf_layout.read_binary(read(samples, name))
+    assert f.block("*TARVINGEOMETRY", 1).header_size == 100
+    geometry = decoded(f, "*TARVINGEOMETRY", 1)
+    assert geometry["name"] == "Sample geometry"
+    # 112-byte records, the element block IDs before the face-set IDs.
+    assert geometry["steps"] == [
+        {"number": 1, "name": "", "time": FLT_MAX, "state": 1, "geometry": 10, "reserved": (0, -1),
+         "elements": [1, 2], "face_sets": [1]},
+        {"number": 2, "name": "Deformed", "time": 0.5, "state": 2, "geometry": 20, "reserved": (0, -1),
+         "elements": [2, 3], "face_sets": []}]
+    assert len(f.block("*TARVINGEOMETRY", 1).payload) == 2 * 112 + 5 * 4
+    scalars = decoded(f, "*RESULTS", 1)
+    assert f.block("*RESULTS", 1).header_size == 28
+    assert (scalars["dimension"], scalars["map_to"], scalars["mapping"], scalars["with_ids"]) == (1, 1, 0, True)
+    assert scalars["values"] == [(100 + 3 * i, 0.25 * i) for i in range(10)]
+    vectors = decoded(f, "*RESULTS", 2)
+    assert (vectors["dimension"], vectors["map_to"], vectors["mapping"], vectors["with_ids"]) == (3, 2, 1, False)
+    assert vectors["values"] == [(e, -e, 0.5) for e in range(300)]
+    for keyword in ("*TARVINSCALAR", "*TARVINVECTOR"):
+        assert f.block(keyword, 1).header_size == 104
+    assert decoded(f, "*TARVINSCALAR", 1) == {
+        "name": "Sample scalar", "result_id": -1, "section_id": -1,
+        "steps": [{"number": 1, "name": "", "time": FLT_MAX, "state": 1, "results": [1]},
+                  {"number": 2, "name": "Second", "time": 0.5, "state": 2, "results": [1]}]}
+    assert decoded(f, "*TARVINVECTOR", 1)["steps"] == [
+        {"number": 1, "name": "", "time": FLT_MAX, "state": 1, "results": [2]}]
+    assert f.block("*TARVINDISPLACEMENT", 1).header_size == 108
+    assert decoded(f, "*TARVINDISPLACEMENT", 1) == {
+        "name": "Sample displacement", "result_id": -1, "scale": 1.0, "relative": True,
+        "steps": [{"number": 1, "name": "", "time": FLT_MAX, "state": 1, "results": [2]}]}
+    # Records of 32 bytes: the index, the position, the vector and its type.
+    assert f.block("*POSITIONRESULTS", 1).header_size == 52
+    assert decoded(f, "*POSITIONRESULTS", 1) == {
+        "dimension": 3, "kind": 1, "block": 2, "mapping": 2, "global": (1, 0), "color": (10, 20, 30),
+        "scaling": 0.5, "results": [(0, 0.0, 1.0, 2.0, 1.0, 0.0, 0.0, 1), (5, 0.5, 1.0, 2.0, 1.0, 0.0, -1.0, 101)]}
+
+
 def test_ascii_file(samples):
     text = read(samples, "ascii.qmf").decode("utf-8")
     assert text.startswith("*QMF-1.00\n\n*NODES 1\n%WITH_ID\n100 0 -0 1000\n")
@@ -157,6 +198,17 @@ def test_ascii_file(samples):
     assert first.lines[0].split() == ["501"] + [str(100 + 3 * i) for i in range(8)]
     assert by_name[("*INDEXEDFACESET", 1)].lines == ["71 1 2 -3", "72 4 5 6 -7"]
     assert by_name[("*CROSSECTIONS", 1)].lines == ["0.500000 0.125000", "1 0 0 0 0 0 0 0 2", "0.25 -0.5"]
+    geometry = by_name[("*TARVINGEOMETRY", 1)]
+    assert geometry.options == ['%NAME "Sample geometry"', "%STEP 1", "%GEOMETRY_ID 10", "%INDEXEDFACESET",
+                                "%ELEMENTS", "%STEP 2", '%STEPNAME "Deformed"', "%STEPTIME 0.5", "%GEOMETRY_ID 20",
+                                "%ELEMENTS"]
+    assert geometry.lines == ["1", "1, 2", "2, 3"]
+    results = by_name[("*RESULTS", 1)]
+    assert results.options == ["%WITH_ID", "%DIMENSION 1", "%PER_NODE #1"] and results.lines[1] == "103 0.25"
+    assert by_name[("*RESULTS", 2)].options == ["%NO_ID", "%DIMENSION 3", "%PER_ELEMENT #2"]
+    assert by_name[("*TARVINDISPLACEMENT", 1)].options == ['%NAME "Sample displacement"', "%RELATIVE", "%STEP 1"]
+    # A drawing type other than 1 is written as its code.
+    assert by_name[("*POSITIONRESULTS", 1)].lines == ["0 0 1 2 1 0 0", "5 0.5 1 2 1 0 -1 101"]
 
 
 @pytest.mark.parametrize("name", ["binary.qmf", "compressed.qmf"])

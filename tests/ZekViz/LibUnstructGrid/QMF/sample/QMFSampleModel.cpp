@@ -11,8 +11,14 @@
 #include "QMOQMFIndexedFaceSetBlock.h"
 #include "QMOQMFNodeBlock.h"
 #include "QMOQMFParser.h"
+#include "QMOQMFPositionResultBlock.h"
+#include "QMOQMFResultBlock.h"
 #include "QMOQMFSetBlock.h"
+#include "QMOQMFTarvinDisplacementBlock.h"
+#include "QMOQMFTarvinGeometryBlock.h"
+#include "QMOQMFTarvinScalarBlock.h"
 #include "QMOQMFTarvinStateInfoBlock.h"
+#include "QMOQMFTarvinVectorBlock.h"
 
 #include <cfloat>
 #include <cstdio>
@@ -202,6 +208,92 @@ void QMFAddSampleModelBlocks(QMFParser* pParser)
     pParser->AddBlock(pIDs);
 }
 
+// A step record of a result step block.
+QMFResultStepInfo* QMFSampleResultStep(int iNumber, const char* pszName, float fTime, int iResultBlockID)
+{
+    QMFResultStepInfo* pStep = new QMFResultStepInfo;
+    pStep->iStepNumber = iNumber;
+    pStep->iStateID = iNumber;
+    pStep->sStepName = QMString(pszName);
+    pStep->fStepTime = fTime;
+    pStep->aiBlockIDs.Append(iResultBlockID);
+    return pStep;
+}
+
+// The step blocks and results, with values both file forms keep (state IDs
+// equal to step numbers, unique geometry IDs, no result or section IDs).
+void QMFAddSampleStepBlocks(QMFParser* pParser)
+{
+    QMFTarvinGeometryBlock* pGeometry = new QMFTarvinGeometryBlock(pParser, 1);
+    pGeometry->SetName(QMString("Sample geometry"));
+    const struct {
+        int iNumber;
+        int iGeometryID;
+        const char* pszName;
+        float fTime;
+        std::vector<int> aiIFS;
+        std::vector<int> aiElements;
+    } steps[2] = {{1, 10, "", FLT_MAX, {1}, {1, 2}}, {2, 20, "Deformed", 0.5f, {}, {2, 3}}};
+    for (const auto& s : steps) {
+        QMFTarvinGeometryStep* pStep = new QMFTarvinGeometryStep;
+        pStep->iStepNumber = s.iNumber;
+        pStep->iStateID = s.iNumber;
+        pStep->iGeometryID = s.iGeometryID;
+        pStep->sStepName = QMString(s.pszName);
+        pStep->fStepTime = s.fTime;
+        for (int iID : s.aiIFS) pStep->aiIFSBlockIDs.Append(iID);
+        for (int iID : s.aiElements) pStep->aiElementBlockIDs.Append(iID);
+        pGeometry->AddStep(pStep);
+    }
+    pParser->AddBlock(pGeometry);
+
+    // 1: a scalar per node of block 1 with result IDs; 2: a vector per quadrilateral of block 2.
+    QMFResultBlock* pScalars = new QMFResultBlock(pParser, 1);
+    pScalars->SetMapToBlockID(1);
+    pScalars->Allocate(10, true, false);
+    for (int i = 0; i < 10; ++i) pScalars->Add1DResult(0.25f * i, 100 + 3 * i);
+    pParser->AddBlock(pScalars);
+    QMFResultBlock* pVectors = new QMFResultBlock(pParser, 2);
+    pVectors->SetDimension(3);
+    pVectors->SetMappingType(QMF_RESULT_PER_ELEMENT);
+    pVectors->SetMapToBlockID(2);
+    pVectors->Allocate(QMF_SAMPLE_NUM_QUADS, false, false);
+    for (int e = 0; e < QMF_SAMPLE_NUM_QUADS; ++e) pVectors->Add3DResult(QMVector(e, -e, 0.5));
+    pParser->AddBlock(pVectors);
+
+    QMFTarvinScalarBlock* pScalarSteps = new QMFTarvinScalarBlock(pParser, 1);
+    pScalarSteps->SetName(QMString("Sample scalar"));
+    pScalarSteps->AddStep(QMFSampleResultStep(2, "Second", 0.5f, 1));
+    pScalarSteps->AddStep(QMFSampleResultStep(1, "", FLT_MAX, 1));
+    pParser->AddBlock(pScalarSteps);
+    QMFTarvinVectorBlock* pVectorSteps = new QMFTarvinVectorBlock(pParser, 1);
+    pVectorSteps->SetName(QMString("Sample vector"));
+    pVectorSteps->AddStep(QMFSampleResultStep(1, "", FLT_MAX, 2));
+    pParser->AddBlock(pVectorSteps);
+    QMFTarvinDisplacementBlock* pDisplacements = new QMFTarvinDisplacementBlock(pParser, 1);
+    pDisplacements->SetName(QMString("Sample displacement"));
+    pDisplacements->SetRelative(true);
+    pDisplacements->AddStep(QMFSampleResultStep(1, "", FLT_MAX, 2));
+    pParser->AddBlock(pDisplacements);
+
+    // Two vectors at free positions on element block 2, by element index.
+    QMFPositionResultBlock* pPositions = new QMFPositionResultBlock(pParser, 1);
+    pPositions->SetDimension(3);
+    pPositions->SetMapToBlockType(1);
+    pPositions->SetMapToBlockID(2);
+    pPositions->SetMappingType(QMF_ITEMREFERENCE_INDEX);
+    pPositions->SetGlobalResults(false);
+    pPositions->SetVectorColor(QMByteColor(10, 20, 30));
+    pPositions->SetScalingFactor(0.5f);
+    pPositions->Allocate(2, true, true);
+    for (int i = 0; i < 2; ++i) {
+        pPositions->SetPosition(i, QMVector(0.5 * i, 1, 2));
+        pPositions->SetVectorResult(i, QMVector(1, 0, -i), 5 * i);
+        pPositions->SetVectorType(i, i == 0 ? QMF_VECTOR_NORMAL_ARROW : QMF_VECTOR_SYMMETRIC_ARROW);
+    }
+    pParser->AddBlock(pPositions);
+}
+
 // The sample's blocks the file holds: all in ASCII, those with a binary
 // form in binary.
 bool QMFSampleInFile(const QMFBlock* pBlock, bool bBinary)
@@ -238,6 +330,7 @@ bool QMFAddSampleBlocks(QMFParser* pParser)
     QMFAddSampleNodes(pParser);
     QMFAddSampleElements(pParser);
     QMFAddSampleModelBlocks(pParser);
+    QMFAddSampleStepBlocks(pParser);
     return true;
 }
 

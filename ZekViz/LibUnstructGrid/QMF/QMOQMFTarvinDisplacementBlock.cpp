@@ -1,0 +1,7 @@
+// The displacement step block's registration.
+
+#include "QMOQMFTarvinDisplacementBlock.h"
+
+#include "QMOQMFBlockFactory.h"
+
+QMF_REGISTER_BLOCK_CLASS(QMFTarvinDisplacementBlock, QMF_TARVINDISPLACEMENT)
