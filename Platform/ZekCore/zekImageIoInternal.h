@@ -13,9 +13,9 @@
 namespace zek {
 namespace internal {
 
-// The largest image a file may give: 2^28 pixels (1 GiB of RGBA), checked on the 64-bit
+// The largest image a file may give: 2^26 pixels (256 MiB of RGBA, 8192 x 8192), checked on the 64-bit
 // product of the width and height a file states, before anything is allocated.
-constexpr uint64_t IMAGE_IO_MAX_PIXELS = uint64_t(1) << 28;
+constexpr uint64_t IMAGE_IO_MAX_PIXELS = uint64_t(1) << 26;
 
 inline bool imageIoSizeAllowed(uint64_t width, uint64_t height)
 {

@@ -14,7 +14,7 @@ public:
     // is removed).
     static bool saveImage(const Image& image, const Str& path);
     // Null for a missing, damaged or unsupported file, or one of more pixels than the
-    // core accepts (2^28; checked before the pixels are allocated).
+    // core accepts (2^26; checked before the pixels are allocated).
     static PtrRef<Image> loadImage(const Str& path);
 };
 

@@ -146,9 +146,10 @@ TEST_F(ZekImageFilesTest, DamagedOrOversizedFilesGiveNull)
         {"signature only", bytes.substr(0, 8)},
         {"cut in the pixel data", bytes.substr(0, bytes.size() / 2)},
         {"a flipped byte", flipped},
-        // 65536 x 65536 (16 GiB of RGBA) and 20000 x 20000: refused before allocating.
+        // 65536 x 65536 (16 GiB of RGBA) and one row more than 8192 x 8192 (the limit):
+        // refused before allocating.
         {"huge", pngHeaderOnly(65536, 65536)},
-        {"above the limit", pngHeaderOnly(20000, 20000)},
+        {"just above the limit", pngHeaderOnly(8192, 8193)},
         {"zero width", pngHeaderOnly(0, 5)},
     };
     for (const Damage& d : damages) {
