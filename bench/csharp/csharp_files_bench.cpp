@@ -9,13 +9,13 @@
 // Usage: csharp_files_bench [folder=/tmp] [image edge=4096] [MiB=256] [runs=5]
 // Exit code 1 when a ratio passes 1.3, 2 when an export fails.
 
+#include "csBenchSupport.h"
 #include "csFileSystem.h"
 #include "csImage.h"
 #include "csImageIo.h"
 #include "csRefCountedObject.h"
 
 #include <png.h>
-#include <time.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -29,48 +29,12 @@
 
 namespace {
 
-double cpuSeconds()
-{
-    timespec t;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
-
-bool benchFailed = false;
-
-void benchFailure(const char* message)
-{
-    std::fprintf(stderr, "export failed: %s\n", message ? message : "(no message)");
-    benchFailed = true;
-}
-
-void benchArgumentFailure(const char* message, const char* param)
-{
-    std::fprintf(stderr, "export failed: %s (%s)\n", message ? message : "", param ? param : "");
-    benchFailed = true;
-}
-
 void check(bool ok, const char* what)
 {
     if (!ok) {
         std::fprintf(stderr, "failed: %s\n", what);
-        benchFailed = true;
+        csbench::failed() = true;
     }
-}
-
-struct Pair {
-    const char* name;
-    std::function<void()> measured;
-    std::function<void()> baseline;
-    double measuredBest = 1e30;
-    double baselineBest = 1e30;
-};
-
-double timeOnce(const std::function<void()>& f)
-{
-    const double start = cpuSeconds();
-    f();
-    return cpuSeconds() - start;
 }
 
 } // namespace
@@ -81,10 +45,7 @@ int main(int argc, char** argv)
     const unsigned edge = argc > 2 ? static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10)) : 4096;
     const size_t mib = argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 256;
     const int runs = argc > 4 ? std::atoi(argv[4]) : 5;
-    SWIGRegisterExceptionCallbacks_core(benchFailure, benchFailure, benchFailure, benchFailure, benchFailure,
-                                        benchFailure, benchFailure, benchFailure, benchFailure, benchFailure,
-                                        benchFailure);
-    SWIGRegisterExceptionArgumentCallbacks_core(benchArgumentFailure, benchArgumentFailure, benchArgumentFailure);
+    csbench::registerCoreCallbacks();
 
     const std::string tag = std::to_string(getpid());
     const std::string pngPath = folder + "/csharp-files-bench-" + tag + ".png";
@@ -123,7 +84,7 @@ int main(int argc, char** argv)
     volatile unsigned int sink = 0;
     std::vector<unsigned char> block(size_t(1) << 20);
     unsigned int exportCrc = 0, plainCrc = 0;
-    Pair pairs[] = {
+    csbench::Pair pairs[] = {
         {"ImageIoPng_saveImage",
          [&] { check(CS_CORE(ImageIoPng_saveImage)(image, &pngStr) == 1, "ImageIoPng_saveImage"); },
          [&] {
@@ -170,26 +131,14 @@ int main(int argc, char** argv)
          }},
     };
 
-    for (Pair& p : pairs) {
-        for (int r = 0; r < runs; ++r) {
-            p.measuredBest = std::min(p.measuredBest, timeOnce(p.measured));
-            p.baselineBest = std::min(p.baselineBest, timeOnce(p.baseline));
-        }
-    }
+    csbench::timePairs(pairs, runs);
     check(exportCrc == plainCrc, "both checksums agree");
     CS_CORE(delete_Image)(image);
     std::remove(pngPath.c_str());
     std::remove(libpngPath.c_str());
     std::remove(dataPath.c_str());
-    if (benchFailed) return 2;
+    if (csbench::failed()) return 2;
 
     std::printf("a %u x %u RGBA image, %zu MiB, best of %d runs (CPU seconds)\n", edge, edge, mib, runs);
-    bool over = false;
-    for (const Pair& p : pairs) {
-        const double ratio = p.measuredBest / p.baselineBest;
-        std::printf("%-28s %8.4f s   baseline %8.4f s   ratio %.3f%s\n", p.name, p.measuredBest, p.baselineBest,
-                    ratio, ratio > 1.3 ? "  (over 1.3)" : "");
-        over = over || ratio > 1.3;
-    }
-    return over ? 1 : 0;
+    return csbench::reportPairs(pairs, 1.3) ? 1 : 0;
 }
