@@ -42,7 +42,7 @@ CS_EXPORT void CS_CORE(delete_LogDestinationConsole)(zek::LogDestinationConsole*
     cs::release(self);
 }
 
-CS_EXPORT void CS_CORE(LogDestinationConsole_log)(zek::LogDestinationConsole* self, const zek::LogEvent* event)
+CS_EXPORT void CS_CORE(LogDestinationConsole_log)(zek::LogDestination* self, const zek::LogEvent* event)
 {
     cs::run({cs::self(self), cs::cref(event)}, [&] { self->log(*event); });
 }
@@ -67,7 +67,7 @@ CS_EXPORT void CS_CORE(delete_LogDestinationFile)(zek::LogDestinationFile* self)
     cs::release(self);
 }
 
-CS_EXPORT void CS_CORE(LogDestinationFile_log)(zek::LogDestinationFile* self, const zek::LogEvent* event)
+CS_EXPORT void CS_CORE(LogDestinationFile_log)(zek::LogDestination* self, const zek::LogEvent* event)
 {
     cs::run({cs::self(self), cs::cref(event)}, [&] { self->log(*event); });
 }

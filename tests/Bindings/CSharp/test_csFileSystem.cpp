@@ -163,7 +163,7 @@ TEST_F(CsFileSystemTest, RecursiveDeleteNeverFollowsALinkOutOfTheTree)
 TEST_F(CsFileSystemTest, SizesAndChecksumsCrossAsPointers)
 {
     std::string bytes;
-    for (int i = 0; i < 3000000; ++i) bytes += static_cast<char>((i * 7919) >> 3);
+    for (unsigned int i = 0; i < 3000000; ++i) bytes += static_cast<char>((i * 7919u) >> 3);
     writeFile(m_dir + "data", bytes);
     const OwnedStr path = pathStr(m_dir + "data");
     uint64_t* size = CS_CORE(FileSystem_fileSize)(path.get());

@@ -105,7 +105,7 @@ TEST_F(CsLoggingTest, DirectorForwardsTheVeryEventOnceWhenConnected)
     CS_CORE(LogDestination_director_connect)(director, recordEvent);
     CS_CORE(LogDestination_log)(director, &event);
     // The console export reaches the object's own log: the director's.
-    CS_CORE(LogDestinationConsole_log)(reinterpret_cast<zek::LogDestinationConsole*>(director), &event);
+    CS_CORE(LogDestinationConsole_log)(director, &event);
     const std::vector<Received> got = takeReceived();
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0].event, &event);
