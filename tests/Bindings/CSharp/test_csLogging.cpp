@@ -8,6 +8,7 @@
 #include "csLogDestination.h"
 #include "csLogEvent.h"
 #include "csLogManager.h"
+#include "csRefCountedObject.h"
 #include "csStr.h"
 
 #include "zekqmfxFile.h"
