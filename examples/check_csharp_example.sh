@@ -17,5 +17,5 @@ cd "$work/cs"
 "$mono" "$twin" bracket.qmfx > listing.txt
 cat listing.txt
 check_qmfx_files
-check_key_lines listing.txt --without-set-and-properties
+check_key_lines listing.txt --without-set
 "$python" "$here/compare_csharp_twin.py" "$work/cs" "$work/cpp" "$example" "$python" "$here/qmfx_write_read.py"

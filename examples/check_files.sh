@@ -23,8 +23,8 @@ check_qmfx_files() {
 }
 
 # Each key line of the bracket's listing once per file read back (binary and text).
-# With --without-set-and-properties (a writer that has neither): the lines of the set
-# and of the case's property sets are left out, and the database counts no set.
+# With --without-set (a writer that has none): the lines of the set are left out, and
+# the database counts no set.
 check_key_lines() {
   local listing=$1 without=${2:-}
   local expected=(
@@ -52,9 +52,9 @@ check_key_lines() {
   )
   local line n checked=0
   for line in "${expected[@]}"; do
-    if [ "$without" = --without-set-and-properties ]; then
+    if [ "$without" = --without-set ]; then
       case "$line" in
-        *'set 1 "Clamped face"'* | *'elements block 2: 101 102'* | *'property sets:'*) continue ;;
+        *'set 1 "Clamped face"'* | *'elements block 2: 101 102'*) continue ;;
       esac
       line=${line/%, 1 set/, 0 set}
     fi

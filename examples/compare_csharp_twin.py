@@ -1,11 +1,11 @@
 """Compares what the C# twin of the example wrote with what the C++ example wrote.
-The twin writes the same model but for the set and the case's property sets, so:
+The twin writes the same model but for the set, so:
 
-- its own listing is the C++ example's but for the lines of those;
+- its own listing is the C++ example's but for the set's lines;
 - the C++ example's --list mode and the Python twin's --list mode list each file it
   wrote identically, and as the C++ example's file but for those lines;
 - its files hold the C++ example's entries in the same order with the same bytes,
-  but for the set's entries and the properties entry; the table of contents lacks the
+  but for the set's entries; the table of contents lacks the
   set, and the main documents differ in the export time and the signature only.
 
 Usage: compare_csharp_twin.py CS_FOLDER CPP_FOLDER CPP_EXAMPLE PYTHON PYTHON_EXAMPLE
@@ -21,9 +21,9 @@ FILES = ["bracket.qmfx", "bracket_text.qmfx"]
 STAMPS = {"ExportDate", "ExportTime", "DigitalSignature"}
 
 
-def without_set_and_properties(lines):
+def without_set(lines):
     """A listing of the C++ example's file as the twin's file lists: no set block (its
-    header and contents), no property-set line, no set counted."""
+    header and contents), no set counted."""
     out, in_set = [], False
     for line in lines:
         if line.startswith("    set block"):
@@ -32,8 +32,6 @@ def without_set_and_properties(lines):
         if in_set and line.startswith("      "):
             continue
         in_set = False
-        if line.startswith("    ") and " property sets:" in line:
-            continue
         out.append(line[:-len(", 1 set")] + ", 0 set" if line.startswith("  database ") and line.endswith(", 1 set")
                    else line)
     return out
@@ -66,7 +64,7 @@ def document(data, drop=()):
 
 
 def is_left_out(name):
-    return "/Set/" in name or name.endswith("/QMFxProperties.xml")
+    return "/Set/" in name
 
 
 def compare_files(cs_path, cpp_path):
@@ -93,8 +91,8 @@ def main(cs_folder, cpp_folder, cpp_example, python, python_example):
         twin = f.read().splitlines()
     with open(os.path.join(cpp_folder, "listing.txt")) as f:
         cpp = f.read().splitlines()
-    if twin != without_set_and_properties(cpp):
-        failures.append("the twin's listing is not the C++ example's without the set and the property sets")
+    if twin != without_set(cpp):
+        failures.append("the twin's listing is not the C++ example's without the set")
 
     for name in FILES:
         by_cpp = listing([cpp_example], cs_folder, name)
@@ -103,7 +101,7 @@ def main(cs_folder, cpp_folder, cpp_example, python, python_example):
             failures.append("%s: the C++ and the Python listing differ:\n%s\n--\n%s"
                             % (name, "\n".join(by_cpp), "\n".join(by_python)))
         of_cpp_file = listing([cpp_example], cpp_folder, name)
-        if by_cpp != without_set_and_properties(of_cpp_file):
+        if by_cpp != without_set(of_cpp_file):
             failures.append("%s: listed unlike the C++ example's file:\n%s" % (name, "\n".join(by_cpp)))
         differing = compare_files(os.path.join(cs_folder, name), os.path.join(cpp_folder, name))
         if differing:

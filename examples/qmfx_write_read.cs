@@ -5,8 +5,7 @@
 // C++ example's words.
 //
 // It writes the same model block for block, but for the set of the clamped elements
-// (the binding has no set exports) and the case's view properties (nor property-set
-// exports).
+// (the binding has no set exports).
 //
 // As every managed client of the binding does, it registers its callbacks first and
 // raises the pending exception after each call (../Bindings/CSharp/Client/Pending.cs),
@@ -56,6 +55,27 @@ static class Core
     [DllImport(Lib, EntryPoint = P + "FloatArr_Add___")] public static extern void FloatArr_Add(IntPtr l, float v);
     [DllImport(Lib, EntryPoint = P + "FloatArr_size___")] public static extern uint FloatArr_size(IntPtr l);
     [DllImport(Lib, EntryPoint = P + "FloatArr_getitem___")] public static extern float FloatArr_getitem(IntPtr l, int i);
+
+    [DllImport(Lib, EntryPoint = P + "new_Variant__SWIG_2___")] public static extern IntPtr new_Variant(int v);
+    [DllImport(Lib, EntryPoint = P + "new_Variant__SWIG_4___")] public static extern IntPtr new_Variant(double v);
+    [DllImport(Lib, EntryPoint = P + "new_Variant__SWIG_10___")] public static extern IntPtr new_Variant(string v);
+    [DllImport(Lib, EntryPoint = P + "delete_Variant___")] public static extern void delete_Variant(IntPtr v);
+    [DllImport(Lib, EntryPoint = P + "new_PropertySet__SWIG_0___")] public static extern IntPtr new_PropertySet(IntPtr classType);
+    [DllImport(Lib, EntryPoint = P + "delete_PropertySet___")] public static extern void delete_PropertySet(IntPtr s);
+    [DllImport(Lib, EntryPoint = P + "PropertySet_setValue___")]
+    public static extern void PropertySet_setValue(IntPtr s, IntPtr key, IntPtr value);
+    [DllImport(Lib, EntryPoint = P + "PropertySet_ClassType_get___")]
+    public static extern IntPtr PropertySet_ClassType_get(IntPtr s);
+    [DllImport(Lib, EntryPoint = P + "new_PropertySetCollection__SWIG_0___")]
+    public static extern IntPtr new_PropertySetCollection();
+    [DllImport(Lib, EntryPoint = P + "delete_PropertySetCollection___")]
+    public static extern void delete_PropertySetCollection(IntPtr c);
+    [DllImport(Lib, EntryPoint = P + "PropertySetCollection_addPropertySet___")]
+    public static extern void PropertySetCollection_addPropertySet(IntPtr c, IntPtr s);
+    [DllImport(Lib, EntryPoint = P + "PropertySetCollection_Count_get___")]
+    public static extern uint PropertySetCollection_Count_get(IntPtr c);
+    [DllImport(Lib, EntryPoint = P + "PropertySetCollection_propertySet___")]
+    public static extern IntPtr PropertySetCollection_propertySet(IntPtr c, uint index);
 
     [DllImport(Lib, EntryPoint = P + "new_Image__SWIG_0___")] public static extern IntPtr new_Image();
     [DllImport(Lib, EntryPoint = P + "delete_Image___")] public static extern void delete_Image(IntPtr image);
@@ -140,6 +160,9 @@ static class Qmfx
     [DllImport(Lib, EntryPoint = P + "Case_ImageCount_get___")] public static extern uint Case_ImageCount_get(IntPtr c);
     [DllImport(Lib, EntryPoint = P + "Case_imageName___")] public static extern IntPtr Case_imageName(IntPtr c, uint index);
     [DllImport(Lib, EntryPoint = P + "Case_image___")] public static extern IntPtr Case_image(IntPtr c, uint index);
+    [DllImport(Lib, EntryPoint = P + "Case_properties___")] public static extern IntPtr Case_properties(IntPtr c);
+    [DllImport(Lib, EntryPoint = P + "Case_setProperties___")]
+    public static extern uint Case_setProperties(IntPtr c, IntPtr properties);
     [DllImport(Lib, EntryPoint = P + "Case_addImage___")]
     public static extern uint Case_addImage(IntPtr c, IntPtr name, IntPtr image);
 
@@ -700,12 +723,13 @@ static class Program
             WriteResults(database, bracket);
             WriteTransformation(database);
 
-            // The case and its snapshot are written at close; the case holds its own
-            // reference to the snapshot. The texture image is written at once.
+            // The case, its properties and its snapshot are written at close; the case
+            // holds its own references to them. The texture image is written at once.
             IntPtr view = n.Own(Qmfx.new_Case(file, n.Str("Full load view"), 1, Pending.Check(Qmfx.Database_Id_get(database))),
                                 Qmfx.delete_Case);
             Qmfx.Case_Description_set(view, n.Str("<p>The bracket at full load, coloured by temperature.</p>"));
             Pending.Check();
+            Check(Qmfx.Case_setProperties(view, ViewProperties(n)), "case properties");
             Check(Qmfx.Case_addImage(view, n.Str("Steel"), PlainImage(n, 8, 8, 150, 155, 165)), "case image");
             Qmfx.Case_Snapshot_set(view, PlainImage(n, 64, 48, 40, 90, 160));
             Pending.Check();
@@ -889,12 +913,47 @@ static class Program
         }
     }
 
+    // The view a viewer opens with: the camera and a colour map of the temperature.
+    static IntPtr ViewProperties(Natives n)
+    {
+        IntPtr camera = n.Own(Core.new_PropertySet(n.Str("camera")), Core.delete_PropertySet);
+        SetValue(n, camera, "projection_type", Core.new_Variant("perspective"));
+        SetValue(n, camera, "field_of_view_y_degrees", Core.new_Variant(30.0));
+        IntPtr colors = n.Own(Core.new_PropertySet(n.Str("color_mapper_continuous")), Core.delete_PropertySet);
+        SetValue(n, colors, "context_result_id", Core.new_Variant(TEMPERATURE));
+        SetValue(n, colors, "range_min", Core.new_Variant(20.0));
+        SetValue(n, colors, "range_max", Core.new_Variant(50.0));
+        SetValue(n, colors, "color_scheme", Core.new_Variant("thermal_1"));
+        IntPtr properties = n.Own(Core.new_PropertySetCollection(), Core.delete_PropertySetCollection);
+        foreach (IntPtr set in new[] { camera, colors }) {
+            Core.PropertySetCollection_addPropertySet(properties, set);
+            Pending.Check();
+        }
+        return properties;
+    }
+
+    // The set copies the value; the variant is freed with the other natives.
+    static void SetValue(Natives n, IntPtr set, string key, IntPtr value)
+    {
+        Core.PropertySet_setValue(set, n.Str(key), n.Own(value, Core.delete_Variant));
+        Pending.Check();
+    }
+
     static void ListCase(IntPtr view)
     {
         Console.WriteLine("  case {0} \"{1}\" on database {2}", Pending.Check(Qmfx.Case_Id_get(view)),
                           TakeText(Qmfx.Case_Name_get(view)), Pending.Check(Qmfx.Case_databaseId(view)));
         Console.WriteLine("    description \"{0}\"", TakeText(Qmfx.Case_Description_get(view)));
-        // Property sets are not listed: this program writes none.
+        IntPtr properties = Pending.Check(Qmfx.Case_properties(view));
+        if (properties != IntPtr.Zero) {
+            uint count = Pending.Check(Core.PropertySetCollection_Count_get(properties));
+            var line = new StringBuilder(string.Format("    {0} property sets:", count));
+            for (uint p = 0; p < count; ++p) {
+                IntPtr set = Pending.Check(Core.PropertySetCollection_propertySet(properties, p));
+                line.Append(" ").Append(TakeText(Core.PropertySet_ClassType_get(set)));
+            }
+            Console.WriteLine(line.ToString());
+        }
         uint images = Pending.Check(Qmfx.Case_ImageCount_get(view));
         for (uint i = 0; i < images; ++i) {
             // Images read from the file arrive with the count 0.

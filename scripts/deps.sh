@@ -2,12 +2,12 @@
 # Installs the Debian packages the build and the tests need, only those missing.
 set -euo pipefail
 want=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-      zlib1g-dev libjpeg62-turbo-dev libbz2-dev libtinyxml-dev libssl-dev
+      zlib1g-dev libjpeg62-turbo-dev libpng-dev libbz2-dev libtinyxml-dev libssl-dev
       python3-dev python3-pytest swig)
 if [ "${1:-}" = "--test" ]; then
   want+=(libzip-dev p7zip-full unzip libxml2-utils libjpeg-turbo-progs mono-mcs mono-runtime
          libegl-dev libegl-mesa0 libgl1-mesa-dri libgl-dev libgles-dev libglu1-mesa-dev bzip2
-         python3-scipy)
+         python3-scipy python3-pil pngcheck)
 fi
 missing=()
 for p in "${want[@]}"; do

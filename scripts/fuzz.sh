@@ -22,7 +22,7 @@ for t in "${targets[@]}"; do
   case "$t" in zipkit|xml|container|image|qmf) ;; *) echo "unknown target: $t" >&2; exit 2 ;; esac
 done
 
-"$root/scripts/fuzz-deps.sh" zlib1g-dev libbz2-dev libssl-dev libtinyxml-dev libjpeg62-turbo-dev
+"$root/scripts/fuzz-deps.sh" zlib1g-dev libbz2-dev libssl-dev libtinyxml-dev libjpeg62-turbo-dev libpng-dev
 
 # Extra seeds of the XML target, beside those it writes itself.
 xml_seeds() {

@@ -9,6 +9,10 @@
 
 namespace zek {
 
+namespace internal {
+struct ImageAccess;
+}
+
 class Image : public RefCountedObject {
 public:
     // An empty image: 0 by 0 pixels.
@@ -38,6 +42,7 @@ public:
     void clear();
 
 private:
+    friend struct internal::ImageAccess;
     bool checkedBytes(const void* data, unsigned int width, unsigned int height, size_t& bytes) const;
     bool checkedBuffer(const void* buffer, size_t byteCount, size_t samplesPerPixel) const;
     void changed(unsigned int width, unsigned int height);

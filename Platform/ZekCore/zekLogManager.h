@@ -4,6 +4,8 @@
 // same loggers. The framework's manager is declared only: callers of
 // internal_qdlLogManager include qdlLog.h.
 
+#include "zekCodeLocation.h"
+#include "zekLogDestination.h"
 #include "zekRefCountedObject.h"
 #include "zekStr.h"
 
@@ -26,6 +28,26 @@ public:
     // take the level) and of every logger below it; the empty name is the root, the whole
     // tree. A level outside 0..4 is reported and changes nothing.
     void setLevelRecursive(const Str& baseLoggerName, int level);
+    // The same.
+    void setLevel(const Str& baseLoggerName, int level);
+
+    // Every logger, and every logger made later, sends its events to the destination
+    // (counted by the loggers); null makes them send nothing.
+    void setDestination(LogDestination* destination);
+
+    // Logs the message on the named logger when its level lets the message's level pass
+    // (logInfoForced whatever the level). An exception a destination throws does not
+    // stop the dispatch: it is rethrown here afterwards. (Logged from anywhere else, as
+    // by the components, such an exception is dropped with one line on standard error.)
+    void logError(const Str& loggerName, const Str& message);
+    void logError(const Str& loggerName, const Str& message, const CodeLocation& location);
+    void logWarning(const Str& loggerName, const Str& message);
+    void logWarning(const Str& loggerName, const Str& message, const CodeLocation& location);
+    void logInfo(const Str& loggerName, const Str& message);
+    void logInfo(const Str& loggerName, const Str& message, const CodeLocation& location);
+    void logDebug(const Str& loggerName, const Str& message);
+    void logDebug(const Str& loggerName, const Str& message, const CodeLocation& location);
+    void logInfoForced(const Str& loggerName, const Str& message);
 
     // The framework log manager behind this one; never null.
     qdl::LogManager* internal_qdlLogManager() const;
@@ -33,6 +55,7 @@ public:
 private:
     friend class CoreComponent;
     explicit LogManager(qdl::LogManager* qdlLogManager);
+    void dispatch(const Str& loggerName, int level, const Str& message, const CodeLocation& location, bool forced);
 
     // Counted: one reference taken by the constructor, given back by the destructor.
     qdl::LogManager* const m_qdlLogManager;

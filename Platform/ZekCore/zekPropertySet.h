@@ -13,7 +13,8 @@ namespace zek {
 class PropertySet : public RefCountedObject {
 public:
     explicit PropertySet(const Str& classType);
-    PropertySet(const PropertySet&) = delete;
+    // A new set (count 0) with the same class type and values.
+    PropertySet(const PropertySet& other);
     PropertySet& operator=(const PropertySet&) = delete;
     ~PropertySet() override;
 
@@ -23,6 +24,8 @@ public:
     // An invalid variant when the key is absent.
     Variant value(const Str& key) const;
     std::vector<Str> allKeys() const;
+    // In the order of allKeys.
+    std::vector<Variant> allValues() const;
 
 private:
     Str m_classType;

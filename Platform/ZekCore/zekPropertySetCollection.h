@@ -13,7 +13,8 @@ namespace zek {
 class PropertySetCollection : public RefCountedObject {
 public:
     PropertySetCollection();
-    PropertySetCollection(const PropertySetCollection&) = delete;
+    // A deep copy: a new collection (count 0) of new copies of the sets.
+    PropertySetCollection(const PropertySetCollection& other);
     PropertySetCollection& operator=(const PropertySetCollection&) = delete;
     ~PropertySetCollection() override;
 
@@ -23,6 +24,10 @@ public:
     // Null, after the report, for an index at or past count().
     PropertySet* propertySet(size_t index);
     const PropertySet* propertySet(size_t index) const;
+    // How many sets have the class type.
+    size_t countOfType(const Str& classType) const;
+    // The n-th set (from 0) of the class type; null when there are not that many.
+    PropertySet* propertySetOfType(const Str& classType, size_t n);
 
 private:
     std::vector<PtrRef<PropertySet>> m_propertySets;

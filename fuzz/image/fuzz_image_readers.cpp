@@ -5,12 +5,19 @@
 //   1: the JPEG decoder through the memory-file table;
 //   2: a raw image entry (".raw") read through the container; a read image
 //      written back gives the bytes it was read from;
-//   3: a JPEG entry read through the container.
+//   3: a JPEG entry read through the container;
+//   4: the core's PNG loader on the data as a file; a loaded image is saved and
+//      loaded again to the same pixels;
+//   5: the core's JPEG loader on the data as a file.
 
 #include "QMFxAccess.h"
 #include "QMFxImageJpeg.h"
 #include "QMOImage.h"
 #include "fuzzSupport.h"
+#include "zekImageIoJpeg.h"
+#include "zekImageIoPng.h"
+
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -75,6 +82,48 @@ void ReadEntry(const wchar_t* szName, const uint8_t* data, size_t size, bool bRa
         abort();
 }
 
+// The file of this process that the core's loaders read.
+std::string CoreFile(const char* szSuffix)
+{
+    return "/tmp/fuzz-image-" + std::to_string(getpid()) + szSuffix;
+}
+
+void WriteCoreFile(const std::string& path, const uint8_t* data, size_t size)
+{
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f || (size && std::fwrite(data, 1, size, f) != size) || std::fclose(f) != 0)
+        abort();
+}
+
+std::vector<unsigned char> CoreRgba(const zek::Image& image)
+{
+    if (image.width() < 1 || image.height() < 1 ||
+        image.byteCount() != size_t(image.width()) * image.height() * 4)
+        abort();
+    std::vector<unsigned char> rgba(image.byteCount());
+    image.getAsRgba(rgba.data(), rgba.size());
+    return rgba;
+}
+
+void LoadCoreFile(bool bPng, const uint8_t* data, size_t size)
+{
+    const std::string path = CoreFile(bPng ? ".png" : ".jpg");
+    WriteCoreFile(path, data, size);
+    const zek::Str name(path.c_str());
+    const zek::PtrRef<zek::Image> image = bPng ? zek::ImageIoPng::loadImage(name) : zek::ImageIoJpeg::loadImage(name);
+    if (image.notNull()) {
+        const std::vector<unsigned char> rgba = CoreRgba(*image);
+        if (bPng) {
+            if (!zek::ImageIoPng::saveImage(*image, name))
+                abort();
+            const zek::PtrRef<zek::Image> again = zek::ImageIoPng::loadImage(name);
+            if (again.isNull() || CoreRgba(*again) != rgba)
+                abort();
+        }
+    }
+    std::remove(path.c_str());
+}
+
 QMRGBImage Gradient(int iWidth, int iHeight)
 {
     QMRGBImage image;
@@ -108,17 +157,42 @@ Seeds FuzzSeeds()
         raw.append(reinterpret_cast<const char*>(header), sizeof(header));
         raw.append(reinterpret_cast<const char*>(image.GetData()), static_cast<size_t>(image.GetDataSize()));
         seeds.emplace_back("raw-" + name, raw);
+        // The core's own files of the same image, with alpha for the PNG.
+        std::vector<unsigned char> rgba;
+        for (int i = 0; i < s[0] * s[1]; ++i) {
+            const unsigned char* p = image.GetData() + 3 * i;
+            rgba.insert(rgba.end(), {p[0], p[1], p[2], static_cast<unsigned char>(i * 37)});
+        }
+        zek::PtrRef<zek::Image> core(new zek::Image());
+        core->setFromRgba(rgba.data(), s[0], s[1]);
+        for (bool bPng : {true, false}) {
+            const std::string path = CoreFile(bPng ? ".png" : ".jpg");
+            const zek::Str file(path.c_str());
+            if (!(bPng ? zek::ImageIoPng::saveImage(*core, file) : zek::ImageIoJpeg::saveImage(*core, file)))
+                abort();
+            FILE* f = std::fopen(path.c_str(), "rb");
+            std::string bytes(1, bPng ? '\4' : '\5');
+            char buffer[4096];
+            for (size_t n; f && (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+                bytes.append(buffer, n);
+            if (f)
+                std::fclose(f);
+            std::remove(path.c_str());
+            seeds.emplace_back(std::string(bPng ? "core-png-" : "core-jpeg-") + name, bytes);
+        }
     }
     return seeds;
 }
 
 void FuzzPicked(uint8_t pick, const uint8_t* data, size_t size)
 {
-    switch (pick % 4) {
+    switch (pick % 6) {
     case 0: DecodeVector(data, size); break;
     case 1: DecodeMemoryFile(data, size); break;
     case 2: ReadEntry(L"Textures\\Image.raw", data, size, true); break;
-    default: ReadEntry(L"Snapshot.jpeg", data, size, false); break;
+    case 3: ReadEntry(L"Snapshot.jpeg", data, size, false); break;
+    case 4: LoadCoreFile(true, data, size); break;
+    default: LoadCoreFile(false, data, size); break;
     }
 }
 

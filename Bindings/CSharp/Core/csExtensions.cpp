@@ -2,6 +2,9 @@
 
 #include "csEntry.h"
 
+#include "zekImageIoJpeg.h"
+#include "zekImageIoPng.h"
+
 namespace cscore {
 
 void zek_Str_add(zek::Str& self, const zek::Str& other)
@@ -37,6 +40,26 @@ void zek_Mat4d_multiply(zek::Mat4d* self, const zek::Mat4d& other)
 {
     const zek::Mat4d product = *self * other;
     *self = product;
+}
+
+zek::Image* zek_ImageIoJpeg_loadImage(const zek::Str& path)
+{
+    return cs::handOver(zek::ImageIoJpeg::loadImage(path));
+}
+
+zek::Image* zek_ImageIoPng_loadImage(const zek::Str& path)
+{
+    return cs::handOver(zek::ImageIoPng::loadImage(path));
+}
+
+zek::LogDestinationConsole* zek_LogDestinationConsole_castFromBaseClass(zek::LogDestination* base)
+{
+    return dynamic_cast<zek::LogDestinationConsole*>(base);
+}
+
+zek::LogDestinationFile* zek_LogDestinationFile_castFromBaseClass(zek::LogDestination* base)
+{
+    return dynamic_cast<zek::LogDestinationFile*>(base);
 }
 
 } // namespace cscore

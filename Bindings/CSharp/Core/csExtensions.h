@@ -3,6 +3,9 @@
 // exceptions pass through to the calling export's guard.
 
 #include "zekCoreComponent.h"
+#include "zekImage.h"
+#include "zekLogDestinationConsole.h"
+#include "zekLogDestinationFile.h"
 #include "zekInitializationOptions.h"
 #include "zekInstance.h"
 #include "zekMat4d.h"
@@ -26,5 +29,13 @@ zek::Instance* zek_CoreComponent_initialize(const zek::InitializationOptions& op
 // The matrix becomes the core's product of itself (left) and the other (right), formed
 // in a temporary first: a matrix times itself is its square. Unchanged when that throws.
 void zek_Mat4d_multiply(zek::Mat4d* self, const zek::Mat4d& other);
+
+// The image of a JPEG or PNG file, handed over with the count 0 (csCore.h), or null.
+zek::Image* zek_ImageIoJpeg_loadImage(const zek::Str& path);
+zek::Image* zek_ImageIoPng_loadImage(const zek::Str& path);
+
+// The same object when it is of that class, else null (also for null); no reference.
+zek::LogDestinationConsole* zek_LogDestinationConsole_castFromBaseClass(zek::LogDestination* base);
+zek::LogDestinationFile* zek_LogDestinationFile_castFromBaseClass(zek::LogDestination* base);
 
 } // namespace cscore

@@ -57,7 +57,6 @@ class TransformationResultValuesBlock;
 } // namespace zek
 
 namespace cs {
-CS_TYPE_NAME("zek::PropertySetCollection", zek::PropertySetCollection);
 CS_TYPE_NAME("zek::qmfx::Block", zek::qmfx::Block);
 CS_TYPE_NAME("zek::qmfx::Case", zek::qmfx::Case);
 CS_TYPE_NAME("zek::qmfx::Database", zek::qmfx::Database);

@@ -20,6 +20,7 @@ class Instance;
 class LogManager;
 class Mat4d;
 class Plane;
+class PropertySetCollection;
 class Ray;
 class RefCountedObject;
 class SharedMemorySymmetricTensor;
@@ -54,6 +55,8 @@ CS_TYPE_NAME("zek::Instance", zek::Instance);
 CS_TYPE_NAME("zek::LogManager", zek::LogManager);
 CS_TYPE_NAME("zek::Mat4d", zek::Mat4d);
 CS_TYPE_NAME("zek::Plane", zek::Plane);
+// Both libraries take collections (case properties, the core's own exports).
+CS_TYPE_NAME("zek::PropertySetCollection", zek::PropertySetCollection);
 CS_TYPE_NAME("zek::Ray", zek::Ray);
 CS_TYPE_NAME("zek::RefCountedObject", zek::RefCountedObject);
 CS_TYPE_NAME("zek::SharedMemorySymmetricTensor", zek::SharedMemorySymmetricTensor);

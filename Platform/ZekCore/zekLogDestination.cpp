@@ -1,0 +1,7 @@
+#include "zekLogDestination.h"
+
+namespace zek {
+
+LogDestination::~LogDestination() {}
+
+} // namespace zek

@@ -1,0 +1,26 @@
+#pragma once
+// Appends each event as formatted lines (those of the console destination) to a file,
+// opened for each event, so that other programs may read or move it meanwhile. An event
+// that cannot be written is dropped.
+
+#include "zekLogDestination.h"
+
+#include <mutex>
+#include <string>
+
+namespace zek {
+
+class LogDestinationFile : public LogDestination {
+public:
+    explicit LogDestinationFile(const Str& fileName);
+    // The file name as given.
+    Str targetName() const override;
+    void log(const LogEvent& event) override;
+
+private:
+    Str m_fileName;
+    std::string m_path;  // UTF-8
+    std::mutex m_mutex;
+};
+
+} // namespace zek
