@@ -35,14 +35,7 @@ QMDataSet SetOf(int iStep, int iOffset)
 
 double Best(const std::function<void()>& prepare, const std::function<void()>& run)
 {
-    double dBest = 1e30;
-    for (int r = 0; r < kRepeats; ++r) {
-        prepare();
-        const double t0 = BenchCpuSeconds();
-        run();
-        dBest = std::min(dBest, BenchCpuSeconds() - t0);
-    }
-    return dBest;
+    return BenchBestCpuSeconds(kRepeats, prepare, run);
 }
 
 } // namespace
