@@ -16,11 +16,11 @@ QMFEMResultSpec& QMFEMResultSpec::operator=(const QMFEMResultSpec& other)
 
 QMFEMResultSpec::~QMFEMResultSpec() { SetFEMGeometry(nullptr); }
 
-void QMFEMResultSpec::SetFEMGeometry(QMDataFEMGeometry* pGeometry)
+void QMFEMSpecSetGeometry(QMDataFEMGeometry** ppHeld, QMDataFEMGeometry* pNew)
 {
-    if (pGeometry == m_pFEMGeometry) return;
-    QMDataFEMGeometry* pOld = m_pFEMGeometry;
-    m_pFEMGeometry = pGeometry;
-    QMRefCountClass::AddRef(m_pFEMGeometry);
+    if (pNew == *ppHeld) return;
+    QMDataFEMGeometry* pOld = *ppHeld;
+    *ppHeld = pNew;
+    QMRefCountClass::AddRef(pNew);
     QMRefCountClass::Release(pOld);
 }

@@ -5,6 +5,10 @@
 
 #include "QMODataFEMGeometry.h"
 
+// The counted geometry pointer of a request: the same pointer changes
+// nothing; otherwise *ppHeld is released and pNew (null allowed) counted.
+void QMFEMSpecSetGeometry(QMDataFEMGeometry** ppHeld, QMDataFEMGeometry* pNew);
+
 class QMFEMResultSpec {
 public:
     QMFEMResultSpec()
@@ -31,7 +35,7 @@ public:
     QMDataFEMGeometry* GetFEMGeometry() const { return m_pFEMGeometry; }
     // The same pointer changes nothing; otherwise the held geometry is
     // released and the new one (null allowed) counted.
-    void SetFEMGeometry(QMDataFEMGeometry* pGeometry);
+    void SetFEMGeometry(QMDataFEMGeometry* pGeometry) { QMFEMSpecSetGeometry(&m_pFEMGeometry, pGeometry); }
 
 private:
     int m_iStateID;
