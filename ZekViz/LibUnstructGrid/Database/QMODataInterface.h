@@ -2,7 +2,7 @@
 // QMDataInterface: the abstract reader through which a database obtains
 // everything it holds. It opens the database's files, fills the meta data,
 // and then delivers one geometry, set or result at a time into an object the
-// database created, as its request specification says. Every interface is
+// database created, as its request (a QMFEM...Spec) says. Every interface is
 // also the factory of its own type.
 //
 // Open and GetMetaData have no default. The geometry, set and result
