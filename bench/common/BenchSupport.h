@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 // The CPU seconds the process has used so far.
 inline double BenchCpuSeconds()
@@ -19,4 +20,19 @@ inline double BenchCpuSeconds()
 {
     std::fprintf(stderr, "%s: %s\n", szProgram, szWhat);
     std::exit(2);
+}
+
+// The best CPU seconds of iRepeats calls of run; prepare runs untimed before
+// each call.
+inline double BenchBestCpuSeconds(int iRepeats, const std::function<void()>& prepare, const std::function<void()>& run)
+{
+    double dBest = 1e30;
+    for (int r = 0; r < iRepeats; ++r) {
+        prepare();
+        const double t0 = BenchCpuSeconds();
+        run();
+        const double dSeconds = BenchCpuSeconds() - t0;
+        dBest = dSeconds < dBest ? dSeconds : dBest;
+    }
+    return dBest;
 }

@@ -35,18 +35,9 @@ const int kRepeats = 7;
 
 [[noreturn]] void Fail(const char* what) { BenchFail("results_bench", what); }
 
-// The best CPU seconds of kRepeats calls of run; prepare runs untimed before
-// each call.
 double Best(const std::function<void()>& prepare, const std::function<void()>& run)
 {
-    double dBest = 1e30;
-    for (int r = 0; r < kRepeats; ++r) {
-        prepare();
-        const double t0 = BenchCpuSeconds();
-        run();
-        dBest = std::min(dBest, BenchCpuSeconds() - t0);
-    }
-    return dBest;
+    return BenchBestCpuSeconds(kRepeats, prepare, run);
 }
 
 // A part of n^3 unit hexahedra, nodes numbered x fastest.

@@ -1,0 +1,4 @@
+// The request for one geometry.
+#include "QMOFEMGeometrySpec.h"
+
+QMFEMGeometrySpec::~QMFEMGeometrySpec() {}
