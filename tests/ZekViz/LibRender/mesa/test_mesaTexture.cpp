@@ -9,6 +9,7 @@
 #include "qdlShaderProgram.h"
 #include "qdlTestSupport.h"
 #include "qdlTexture.h"
+#include "qdlTexture2D_FF.h"
 #include "qdlUniformInt.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@ namespace {
 
 using qdl::Texture;
 typedef void (*MesaGetTexParameteriv)(qdl::GLenum, qdl::GLenum, qdl::GLint*);
+typedef void (*MesaGetTexLevelParameteriv)(qdl::GLenum, qdl::GLint, qdl::GLenum, qdl::GLint*);
 
 qdl::ref<qdl::TextureImage> mesaTextureImage(unsigned int width, unsigned int height)
 {
@@ -186,6 +188,35 @@ TEST_F(MesaTextureTest, ImageTextureDrawnByTheUnlitTextureProgram)
         }
     }
     texture->deleteTexture(mesa().context());
+    EXPECT_TRUE(log.messages().empty()) << log.messages().at(0);
+}
+
+// Below OpenGL 2.0 a size that is not a power of two goes through GLU, which scales the image.
+TEST_F(MesaTextureTest, FixedFunctionTextureBelow20GoesThroughGlu)
+{
+    qdltest::CaptureLogger log("zek.qdl.OpenGL", 1);
+    MesaGetTexLevelParameteriv getTexLevelParameteriv = mesa().proc<MesaGetTexLevelParameteriv>("glGetTexLevelParameteriv");
+    ASSERT_NE(getTexLevelParameteriv, nullptr);
+    const qdl::OpenGLCapabilities real = *mesa().context()->capabilities();
+    qdl::OpenGLCapabilities old;
+    old.configureOpenGLSupport(1, 5, true);
+    mesa().group()->forceCapabilities(old);
+
+    qdl::ref<qdl::Texture2D_FF> texture = new qdl::Texture2D_FF(mesaTextureImage(300, 200).p(), qdl::Texture2D_FF::MIPMAP_OFF);
+    EXPECT_TRUE(texture->setupTexture(mesa().context()));
+    EXPECT_TRUE(texture->isBound(mesa().context()));
+    qdl::GLint width = 0;
+    getTexLevelParameteriv(qdl::GL_TEXTURE_2D, 0, qdl::GL_TEXTURE_WIDTH, &width);
+    EXPECT_EQ(width, 256);
+    texture->deleteTexture(mesa().context());
+
+    // On 2.0 the same image goes up unscaled.
+    mesa().group()->forceCapabilities(real);
+    qdl::ref<qdl::Texture2D_FF> plain = new qdl::Texture2D_FF(mesaTextureImage(300, 200).p(), qdl::Texture2D_FF::MIPMAP_OFF);
+    EXPECT_TRUE(plain->setupTexture(mesa().context()));
+    getTexLevelParameteriv(qdl::GL_TEXTURE_2D, 0, qdl::GL_TEXTURE_WIDTH, &width);
+    EXPECT_EQ(width, 300);
+    plain->deleteTexture(mesa().context());
     EXPECT_TRUE(log.messages().empty()) << log.messages().at(0);
 }
 
