@@ -1,5 +1,6 @@
 #include "qdlCamera.h"
 #include "qdlDrawableVectors.h"
+#include "qdlDrawableVectorsSimple.h"
 #include "qdlMatrixState.h"
 #include "qdlMesaTest.h"
 #include "qdlOpenGLResourceManager.h"
@@ -21,7 +22,24 @@ qdl::ref<qdl::Vec3fArray> mesaVectorsArray(const std::vector<qdl::Vec3f>& values
     return a;
 }
 
-class MesaDrawableVectorsTest : public qdltest::MesaTest {};
+class MesaDrawableVectorsTest : public qdltest::MesaTest {
+protected:
+    // Cleared to black, drawn in the unit orthographic view with the program in use; with
+    // buffers, uploaded first.
+    void drawVectors(qdl::Drawable& drawable, qdl::ShaderProgram* program, bool buffers)
+    {
+        qdl::ref<qdl::Camera> camera = new qdl::Camera;
+        camera->setViewport(0, 0, qdltest::MesaGL::SIZE, qdltest::MesaGL::SIZE);
+        camera->setProjectionAsUnitOrtho();
+        const qdl::MatrixState matrices(*camera);
+        if (buffers) drawable.createUploadBufferObjectsGPU(mesa().context());
+        mesa().clear(0, 0, 0, 1);
+        ASSERT_TRUE(program->useProgram(mesa().context()));
+        program->applyFixedUniforms(mesa().context(), matrices);
+        drawable.render(mesa().context(), program, matrices, nullptr);
+        qdl::ShaderProgram::useNoProgram(mesa().context());
+    }
+};
 INSTANTIATE_MESA_TEST_SUITE(MesaDrawableVectorsTest);
 
 // A cube glyph per vector in the unit orthographic view: red where the matrices put the glyphs,
@@ -41,19 +59,9 @@ TEST_P(MesaDrawableVectorsTest, GlyphsWhereTheMatricesPutThem)
                          mesaVectorsArray({{0, 0, 0.25f}, {0, 0, -0.25f}}).p());
     drawable->setSingleColor(qdl::Color3f(1, 0, 0));
 
-    qdl::ref<qdl::Camera> camera = new qdl::Camera;
-    camera->setViewport(0, 0, qdltest::MesaGL::SIZE, qdltest::MesaGL::SIZE);
-    camera->setProjectionAsUnitOrtho();
-    const qdl::MatrixState matrices(*camera);
     qdl::ShaderProgram* program = mesa().group()->resourceManager()->vectorDrawerShaderProgram(mesa().context());
-
     for (bool buffers : {false, true}) {
-        if (buffers) drawable->createUploadBufferObjectsGPU(mesa().context());
-        mesa().clear(0, 0, 0, 1);
-        ASSERT_TRUE(program->useProgram(mesa().context()));
-        program->applyFixedUniforms(mesa().context(), matrices);
-        drawable->render(mesa().context(), program, matrices, nullptr);
-        qdl::ShaderProgram::useNoProgram(mesa().context());
+        drawVectors(*drawable, program, buffers);
         for (const auto& at : {std::make_pair(16, 16), std::make_pair(48, 48)}) {
             const qdltest::Rgba seen = mesa().pixel(at.first, at.second);
             EXPECT_GT(seen.r, 100) << buffers << " " << at.first;
@@ -63,6 +71,31 @@ TEST_P(MesaDrawableVectorsTest, GlyphsWhereTheMatricesPutThem)
         for (const auto& at : {std::make_pair(16, 48), std::make_pair(48, 16), std::make_pair(32, 32)}) {
             EXPECT_EQ(mesa().pixel(at.first, at.second), (qdltest::Rgba{0, 0, 0, 255})) << buffers << " " << at.first;
         }
+    }
+    drawable->releaseBufferObjectsGPU();
+    EXPECT_TRUE(log.messages().empty()) << log.messages().at(0);
+}
+
+// A simple arrow along +X: its shaft, drawn by the line call, colours its row of pixels, also
+// from the combined index buffer where the lines start at byte 12.
+TEST_P(MesaDrawableVectorsTest, SimpleArrowShaftFromTheLineDraw)
+{
+    qdltest::CaptureLogger log("zek.qdl.OpenGL", 1);
+    qdl::ref<qdl::DrawableVectorsSimple> drawable =
+        new qdl::DrawableVectorsSimple(qdl::String("u_transformationMatrix"), qdl::String("u_color"));
+    drawable->buildGlyph();
+    // Row 32's pixel centres lie on y = 32.5 / 64.
+    drawable->setVectors(mesaVectorsArray({{0.25f, 32.5f / 64, 0}}).p(), mesaVectorsArray({{0.5f, 0, 0}}).p());
+    drawable->setSingleColor(qdl::Color3f(0, 1, 0));
+
+    qdl::ShaderProgram* program = mesa().group()->resourceManager()->vectorSimpleShaderProgram(mesa().context());
+    for (bool buffers : {false, true}) {
+        drawVectors(*drawable, program, buffers);
+        for (int x : {20, 28, 36}) {
+            EXPECT_EQ(mesa().pixel(x, 32), (qdltest::Rgba{0, 255, 0, 255})) << buffers << " " << x;
+            EXPECT_EQ(mesa().pixel(x, 40), (qdltest::Rgba{0, 0, 0, 255})) << buffers << " " << x;
+        }
+        EXPECT_EQ(mesa().pixel(8, 32), (qdltest::Rgba{0, 0, 0, 255})) << buffers;
     }
     drawable->releaseBufferObjectsGPU();
     EXPECT_TRUE(log.messages().empty()) << log.messages().at(0);
