@@ -29,7 +29,8 @@ std::int64_t CheckedByteCount(std::int64_t iWidth, std::int64_t iHeight, int iNu
 QMRGBImage::QMRGBImage() : QMRGBImage(3) {}
 
 QMRGBImage::QMRGBImage(int iNumComponents)
-    : m_iId(-1), m_name(L""), m_size(0, 0), m_pubData(nullptr), m_iNumComponents(iNumComponents), m_iModifiedCount(0)
+    : m_iId(-1), m_name(L""), m_size(0, 0), m_pubData(nullptr), m_iNumComponents(iNumComponents), m_iModifiedCount(0),
+      m_iTextureModifiedCount(-1)
 {
 }
 
@@ -54,7 +55,9 @@ QMRGBImage& QMRGBImage::operator=(const QMRGBImage& other)
 
 QMRGBImage::~QMRGBImage()
 {
-    delete[] m_pubData;
+    Free();
+    m_texture2DFF = nullptr;
+    m_texture = nullptr;
 }
 
 QMRGBAImage::QMRGBAImage() : QMRGBImage(4) {}
@@ -123,6 +126,8 @@ void QMRGBImage::Free()
     delete[] m_pubData;
     m_pubData = nullptr;
     m_size = QMIntSize2D(0, 0);
+    m_texture = nullptr;
+    m_texture2DFF = nullptr;
     ++m_iModifiedCount;
 }
 
@@ -346,4 +351,29 @@ void QMRGBImage::SetFromTextureImage(const qdl::TextureImage& textureImage)
         dst[2] = src[4 * i + 2];
         if (m_iNumComponents == 4) dst[3] = src[4 * i + 3];
     }
+}
+
+void QMRGBImage::DropStaleTextures()
+{
+    if (m_iTextureModifiedCount == m_iModifiedCount) return;
+    m_texture = nullptr;
+    m_texture2DFF = nullptr;
+}
+
+qdl::Texture* QMRGBImage::GetTexture()
+{
+    DropStaleTextures();
+    if (m_texture.isNull()) m_texture = new qdl::Texture(CreateTextureImage().p());
+    m_iTextureModifiedCount = m_iModifiedCount;
+    return m_texture.p();
+}
+
+qdl::Texture2D_FF* QMRGBImage::GetTexture2DFF()
+{
+    DropStaleTextures();
+    if (m_texture2DFF.isNull()) {
+        m_texture2DFF = new qdl::Texture2D_FF(CreateTextureImage().p(), qdl::Texture2D_FF::MIPMAP_FROM_MIN_FILTER);
+    }
+    m_iTextureModifiedCount = m_iModifiedCount;
+    return m_texture2DFF.p();
 }

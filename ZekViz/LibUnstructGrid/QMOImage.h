@@ -16,6 +16,8 @@
 #include "QMOString.h"
 
 #include "qdlObject.h"
+#include "qdlTexture.h"
+#include "qdlTexture2D_FF.h"
 
 #include <cstdint>
 
@@ -99,6 +101,12 @@ public:
     // an empty texture image.
     void SetFromTextureImage(const qdl::TextureImage& textureImage);
 
+    // The image's textures, made from CreateTextureImage on request (no GL call) and kept until
+    // the next request after a counted change, or until Free. The image owns them.
+    qdl::Texture* GetTexture();
+    // Mipmaps as the minification filter says.
+    qdl::Texture2D_FF* GetTexture2DFF();
+
 protected:
     explicit QMRGBImage(int iNumComponents);
     // A copy of other with iNumComponents components (converting the pixels).
@@ -109,6 +117,8 @@ private:
     bool CopyPixelsFrom(const QMRGBImage& other);
     bool PixelInside(int iX, int iY) const;
     std::int64_t PixelOffset(int iX, int iY) const;
+    // Drops both textures when the image changed since the last request.
+    void DropStaleTextures();
 
     int m_iId;
     QMString m_name;
@@ -116,6 +126,9 @@ private:
     std::uint8_t* m_pubData;
     int m_iNumComponents;
     int m_iModifiedCount;
+    qdl::ref<qdl::Texture> m_texture;
+    int m_iTextureModifiedCount;
+    qdl::ref<qdl::Texture2D_FF> m_texture2DFF;
 };
 
 class QMRGBAImage : public QMRGBImage {

@@ -244,6 +244,41 @@ TEST(QMOImage, ReferenceCounted)
     EXPECT_EQ(img->refCount(), 2);
 }
 
+// Both textures are built from the pixels on request and kept while nothing changed; a counted
+// change drops both at the next request, Free drops them at once; copies start without.
+TEST(QMRGBImageTextures, CachedUntilTheImageChanges)
+{
+    QMRGBImage img;
+    Paint(&img, 3, 2);
+    qdl::Texture* texture = img.GetTexture();
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->width(), 3u);
+    EXPECT_EQ(texture->height(), 2u);
+    EXPECT_EQ(texture->image()->pixel(2, 1), qdl::Color4ub(2, 1, 21, 255));
+    EXPECT_EQ(texture->textureOglId(), 0u);
+    qdl::Texture2D_FF* ff = img.GetTexture2DFF();
+    ASSERT_NE(ff, nullptr);
+    EXPECT_EQ(ff->mipmapMode(), qdl::Texture2D_FF::MIPMAP_FROM_MIN_FILTER);
+    EXPECT_EQ(img.GetTexture(), texture);
+    EXPECT_EQ(img.GetTexture2DFF(), ff);
+
+    // Held apart, so that a rebuilt texture is told by its pointer.
+    qdl::ref<qdl::Texture> oldTexture = texture;
+    qdl::ref<qdl::Texture2D_FF> oldFF = ff;
+    img.SetPixel(0, 0, QMByteColor(200, 0, 0));
+    qdl::Texture2D_FF* newFF = img.GetTexture2DFF();
+    EXPECT_NE(newFF, oldFF.p());
+    EXPECT_EQ(newFF->image()->pixel(0, 0), qdl::Color4ub(200, 0, 0, 255));
+    EXPECT_NE(img.GetTexture(), oldTexture.p());
+
+    QMRGBImage copy(img);
+    qdl::ref<qdl::Texture> beforeFree = img.GetTexture();
+    img.Free();
+    EXPECT_EQ(beforeFree->refCount(), 1);
+    EXPECT_NE(copy.GetTexture(), beforeFree.p());
+    EXPECT_EQ(img.GetTexture()->width(), 0u);
+}
+
 } // namespace
 
 } // namespace test_QMOImage
