@@ -57,6 +57,9 @@ struct QMFResultStepInfo : QMFStep {
 // -1 when none.
 int QMFFindStepIndex(int iIndex, const int* piStepNumbers, int iNumSteps);
 
+// "<what><ID> not found in file. Referenced in step <n>".
+QMString QMFMissingStepBlockText(const wchar_t* pszWhat, int iID, int iStepNumber);
+
 class QMFStepBlockBase : public QMFBlock {
 public:
     QMFStepBlockBase(QMFParser* pParser, int iID) : QMFBlock(pParser, iID) {}
