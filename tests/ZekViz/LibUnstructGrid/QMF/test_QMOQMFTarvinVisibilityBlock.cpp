@@ -80,7 +80,7 @@ TEST(QMOQMFTarvinVisibilityBlock, AsciiFailures)
         {"%HIDE\n", false, "Illegal directive found."},
         // A keyword line between two data lines of one step.
         {"%STEP 1\n1, 2\n%NAME \"x\"\n3\n", true, "ReadCommaSeparatedData: Internal error. To many values found."},
-        {"1-2000000000, 1-2000000000\n", false, "Illegal item count found."},
+        {"1-2000000000\n1-2000000000\n", false, "Illegal item count found."},
     };
     for (const Case& c : aCases) {
         SCOPED_TRACE(c.body);
