@@ -17,6 +17,15 @@ const int QMF_TRANSFORMATION_RESULT_DATA_SIZE = 48;
 
 } // namespace
 
+void QMFSetMatrixFromRows(QMMatrix4* pMatrix, const float* pfTwelve)
+{
+    QMMatrix4& m = *pMatrix;
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 3; ++c) m[r][c] = pfTwelve[3 * r + c];
+        m[r][3] = r == 3 ? 1.0 : 0.0;
+    }
+}
+
 QMFTransformationResultBlock::QMFTransformationResultBlock(QMFParser* pParser, int iID)
     : QMFBlock(pParser, iID), m_pMatrix(nullptr), m_iIFSBlockID(-1), m_iElementBlockID(-1)
 {
@@ -115,11 +124,7 @@ bool QMFTransformationResultBlock::ReadBlock()
     }
     if (!m_pMatrix) m_pMatrix = new (std::nothrow) QMMatrix4(0.0);
     if (!m_pMatrix) return ReportError(QMString(L"Error allocating memory"), QDL_CODE_LOCATION);
-    QMMatrix4& m = *m_pMatrix;
-    for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 3; ++c) m[r][c] = af[3 * r + c];
-        m[r][3] = r == 3 ? 1.0 : 0.0;
-    }
+    QMFSetMatrixFromRows(m_pMatrix, af);
     m_bRead = true;
     return true;
 }

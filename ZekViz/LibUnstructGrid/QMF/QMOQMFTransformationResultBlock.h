@@ -12,6 +12,10 @@
 #include "QMOMatrix.h"
 #include "QMOQMFBlock.h"
 
+// The matrix of twelve file values (rows 0 to 3, columns 0 to 2, row by
+// row), column 3 set to 0, 0, 0, 1.
+void QMFSetMatrixFromRows(QMMatrix4* pMatrix, const float* pfTwelve);
+
 class QMFTransformationResultBlock : public QMFBlock {
 public:
     QMFTransformationResultBlock(QMFParser* pParser, int iID);
