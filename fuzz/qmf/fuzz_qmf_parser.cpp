@@ -223,6 +223,25 @@ Seeds FuzzSeeds()
                        "4 0 0 0 1 0 0 102\n5 1 1 1 0 1 0\n*TARVINPOSITIONRESULT 1\n%NAME \"p\"\n%STEP 2\n1, 3-4\n"
                        "%STEP 4\n%STEPNAME \"x\"\n2\n*TARVINCOMMANDS 1\n%STARTUP\n%NAME \"c\"\nshow all\n"
                        "%STEP 2\nhide 1\n");
+    seeds.emplace_back("ascii-transformations.qmf",
+                       "*QMF-1.00\n*TRANSFORMATIONRESULT 1\n%IFS_BLOCK_ID #1\n1 0 0\n0 1 0\n0 0 1\n1 2 3\n"
+                       "*TARVINTRANSFORMATION 1\n%RESULT_ID #4\n%STEP 2\n1\n*TARVINVISIBILITY 1\n%DEFAULTINVISIBLE\n"
+                       "%STEP 1\n8-9\n%STEP 3\n*TRANSFORMATIONS 1\n%WITH_ID\n%STEP 1\n1\n1 0 0\n0 1 0\n0 0 1\n0 0 0\n"
+                       "%INDEXEDFACESET\n1\n1 0 0\n0 1 0\n0 0 1\n0 0 0\n*VIEWPOINTS 1\n%STEP 1\n0 0 9\n0 0 0\n0 1 0\n"
+                       "*USER 1\nanything\n*INTERNALSTRING 1\n%X\ntext\n*2DPLOTSERIES 1\n%XAXIS_MIN 1\n%SERIES 1\n"
+                       "%SERIES_COLOR 1 0 0\n1 2\n%SERIES 2\n%SERIES 3\n3 4\n*2DPLOTDATA 1\n%SEPARATOR ;\n"
+                       "%VARIABLE_NAMES\n\"a;b\";c\n%VARIABLE_TYPES\nTIME;STEP\n%DATA\n1;2\n3\n4\n");
+    // Binary: a transformation result, a viewpoint step, a user block and an internal string.
+    std::vector<int> aiBinary = {231272, -160871, 251271, 1, 1026, 1, 16, 48, -1, 2};
+    for (int i = 0; i < 12; ++i) aiBinary.push_back(0x3f800000);
+    aiBinary.insert(aiBinary.end(), {-999, 1014, 1, 92, 124});
+    aiBinary.insert(aiBinary.end(), 20, 0);
+    aiBinary.insert(aiBinary.end(), {1, 1});
+    aiBinary.insert(aiBinary.end(), 20, 0);
+    aiBinary.insert(aiBinary.end(), 10, 0x3f000000);
+    aiBinary.insert(aiBinary.end(), {-999, 1021, 1, 12, 4, 7, 0x72657375, -999, 1022, 1, 8, 4, 0x74786574, -999});
+    seeds.emplace_back("binary-format4.qmf", std::string(reinterpret_cast<const char*>(aiBinary.data()),
+                                                         aiBinary.size() * sizeof(int)));
     return seeds;
 }
 

@@ -32,7 +32,10 @@ QMFResultStepBlock::QMFResultStepBlock(QMFParser* pParser, int iID, Kind kind)
       m_iSectionID(-1),
       m_bWithStateIDs(false)
 {
-    m_blockType = kind == SCALAR ? QMF_TARVINSCALAR : kind == VECTOR ? QMF_TARVINVECTOR : QMF_TARVINDISPLACEMENT;
+    m_blockType = kind == SCALAR         ? QMF_TARVINSCALAR
+                  : kind == VECTOR       ? QMF_TARVINVECTOR
+                  : kind == DISPLACEMENT ? QMF_TARVINDISPLACEMENT
+                                         : QMF_TARVINTRANSFORMATION;
 }
 
 QMFResultStepBlock::~QMFResultStepBlock() { DeleteSteps(m_apSteps); }
@@ -105,6 +108,7 @@ bool QMFResultStepBlock::HasResultsWithMapping(int iMappingType, int iStepIndex)
 QMString QMFResultStepBlock::GetInfoString()
 {
     QMString s = QMFBlock::GetInfoString() + QMString(L"\nName: ") + m_sName;
+    if (m_kind == TRANSFORMATION) return GetTransformationInfoString(s);
     if (m_kind == DISPLACEMENT)
         s += QMString::Format(L"\nResultID: %d\nDefault Scale Factor: %f\nRelative results: %d", m_iResultID,
                               static_cast<double>(m_fScaleFactor), m_bRelative ? 1 : 0);
@@ -120,15 +124,33 @@ QMString QMFResultStepBlock::GetInfoString()
     return s;
 }
 
+QMString QMFResultStepBlock::GetTransformationInfoString(QMString s) const
+{
+    s += QMString::Format(L"\nNum Steps: %d\nResult ID: %d", GetNumSteps(), m_iResultID);
+    if (!m_bRead) return s;
+    for (int i = 0; i < std::min(3, GetNumSteps()); ++i) {
+        const QMFResultStepInfo* p = m_apSteps[i];
+        s += QMString::Format(L"\nSTEP Idx:%d, State:%d, StepNum:%d, Name:%ls\n", i + 1, p->iStateID, p->iStepNumber,
+                              p->sStepName.CStr());
+        for (int k = 0; k < p->aiBlockIDs.GetNumItems(); ++k) s += QMString::Format(L"%d, ", p->aiBlockIDs[k]);
+    }
+    return s;
+}
+
 bool QMFResultStepBlock::VerifyBlock()
 {
     if (!m_bParsed) return ReportError(QMString(L"Block not parsed."), QDL_CODE_LOCATION);
     if (!m_bRead || !m_pParser) return true;
+    const bool bTransformation = m_kind == TRANSFORMATION;
+    const QMFBlockType listed = bTransformation ? QMF_TRANSFORMATIONRESULT : QMF_RESULTS;
+    const wchar_t* pszWhat = bTransformation
+                                 ? L"Transformation results block (*TRANSFORMATIONRESULT) with ID = "
+                                 : L"Results block (*RESULTS) with ID = ";
     for (int i = 0; i < m_apSteps.GetSize(); ++i) {
         const QMFResultStepInfo* p = m_apSteps[i];
         for (int k = 0; k < p->aiBlockIDs.GetNumItems(); ++k)
-            if (!m_pParser->GetBlock(QMF_RESULTS, p->aiBlockIDs[k]))
-                return ReportMissingBlock(L"Results block (*RESULTS) with ID = ", p->aiBlockIDs[k], p->iStepNumber);
+            if (!m_pParser->GetBlock(listed, p->aiBlockIDs[k]))
+                return ReportMissingBlock(pszWhat, p->aiBlockIDs[k], p->iStepNumber);
     }
     return true;
 }
@@ -154,16 +176,18 @@ bool QMFResultStepBlock::ParseKeyword(const QMString& sKeyword, const QMString& 
     QMString sWords(sLine);
     sWords.GetFirstWord();
     const bool bDisplacement = m_kind == DISPLACEMENT;
+    // Scalars and vectors: section, description block and scale keywords.
+    const bool bSectioned = m_kind == SCALAR || m_kind == VECTOR;
     if (sKeyword == L"%NAME") {
         m_sName = GetQuotedString(sLine);
     } else if (sKeyword == L"%DESCRIPTION") {
-        if (!bDisplacement && sLine.FindChar(L'#') >= 0) m_iDescriptionBlockID = ParseBlockReference(sLine);
+        if (bSectioned && sLine.FindChar(L'#') >= 0) m_iDescriptionBlockID = ParseBlockReference(sLine);
         else m_sDescription = GetQuotedString(sLine);
     } else if (sKeyword == L"%RESULT_ID") {
         m_iResultID = ParseBlockReference(sLine);
-    } else if (!bDisplacement && sKeyword == L"%SECTION_ID") {
+    } else if (bSectioned && sKeyword == L"%SECTION_ID") {
         m_iSectionID = ParseBlockReference(sLine);
-    } else if (!bDisplacement && sKeyword == L"%SCALE_FACTOR") {
+    } else if (bSectioned && sKeyword == L"%SCALE_FACTOR") {
         m_fScaleFactor = sWords.GetNextWord().AsFloat(0.0f);
     } else if (m_kind == SCALAR && sKeyword == L"%OFFSET") {
         m_fOffset = sWords.GetNextWord().AsFloat(0.0f);
@@ -235,7 +259,7 @@ bool QMFResultStepBlock::ParseBinary()
         if (bMore() && !m_pParser->ReadOneFloat(&fScale)) return false;
         if (bMore() && !m_pParser->ReadOneInt(&iRelative)) return false;
     } else {
-        if (bMore() && !m_pParser->ReadOneInt(&iSectionID)) return false;
+        if (m_kind != TRANSFORMATION && bMore() && !m_pParser->ReadOneInt(&iSectionID)) return false;
         if (bMore() && !m_pParser->ReadOneInt(&iStateFlag)) return false;
     }
     if (iHeaderSize > GetHeaderSize() && !m_pParser->SkipBytes(iHeaderSize - GetHeaderSize())) return false;
@@ -261,9 +285,10 @@ bool QMFResultStepBlock::ReadBlock()
     if (m_bRead) return true;
     if (!m_pParser || !RestoreFilePosition()) return false;
     if (m_apSteps.GetSize() == 0) {
-        const wchar_t* pszMessage = m_kind == SCALAR   ? L"No steps in scalar result block"
-                                    : m_kind == VECTOR ? L"No steps in vector result block"
-                                                       : L"No steps in displacement result block";
+        const wchar_t* pszMessage = m_kind == SCALAR         ? L"No steps in scalar result block"
+                                    : m_kind == VECTOR       ? L"No steps in vector result block"
+                                    : m_kind == DISPLACEMENT ? L"No steps in displacement result block"
+                                                             : L"No steps in block";
         return ReportError(QMString(pszMessage), QDL_CODE_LOCATION);
     }
     // A read that failed before may have left IDs.
@@ -331,10 +356,11 @@ bool QMFResultStepBlock::WriteBlock()
     if (!bAscii) return WriteBinary(static_cast<int>(llDataSize));
     if (!m_sName.IsBlank()) {
         QMString sName = m_sName;
-        if (m_kind != DISPLACEMENT && m_iSectionID >= 0) sName += QMString::Format(L" (Section %d)", m_iSectionID);
+        if (m_kind != DISPLACEMENT && m_kind != TRANSFORMATION && m_iSectionID >= 0) sName += QMString::Format(L" (Section %d)", m_iSectionID);
         m_pParser->WriteLine(QMString(L"%NAME \"") + sName + QMString(L"\""));
     }
     if (m_kind == DISPLACEMENT) m_pParser->WriteLine(QMString(m_bRelative ? L"%RELATIVE" : L"%ABSOLUTE"));
+    if (m_kind == TRANSFORMATION && m_iResultID >= 0) m_pParser->WriteLineFormatted(L"%%RESULT_ID #%d", m_iResultID);
     for (int i = 0; i < m_apSteps.GetSize(); ++i) {
         const QMFResultStepInfo* p = m_apSteps[i];
         WriteAsciiStepHead(*p);
@@ -361,6 +387,7 @@ bool QMFResultStepBlock::WriteBinary(int iDataSize)
                    m_pParser->Write(m_iResultID);
     if (m_kind == DISPLACEMENT)
         bHeader = bHeader && m_pParser->Write(1) && m_pParser->Write(m_fScaleFactor) && m_pParser->Write(m_bRelative ? 1 : 0);
+    else if (m_kind == TRANSFORMATION) bHeader = bHeader && m_pParser->Write(1);
     else bHeader = bHeader && m_pParser->Write(m_iSectionID) && m_pParser->Write(1);
     if (!bHeader || !m_pParser->WriteDataBlock())
         return ReportError(QMString(L"Error writing data block to file"), QDL_CODE_LOCATION);

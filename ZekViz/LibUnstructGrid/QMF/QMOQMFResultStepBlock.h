@@ -1,13 +1,16 @@
 #pragma once
-// QMFResultStepBlock: what the scalar, vector and displacement step blocks
-// share ("*TARVINSCALAR", "*TARVINVECTOR", "*TARVINDISPLACEMENT"): a named
-// result quantity whose steps list the "*RESULTS" blocks holding its values.
-// The kind decides the extra keywords, header fields and texts.
+// QMFResultStepBlock: what the scalar, vector, displacement and
+// transformation step blocks share ("*TARVINSCALAR", "*TARVINVECTOR",
+// "*TARVINDISPLACEMENT", "*TARVINTRANSFORMATION"): a named result quantity
+// whose steps list the blocks holding its values ("*RESULTS", or
+// "*TRANSFORMATIONRESULT" for transformations). The kind decides the extra
+// keywords, header fields and texts.
 //
 // ASCII: "%NAME", "%DESCRIPTION", "%RESULT_ID #n", the kind's keywords, then
 // the steps ("%STEP", "%STEPNAME", "%STEPTIME", ID lines with ranges).
-// Binary: header {104 (displacement 108), data size, 80-byte name, steps,
-// result ID, section ID or the state-ID flag, ...}, then per step a 96-byte
+// Binary: header {104 (displacement 108, transformation 100), data size, 80-byte name, steps,
+// result ID, section ID or the state-ID flag, ...} (transformation: result
+// ID and the state-ID flag), then per step a 96-byte
 // subheader {number, name, time, ID count, state ID} (92 without the state
 // ID) and the IDs.
 
@@ -15,7 +18,7 @@
 
 class QMFResultStepBlock : public QMFStepBlockBase {
 public:
-    enum Kind { SCALAR, VECTOR, DISPLACEMENT };
+    enum Kind { SCALAR, VECTOR, DISPLACEMENT, TRANSFORMATION };
 
     QMFResultStepBlock(QMFParser* pParser, int iID, Kind kind);
     ~QMFResultStepBlock() override;
@@ -84,5 +87,7 @@ private:
     bool ReadAscii();
     bool ReadBinarySteps();
     bool WriteBinary(int iDataSize);
-    int GetHeaderSize() const { return m_kind == DISPLACEMENT ? 108 : 104; }
+    int GetHeaderSize() const { return m_kind == DISPLACEMENT ? 108 : m_kind == TRANSFORMATION ? 100 : 104; }
+    // The transformation kind's lines after the name.
+    QMString GetTransformationInfoString(QMString s) const;
 };

@@ -84,11 +84,15 @@ bool QMFStepBlockBase::ValidateStepCount(int iNumSteps, int iMinRecordBytes, std
     return true;
 }
 
+QMString QMFMissingStepBlockText(const wchar_t* pszWhat, int iID, int iStepNumber)
+{
+    return QMString(pszWhat) + QMString::Number(iID) + QMString(L" not found in file.") +
+           QMString(L" Referenced in step ") + QMString::Number(iStepNumber);
+}
+
 bool QMFStepBlockBase::ReportMissingBlock(const wchar_t* pszWhat, int iID, int iStepNumber)
 {
-    return ReportError(QMString(pszWhat) + QMString::Number(iID) + QMString(L" not found in file.") +
-                           QMString(L" Referenced in step ") + QMString::Number(iStepNumber),
-                       QDL_CODE_LOCATION);
+    return ReportError(QMFMissingStepBlockText(pszWhat, iID, iStepNumber), QDL_CODE_LOCATION);
 }
 
 bool QMFStepBlockBase::ReadStepHead(QMFStep* pStep)

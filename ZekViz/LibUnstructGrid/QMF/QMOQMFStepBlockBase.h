@@ -25,6 +25,8 @@ constexpr const wchar_t* QMF_MSG_STEP_MISMATCH = L"Step lines do not match the s
 // The ASCII steps a command or position result step block may have.
 constexpr int QMF_MAX_ASCII_STEPS = 10000;
 constexpr const wchar_t* QMF_MSG_TOO_MANY_STEPS = L"Too many steps in block (at most 10000).";
+// The transformation and viewpoint blocks count their steps by "%STEP" lines.
+constexpr const wchar_t* QMF_MSG_DATA_BEFORE_STEP = L"Data lines found before the first %STEP line.";
 
 // The fields every step record has.
 struct QMFStep {
@@ -56,6 +58,9 @@ struct QMFResultStepInfo : QMFStep {
 // number is at most it in an ascending list, the first equal one otherwise;
 // -1 when none.
 int QMFFindStepIndex(int iIndex, const int* piStepNumbers, int iNumSteps);
+
+// "<what><ID> not found in file. Referenced in step <n>".
+QMString QMFMissingStepBlockText(const wchar_t* pszWhat, int iID, int iStepNumber);
 
 class QMFStepBlockBase : public QMFBlock {
 public:
