@@ -217,6 +217,38 @@ bool QMDataFEMModel::CreateDisplacements(const QMResultID& vectorID, bool bKeepV
     return true;
 }
 
+namespace {
+
+// The displaced and undisplaced nodes of part i, both or neither.
+const QMNodes* FEMModelDisplacedPart(const QMDataDisplacements& displacements, const QMDataFEMGeometry& geometry, int i,
+                                     const QMNodes** ppDisplaced)
+{
+    const QMDataPartDisplacements* pPart = displacements.GetPart(i);
+    const QMDataFEMPart* pFEMPart = geometry.GetPart(i);
+    *ppDisplaced = pPart ? pPart->GetDisplacedNodes() : nullptr;
+    return (*ppDisplaced && pFEMPart) ? pFEMPart->GetNodes() : nullptr;
+}
+
+int FEMModelCommonParts(const QMDataDisplacements& displacements, const QMDataFEMGeometry& geometry)
+{
+    return geometry.GetNumParts() < displacements.GetNumParts() ? geometry.GetNumParts() : displacements.GetNumParts();
+}
+
+} // namespace
+
+bool QMDataFEMModel::CanCreateVectorResult(int iDisplacementID) const
+{
+    const QMDataDisplacements* pDisplacements = m_apDisplacements.GetByID(iDisplacementID);
+    if (!pDisplacements || !m_pGeometry) return false;
+    // The displaced nodes must cover every part node.
+    for (int i = 0; i < FEMModelCommonParts(*pDisplacements, *m_pGeometry); ++i) {
+        const QMNodes* pDisplaced = nullptr;
+        const QMNodes* pNodes = FEMModelDisplacedPart(*pDisplacements, *m_pGeometry, i, &pDisplaced);
+        if (pNodes && pDisplaced->GetNumNodes() < pNodes->GetNumNodes()) return false;
+    }
+    return true;
+}
+
 bool QMDataFEMModel::CreateVectorResult(int iDisplacementID, bool bKeepDisplacements, bool bReplace)
 {
     QMDataDisplacements* pDisplacements = m_apDisplacements.GetByID(iDisplacementID);
@@ -224,28 +256,14 @@ bool QMDataFEMModel::CreateVectorResult(int iDisplacementID, bool bKeepDisplacem
     const QMResultID vectorID(iDisplacementID, -1);
     QMDataVectorResult* pExisting = m_apVectorResults.GetByID(vectorID);
     if (pExisting && !bReplace) return true;
-
-    const int iNumParts = m_pGeometry->GetNumParts();
-    const int iNumSlots = iNumParts < pDisplacements->GetNumParts() ? iNumParts : pDisplacements->GetNumParts();
-    auto partNodes = [&](int i, const QMNodes** ppDisplaced) -> const QMNodes* {
-        const QMDataPartDisplacements* pPart = pDisplacements->GetPart(i);
-        const QMDataFEMPart* pFEMPart = m_pGeometry->GetPart(i);
-        *ppDisplaced = pPart ? pPart->GetDisplacedNodes() : nullptr;
-        return (*ppDisplaced && pFEMPart) ? pFEMPart->GetNodes() : nullptr;
-    };
-    // The displaced nodes must cover every part node.
-    for (int i = 0; i < iNumSlots; ++i) {
-        const QMNodes* pDisplaced = nullptr;
-        const QMNodes* pNodes = partNodes(i, &pDisplaced);
-        if (pNodes && pDisplaced->GetNumNodes() < pNodes->GetNumNodes()) return false;
-    }
+    if (!CanCreateVectorResult(iDisplacementID)) return false;
 
     qdl::ref<QMDataVectorResult> vectors(pExisting ? pExisting : new QMDataVectorResult);
     vectors->SetResultID(vectorID);
-    vectors->SetNumParts(iNumParts);
-    for (int i = 0; i < iNumSlots; ++i) {
+    vectors->SetNumParts(m_pGeometry->GetNumParts());
+    for (int i = 0; i < FEMModelCommonParts(*pDisplacements, *m_pGeometry); ++i) {
         const QMNodes* pDisplaced = nullptr;
-        const QMNodes* pNodes = partNodes(i, &pDisplaced);
+        const QMNodes* pNodes = FEMModelDisplacedPart(*pDisplacements, *m_pGeometry, i, &pDisplaced);
         if (!pNodes) continue;
         qdl::ref<QMDataPartVectorResult> part(new QMDataPartVectorResult);
         part->SetMapping(QMFEM_RESMAPPING_NODES);

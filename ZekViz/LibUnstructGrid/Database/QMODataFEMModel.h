@@ -89,6 +89,8 @@ public:
     // check every part first: false, nothing changed, when one does not fit.
     bool CreateDisplacements(const QMResultID& vectorID, bool bKeepVectorResult, bool bReplace);
     bool CreateVectorResult(int iDisplacementID, bool bKeepDisplacements, bool bReplace);
+    // Whether CreateVectorResult would succeed (or find nothing to do).
+    bool CanCreateVectorResult(int iDisplacementID) const;
 
     // Report "pBox"; the part box also
     // "(iPartIndex >= 0) && (iPartIndex < m_pGeometry->GetNumParts())".

@@ -3,6 +3,8 @@
 #include "QMOBoundingBox.h"
 #include "QMODataFEMGeometry.h"
 #include "QMODataFEMPart.h"
+#include "QMODatabase.h"
+#include "QMODatabaseMetaData.h"
 
 namespace {
 
@@ -32,6 +34,15 @@ void StateForModels(const QMDataState& state, const QMIntArray* paiModelIDs, OP 
 QMDataState::QMDataState() : m_iID(-1), m_pParent(nullptr) {}
 
 QMDataState::~QMDataState() { m_apFEMModels.RemoveAll(); }
+
+QMDataStateInfo* QMDataState::GetStateInfo()
+{
+    QDL_ASSERT(m_pParent);
+    if (!m_pParent || !m_pParent->GetMetaData()) return nullptr;
+    return m_pParent->GetMetaData()->GetStateInfos()->GetByID(m_iID);
+}
+
+const QMDataStateInfo* QMDataState::GetStateInfo() const { return const_cast<QMDataState*>(this)->GetStateInfo(); }
 
 bool QMDataState::SetNumFEMModels(int iNumModels)
 {
