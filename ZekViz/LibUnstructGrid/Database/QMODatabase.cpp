@@ -127,9 +127,10 @@ bool QMDatabase::Reload(QMProgress* pProgress, QMError* pError)
     const QMDataStateInfoINPArray* pInfos = m_pMetaData->GetStateInfos();
     for (int i = m_apStates.GetSize() - 1; i >= 0; --i) {
         QMDataState* pState = m_apStates.GetAt(i);
+        if (!pState) continue;  // an empty slot stays
         const QMString& sName = asStateNames[static_cast<size_t>(i)];
-        const int iInfo = (pState && !sName.IsEmpty()) ? pInfos->FindIndexByName(sName) : -1;
-        if (!pState || iInfo < 0 || bChanged) {
+        const int iInfo = pInfos->FindIndexByName(sName);
+        if (iInfo < 0 || bChanged) {
             RemoveState(i);
             continue;
         }
