@@ -137,12 +137,12 @@ bool FakeDataInterface::GetMetaData(QMDatabaseMetaData* pMetaData, QMProgress*, 
     return true;
 }
 
-bool FakeDataInterface::GetGeometry(const QMFEMGeometrySpec& spec, QMDataFEMGeometry* pGeometry, QMProgress*, QMError*)
+bool FakeDataInterface::GetGeometry(const QMFEMGeometrySpec& request, QMDataFEMGeometry* pGeometry, QMProgress*, QMError*)
 {
     if (!Count("GetGeometry")) return false;
     const FakeModelConfig& c = m_config;
     const int nxp = FakePartColumns(c);
-    pGeometry->SetID(spec.GetGeometryID());
+    pGeometry->SetID(request.GetGeometryID());
     for (int p = 0; p < c.iNumParts; ++p) {
         qdl::ref<QMNodes> nodes(new QMNodes(true, false));
         auto local = [&](int i, int j, int k) { return i + (nxp + 1) * (j + (c.ny + 1) * k); };
@@ -167,24 +167,24 @@ bool FakeDataInterface::GetGeometry(const QMFEMGeometrySpec& spec, QMDataFEMGeom
     return true;
 }
 
-bool FakeDataInterface::GetScalarResult(const QMFEMResultSpec& spec, QMDataScalarResult* pResult, QMProgress*, QMError*)
+bool FakeDataInterface::GetScalarResult(const QMFEMResultSpec& request, QMDataScalarResult* pResult, QMProgress*, QMError*)
 {
     if (!Count("GetScalarResult")) return false;
-    const QMDataFEMGeometry* pGeometry = spec.GetFEMGeometry();
+    const QMDataFEMGeometry* pGeometry = request.GetFEMGeometry();
     if (!pGeometry) return false;
     for (int p = 0; p < pGeometry->GetNumParts(); ++p) {
         const QMDataFEMPart* pPart = pGeometry->GetPart(p);
         QMRealArray afValues;
         QMFEMResultMappingType mapping = QMFEM_RESMAPPING_NODES;
-        if (spec.GetResultID() == kScalarElements) {
+        if (request.GetResultID() == kScalarElements) {
             mapping = QMFEM_RESMAPPING_ELEMENT;
-            for (int e = 0; e < pPart->GetNumElements(); ++e) afValues.Append(FakeDataInterface::Value(spec.GetStateID(), e));
-        } else if (spec.GetResultID() == kScalarElementNodes) {
+            for (int e = 0; e < pPart->GetNumElements(); ++e) afValues.Append(FakeDataInterface::Value(request.GetStateID(), e));
+        } else if (request.GetResultID() == kScalarElementNodes) {
             mapping = QMFEM_RESMAPPING_ELEMENT_NODES;
             const QMIntArray& aiConnects = pPart->GetElements()->GetConnects();
-            for (int i = 0; i < aiConnects.GetNumItems(); ++i) afValues.Append(FakeDataInterface::Value(spec.GetStateID(), aiConnects.Get(i)));
+            for (int i = 0; i < aiConnects.GetNumItems(); ++i) afValues.Append(FakeDataInterface::Value(request.GetStateID(), aiConnects.Get(i)));
         } else {
-            for (int n = 0; n < pPart->GetNumNodes(); ++n) afValues.Append(FakeDataInterface::Value(spec.GetStateID(), n));
+            for (int n = 0; n < pPart->GetNumNodes(); ++n) afValues.Append(FakeDataInterface::Value(request.GetStateID(), n));
         }
         if (m_config.bTooFewValues && afValues.GetNumItems() > 0) afValues.SetNumItems(afValues.GetNumItems() - 1);
         qdl::ref<QMDataPartScalarResult> part(new QMDataPartScalarResult);
@@ -195,15 +195,15 @@ bool FakeDataInterface::GetScalarResult(const QMFEMResultSpec& spec, QMDataScala
     return true;
 }
 
-bool FakeDataInterface::GetVectorResult(const QMFEMResultSpec& spec, QMDataVectorResult* pResult, QMProgress*, QMError*)
+bool FakeDataInterface::GetVectorResult(const QMFEMResultSpec& request, QMDataVectorResult* pResult, QMProgress*, QMError*)
 {
     if (!Count("GetVectorResult")) return false;
-    const QMDataFEMGeometry* pGeometry = spec.GetFEMGeometry();
+    const QMDataFEMGeometry* pGeometry = request.GetFEMGeometry();
     if (!pGeometry) return false;
     for (int p = 0; p < pGeometry->GetNumParts(); ++p) {
         QMVectorArray aVectors;
         int iNum = pGeometry->GetPart(p)->GetNumNodes() - (m_config.bTooFewValues ? 1 : 0);
-        for (int n = 0; n < iNum; ++n) aVectors.Append(QMVector(FakeDataInterface::Value(spec.GetStateID(), n), 0, 0));
+        for (int n = 0; n < iNum; ++n) aVectors.Append(QMVector(FakeDataInterface::Value(request.GetStateID(), n), 0, 0));
         qdl::ref<QMDataPartVectorResult> part(new QMDataPartVectorResult);
         part->SetMapping(QMFEM_RESMAPPING_NODES);
         part->CopyData(aVectors);
@@ -212,20 +212,20 @@ bool FakeDataInterface::GetVectorResult(const QMFEMResultSpec& spec, QMDataVecto
     return true;
 }
 
-bool FakeDataInterface::GetDisplacementResult(const QMFEMResultSpec& spec, QMDataDisplacements* pResult, QMProgress*,
+bool FakeDataInterface::GetDisplacementResult(const QMFEMResultSpec& request, QMDataDisplacements* pResult, QMProgress*,
                                               QMError*)
 {
     if (!Count("GetDisplacementResult")) return false;
-    const QMDataFEMGeometry* pGeometry = spec.GetFEMGeometry();
+    const QMDataFEMGeometry* pGeometry = request.GetFEMGeometry();
     if (!pGeometry) return false;
-    pResult->SetID(spec.GetResultID());
+    pResult->SetID(request.GetResultID());
     pResult->SetNumParts(pGeometry->GetNumParts());
     for (int p = 0; p < pGeometry->GetNumParts(); ++p) {
         const QMNodes* pNodes = pGeometry->GetPart(p)->GetNodes();
         qdl::ref<QMNodes> displaced(new QMNodes);
         const int iNum = pNodes->GetNumNodes() - (m_config.bTooFewValues ? 1 : 0);
         for (int n = 0; n < iNum; ++n) {
-            QMVector v = pNodes->Get(n) + QMVector(0, 0, 0.001 * FakeDataInterface::Value(spec.GetStateID(), n));
+            QMVector v = pNodes->Get(n) + QMVector(0, 0, 0.001 * FakeDataInterface::Value(request.GetStateID(), n));
             if (n == 0 && m_config.bUndefinedDisplacement) v = QMVector(DBL_MAX, 0, 0);
             displaced->AddNode(v);
         }
@@ -236,26 +236,26 @@ bool FakeDataInterface::GetDisplacementResult(const QMFEMResultSpec& spec, QMDat
     return true;
 }
 
-bool FakeDataInterface::GetTransformationResult(const QMFEMResultSpec& spec, QMDataTransformations* pResult,
+bool FakeDataInterface::GetTransformationResult(const QMFEMResultSpec& request, QMDataTransformations* pResult,
                                                 QMProgress*, QMError*)
 {
     if (!Count("GetTransformationResult")) return false;
-    const QMDataFEMGeometry* pGeometry = spec.GetFEMGeometry();
+    const QMDataFEMGeometry* pGeometry = request.GetFEMGeometry();
     if (!pGeometry) return false;
-    pResult->SetID(spec.GetResultID());
+    pResult->SetID(request.GetResultID());
     for (int p = 0; p < pGeometry->GetNumParts(); ++p) {
         QMMatrix4 m;
         m.SetIdentity();
-        m.Translate(QMVector(spec.GetStateID(), 0, 0));
+        m.Translate(QMVector(request.GetStateID(), 0, 0));
         pResult->AddTransformation(m);
     }
     return true;
 }
 
-bool FakeDataInterface::GetSet(const QMFEMSetSpec& spec, QMDataSet* pSet, QMProgress*, QMError*)
+bool FakeDataInterface::GetSet(const QMFEMSetSpec& request, QMDataSet* pSet, QMProgress*, QMError*)
 {
     if (!Count("GetSet")) return false;
-    pSet->SetID(spec.GetSetID());
+    pSet->SetID(request.GetSetID());
     pSet->SetType(QM_ITEM_ELEMENT);
     for (int p = 0; p < m_config.iNumParts; ++p) pSet->AddItem(QMDataSetItem(0, p + 1, 0));
     return true;

@@ -51,17 +51,17 @@ public:
     bool Open(const QMStringArray& asFileNames, QMProgress* pProgress, QMError* pError) override;
     bool Close() override;
     bool GetMetaData(QMDatabaseMetaData* pMetaData, QMProgress* pProgress, QMError* pError) override;
-    bool GetGeometry(const QMFEMGeometrySpec& spec, QMDataFEMGeometry* pGeometry, QMProgress* pProgress,
+    bool GetGeometry(const QMFEMGeometrySpec& request, QMDataFEMGeometry* pGeometry, QMProgress* pProgress,
                      QMError* pError) override;
-    bool GetScalarResult(const QMFEMResultSpec& spec, QMDataScalarResult* pResult, QMProgress* pProgress,
+    bool GetScalarResult(const QMFEMResultSpec& request, QMDataScalarResult* pResult, QMProgress* pProgress,
                          QMError* pError) override;
-    bool GetVectorResult(const QMFEMResultSpec& spec, QMDataVectorResult* pResult, QMProgress* pProgress,
+    bool GetVectorResult(const QMFEMResultSpec& request, QMDataVectorResult* pResult, QMProgress* pProgress,
                          QMError* pError) override;
-    bool GetDisplacementResult(const QMFEMResultSpec& spec, QMDataDisplacements* pResult, QMProgress* pProgress,
+    bool GetDisplacementResult(const QMFEMResultSpec& request, QMDataDisplacements* pResult, QMProgress* pProgress,
                                QMError* pError) override;
-    bool GetTransformationResult(const QMFEMResultSpec& spec, QMDataTransformations* pResult, QMProgress* pProgress,
+    bool GetTransformationResult(const QMFEMResultSpec& request, QMDataTransformations* pResult, QMProgress* pProgress,
                                  QMError* pError) override;
-    bool GetSet(const QMFEMSetSpec& spec, QMDataSet* pSet, QMProgress* pProgress, QMError* pError) override;
+    bool GetSet(const QMFEMSetSpec& request, QMDataSet* pSet, QMProgress* pProgress, QMError* pError) override;
 
     // Changes take effect at the next GetMetaData (for Reload tests).
     FakeModelConfig& Config() { return m_config; }

@@ -51,9 +51,9 @@ struct DatabaseFixture : ::testing::Test {
             QMDataFEMGeometry* pGeometry = db->GetFEMGeometry(m.second);
             qdl::ref<QMDataFEMGeometry> geometry(pGeometry ? pGeometry : new QMDataFEMGeometry);
             if (!pGeometry) {
-                QMFEMGeometrySpec spec;
-                spec.SetGeometryID(m.second);
-                EXPECT_TRUE(pFake->GetGeometry(spec, geometry.p(), nullptr, nullptr));
+                QMFEMGeometrySpec request;
+                request.SetGeometryID(m.second);
+                EXPECT_TRUE(pFake->GetGeometry(request, geometry.p(), nullptr, nullptr));
             }
             model->SetGeometry(geometry.p());
             state->AddFEMModel(model.p());
@@ -302,10 +302,10 @@ TEST_F(DatabaseFixture, CreateVectorResultChecksEveryModelFirst)
     QMDataState* pState = AddState(1, {{1, 0}, {2, 0}});
     QMDataFEMModel* pFirst = pState->GetFEMModel(0);
     qdl::ref<QMDataDisplacements> displacements(new QMDataDisplacements);
-    QMFEMResultSpec spec;
-    spec.SetFEMGeometry(pFirst->GetGeometry());
-    spec.SetResultID(qmdbtest::kDisplacement);
-    ASSERT_TRUE(pFake->GetDisplacementResult(spec, displacements.p(), nullptr, nullptr));
+    QMFEMResultSpec request;
+    request.SetFEMGeometry(pFirst->GetGeometry());
+    request.SetResultID(qmdbtest::kDisplacement);
+    ASSERT_TRUE(pFake->GetDisplacementResult(request, displacements.p(), nullptr, nullptr));
     pFirst->AddDisplacements(displacements.p());
 
     qdltest::CaptureLogger log("zek.qdl.unstruct");
