@@ -1,6 +1,7 @@
 // The set manager: counted slots, unique set IDs, removal, element marking
 // and item search.
 #include "QMODataSetManager.h"
+#include "QMODatabase.h"
 #include "qdlObject.h"
 #include "qdlTestSupport.h"
 
@@ -10,11 +11,10 @@
 
 namespace test_QMODataSetManager {
 
-// The manager only keeps its database's address; these tests have no
-// database, so they hand it the address of a stand-in object.
+// The set manager of a database without interface.
 struct ManagerFixture : ::testing::Test {
-    int iDatabaseStandIn = 0;
-    QMDataSetManager manager{reinterpret_cast<QMDatabase*>(&iDatabaseStandIn)};
+    qdl::ref<QMDatabase> database{new QMDatabase(nullptr)};
+    QMDataSetManager& manager = *database->GetSetManager();
 
     // A new set with the ID (-1: none), the type and the items, added.
     QMDataSet* Add(int iID, QMItemType type = QM_ITEM_ELEMENT, const std::vector<QMDataSetItem>& items = {})

@@ -1,0 +1,128 @@
+#pragma once
+// QMDatabase: the in-memory database of one data source. It owns its data
+// interface, holds one counted reference on its meta data and owns its set
+// manager; its states are counted in the state array, which makes the
+// database their parent. Messages go to the logger "zek.qdl.unstruct".
+//
+// Reading states and sets, the deletion of stale objects and the result
+// calculators are not part of this class yet; their virtual operations will
+// take the slots between Reload/UpdateMetaData and Clear.
+
+#include "QMODataSetManager.h"
+#include "QMODataState.h"
+#include "QMOArray.h"
+#include "QMOString.h"
+#include "QMOTemplateIDArray.h"
+#include "qdlLog.h"
+#include "qdlObject.h"
+
+#include <map>
+
+class QMDataInterface;
+class QMDatabaseMetaData;
+class QMError;
+class QMProgress;
+
+class QMDataStateIPArray
+    : public QMAIP<QMDataState*, QMARC<QMDataState*>, QMDatabase*, QMAP<QMDataState*, QMDatabase*> > {
+public:
+    QMDataStateIPArray() {}
+    ~QMDataStateIPArray() override;
+};
+
+typedef QMOArray<QMDataFEMGeometry*, QMDataFEMGeometry*> QMDataFEMGeometryArray;
+typedef QMOArray<QMDataFEMModel*, QMDataFEMModel*> QMDataFEMModelPtrArray;
+
+class QMDatabase : public QMRefCountClass {
+public:
+    // Takes ownership of the interface (null allowed).
+    explicit QMDatabase(QMDataInterface* pInterface);
+    ~QMDatabase() override;
+
+    QMDatabase(const QMDatabase&) = delete;
+    QMDatabase& operator=(const QMDatabase&) = delete;
+
+    int GetID() const { return m_iID; }
+    void SetID(int iID) { m_iID = iID; }
+
+    virtual bool IsOpen() const;
+    // Opens the interface on the file names and reads the meta data. False
+    // after its assertion without an interface or on an open one; a failed
+    // meta-data read closes the interface again.
+    virtual bool Open(QMProgress* pProgress, QMError* pError);
+    virtual void Close();
+    // Close and Open, keeping the states whose names still exist when the
+    // model, part, element-result, set, scalar, vector, displacement and
+    // transformation lists are unchanged.
+    virtual bool Reload(QMProgress* pProgress, QMError* pError);
+    virtual bool UpdateMetaData(QMProgress* pProgress, QMError* pError);
+    // Removes every state, the meta data and every set.
+    virtual bool Clear();
+
+    QMDataInterface* GetInterface() { return m_pInterface; }
+    QMDatabaseMetaData* GetMetaData() { return m_pMetaData; }
+    const QMDatabaseMetaData* GetMetaData() const { return m_pMetaData; }
+    QMDataSetManager* GetSetManager() { return m_pSetManager; }
+    const QMDataSetManager* GetSetManager() const { return m_pSetManager; }
+    const QMStringArray& GetFileNames() const { return m_asFileNames; }
+    void SetFileNames(const QMStringArray& asFileNames) { m_asFileNames = asFileNames; }
+    void SetFileName(const QMString& sFileName);
+    bool GetDeleteAllUnreferenced() const { return m_bDeleteAllUnreferenced; }
+    void SetDeleteAllUnreferenced(bool bDeleteAll) { m_bDeleteAllUnreferenced = bDeleteAll; }
+
+    int GetNumStates() const { return m_apStates.GetSize(); }
+    QMDataState* GetState(int iIndex) { return m_apStates.GetAt(iIndex); }
+    const QMDataState* GetState(int iIndex) const { return m_apStates.GetAt(iIndex); }
+    QMDataState* GetStateByID(int iStateID) { return m_apStates.GetByID(iStateID); }
+    const QMDataState* GetStateByID(int iStateID) const { return m_apStates.GetByID(iStateID); }
+    // The state's ID must not be -1 (reported by the array).
+    void AppendState(QMDataState* pState) { m_apStates.Add(pState); }
+    void RemoveState(int iIndex) { m_apStates.RemoveAt(iIndex, 1, true); }
+    QMDataFEMModel* GetFEMModel(int iStateID, int iModelID);
+    const QMDataFEMModel* GetFEMModel(int iStateID, int iModelID) const;
+
+    // Queries over the loaded states; a null or empty ID list selects all.
+    // Report the null output ("papFEMGeometries", "papFEMModels").
+    void GetFEMGeometries(QMDataFEMGeometryArray* papFEMGeometries, const QMIntArray* paiStateIDs = nullptr,
+                          const QMIntArray* paiModelIDs = nullptr) const;
+    QMDataFEMGeometry* GetFEMGeometry(int iGeometryID) const;
+    int GetFreeGeometryID() const;
+    bool HasUniqueGeometryIDs() const;
+    void GetFEMModels(int iGeometryID, QMDataFEMModelPtrArray* papFEMModels, const QMIntArray* paiStateIDs = nullptr,
+                      const QMIntArray* paiModelIDs = nullptr) const;
+    int GetMaxNumParts(const QMIntArray* paiStateIDs, const QMIntArray* paiModelIDs,
+                       const QMDataState** ppMaxState = nullptr) const;
+    QMStatePartID GetStatePartID(int iIndex, const QMIntArray* paiStateIDs, const QMIntArray* paiModelIDs) const;
+    // The user ID of a node (type 1) or element (types 4 to 7); -1 otherwise,
+    // for missing objects and for an index outside the part.
+    int GetItemID(QMItemType type, const QMPartItem& item) const;
+    bool GetBoundingBox(QMBoundingBox* pBox, int iDisplacementID, int iTransformationID) const;
+
+    // Displacement scale factors, one per displacement result ID.
+    void SetDisplacementScaleFactor(double dScaleFactor, int iDisplacementID, const QMResultID& vectorID);
+    // The recorded factor, or the undefined double.
+    double GetDisplacementScaleFactor(int iDisplacementID) const;
+    void ClearDisplacementScaleFactors();
+    void ApplyDefaultDisplacementScaleFactors();
+    // A vector result (ID, -1) from the displacements in every model; every
+    // model is checked first, so a failure changes no model and no meta data.
+    bool CreateVectorResult(int iDisplacementID, bool bKeepDisplacement, bool bOverwrite);
+
+private:
+    int m_iID;
+    QMString m_sText1;
+    QMStringArray m_asFileNames;
+    QMString m_sText2;
+    QMDataInterface* m_pInterface;
+    QMDatabaseMetaData* m_pMetaData;
+    QMDataSetManager* m_pSetManager;
+    QMDataStateIPArray m_apStates;
+    QMIntArray m_aiDisplacementIDs;
+    QMRealArray m_afDisplacementScaleFactors;
+    int m_iLastStateInfoIndex;
+    std::map<const void*, QMResultIDArray> m_scalarsInUse;
+    std::map<const void*, QMResultIDArray> m_vectorsInUse;
+    qdl::ref<qdl::Logger> m_logger;
+    QMStaleObjectSet m_staleObjectSet;
+    bool m_bDeleteAllUnreferenced;
+};
