@@ -26,6 +26,11 @@
 
 class QMDataPartScalarResult;
 class QMDataPartVectorResult;
+class QMScalarMapper;
+
+namespace qdl {
+class DrawableGeo;
+}
 
 class QMFeatureExtractionResult {
 public:
@@ -125,7 +130,34 @@ public:
     // reported and gives the origin.
     static qdl::ref<qdl::Vec3fArray> GatherVertices(const qdl::Vec3fArray& vertices, const qdl::UIntArray& indices);
 
+    // ---- drawables ------------------------------------------------------------
+    //
+    // The mapper is optional; bBufferObjects chooses buffer objects over
+    // vertex arrays. Texture coordinates come from the map scalar.
+
+    // The triangles on split vertices, with normals; null without triangles.
+    // Clears crinkleTrianglesSourceElementIndices.
+    qdl::ref<qdl::DrawableGeo> CreateSurfaceDrawable(const QMScalarMapper* pScalarMapper, bool bBufferObjects);
+    // The segments; null without segments.
+    qdl::ref<qdl::DrawableGeo> CreateLinesDrawable(const QMScalarMapper* pScalarMapper, bool bBufferObjects);
+    // The edges between elements and at the border of the unsplit triangles
+    // (all distinct edges without source elements), else the segments.
+    qdl::ref<qdl::DrawableGeo> CreateMeshLinesDrawable(const QMScalarMapper* pScalarMapper);
+    // The border edges and the creases above 60 degrees, else the segments.
+    qdl::ref<qdl::DrawableGeo> CreateOutlineDrawable(const QMScalarMapper* pScalarMapper);
+
+    qdl::ref<qdl::DrawableGeo> BuildMeshLines();
+    qdl::ref<qdl::DrawableGeo> BuildOutline();
+    // One coordinate per vertex of a surface or lines drawable of this result.
+    qdl::ref<qdl::Vec2fArray> ComputeTextureCoordinates(const QMScalarMapper* pScalarMapper,
+                                                        const qdl::DrawableGeo& drawableGeo);
+    // One coordinate per vertex of a mesh-line or outline drawable.
+    qdl::ref<qdl::Vec2fArray> ComputeLineTextureCoordinates(const QMScalarMapper* pScalarMapper,
+                                                            const qdl::DrawableGeo& drawableGeo);
+
 private:
+    qdl::ref<qdl::DrawableGeo> BuildEdgeLines(bool bOutline);
+    double MapScalarValue(int iIndex) const;
     bool GetUnsplitTriangle(int iTriangle, unsigned int* piVertices) const;
     // Checks that split triangle iTriangle holds the corners 3t, 3t+1, 3t+2.
     bool HasCornerTriangle(int iTriangle) const;
