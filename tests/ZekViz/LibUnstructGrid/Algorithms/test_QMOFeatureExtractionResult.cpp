@@ -1,6 +1,7 @@
 #include "QMODataPartScalarResult.h"
 #include "QMODataPartVectorResult.h"
 #include "QMOFeatureExtractionResult.h"
+#include "featureExtractionTestData.h"
 #include "qdlTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -15,14 +16,9 @@ namespace test_QMOFeatureExtractionResult {
 namespace {
 
 typedef qdl::Vector3<float> V3;
-
-qdl::ref<qdl::UIntArray> UInts(const std::vector<unsigned int>& values)
-{
-    qdl::ref<qdl::UIntArray> a = new qdl::UIntArray;
-    a->resize(values.size());
-    for (size_t i = 0; i < values.size(); ++i) a->set(i, values[i]);
-    return a;
-}
+using fetest::Points;
+using fetest::Scalar;
+using fetest::UInts;
 
 std::vector<unsigned int> Items(const qdl::UIntArray* a)
 {
@@ -30,25 +26,6 @@ std::vector<unsigned int> Items(const qdl::UIntArray* a)
     if (a)
         for (size_t i = 0; i < a->size(); ++i) v.push_back(a->get(i));
     return v;
-}
-
-qdl::ref<qdl::Vec3fArray> Points(const std::vector<V3>& points)
-{
-    qdl::ref<qdl::Vec3fArray> a = new qdl::Vec3fArray;
-    a->resize(points.size());
-    for (size_t i = 0; i < points.size(); ++i) a->set(i, points[i]);
-    return a;
-}
-
-QMDataPartScalarResult* Scalar(QMFEMResultMappingType mapping, const std::vector<double>& values)
-{
-    QMDataPartScalarResult* r = new QMDataPartScalarResult;
-    r->SetMapping(mapping);
-    QMRealArray* a = new QMRealArray;
-    a->Alloc(static_cast<int>(values.size()), -1, true);
-    for (size_t i = 0; i < values.size(); ++i) a->Set(static_cast<int>(i), values[i]);
-    r->SetData(a);
-    return r;
 }
 
 std::vector<double> NodeAverages(const QMDataPartScalarResult* r)

@@ -1,5 +1,6 @@
 #include "QMODataPartScalarResult.h"
 #include "QMOFeatureExtractionResult.h"
+#include "featureExtractionTestData.h"
 #include "QMOScalarMapper.h"
 #include "qdlDrawableGeo.h"
 #include "qdlPrimitiveSet.h"
@@ -17,6 +18,9 @@ namespace test_QMOFeatureExtractionResultDrawables {
 namespace {
 
 typedef qdl::Vector3<float> V3;
+using fetest::Points;
+using fetest::Scalar;
+using fetest::UInts;
 
 // Maps a value v to the coordinate (v, 0); the undefined value to (-1, 0).
 class FakeMapper : public QMScalarMapper {
@@ -27,33 +31,6 @@ public:
     }
     qdl::Color3ub GetColor(double) const override { return qdl::Color3ub(1, 2, 3); }
 };
-
-qdl::ref<qdl::UIntArray> UInts(const std::vector<unsigned int>& values)
-{
-    qdl::ref<qdl::UIntArray> a = new qdl::UIntArray;
-    a->resize(values.size());
-    for (size_t i = 0; i < values.size(); ++i) a->set(i, values[i]);
-    return a;
-}
-
-qdl::ref<qdl::Vec3fArray> Points(const std::vector<V3>& points)
-{
-    qdl::ref<qdl::Vec3fArray> a = new qdl::Vec3fArray;
-    a->resize(points.size());
-    for (size_t i = 0; i < points.size(); ++i) a->set(i, points[i]);
-    return a;
-}
-
-QMDataPartScalarResult* Scalar(QMFEMResultMappingType mapping, const std::vector<double>& values)
-{
-    QMDataPartScalarResult* r = new QMDataPartScalarResult;
-    r->SetMapping(mapping);
-    QMRealArray* a = new QMRealArray;
-    a->Alloc(static_cast<int>(values.size()), -1, true);
-    for (size_t i = 0; i < values.size(); ++i) a->Set(static_cast<int>(i), values[i]);
-    r->SetData(a);
-    return r;
-}
 
 // The u coordinate of every vertex of the drawable.
 std::vector<float> Us(const qdl::DrawableGeo& geo)

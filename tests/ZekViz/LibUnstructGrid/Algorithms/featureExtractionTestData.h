@@ -1,0 +1,38 @@
+#pragma once
+// Builders of the arrays and results that the feature extraction result tests fill in.
+
+#include "QMODataPartScalarResult.h"
+#include "qdlArrayTypes.h"
+
+#include <vector>
+
+namespace fetest {
+
+inline qdl::ref<qdl::UIntArray> UInts(const std::vector<unsigned int>& values)
+{
+    qdl::ref<qdl::UIntArray> a = new qdl::UIntArray;
+    a->resize(values.size());
+    for (size_t i = 0; i < values.size(); ++i) a->set(i, values[i]);
+    return a;
+}
+
+inline qdl::ref<qdl::Vec3fArray> Points(const std::vector<qdl::Vector3<float> >& points)
+{
+    qdl::ref<qdl::Vec3fArray> a = new qdl::Vec3fArray;
+    a->resize(points.size());
+    for (size_t i = 0; i < points.size(); ++i) a->set(i, points[i]);
+    return a;
+}
+
+inline QMDataPartScalarResult* Scalar(QMFEMResultMappingType mapping, const std::vector<double>& values)
+{
+    QMDataPartScalarResult* r = new QMDataPartScalarResult;
+    r->SetMapping(mapping);
+    QMRealArray* a = new QMRealArray;
+    a->Alloc(static_cast<int>(values.size()), -1, true);
+    for (size_t i = 0; i < values.size(); ++i) a->Set(static_cast<int>(i), values[i]);
+    r->SetData(a);
+    return r;
+}
+
+} // namespace fetest
