@@ -29,6 +29,7 @@ class QMDataPartVectorResult;
 class QMScalarMapper;
 
 namespace qdl {
+class Drawable;
 class DrawableGeo;
 }
 
@@ -145,6 +146,21 @@ public:
     qdl::ref<qdl::DrawableGeo> CreateMeshLinesDrawable(const QMScalarMapper* pScalarMapper);
     // The border edges and the creases above 60 degrees, else the segments.
     qdl::ref<qdl::DrawableGeo> CreateOutlineDrawable(const QMScalarMapper* pScalarMapper);
+
+    // Glyphs of the vector result, at the vertices (node mapping), the
+    // triangle centroids and segment midpoints (element mapping) or the
+    // triangle corners and segment ends (element-node mapping). Lengths are
+    // clamped to [dMinLength, dMaxLength] when that range is not reversed;
+    // vectors outside [dMinShown, dMaxShown] (when not reversed) become zero.
+    // Null without vectors or vertices, for another mapping ("Unsupported
+    // result mapping") and when the vector count does not fit the mesh.
+    qdl::ref<qdl::Drawable> CreateVectorsDrawable(const QMScalarMapper* pScalarMapper, double dScale,
+                                                  double dMinLength, double dMaxLength, double dMinShown,
+                                                  double dMaxShown, bool bSimple, int iArrowType,
+                                                  const QMByteColor& color, double dShaftRadius,
+                                                  double dHeadRadius, double dHeadLength);
+    // The glyph style of an arrow type: 101 gives 1, 102 gives 2, any other 0.
+    static int GlyphStyleOfArrowType(int iArrowType);
 
     qdl::ref<qdl::DrawableGeo> BuildMeshLines();
     qdl::ref<qdl::DrawableGeo> BuildOutline();
