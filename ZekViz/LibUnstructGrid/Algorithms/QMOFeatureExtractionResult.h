@@ -24,9 +24,13 @@
 #include "qdlArrayTypes.h"
 #include "qdlMatrix4.h"
 
+#include <vector>
+
 class QMDataPartScalarResult;
 class QMDataPartVectorResult;
 class QMScalarMapper;
+class QMDataFEMElements;
+class QMNodes;
 
 namespace qdl {
 class Drawable;
@@ -147,6 +151,18 @@ public:
     // The border edges and the creases above 60 degrees, else the segments.
     qdl::ref<qdl::DrawableGeo> CreateOutlineDrawable(const QMScalarMapper* pScalarMapper);
 
+    // The faces of every element the surface passes through, each triangle
+    // with its own vertices, coloured from the part's whole scalar result
+    // pPartResult (in the map scalar's mapping); sets
+    // crinkleTrianglesSourceElementIndices. Null without triangles. A surface
+    // whose triangulation does not fit 255 indices is reported and skipped.
+    qdl::ref<qdl::DrawableGeo> CreateCrinkleDrawable(const QMDataFEMElements& elements, const QMNodes& nodes,
+                                                     const QMDataPartScalarResult* pPartResult,
+                                                     const QMScalarMapper* pScalarMapper, bool bBufferObjects);
+    // The full node loops of those faces as segments, each with its own two
+    // vertices. Null without triangles or their source elements.
+    qdl::ref<qdl::DrawableGeo> CreateCrinkleOutlineDrawable(const QMDataFEMElements& elements, const QMNodes& nodes);
+
     // Glyphs of the vector result, at the vertices (node mapping), the
     // triangle centroids and segment midpoints (element mapping) or the
     // triangle corners and segment ends (element-node mapping). Lengths are
@@ -174,6 +190,9 @@ public:
 private:
     qdl::ref<qdl::DrawableGeo> BuildEdgeLines(bool bOutline);
     double MapScalarValue(int iIndex) const;
+    void CollectCrinkleTriangles(const QMDataFEMElements& elements, const QMNodes& nodes,
+                                 const QMDataPartScalarResult* pPartResult, std::vector<qdl::Vector3<float> >* pVertices,
+                                 std::vector<unsigned int>* pElements, std::vector<double>* pValues) const;
     bool GetUnsplitTriangle(int iTriangle, unsigned int* piVertices) const;
     // Checks that split triangle iTriangle holds the corners 3t, 3t+1, 3t+2.
     bool HasCornerTriangle(int iTriangle) const;

@@ -16,6 +16,14 @@ inline qdl::ref<qdl::UIntArray> UInts(const std::vector<unsigned int>& values)
     return a;
 }
 
+inline std::vector<unsigned int> Items(const qdl::UIntArray* a)
+{
+    std::vector<unsigned int> v;
+    if (a)
+        for (size_t i = 0; i < a->size(); ++i) v.push_back(a->get(i));
+    return v;
+}
+
 inline qdl::ref<qdl::Vec3fArray> Points(const std::vector<qdl::Vector3<float> >& points)
 {
     qdl::ref<qdl::Vec3fArray> a = new qdl::Vec3fArray;

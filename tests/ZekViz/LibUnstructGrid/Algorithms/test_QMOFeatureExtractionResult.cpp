@@ -16,17 +16,10 @@ namespace test_QMOFeatureExtractionResult {
 namespace {
 
 typedef qdl::Vector3<float> V3;
+using fetest::Items;
 using fetest::Points;
 using fetest::Scalar;
 using fetest::UInts;
-
-std::vector<unsigned int> Items(const qdl::UIntArray* a)
-{
-    std::vector<unsigned int> v;
-    if (a)
-        for (size_t i = 0; i < a->size(); ++i) v.push_back(a->get(i));
-    return v;
-}
 
 std::vector<double> NodeAverages(const QMDataPartScalarResult* r)
 {
