@@ -28,6 +28,19 @@ std::vector<unsigned int> fercDistinctElements(const qdl::UIntArray* sources)
     return elements;
 }
 
+// Calls visit(element, surface) for every surface of every distinct source
+// element inside the collection.
+template <class VISIT>
+void fercForEachSurface(const QMDataFEMElements& elements, const qdl::UIntArray* sources, VISIT visit)
+{
+    for (unsigned int e : fercDistinctElements(sources)) {
+        const int iElement = static_cast<int>(e);
+        if (iElement < 0 || iElement >= elements.GetNumElements()) continue;
+        const int numSurfaces = elements.GetNumElementSurfaces(iElement, elements.GetElementType(iElement));
+        for (int s = 0; s < numSurfaces; ++s) visit(iElement, static_cast<unsigned char>(s));
+    }
+}
+
 qdl::Vector3<float> fercPosition(const QMNodes& nodes, int iNode)
 {
     if (!nodes.IsValidNodeIndex(iNode)) return qdl::Vector3<float>(0, 0, 0);
@@ -68,33 +81,27 @@ void QMFeatureExtractionResult::CollectCrinkleTriangles(const QMDataFEMElements&
     };
 
     int buffer[FERC_SURFACE_BUFFER_SIZE];
-    for (unsigned int e : fercDistinctElements(trianglesSourceElementIndices.p())) {
-        const int iElement = static_cast<int>(e);
-        if (iElement < 0 || iElement >= elements.GetNumElements()) continue;
-        const int numSurfaces = elements.GetNumElementSurfaces(iElement, elements.GetElementType(iElement));
-        for (int s = 0; s < numSurfaces; ++s) {
-            int numIndices = 0;
-            if (!elements.GetElementSurfaceTriangles(iElement, static_cast<unsigned char>(s), buffer,
-                                                     FERC_SURFACE_BUFFER_SIZE, &numIndices))
-                continue;  // reported by the collection; nothing of the surface is kept
-            numIndices = std::min(std::max(numIndices, 0), FERC_SURFACE_BUFFER_SIZE) / 3 * 3;
-            for (int i = 0; i < numIndices; ++i) {
-                const int iNode = buffer[i];
-                pVertices->push_back(fercPosition(nodes, iNode));
-                if (!withValues) continue;
-                double dValue = hasValues ? MapScalarValue(0) : DBL_MAX;
-                if (hasValues && !m_mapScalarIsConstant) {
-                    if (mapping == QMFEM_RESMAPPING_ELEMENT) dValue = partValue(iElement);
-                    else if (mapping == QMFEM_RESMAPPING_NODES) dValue = partValue(iNode);
-                    else if (mapping == QMFEM_RESMAPPING_ELEMENT_NODES)
-                        dValue = partValue(elements.GetElementNodeIndex(iElement, iNode));
-                    else QDL_FAIL_MSG("Cut/iso: Unsupported result mapping");
-                }
-                pValues->push_back(dValue);
+    fercForEachSurface(elements, trianglesSourceElementIndices.p(), [&](int iElement, unsigned char s) {
+        int numIndices = 0;
+        if (!elements.GetElementSurfaceTriangles(iElement, s, buffer, FERC_SURFACE_BUFFER_SIZE, &numIndices))
+            return;  // reported by the collection; nothing of the surface is kept
+        numIndices = std::min(std::max(numIndices, 0), FERC_SURFACE_BUFFER_SIZE) / 3 * 3;
+        for (int i = 0; i < numIndices; ++i) {
+            const int iNode = buffer[i];
+            pVertices->push_back(fercPosition(nodes, iNode));
+            if (!withValues) continue;
+            double dValue = hasValues ? MapScalarValue(0) : DBL_MAX;
+            if (hasValues && !m_mapScalarIsConstant) {
+                if (mapping == QMFEM_RESMAPPING_ELEMENT) dValue = partValue(iElement);
+                else if (mapping == QMFEM_RESMAPPING_NODES) dValue = partValue(iNode);
+                else if (mapping == QMFEM_RESMAPPING_ELEMENT_NODES)
+                    dValue = partValue(elements.GetElementNodeIndex(iElement, iNode));
+                else QDL_FAIL_MSG("Cut/iso: Unsupported result mapping");
             }
-            for (int t = 0; t < numIndices / 3; ++t) pElements->push_back(e);
+            pValues->push_back(dValue);
         }
-    }
+        for (int t = 0; t < numIndices / 3; ++t) pElements->push_back(static_cast<unsigned int>(iElement));
+    });
 }
 
 qdl::ref<qdl::DrawableGeo> QMFeatureExtractionResult::CreateCrinkleDrawable(const QMDataFEMElements& elements,
@@ -135,21 +142,15 @@ qdl::ref<qdl::DrawableGeo> QMFeatureExtractionResult::CreateCrinkleOutlineDrawab
         return nullptr;
     std::vector<qdl::Vector3<float> > vertices;
     int buffer[FERC_SURFACE_BUFFER_SIZE];
-    for (unsigned int e : fercDistinctElements(trianglesSourceElementIndices.p())) {
-        const int iElement = static_cast<int>(e);
-        if (iElement < 0 || iElement >= elements.GetNumElements()) continue;
-        const int numSurfaces = elements.GetNumElementSurfaces(iElement, elements.GetElementType(iElement));
-        for (int s = 0; s < numSurfaces; ++s) {
-            int n = 0;
-            if (!elements.GetElementSurfaceConnects(iElement, static_cast<unsigned char>(s), buffer,
-                                                    FERC_SURFACE_BUFFER_SIZE, &n, false))
-                continue;
-            n = std::min(std::max(n, 0), FERC_SURFACE_BUFFER_SIZE);
-            for (int k = 0; k < n && n > 1; ++k) {
-                vertices.push_back(fercPosition(nodes, buffer[k]));
-                vertices.push_back(fercPosition(nodes, buffer[(k + 1) % n]));
-            }
+    fercForEachSurface(elements, trianglesSourceElementIndices.p(), [&](int iElement, unsigned char s) {
+        int n = 0;
+        if (!elements.GetElementSurfaceConnects(iElement, s, buffer, FERC_SURFACE_BUFFER_SIZE, &n, false))
+            return;
+        n = std::min(std::max(n, 0), FERC_SURFACE_BUFFER_SIZE);
+        for (int k = 0; k < n && n > 1; ++k) {
+            vertices.push_back(fercPosition(nodes, buffer[k]));
+            vertices.push_back(fercPosition(nodes, buffer[(k + 1) % n]));
         }
-    }
+    });
     return fercDrawable(qdl::LINES, vertices);
 }

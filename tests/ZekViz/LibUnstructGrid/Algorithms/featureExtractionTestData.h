@@ -2,11 +2,22 @@
 // Builders of the arrays and results that the feature extraction result tests fill in.
 
 #include "QMODataPartScalarResult.h"
+#include "QMOScalarMapper.h"
 #include "qdlArrayTypes.h"
 
 #include <vector>
 
 namespace fetest {
+
+// Maps a value v to the coordinate (v, 0), the undefined value to (-1, 0).
+class FakeMapper : public QMScalarMapper {
+public:
+    qdl::Vector2<float> GetTextureCoordinate(double dValue) const override
+    {
+        return qdl::Vector2<float>(dValue >= 1e308 ? -1.0f : static_cast<float>(dValue), 0.0f);
+    }
+    qdl::Color3ub GetColor(double) const override { return qdl::Color3ub(1, 2, 3); }
+};
 
 inline qdl::ref<qdl::UIntArray> UInts(const std::vector<unsigned int>& values)
 {

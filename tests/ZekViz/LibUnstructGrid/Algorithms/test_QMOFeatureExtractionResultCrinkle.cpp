@@ -16,18 +16,10 @@ namespace test_QMOFeatureExtractionResultCrinkle {
 namespace {
 
 typedef qdl::Vector3<float> V3;
+using fetest::FakeMapper;
 using fetest::Points;
 using fetest::Scalar;
 using fetest::UInts;
-
-class CrinkleMapper : public QMScalarMapper {
-public:
-    qdl::Vector2<float> GetTextureCoordinate(double dValue) const override
-    {
-        return qdl::Vector2<float>(dValue >= 1e308 ? -1.0f : static_cast<float>(dValue), 0.0f);
-    }
-    qdl::Color3ub GetColor(double) const override { return qdl::Color3ub(0, 0, 0); }
-};
 
 // A unit hexahedron (element 1, after a tetrahedron) cut at z = 0.5 into two triangles.
 struct CutHex {
@@ -47,7 +39,7 @@ struct CutHex {
 TEST(QMOFeatureExtractionResultCrinkle, CrinkleOfACutHexahedronIsItsSixFaces)
 {
     CutHex c;
-    CrinkleMapper mapper;
+    FakeMapper mapper;
     c.result.mapScalarResult = Scalar(QMFEM_RESMAPPING_ELEMENT, {3, 3});
     std::unique_ptr<QMDataPartScalarResult> part(Scalar(QMFEM_RESMAPPING_ELEMENT, {6, 7}));
     qdl::ref<qdl::DrawableGeo> geo = c.result.CreateCrinkleDrawable(c.model.elements, c.model.nodes, part.get(), &mapper, false);
@@ -82,7 +74,7 @@ TEST(QMOFeatureExtractionResultCrinkle, CrinkleValuesByMapping)
     for (const Case& k : cases) {
         SCOPED_TRACE(k.mapping);
         CutHex c;
-        CrinkleMapper mapper;
+        FakeMapper mapper;
         c.result.mapScalarResult = Scalar(k.mapping, {3, 3, 3, 3});
         if (k.constant) c.result.SetMapScalarConstant();
         std::vector<double> partValues;

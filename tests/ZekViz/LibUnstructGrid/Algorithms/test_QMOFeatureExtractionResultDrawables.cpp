@@ -18,19 +18,10 @@ namespace test_QMOFeatureExtractionResultDrawables {
 namespace {
 
 typedef qdl::Vector3<float> V3;
+using fetest::FakeMapper;
 using fetest::Points;
 using fetest::Scalar;
 using fetest::UInts;
-
-// Maps a value v to the coordinate (v, 0); the undefined value to (-1, 0).
-class FakeMapper : public QMScalarMapper {
-public:
-    qdl::Vector2<float> GetTextureCoordinate(double dValue) const override
-    {
-        return qdl::Vector2<float>(dValue >= 1e308 ? -1.0f : static_cast<float>(dValue), 0.0f);
-    }
-    qdl::Color3ub GetColor(double) const override { return qdl::Color3ub(1, 2, 3); }
-};
 
 // The u coordinate of every vertex of the drawable.
 std::vector<float> Us(const qdl::DrawableGeo& geo)
