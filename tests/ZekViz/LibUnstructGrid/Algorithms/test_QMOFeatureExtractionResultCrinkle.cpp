@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -111,6 +112,41 @@ TEST(QMOFeatureExtractionResultCrinkle, CrinkleOutlineAndMissingData)
     EXPECT_TRUE(c.result.CreateCrinkleOutlineDrawable(c.model.elements, c.model.nodes).isNull());
     QMFeatureExtractionResult empty;
     EXPECT_TRUE(empty.CreateCrinkleDrawable(c.model.elements, c.model.nodes, nullptr, nullptr, false).isNull());
+}
+
+TEST(QMOFeatureExtractionResultCrinkle, SurfaceBeyondTheBufferIsSkipped)
+{
+    // A polyhedron with a 90-gon face (88 fan triangles, 264 indices) and a triangle.
+    qmfemgeo::Model m;
+    const int numRing = 90;
+    std::vector<int> nodes;
+    for (int i = 0; i < numRing; ++i) {
+        const double a = 2 * M_PI * i / numRing;
+        nodes.push_back(m.AddNode(std::cos(a), std::sin(a), 0));
+    }
+    m.elements.Allocate(1, numRing, false, false, false, 0, true);
+    m.elements.SetCommonElementType(QMFEM_POLYHEDRONS);
+    m.elements.SetElementNodes(0, numRing, nodes.data());
+    m.elements.SetNumPolyhedrons(1);
+    m.elements.SetElementPolyhedronIndex(0, 0);
+    m.elements.SetPolyhedronFaceCounts({2});
+    m.elements.SetPolyhedronFaceNodeCounts({static_cast<unsigned char>(numRing), 3});
+    std::vector<unsigned char> local;
+    for (int i = 0; i < numRing; ++i) local.push_back(static_cast<unsigned char>(i));
+    for (unsigned char i : {0, 1, 2}) local.push_back(i);
+    m.elements.SetPolyhedronFaceLocalNodes(local);
+
+    QMFeatureExtractionResult r;
+    r.vertexArray = Points({V3(0, 0, 0), V3(1, 0, 0), V3(0, 1, 0)});
+    r.trianglesIndices = UInts({0, 1, 2});
+    r.trianglesSourceElementIndices = UInts({0});
+    qdltest::ExpectAsserts asserts;
+    qdl::ref<qdl::DrawableGeo> geo = r.CreateCrinkleDrawable(m.elements, m.nodes, nullptr, nullptr, false);
+    EXPECT_TRUE(asserts.saw("surfaceTriangleIndicesSize > (*numIndices) + 2"));
+    ASSERT_TRUE(geo.notNull());
+    EXPECT_EQ(1u, geo->triangleCount());  // only the triangle face
+    EXPECT_EQ(3u, geo->vertexCount());
+    EXPECT_EQ((std::vector<unsigned int>{0}), fetest::Items(r.crinkleTrianglesSourceElementIndices.p()));
 }
 
 } // namespace
