@@ -12,6 +12,11 @@
 #include "QMORefCountClass.h"
 
 class QMAABBFEMElementsTree;
+class QMIntArray;
+class QMRealArray;
+class QMSurfaceIntersector;
+class QMUbyteArray;
+class QMVectorArray;
 class QMDataFEMElements;
 class QMDataFEMGeometry;
 class QMElement;
@@ -91,6 +96,38 @@ public:
     void DeleteElementTree();
     // The tree of the last UpdateElementTree, or null.
     const QMAABBFEMElementsTree* GetElementTree() const { return m_pElementTree; }
+
+    // ---- intersection polygons (QMODataFEMPartIntersect.cpp) ----------------
+    // The polygons in which the intersector's surface cuts the elements that
+    // pass the visibility filter (no flags, or (mask AND flags[e]) equals the
+    // criterion): one polygon per cut element (a 2-vertex segment for shell
+    // elements), convex, facing along the intersector's direction when it is
+    // oriented; vertices of neighbouring elements within the intersector's
+    // tolerance times the box diagonal are shared. All outputs are appended
+    // to. Values follow their mapping: one per vertex (nodes), per polygon
+    // (element) or per connect (element nodes). Reports "paRetNodes",
+    // "paiRetConn", "paubRetNumVertsInPoly" and "paiRetSourcElIndices".
+    bool IntersectElements(const QMSurfaceIntersector& intersector, const unsigned char* pubFlags,
+                           unsigned char ubMask, unsigned char ubCriterion, QMVectorArray* paRetNodes,
+                           QMIntArray* paiRetConn, QMUbyteArray* paubRetNumVertsInPoly,
+                           QMIntArray* paiRetSourcElIndices, QMRealArray* pafRetScalars, QMVectorArray* paRetVectors,
+                           QMRealArray* pafRetContour) const;
+    // The unmerged polygons of elements iFirstElIdx .. iLastElIdx with the
+    // nearer edge end node of every vertex; the largest cut-edge count seen
+    // raises *piMaxNumEdgesIntersected. False for an invalid range.
+    bool IntersectElementRange(const QMSurfaceIntersector& intersector, int iFirstElIdx, int iLastElIdx,
+                               const unsigned char* pubFlags, unsigned char ubMask, unsigned char ubCriterion,
+                               QMVectorArray* paNodes, QMIntArray* paiNearestNodes, QMIntArray* paiConn,
+                               QMUbyteArray* paubNumVertsInPoly, QMIntArray* paiSourcElIndices,
+                               QMRealArray* pafScalars, QMVectorArray* paVectors, QMRealArray* pafContour,
+                               int* piMaxNumEdgesIntersected) const;
+    // Appends the polygon of one element (its vertices, nearest nodes,
+    // connects and values); the vertex count, 0 (and nothing kept) when it
+    // has fewer than iMinNumVerts vertices or they lie on one line.
+    int IntersectElement(int iMinNumVerts, const QMSurfaceIntersector& intersector, int iElementIdx,
+                         const QMUbyteArray* paubEdgesIntersected, int iNumEdgesIntersected, int iHardTabIndex,
+                         QMVectorArray* paNodes, QMIntArray* paiNearestNodes, QMIntArray* paiConn,
+                         QMRealArray* pafScalars, QMVectorArray* paVectors, QMRealArray* pafContour) const;
 
 private:
     int m_iID;
