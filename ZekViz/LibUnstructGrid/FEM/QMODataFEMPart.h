@@ -8,10 +8,14 @@
 // texts given below; the operation then goes on without reaching through a
 // null pointer and returns its failure value.
 
+#include "QMODataInfo.h"
 #include "QMOIds.h"
 #include "QMORefCountClass.h"
 
 class QMAABBFEMElementsTree;
+class QMCutPlaneParameters;
+class QMFeatureExtractionResult;
+class QMIsoSurfaceParameters;
 class QMIntArray;
 class QMRealArray;
 class QMSurfaceIntersector;
@@ -128,6 +132,45 @@ public:
                          const QMUbyteArray* paubEdgesIntersected, int iNumEdgesIntersected, int iHardTabIndex,
                          QMVectorArray* paNodes, QMIntArray* paiNearestNodes, QMIntArray* paiConn,
                          QMRealArray* pafScalars, QMVectorArray* paVectors, QMRealArray* pafContour) const;
+
+    // ---- cutting planes and iso surfaces (QMODataFEMPartCut.cpp) -------------
+    // The cut of the part by the plane over the given node coordinates, as a
+    // new result the caller owns, with the values carried along in their
+    // mappings; null when nothing was cut or the nodes hold no coordinates.
+    QMFeatureExtractionResult* ComputeCutPlane(const QMCutPlaneParameters& params,
+                                               QMFEMResultMappingType mapScalarMapping,
+                                               QMFEMResultMappingType vectorMapping, const QMNodes& nodes,
+                                               const unsigned char* pubFlags, const QMRealArray* pafMapScalars,
+                                               const QMVectorArray* paVectors, QMFEMResultMappingType contourMapping,
+                                               const QMRealArray* pafContour) const;
+    // The iso surface of the field (null mapped scalars: the field itself).
+    // A node-mapped field goes through the polygons (null when nothing was
+    // cut); an element-mapped one gives the faces between elements on
+    // either side of the iso value (an empty result when there are none).
+    // Reports "pafIsoSclField".
+    QMFeatureExtractionResult* ComputeIsoSurface(const QMIsoSurfaceParameters& params,
+                                                 QMFEMResultMappingType isoScalarMapping,
+                                                 QMFEMResultMappingType mapScalarMapping,
+                                                 QMFEMResultMappingType vectorMapping, const QMNodes& nodes,
+                                                 const QMRealArray* pafIsoSclField, const unsigned char* pubFlags,
+                                                 const QMRealArray* pafMapScalars, const QMVectorArray* paVectors,
+                                                 QMFEMResultMappingType contourMapping,
+                                                 const QMRealArray* pafContour) const;
+    // Fills the result from the intersection polygons: fan triangles, lines
+    // from segments, values in the result layouts. False when nothing was
+    // cut. Reports "pExtRes && pIntersector".
+    bool BuildSurfaceResult(QMFeatureExtractionResult* pExtRes, const QMSurfaceIntersector* pIntersector,
+                            const unsigned char* pubFlags, unsigned char ubMask, unsigned char ubCriterion) const;
+    // The element faces across which an element-mapped field passes the iso
+    // value (strictly on both sides), once per element pair, between
+    // visible elements. Computes the neighbour table when it is missing.
+    // Reports "computeScalarMapping == QMFEM_RESMAPPING_ELEMENT".
+    void ComputeElementIsoSurface(QMFeatureExtractionResult* pExtRes, const QMIsoSurfaceParameters& params,
+                                  QMFEMResultMappingType computeScalarMapping,
+                                  QMFEMResultMappingType mapScalarMapping, QMFEMResultMappingType vectorMapping,
+                                  const QMNodes& nodes, const QMRealArray* pafIsoSclField,
+                                  const unsigned char* pubFlags, const QMRealArray* pafMapScalars,
+                                  const QMVectorArray* paVectors) const;
 
 private:
     int m_iID;
