@@ -16,6 +16,7 @@ class QMAABBFEMElementsTree;
 class QMCutPlaneParameters;
 class QMFeatureExtractionResult;
 class QMIsoSurfaceParameters;
+class QMIsoVolumeParameters;
 class QMIntArray;
 class QMRealArray;
 class QMSurfaceIntersector;
@@ -171,6 +172,44 @@ public:
                                   const QMNodes& nodes, const QMRealArray* pafIsoSclField,
                                   const unsigned char* pubFlags, const QMRealArray* pafMapScalars,
                                   const QMVectorArray* paVectors) const;
+
+    // ---- iso volume (QMODataFEMPartIsoVolume.cpp) -----------------------------
+    // The surface of the region where the field lies in [min, max]: the iso
+    // surfaces at both bounds (triangles only; none for an element field) and
+    // the hull, the exterior faces of the visible elements clipped to the
+    // band. A new result the caller owns; null when the band holds nothing or
+    // the input is missing. Reports "pafIsoSclField".
+    QMFeatureExtractionResult* ComputeIsoVolume(const QMIsoVolumeParameters& params,
+                                                QMFEMResultMappingType isoScalarMapping,
+                                                QMFEMResultMappingType mapScalarMapping,
+                                                QMFEMResultMappingType vectorMapping, const QMNodes& nodes,
+                                                const QMRealArray* pafIsoSclField, const unsigned char* pubFlags,
+                                                const QMRealArray* pafMapScalars,
+                                                const QMVectorArray* paVectors) const;
+    // The hull triangles (three points each), their values in the mapped
+    // layouts and their elements; true when any triangle was made. Reports
+    // "pHullTriangleNodes && pHullMapScalarArray && pHullMapVectorArray && pHullSourceIndices".
+    bool ComputeIsoVolumeHull(const QMNodes& nodes, double fMin, double fMax, QMFEMResultMappingType isoScalarMapping,
+                              const QMRealArray* pafIsoSclField, QMFEMResultMappingType mapScalarMapping,
+                              const QMRealArray* pafMapScalars, QMFEMResultMappingType vectorMapping,
+                              const QMVectorArray* paVectors, const unsigned char* pubFlags, unsigned char ubMask,
+                              unsigned char ubCriterion, QMVectorArray* pHullTriangleNodes,
+                              QMRealArray* pHullMapScalarArray, QMVectorArray* pHullMapVectorArray,
+                              QMIntArray* pHullSourceIndices) const;
+    // The value of a node of an element in the mapping; the undefined value
+    // for other mappings or values out of reach ("Mapping not supported").
+    double GetMappedScalar(QMFEMResultMappingType mapping, const QMRealArray* pafValues, int iElementIdx,
+                           int iNodeIdx) const;
+    QMVector GetMappedVector(QMFEMResultMappingType mapping, const QMVectorArray* paVectors, int iElementIdx,
+                             int iNodeIdx) const;
+    // The point on the edge between two nodes where the field takes the
+    // value (the higher end when the field is flat), with the mapped scalar
+    // and vector interpolated there when asked for.
+    QMVector InterpolateOnEdge(QMFEMResultMappingType isoScalarMapping, const QMRealArray* pafIsoSclField,
+                               const QMNodes& nodes, int iElementIdx, int iNode1, int iNode2, double fValue,
+                               QMFEMResultMappingType mapScalarMapping, const QMRealArray* pafMapScalars,
+                               double* pfScalar, QMFEMResultMappingType vectorMapping, const QMVectorArray* paVectors,
+                               QMVector* pVector) const;
 
 private:
     int m_iID;
