@@ -17,6 +17,11 @@ class QMCutPlaneParameters;
 class QMFeatureExtractionResult;
 class QMIsoSurfaceParameters;
 class QMIsoVolumeParameters;
+class QMDataPartScalarResult;
+class QMDataPartVectorResult;
+class QMDataSet;
+class QMPartitioner;
+struct QMCutSurface;
 class QMIntArray;
 class QMRealArray;
 class QMSurfaceIntersector;
@@ -210,6 +215,24 @@ public:
                                QMFEMResultMappingType mapScalarMapping, const QMRealArray* pafMapScalars,
                                double* pfScalar, QMFEMResultMappingType vectorMapping, const QMVectorArray* paVectors,
                                QMVector* pVector) const;
+
+    // ---- partition sets and cut-surface results (QMODataFEMPartPartition.cpp)
+    // Appends to the element set every visible element that the partitioner
+    // accepts (no duplicate search); the partitioner is not changed. With
+    // null nodes the part's own. True. Reports "pPartitioner && pSet" and
+    // "pSet->GetType() == QM_ITEM_ELEMENT".
+    bool CollectElementsInPartition(const QMPartitioner* pPartitioner, QMDataSet* pSet, const unsigned char* pubFlags,
+                                    unsigned char ubMask, unsigned char ubCriterion,
+                                    const QMNodes* pNodes = nullptr) const;
+    // Interpolates the results at each surface node (moved by the matrix
+    // when given) in the element that contains it, by their mappings: nodes
+    // inverse distance over the element's nodes, element the element's value,
+    // otherwise undefined. Nodes outside every element keep their values.
+    // False without elements. Reports "pCutSurface", "pCutSurface->pNodes"
+    // and "pCutSurface->pIFS".
+    bool MapResultsToCutSurface(QMCutSurface* pCutSurface, const QMMatrix4* pMatrix,
+                                const QMDataPartScalarResult* pScalarResult,
+                                const QMDataPartVectorResult* pVectorResult, const QMNodes* pNodes = nullptr) const;
 
 private:
     int m_iID;
