@@ -114,9 +114,7 @@ QMFeatureExtractionResult* QMDataFEMPart::ComputeCutPlane(const QMCutPlaneParame
                                                           const QMRealArray* pafContour) const
 {
     if (!m_pNodes || !nodes.GetNodeArray()) return nullptr;
-    // The intersector takes the box of the nodes it is given (the const node
-    // set cannot refresh a stale box of its own).
-    const QMBoundingBox* pBox = nullptr;
+    const QMBoundingBox* pBox = QMFEMPartNodesBox(nodes);
     QMPlaneIntersector* pPlaneIntersector =
         new QMPlaneIntersector(params, pafMapScalars, mapScalarMapping, pafContour, contourMapping, paVectors,
                                vectorMapping, nodes.GetNodeArray(), pBox);
@@ -151,7 +149,7 @@ QMFeatureExtractionResult* QMDataFEMPart::ComputeIsoSurface(
         const QMRealArray* pafMapped = pafMapScalars ? pafMapScalars : pafIsoSclField;
         QMIsoSurfaceIntersector* pIntersector = new QMIsoSurfaceIntersector(
             params, pafIsoSclField, pafMapped, isoScalarMapping, mapScalarMapping, paVectors, vectorMapping,
-            pafContour, contourMapping, nodes.GetNodeArray(), nullptr);
+            pafContour, contourMapping, nodes.GetNodeArray(), QMFEMPartNodesBox(nodes));
         unsigned char ubMask = 0, ubCriterion = 0;
         params.GetElementVisibility(&ubMask, &ubCriterion);
         if (!BuildSurfaceResult(pResult, pIntersector, pubFlags, ubMask, ubCriterion)) {

@@ -333,7 +333,8 @@ QMFeatureExtractionResult* QMDataFEMPart::ComputeIsoVolume(const QMIsoVolumePara
             isoParams.SetIsoValue(bounds[c]);
             QMIsoSurfaceIntersector intersector(isoParams, pafIsoSclField, pafMapScalars, isoScalarMapping,
                                                 mapScalarMapping, paVectors, vectorMapping, nullptr,
-                                                QMFEM_RESMAPPING_UNKNOWN, nodes.GetNodeArray(), nullptr);
+                                                QMFEM_RESMAPPING_UNKNOWN, nodes.GetNodeArray(),
+                                                QMFEMPartNodesBox(nodes));
             QMFeatureExtractionResult* pCap = new QMFeatureExtractionResult;
             if (BuildSurfaceResult(pCap, &intersector, pubFlags, ubMask, ubCriterion)) {
                 // Triangles only: the lines go, and their values with them.
