@@ -12,6 +12,8 @@
 
 class QMBoundingBox;
 class QMDataFEMPart;
+class QMDataSet;
+class QMPartitioner;
 class QMVector;
 
 class QMDataFEMGeometry : public QMRefCountClass {
@@ -57,6 +59,10 @@ public:
     // transformed by the part's matrix; empty entries are skipped. True when a
     // part contributed. Reports "pBox".
     bool GetBoundingBox(QMBoundingBox* pBox) const;
+    // Collects the accepted elements of every part (no visibility flags, the
+    // parts' own nodes) into the element set; false at the first part that
+    // fails. Reports "pPartitioner && pSet".
+    bool CollectElementsInPartition(const QMPartitioner* pPartitioner, QMDataSet* pSet) const;
     // Move the nodes of every part that has some; the parts' nodes
     // modification counts go up (Scale: of every part, with nodes or not).
     void Translate(const QMVector& offset);

@@ -8,10 +8,25 @@
 // texts given below; the operation then goes on without reaching through a
 // null pointer and returns its failure value.
 
+#include "QMODataInfo.h"
 #include "QMOIds.h"
 #include "QMORefCountClass.h"
 
 class QMAABBFEMElementsTree;
+class QMCutPlaneParameters;
+class QMFeatureExtractionResult;
+class QMIsoSurfaceParameters;
+class QMIsoVolumeParameters;
+class QMDataPartScalarResult;
+class QMDataPartVectorResult;
+class QMDataSet;
+class QMPartitioner;
+struct QMCutSurface;
+class QMIntArray;
+class QMRealArray;
+class QMSurfaceIntersector;
+class QMUbyteArray;
+class QMVectorArray;
 class QMDataFEMElements;
 class QMDataFEMGeometry;
 class QMElement;
@@ -91,6 +106,133 @@ public:
     void DeleteElementTree();
     // The tree of the last UpdateElementTree, or null.
     const QMAABBFEMElementsTree* GetElementTree() const { return m_pElementTree; }
+
+    // ---- intersection polygons (QMODataFEMPartIntersect.cpp) ----------------
+    // The polygons in which the intersector's surface cuts the elements that
+    // pass the visibility filter (no flags, or (mask AND flags[e]) equals the
+    // criterion): one polygon per cut element (a 2-vertex segment for shell
+    // elements), convex, facing along the intersector's direction when it is
+    // oriented; vertices of neighbouring elements within the intersector's
+    // tolerance times the box diagonal are shared. All outputs are appended
+    // to. Values follow their mapping: one per vertex (nodes), per polygon
+    // (element) or per connect (element nodes). Reports "paRetNodes",
+    // "paiRetConn", "paubRetNumVertsInPoly" and "paiRetSourcElIndices".
+    bool IntersectElements(const QMSurfaceIntersector& intersector, const unsigned char* pubFlags,
+                           unsigned char ubMask, unsigned char ubCriterion, QMVectorArray* paRetNodes,
+                           QMIntArray* paiRetConn, QMUbyteArray* paubRetNumVertsInPoly,
+                           QMIntArray* paiRetSourcElIndices, QMRealArray* pafRetScalars, QMVectorArray* paRetVectors,
+                           QMRealArray* pafRetContour) const;
+    // The unmerged polygons of elements iFirstElIdx .. iLastElIdx with the
+    // nearer edge end node of every vertex; the largest cut-edge count seen
+    // raises *piMaxNumEdgesIntersected. False for an invalid range.
+    bool IntersectElementRange(const QMSurfaceIntersector& intersector, int iFirstElIdx, int iLastElIdx,
+                               const unsigned char* pubFlags, unsigned char ubMask, unsigned char ubCriterion,
+                               QMVectorArray* paNodes, QMIntArray* paiNearestNodes, QMIntArray* paiConn,
+                               QMUbyteArray* paubNumVertsInPoly, QMIntArray* paiSourcElIndices,
+                               QMRealArray* pafScalars, QMVectorArray* paVectors, QMRealArray* pafContour,
+                               int* piMaxNumEdgesIntersected) const;
+    // Appends the polygon of one element (its vertices, nearest nodes,
+    // connects and values); the vertex count, 0 (and nothing kept) when it
+    // has fewer than iMinNumVerts vertices or they lie on one line.
+    int IntersectElement(int iMinNumVerts, const QMSurfaceIntersector& intersector, int iElementIdx,
+                         const QMUbyteArray* paubEdgesIntersected, int iNumEdgesIntersected, int iHardTabIndex,
+                         QMVectorArray* paNodes, QMIntArray* paiNearestNodes, QMIntArray* paiConn,
+                         QMRealArray* pafScalars, QMVectorArray* paVectors, QMRealArray* pafContour) const;
+
+    // ---- cutting planes and iso surfaces (QMODataFEMPartCut.cpp) -------------
+    // The cut of the part by the plane over the given node coordinates, as a
+    // new result the caller owns, with the values carried along in their
+    // mappings; null when nothing was cut or the nodes hold no coordinates.
+    QMFeatureExtractionResult* ComputeCutPlane(const QMCutPlaneParameters& params,
+                                               QMFEMResultMappingType mapScalarMapping,
+                                               QMFEMResultMappingType vectorMapping, const QMNodes& nodes,
+                                               const unsigned char* pubFlags, const QMRealArray* pafMapScalars,
+                                               const QMVectorArray* paVectors, QMFEMResultMappingType contourMapping,
+                                               const QMRealArray* pafContour) const;
+    // The iso surface of the field (null mapped scalars: the field itself).
+    // A node-mapped field goes through the polygons (null when nothing was
+    // cut); an element-mapped one gives the faces between elements on
+    // either side of the iso value (an empty result when there are none).
+    // Reports "pafIsoSclField".
+    QMFeatureExtractionResult* ComputeIsoSurface(const QMIsoSurfaceParameters& params,
+                                                 QMFEMResultMappingType isoScalarMapping,
+                                                 QMFEMResultMappingType mapScalarMapping,
+                                                 QMFEMResultMappingType vectorMapping, const QMNodes& nodes,
+                                                 const QMRealArray* pafIsoSclField, const unsigned char* pubFlags,
+                                                 const QMRealArray* pafMapScalars, const QMVectorArray* paVectors,
+                                                 QMFEMResultMappingType contourMapping,
+                                                 const QMRealArray* pafContour) const;
+    // Fills the result from the intersection polygons: fan triangles, lines
+    // from segments, values in the result layouts. False when nothing was
+    // cut. Reports "pExtRes && pIntersector".
+    bool BuildSurfaceResult(QMFeatureExtractionResult* pExtRes, const QMSurfaceIntersector* pIntersector,
+                            const unsigned char* pubFlags, unsigned char ubMask, unsigned char ubCriterion) const;
+    // The element faces across which an element-mapped field passes the iso
+    // value (strictly on both sides), once per element pair, between
+    // visible elements. Computes the neighbour table when it is missing.
+    // Reports "computeScalarMapping == QMFEM_RESMAPPING_ELEMENT".
+    void ComputeElementIsoSurface(QMFeatureExtractionResult* pExtRes, const QMIsoSurfaceParameters& params,
+                                  QMFEMResultMappingType computeScalarMapping,
+                                  QMFEMResultMappingType mapScalarMapping, QMFEMResultMappingType vectorMapping,
+                                  const QMNodes& nodes, const QMRealArray* pafIsoSclField,
+                                  const unsigned char* pubFlags, const QMRealArray* pafMapScalars,
+                                  const QMVectorArray* paVectors) const;
+
+    // ---- iso volume (QMODataFEMPartIsoVolume.cpp) -----------------------------
+    // The surface of the region where the field lies in [min, max]: the iso
+    // surfaces at both bounds (triangles only; none for an element field) and
+    // the hull, the exterior faces of the visible elements clipped to the
+    // band. A new result the caller owns; null when the band holds nothing or
+    // the input is missing. Reports "pafIsoSclField".
+    QMFeatureExtractionResult* ComputeIsoVolume(const QMIsoVolumeParameters& params,
+                                                QMFEMResultMappingType isoScalarMapping,
+                                                QMFEMResultMappingType mapScalarMapping,
+                                                QMFEMResultMappingType vectorMapping, const QMNodes& nodes,
+                                                const QMRealArray* pafIsoSclField, const unsigned char* pubFlags,
+                                                const QMRealArray* pafMapScalars,
+                                                const QMVectorArray* paVectors) const;
+    // The hull triangles (three points each), their values in the mapped
+    // layouts and their elements; true when any triangle was made. Reports
+    // "pHullTriangleNodes && pHullMapScalarArray && pHullMapVectorArray && pHullSourceIndices".
+    bool ComputeIsoVolumeHull(const QMNodes& nodes, double fMin, double fMax, QMFEMResultMappingType isoScalarMapping,
+                              const QMRealArray* pafIsoSclField, QMFEMResultMappingType mapScalarMapping,
+                              const QMRealArray* pafMapScalars, QMFEMResultMappingType vectorMapping,
+                              const QMVectorArray* paVectors, const unsigned char* pubFlags, unsigned char ubMask,
+                              unsigned char ubCriterion, QMVectorArray* pHullTriangleNodes,
+                              QMRealArray* pHullMapScalarArray, QMVectorArray* pHullMapVectorArray,
+                              QMIntArray* pHullSourceIndices) const;
+    // The value of a node of an element in the mapping; the undefined value
+    // for other mappings or values out of reach ("Mapping not supported").
+    double GetMappedScalar(QMFEMResultMappingType mapping, const QMRealArray* pafValues, int iElementIdx,
+                           int iNodeIdx) const;
+    QMVector GetMappedVector(QMFEMResultMappingType mapping, const QMVectorArray* paVectors, int iElementIdx,
+                             int iNodeIdx) const;
+    // The point on the edge between two nodes where the field takes the
+    // value (the higher end when the field is flat), with the mapped scalar
+    // and vector interpolated there when asked for.
+    QMVector InterpolateOnEdge(QMFEMResultMappingType isoScalarMapping, const QMRealArray* pafIsoSclField,
+                               const QMNodes& nodes, int iElementIdx, int iNode1, int iNode2, double fValue,
+                               QMFEMResultMappingType mapScalarMapping, const QMRealArray* pafMapScalars,
+                               double* pfScalar, QMFEMResultMappingType vectorMapping, const QMVectorArray* paVectors,
+                               QMVector* pVector) const;
+
+    // ---- partition sets and cut-surface results (QMODataFEMPartPartition.cpp)
+    // Appends to the element set every visible element that the partitioner
+    // accepts (no duplicate search); the partitioner is not changed. With
+    // null nodes the part's own. True. Reports "pPartitioner && pSet" and
+    // "pSet->GetType() == QM_ITEM_ELEMENT".
+    bool CollectElementsInPartition(const QMPartitioner* pPartitioner, QMDataSet* pSet, const unsigned char* pubFlags,
+                                    unsigned char ubMask, unsigned char ubCriterion,
+                                    const QMNodes* pNodes = nullptr) const;
+    // Interpolates the results at each surface node (moved by the matrix
+    // when given) in the element that contains it, by their mappings: nodes
+    // inverse distance over the element's nodes, element the element's value,
+    // otherwise undefined. Nodes outside every element keep their values.
+    // False without elements. Reports "pCutSurface", "pCutSurface->pNodes"
+    // and "pCutSurface->pIFS".
+    bool MapResultsToCutSurface(QMCutSurface* pCutSurface, const QMMatrix4* pMatrix,
+                                const QMDataPartScalarResult* pScalarResult,
+                                const QMDataPartVectorResult* pVectorResult, const QMNodes* pNodes = nullptr) const;
 
 private:
     int m_iID;

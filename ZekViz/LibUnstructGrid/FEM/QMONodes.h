@@ -263,3 +263,10 @@ private:
     QMIntArray* m_paiNodes;
     QMNode* m_pNodes;
 };
+
+// The node set's bounding box, refreshed when stale (the box is a cache, so a
+// const node set may refresh it); null without coordinates.
+inline const QMBoundingBox* QMFEMPartNodesBox(const QMNodes& nodes)
+{
+    return nodes.GetNodeArray() ? const_cast<QMNodes&>(nodes).GetBoundingBox() : nullptr;
+}
