@@ -6,16 +6,25 @@
 #include "QMFxAccess.h"
 #include "QMFxDataEntriesText.h"
 #include "QMOFile.h"
+#include "ZipTasks.h"
+#include "qdlHugePages.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cfloat>
 #include <climits>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace {
+
+// Text entries are formatted a piece of lines at a time, a few pieces a
+// thread at once.
+constexpr long long kTextLinesPerPiece = 16384;
+constexpr long long kTextPiecesPerThread = 4;
 
 // Longest line of an int text entry, line feed excluded.
 constexpr long long kMaxIntLineLength = 219;
@@ -83,19 +92,6 @@ bool IsUndefinedTensor(const float* pf)
     return false;
 }
 
-// The nextLine of a text writer that gives item i its own line,
-// format(i, &line), for i = 0 .. n - 1.
-template <class FORMAT>
-auto LinePerItem(int n, FORMAT format)
-{
-    return [n, format, i = 0](std::string* psLine) mutable {
-        if (i >= n)
-            return false;
-        format(i++, psLine);
-        return true;
-    };
-}
-
 void AppendGs(std::string* ps, const float* pf, int n)
 {
     for (int i = 0; i < n; ++i) {
@@ -109,6 +105,12 @@ void AppendGs(std::string* ps, const float* pf, int n)
 
 // ---------------------------------------------------------------------------
 // Shared steps
+
+size_t& QMFxDatabase::TextInMemoryBytes()
+{
+    static size_t uBytes = size_t(256) << 20;
+    return uBytes;
+}
 
 QMString QMFxDatabase::GetDataFileName(const QMString& sName) const
 {
@@ -158,23 +160,86 @@ bool QMFxDatabase::ReadText(const QMString& sPath, ARRAY* pArray, int iExpected,
     return true;
 }
 
-template <class NEXTLINE>
-bool QMFxDatabase::WriteText(const QMString& sPath, const char* szOpenError, const char* szLineError,
-                             NEXTLINE nextLine)
+template <class FORMATLINE>
+bool QMFxDatabase::WriteText(const QMString& sPath, const char* szOpenError, const char* szLineError, int iNumLines,
+                             FORMATLINE formatLine)
 {
-    if (!m_pAccess->OpenNewFile(sPath)) {
-        QDL_LOG_ERROR(m_logger.p(), qdl::String(szOpenError));
-        return false;
-    }
-    std::string sLine;
-    for (sLine.clear(); nextLine(&sLine); sLine.clear()) {
-        sLine += '\n';
-        if (!m_pAccess->WriteNewFile(QMString(sLine.c_str()))) {
+    // Batches of pieces are formatted at once and appended in order: to the
+    // text in memory, written as one entry (deflated on the kit's threads),
+    // or, once that would pass TextInMemoryBytes(), to a staged entry.
+    const long long llPieces = (static_cast<long long>(std::max(iNumLines, 0)) + kTextLinesPerPiece - 1) /
+                               kTextLinesPerPiece;
+    const long long llBatch = static_cast<long long>(zipkit::TaskThreads()) * kTextPiecesPerThread;
+    std::vector<std::string> asPieces(static_cast<size_t>(std::min(llBatch, std::max(llPieces, 1LL))));
+    // Within 4 GiB: an entry of known size counts its bytes in 32 bits.
+    const size_t uInMemory = std::min<size_t>(TextInMemoryBytes(), std::numeric_limits<unsigned int>::max() - 1);
+    std::string sText;
+    bool bStaged = false;
+    const auto stage = [&](const std::string& s) {
+        if (!bStaged) {
+            if (!m_pAccess->OpenNewFile(sPath)) {
+                QDL_LOG_ERROR(m_logger.p(), qdl::String(szOpenError));
+                return false;
+            }
+            bStaged = true;
+        }
+        if (!s.empty() && !m_pAccess->WriteNewFileBytes(s.data(), s.size())) {
             QDL_LOG_ERROR(m_logger.p(), qdl::String(szLineError));
             return false;
         }
+        return true;
+    };
+    for (long long llFirst = 0; llFirst < llPieces; llFirst += llBatch) {
+        const long long llCount = std::min(llBatch, llPieces - llFirst);
+        std::atomic<bool> bFailed{false};
+        zipkit::RunTasks(static_cast<size_t>(llCount), [&](size_t k) {
+            std::string& s = asPieces[k];
+            const long long llBegin = (llFirst + static_cast<long long>(k)) * kTextLinesPerPiece;
+            const long long llEnd = std::min(llBegin + kTextLinesPerPiece, static_cast<long long>(iNumLines));
+            try {
+                s.clear();
+                for (long long i = llBegin; i < llEnd; ++i) {
+                    formatLine(static_cast<int>(i), &s);
+                    s += '\n';
+                }
+            } catch (...) {
+                bFailed = true;
+            }
+        });
+        if (bFailed) {
+            QDL_LOG_ERROR(m_logger.p(), qdl::String(szLineError));
+            return false;
+        }
+        size_t uBatchBytes = 0;
+        for (long long k = 0; k < llCount; ++k)
+            uBatchBytes += asPieces[static_cast<size_t>(k)].size();
+        if (!bStaged && llFirst == 0) {
+            // Room for the whole text at the first batch's bytes a line.
+            const long long llLines = std::min<long long>(llCount * kTextLinesPerPiece, iNumLines);
+            const double dEstimate = static_cast<double>(uBatchBytes) / static_cast<double>(std::max(llLines, 1LL)) *
+                                     static_cast<double>(iNumLines) * 1.0625;
+            const size_t uReserve = static_cast<size_t>(std::min(dEstimate, static_cast<double>(uInMemory)));
+            sText.reserve(uReserve);
+            qdl::adviseHugePages(&sText[0], sText.capacity());
+        }
+        if (!bStaged && sText.size() + uBatchBytes > uInMemory) {
+            if (!stage(sText))
+                return false;
+            std::string().swap(sText);
+        }
+        for (long long k = 0; k < llCount; ++k) {
+            const std::string& s = asPieces[static_cast<size_t>(k)];
+            if (bStaged ? !stage(s) : (sText.append(s), false))
+                return false;
+        }
     }
-    return m_pAccess->CloseNewFile();
+    if (bStaged)
+        return m_pAccess->CloseNewFile();
+    if (!m_pAccess->WriteDataRaw(sPath, sText.data(), static_cast<unsigned int>(sText.size()), true)) {
+        QDL_LOG_ERROR(m_logger.p(), qdl::String(szOpenError));
+        return false;
+    }
+    return true;
 }
 
 template <class ARRAY, class BINARY, class PARSE>
@@ -200,15 +265,15 @@ bool QMFxDatabase::ReadEntry(const QMString& sName, ARRAY* pArray, int iExpected
     return CheckCount(iExpected, pArray->GetNumItems() / iGroup, sPath, iGroup > 1);
 }
 
-template <class BINARY, class NEXTLINE>
+template <class BINARY, class FORMATLINE>
 bool QMFxDatabase::WriteEntry(const QMString& sName, const char* szBinaryError, const char* szOpenError,
-                              const char* szLineError, BINARY writeBinary, NEXTLINE nextLine)
+                              const char* szLineError, BINARY writeBinary, int iNumLines, FORMATLINE formatLine)
 {
     if (!m_pAccess)
         return false;
     const QMString sPath = DataEntryPath(sName);
     if (m_bAscii)
-        return WriteText(sPath, szOpenError, szLineError, nextLine);
+        return WriteText(sPath, szOpenError, szLineError, iNumLines, formatLine);
     if (!writeBinary(sPath)) {
         QDL_LOG_ERROR(m_logger.p(), qdl::String(szBinaryError));
         return false;
@@ -324,54 +389,55 @@ bool QMFxDatabase::WriteDataInt(const QMString& sName, const QMIntArray& aiData,
     }
     const int iPerLine = uiNumItemsPerLine == 0 ? 1 : static_cast<int>(uiNumItemsPerLine);
     const int n = aiData.GetNumItems();
-    int i = 0;
+    const int* pi = aiData.GetDataPointer();
+    // Full lines end in a blank; the values left over stand alone.
+    const int iFullLines = iPerLine > 1 ? n / iPerLine : 0;
+    const int iFullItems = iFullLines * iPerLine;
     return WriteEntry(
         sName, "CCould not write new file for binary int data.", "Could not open new file for ASCII int data.",
         "Could not write new file for ASCII int data.",
-        [&](const QMString& sPath) { return m_pAccess->WriteDataInt(sPath, aiData); },
-        [&](std::string* psLine) {
-            if (i >= n)
-                return false;
-            // Full lines end in a blank; the values left over stand alone.
-            if (iPerLine > 1 && n - i >= iPerLine) {
-                for (const int iEnd = i + iPerLine; i < iEnd; ++i) {
-                    QMFxDataText::AppendInt(psLine, aiData[i]);
-                    *psLine += ' ';
+        [&](const QMString& sPath) { return m_pAccess->WriteDataInt(sPath, aiData); }, iFullLines + (n - iFullItems),
+        [&](int iLine, std::string* psText) {
+            if (iLine < iFullLines) {
+                for (int i = iLine * iPerLine, iEnd = i + iPerLine; i < iEnd; ++i) {
+                    QMFxDataText::AppendInt(psText, pi[i]);
+                    *psText += ' ';
                 }
             } else {
-                QMFxDataText::AppendInt(psLine, aiData[i++]);
+                QMFxDataText::AppendInt(psText, pi[iFullItems + (iLine - iFullLines)]);
             }
-            return true;
         });
 }
 
 bool QMFxDatabase::WriteDataFloat(const QMString& sName, const QMFloatArray& afData)
 {
+    const float* pf = afData.GetDataPointer();
     return WriteEntry(
         sName, "Error writing binary float data.", "Could not open new file for ASCII float data.",
         "Error writing ASCII float value.", [&](const QMString& sPath) { return m_pAccess->WriteDataFloat(sPath, afData); },
-        LinePerItem(afData.GetNumItems(), [&](int i, std::string* psLine) {
-            if (QMIsUndefinedFloat(afData[i]))
-                *psLine = "UNDEF";
+        afData.GetNumItems(), [&](int i, std::string* psText) {
+            if (QMIsUndefinedFloat(pf[i]))
+                *psText += "UNDEF";
             else
-                QMFxDataText::AppendG(psLine, static_cast<double>(afData[i]));
-        }));
+                QMFxDataText::AppendG(psText, static_cast<double>(pf[i]));
+        });
 }
 
 bool QMFxDatabase::WriteDataVector(const QMString& sName, const QMVectorFloatArray& avData)
 {
+    const QMVectorFloat* pv = avData.GetDataPointer();
     return WriteEntry(
         sName, "Error writing binary vector data.", "Could not open new file for ASCII vector data.",
         "Error writing ASCII vector value.",
-        [&](const QMString& sPath) { return m_pAccess->WriteDataVectorAsFloat(sPath, avData); },
-        LinePerItem(avData.GetNumItems(), [&](int i, std::string* psLine) {
-            const QMVectorFloat& v = avData[i];
+        [&](const QMString& sPath) { return m_pAccess->WriteDataVectorAsFloat(sPath, avData); }, avData.GetNumItems(),
+        [&](int i, std::string* psText) {
+            const QMVectorFloat& v = pv[i];
             const float af[3] = {v.x, v.y, v.z};
             if (v.IsUndefined())
-                *psLine = "UNDEF";
+                *psText += "UNDEF";
             else
-                AppendGs(psLine, af, 3);
-        }));
+                AppendGs(psText, af, 3);
+        });
 }
 
 bool QMFxDatabase::WriteDataTensor(const QMString& sName, const QMFloatArray& afData)
@@ -383,24 +449,24 @@ bool QMFxDatabase::WriteDataTensor(const QMString& sName, const QMFloatArray& af
     return WriteEntry(
         sName, "Error writing binary tensor data.", "Could not open new file for ASCII tensor data.",
         "Error writing ASCII tensor value.",
-        [&](const QMString& sPath) { return m_pAccess->WriteDataFloat(sPath, afData); },
-        LinePerItem(iNumTensors, [&](int i, std::string* psLine) {
+        [&](const QMString& sPath) { return m_pAccess->WriteDataFloat(sPath, afData); }, iNumTensors,
+        [&](int i, std::string* psText) {
             const float* pTensor = pf + 6 * static_cast<long long>(i);
             if (IsUndefinedTensor(pTensor))
-                *psLine = "UNDEF";
+                *psText += "UNDEF";
             else
-                AppendGs(psLine, pTensor, 6);
-        }));
+                AppendGs(psText, pTensor, 6);
+        });
 }
 
 bool QMFxDatabase::WriteData(const QMString& sName, const QMUbyteArray& aubData)
 {
+    const unsigned char* pub = aubData.GetDataPointer();
     return WriteEntry(
         sName, "Error writing binary unsigned byte data.", "Could not open new file for ASCII unsigned byte data.",
         "Error writing ASCII unsigned byte value.",
-        [&](const QMString& sPath) { return m_pAccess->WriteData(sPath, aubData); },
-        LinePerItem(aubData.GetNumItems(),
-                    [&](int i, std::string* psLine) { QMFxDataText::AppendInt(psLine, aubData[i]); }));
+        [&](const QMString& sPath) { return m_pAccess->WriteData(sPath, aubData); }, aubData.GetNumItems(),
+        [&](int i, std::string* psText) { QMFxDataText::AppendInt(psText, pub[i]); });
 }
 
 // ---------------------------------------------------------------------------

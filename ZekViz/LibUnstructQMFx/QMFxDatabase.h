@@ -75,6 +75,10 @@ public:
 
     // Whether data entries are written as text (readers go by the extension).
     void SetAscii(bool bAscii) { m_bAscii = bAscii; }
+    // The longest text entry that is formatted whole in memory and written
+    // as one entry of known size (256 MiB); a longer one streams. Process
+    // wide; tests set it lower.
+    static size_t& TextInMemoryBytes();
     bool IsAscii() const { return m_bAscii; }
     int GetID() const { return m_iID; }
     const QMString& GetName() const { return m_sName; }
@@ -210,14 +214,17 @@ private:
     bool ReadEntry(const QMString& sName, ARRAY* pArray, int iExpected, int iGroup, int iValueBytes,
                    long long llLineBytes, const char* szBinaryError, const char* szReadError, BINARY readBinary,
                    PARSE parseLine);
-    // The frame of every typed writer: binary by writeBinary(path), or text.
-    template <class BINARY, class NEXTLINE>
+    // The frame of every typed writer: binary by writeBinary(path), or text
+    // of iNumLines lines, each appended by formatLine(i, &text) without its
+    // line feed.
+    template <class BINARY, class FORMATLINE>
     bool WriteEntry(const QMString& sName, const char* szBinaryError, const char* szOpenError,
-                    const char* szLineError, BINARY writeBinary, NEXTLINE nextLine);
-    // Writes the lines that nextLine(&line) forms, one at a time, until it
-    // gives false, as the staged entry.
-    template <class NEXTLINE>
-    bool WriteText(const QMString& sPath, const char* szOpenError, const char* szLineError, NEXTLINE nextLine);
+                    const char* szLineError, BINARY writeBinary, int iNumLines, FORMATLINE formatLine);
+    // Formats the lines in pieces (on the zip kit's threads where there are
+    // several), joins them in order and writes them as one entry.
+    template <class FORMATLINE>
+    bool WriteText(const QMString& sPath, const char* szOpenError, const char* szLineError, int iNumLines,
+                   FORMATLINE formatLine);
     // The path of a data entry to write: folder, separator, name, extension.
     QMString DataEntryPath(const QMString& sName) const;
     // The count check of every reader (logged).
