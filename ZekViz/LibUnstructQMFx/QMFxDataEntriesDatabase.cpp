@@ -10,12 +10,13 @@
 #include "qdlHugePages.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cfloat>
 #include <climits>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,10 @@ namespace {
 // thread at once.
 constexpr long long kTextLinesPerPiece = 16384;
 constexpr long long kTextPiecesPerThread = 4;
+// Most characters of a value with its separator: "-2147483648 ", and "%g"
+// of a float ("-1.17549e-38 "): the room of a line is their sum.
+constexpr int kTextIntBytes = 12;
+constexpr int kTextFloatBytes = 13;
 
 // Longest line of an int text entry, line feed excluded.
 constexpr long long kMaxIntLineLength = 219;
@@ -92,13 +97,25 @@ bool IsUndefinedTensor(const float* pf)
     return false;
 }
 
-void AppendGs(std::string* ps, const float* pf, int n)
+// n values "%g" separated by blanks into [p, pEnd); null when they do not fit.
+char* FormatGs(char* p, char* pEnd, const float* pf, int n)
 {
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < n && p; ++i) {
         if (i > 0)
-            *ps += ' ';
-        QMFxDataText::AppendG(ps, static_cast<double>(pf[i]));
+            *p++ = ' ';
+        p = QMFxDataText::FormatG(p, pEnd, static_cast<double>(pf[i]));
     }
+    return p;
+}
+
+// The literal into [p, pEnd); null when it does not fit.
+char* FormatLiteral(char* p, char* pEnd, const char* sz)
+{
+    const size_t n = std::strlen(sz);
+    if (static_cast<size_t>(pEnd - p) < n)
+        return nullptr;
+    std::memcpy(p, sz, n);
+    return p + n;
 }
 
 } // namespace
@@ -162,7 +179,7 @@ bool QMFxDatabase::ReadText(const QMString& sPath, ARRAY* pArray, int iExpected,
 
 template <class FORMATLINE>
 bool QMFxDatabase::WriteText(const QMString& sPath, const char* szOpenError, const char* szLineError, int iNumLines,
-                             FORMATLINE formatLine)
+                             int iMaxLineBytes, FORMATLINE formatLine)
 {
     // Batches of pieces are formatted at once and appended in order: to the
     // text in memory, written as one entry (deflated on the kit's threads),
@@ -170,12 +187,29 @@ bool QMFxDatabase::WriteText(const QMString& sPath, const char* szOpenError, con
     const long long llPieces = (static_cast<long long>(std::max(iNumLines, 0)) + kTextLinesPerPiece - 1) /
                                kTextLinesPerPiece;
     const long long llBatch = static_cast<long long>(zipkit::TaskThreads()) * kTextPiecesPerThread;
-    std::vector<std::string> asPieces(static_cast<size_t>(std::min(llBatch, std::max(llPieces, 1LL))));
+    // A piece's room: its lines at their longest and their line feeds.
+    const size_t uPieceRoom = static_cast<size_t>(kTextLinesPerPiece) * (static_cast<size_t>(std::max(iMaxLineBytes, 0)) + 1);
+    struct Piece {
+        std::unique_ptr<char[]> pText;
+        size_t uSize = 0;
+        bool bFailed = false;
+    };
+    std::vector<Piece> aPieces(static_cast<size_t>(std::min(llBatch, std::max(llPieces, 1LL))));
     // Within 4 GiB: an entry of known size counts its bytes in 32 bits.
     const size_t uInMemory = std::min<size_t>(TextInMemoryBytes(), std::numeric_limits<unsigned int>::max() - 1);
     std::string sText;
+    // Room for the longest text the lines can form: pages never written are
+    // never mapped, so the text costs only the memory it fills. Without that
+    // room the text grows as it comes.
+    try {
+        sText.reserve(static_cast<size_t>(
+            std::min<long long>(static_cast<long long>(std::max(iNumLines, 0)) * (iMaxLineBytes + 1),
+                                static_cast<long long>(uInMemory))));
+        qdl::adviseHugePages(&sText[0], sText.capacity());
+    } catch (const std::bad_alloc&) {
+    }
     bool bStaged = false;
-    const auto stage = [&](const std::string& s) {
+    const auto stage = [&](const char* p, size_t n) {
         if (!bStaged) {
             if (!m_pAccess->OpenNewFile(sPath)) {
                 QDL_LOG_ERROR(m_logger.p(), qdl::String(szOpenError));
@@ -183,7 +217,7 @@ bool QMFxDatabase::WriteText(const QMString& sPath, const char* szOpenError, con
             }
             bStaged = true;
         }
-        if (!s.empty() && !m_pAccess->WriteNewFileBytes(s.data(), s.size())) {
+        if (n > 0 && !m_pAccess->WriteNewFileBytes(p, n)) {
             QDL_LOG_ERROR(m_logger.p(), qdl::String(szLineError));
             return false;
         }
@@ -191,45 +225,50 @@ bool QMFxDatabase::WriteText(const QMString& sPath, const char* szOpenError, con
     };
     for (long long llFirst = 0; llFirst < llPieces; llFirst += llBatch) {
         const long long llCount = std::min(llBatch, llPieces - llFirst);
-        std::atomic<bool> bFailed{false};
-        zipkit::RunTasks(static_cast<size_t>(llCount), [&](size_t k) {
-            std::string& s = asPieces[k];
-            const long long llBegin = (llFirst + static_cast<long long>(k)) * kTextLinesPerPiece;
-            const long long llEnd = std::min(llBegin + kTextLinesPerPiece, static_cast<long long>(iNumLines));
-            try {
-                s.clear();
-                for (long long i = llBegin; i < llEnd; ++i) {
-                    formatLine(static_cast<int>(i), &s);
-                    s += '\n';
+        try {
+            for (long long k = 0; k < llCount; ++k) {
+                Piece& piece = aPieces[static_cast<size_t>(k)];
+                if (!piece.pText) {
+                    piece.pText.reset(new char[uPieceRoom]);
+                    qdl::adviseHugePages(piece.pText.get(), uPieceRoom);
                 }
-            } catch (...) {
-                bFailed = true;
             }
-        });
-        if (bFailed) {
+        } catch (const std::bad_alloc&) {
             QDL_LOG_ERROR(m_logger.p(), qdl::String(szLineError));
             return false;
         }
+        zipkit::RunTasks(static_cast<size_t>(llCount), [&](size_t k) {
+            Piece& piece = aPieces[k];
+            const long long llBegin = (llFirst + static_cast<long long>(k)) * kTextLinesPerPiece;
+            const long long llEnd = std::min(llBegin + kTextLinesPerPiece, static_cast<long long>(iNumLines));
+            char* p = piece.pText.get();
+            for (long long i = llBegin; i < llEnd && p; ++i) {
+                p = formatLine(static_cast<int>(i), p, p + iMaxLineBytes);
+                if (p)
+                    *p++ = '\n';
+            }
+            piece.bFailed = !p;
+            piece.uSize = p ? static_cast<size_t>(p - piece.pText.get()) : 0;
+        });
         size_t uBatchBytes = 0;
-        for (long long k = 0; k < llCount; ++k)
-            uBatchBytes += asPieces[static_cast<size_t>(k)].size();
-        if (!bStaged && llFirst == 0) {
-            // Room for the whole text at the first batch's bytes a line.
-            const long long llLines = std::min<long long>(llCount * kTextLinesPerPiece, iNumLines);
-            const double dEstimate = static_cast<double>(uBatchBytes) / static_cast<double>(std::max(llLines, 1LL)) *
-                                     static_cast<double>(iNumLines) * 1.0625;
-            const size_t uReserve = static_cast<size_t>(std::min(dEstimate, static_cast<double>(uInMemory)));
-            sText.reserve(uReserve);
-            qdl::adviseHugePages(&sText[0], sText.capacity());
+        for (long long k = 0; k < llCount; ++k) {
+            const Piece& piece = aPieces[static_cast<size_t>(k)];
+            if (piece.bFailed) {
+                QDL_LOG_ERROR(m_logger.p(), qdl::String(szLineError));
+                return false;
+            }
+            uBatchBytes += piece.uSize;
         }
         if (!bStaged && sText.size() + uBatchBytes > uInMemory) {
-            if (!stage(sText))
+            if (!stage(sText.data(), sText.size()))
                 return false;
             std::string().swap(sText);
         }
         for (long long k = 0; k < llCount; ++k) {
-            const std::string& s = asPieces[static_cast<size_t>(k)];
-            if (bStaged ? !stage(s) : (sText.append(s), false))
+            const Piece& piece = aPieces[static_cast<size_t>(k)];
+            if (!bStaged)
+                sText.append(piece.pText.get(), piece.uSize);
+            else if (!stage(piece.pText.get(), piece.uSize))
                 return false;
         }
     }
@@ -267,13 +306,14 @@ bool QMFxDatabase::ReadEntry(const QMString& sName, ARRAY* pArray, int iExpected
 
 template <class BINARY, class FORMATLINE>
 bool QMFxDatabase::WriteEntry(const QMString& sName, const char* szBinaryError, const char* szOpenError,
-                              const char* szLineError, BINARY writeBinary, int iNumLines, FORMATLINE formatLine)
+                              const char* szLineError, BINARY writeBinary, int iNumLines, int iMaxLineBytes,
+                              FORMATLINE formatLine)
 {
     if (!m_pAccess)
         return false;
     const QMString sPath = DataEntryPath(sName);
     if (m_bAscii)
-        return WriteText(sPath, szOpenError, szLineError, iNumLines, formatLine);
+        return WriteText(sPath, szOpenError, szLineError, iNumLines, iMaxLineBytes, formatLine);
     if (!writeBinary(sPath)) {
         QDL_LOG_ERROR(m_logger.p(), qdl::String(szBinaryError));
         return false;
@@ -397,15 +437,18 @@ bool QMFxDatabase::WriteDataInt(const QMString& sName, const QMIntArray& aiData,
         sName, "CCould not write new file for binary int data.", "Could not open new file for ASCII int data.",
         "Could not write new file for ASCII int data.",
         [&](const QMString& sPath) { return m_pAccess->WriteDataInt(sPath, aiData); }, iFullLines + (n - iFullItems),
-        [&](int iLine, std::string* psText) {
-            if (iLine < iFullLines) {
-                for (int i = iLine * iPerLine, iEnd = i + iPerLine; i < iEnd; ++i) {
-                    QMFxDataText::AppendInt(psText, pi[i]);
-                    *psText += ' ';
-                }
-            } else {
-                QMFxDataText::AppendInt(psText, pi[iFullItems + (iLine - iFullLines)]);
+        iPerLine * kTextIntBytes,
+        [&](int iLine, char* p, char* pEnd) -> char* {
+            if (iLine >= iFullLines)
+                return QMFxDataText::FormatInt(p, pEnd, pi[iFullItems + (iLine - iFullLines)]);
+            for (int i = iLine * iPerLine, iEnd = i + iPerLine; i < iEnd && p; ++i) {
+                p = QMFxDataText::FormatInt(p, pEnd, pi[i]);
+                if (p && p < pEnd)
+                    *p++ = ' ';
+                else
+                    p = nullptr;
             }
+            return p;
         });
 }
 
@@ -415,11 +458,9 @@ bool QMFxDatabase::WriteDataFloat(const QMString& sName, const QMFloatArray& afD
     return WriteEntry(
         sName, "Error writing binary float data.", "Could not open new file for ASCII float data.",
         "Error writing ASCII float value.", [&](const QMString& sPath) { return m_pAccess->WriteDataFloat(sPath, afData); },
-        afData.GetNumItems(), [&](int i, std::string* psText) {
-            if (QMIsUndefinedFloat(pf[i]))
-                *psText += "UNDEF";
-            else
-                QMFxDataText::AppendG(psText, static_cast<double>(pf[i]));
+        afData.GetNumItems(), kTextFloatBytes, [&](int i, char* p, char* pEnd) {
+            return QMIsUndefinedFloat(pf[i]) ? FormatLiteral(p, pEnd, "UNDEF")
+                                             : QMFxDataText::FormatG(p, pEnd, static_cast<double>(pf[i]));
         });
 }
 
@@ -430,13 +471,10 @@ bool QMFxDatabase::WriteDataVector(const QMString& sName, const QMVectorFloatArr
         sName, "Error writing binary vector data.", "Could not open new file for ASCII vector data.",
         "Error writing ASCII vector value.",
         [&](const QMString& sPath) { return m_pAccess->WriteDataVectorAsFloat(sPath, avData); }, avData.GetNumItems(),
-        [&](int i, std::string* psText) {
+        3 * kTextFloatBytes, [&](int i, char* p, char* pEnd) {
             const QMVectorFloat& v = pv[i];
             const float af[3] = {v.x, v.y, v.z};
-            if (v.IsUndefined())
-                *psText += "UNDEF";
-            else
-                AppendGs(psText, af, 3);
+            return v.IsUndefined() ? FormatLiteral(p, pEnd, "UNDEF") : FormatGs(p, pEnd, af, 3);
         });
 }
 
@@ -450,12 +488,9 @@ bool QMFxDatabase::WriteDataTensor(const QMString& sName, const QMFloatArray& af
         sName, "Error writing binary tensor data.", "Could not open new file for ASCII tensor data.",
         "Error writing ASCII tensor value.",
         [&](const QMString& sPath) { return m_pAccess->WriteDataFloat(sPath, afData); }, iNumTensors,
-        [&](int i, std::string* psText) {
+        6 * kTextFloatBytes, [&](int i, char* p, char* pEnd) {
             const float* pTensor = pf + 6 * static_cast<long long>(i);
-            if (IsUndefinedTensor(pTensor))
-                *psText += "UNDEF";
-            else
-                AppendGs(psText, pTensor, 6);
+            return IsUndefinedTensor(pTensor) ? FormatLiteral(p, pEnd, "UNDEF") : FormatGs(p, pEnd, pTensor, 6);
         });
 }
 
@@ -465,8 +500,8 @@ bool QMFxDatabase::WriteData(const QMString& sName, const QMUbyteArray& aubData)
     return WriteEntry(
         sName, "Error writing binary unsigned byte data.", "Could not open new file for ASCII unsigned byte data.",
         "Error writing ASCII unsigned byte value.",
-        [&](const QMString& sPath) { return m_pAccess->WriteData(sPath, aubData); }, aubData.GetNumItems(),
-        [&](int i, std::string* psText) { QMFxDataText::AppendInt(psText, pub[i]); });
+        [&](const QMString& sPath) { return m_pAccess->WriteData(sPath, aubData); }, aubData.GetNumItems(), 3,
+        [&](int i, char* p, char* pEnd) { return QMFxDataText::FormatInt(p, pEnd, pub[i]); });
 }
 
 // ---------------------------------------------------------------------------

@@ -51,7 +51,7 @@ void AppendChars(std::string* ps, T value, std::chars_format format, int iPrecis
     char buf[400];  // "%f" of the largest double: 309 digits and six decimals
     const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, value, format, iPrecision);
     if (r.ec == std::errc())
-        ps->append(buf, r.ptr);
+        ps->append(buf, static_cast<size_t>(r.ptr - buf));
 }
 
 } // namespace
@@ -138,14 +138,17 @@ int ScanFloats(const char* p, const char* pEnd, float* pfValues, int iMax)
     return n;
 }
 
-void AppendInt(std::string* ps, int iValue)
+char* FormatInt(char* p, char* pEnd, int iValue)
 {
-    char buf[16];
-    const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, iValue);
-    ps->append(buf, r.ptr);
+    const std::to_chars_result r = std::to_chars(p, pEnd, iValue);
+    return r.ec == std::errc() ? r.ptr : nullptr;
 }
 
-void AppendG(std::string* ps, double dValue) { AppendChars(ps, dValue, std::chars_format::general, 6); }
+char* FormatG(char* p, char* pEnd, double dValue)
+{
+    const std::to_chars_result r = std::to_chars(p, pEnd, dValue, std::chars_format::general, 6);
+    return r.ec == std::errc() ? r.ptr : nullptr;
+}
 
 void AppendF(std::string* ps, double dValue) { AppendChars(ps, dValue, std::chars_format::fixed, 6); }
 

@@ -29,9 +29,12 @@ bool ScanLiteral(const char** pp, const char* pEnd, char c);
 int ScanInts(const char* p, const char* pEnd, int* piValues, int iMax);
 int ScanFloats(const char* p, const char* pEnd, float* pfValues, int iMax);
 
-// Appending "%d", "%g" (six significant digits) and "%f" (six decimals).
-void AppendInt(std::string* ps, int iValue);
-void AppendG(std::string* ps, double dValue);
+// "%d" and "%g" (six significant digits) written into [p, pEnd): the end of the number, or null (and
+// nothing written) when it does not fit.
+char* FormatInt(char* p, char* pEnd, int iValue);
+char* FormatG(char* p, char* pEnd, double dValue);
+
+// Appending "%f" (six decimals).
 void AppendF(std::string* ps, double dValue);
 
 } // namespace QMFxDataText

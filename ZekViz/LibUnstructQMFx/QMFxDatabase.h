@@ -215,16 +215,18 @@ private:
                    long long llLineBytes, const char* szBinaryError, const char* szReadError, BINARY readBinary,
                    PARSE parseLine);
     // The frame of every typed writer: binary by writeBinary(path), or text
-    // of iNumLines lines, each appended by formatLine(i, &text) without its
-    // line feed.
+    // of iNumLines lines, line i written by formatLine(i, p, pEnd) into at
+    // most iMaxLineBytes characters [p, pEnd) without its line feed; it gives
+    // the line's end, or null when the line does not fit (a failed write).
     template <class BINARY, class FORMATLINE>
     bool WriteEntry(const QMString& sName, const char* szBinaryError, const char* szOpenError,
-                    const char* szLineError, BINARY writeBinary, int iNumLines, FORMATLINE formatLine);
+                    const char* szLineError, BINARY writeBinary, int iNumLines, int iMaxLineBytes,
+                    FORMATLINE formatLine);
     // Formats the lines in pieces (on the zip kit's threads where there are
     // several), joins them in order and writes them as one entry.
     template <class FORMATLINE>
     bool WriteText(const QMString& sPath, const char* szOpenError, const char* szLineError, int iNumLines,
-                   FORMATLINE formatLine);
+                   int iMaxLineBytes, FORMATLINE formatLine);
     // The path of a data entry to write: folder, separator, name, extension.
     QMString DataEntryPath(const QMString& sName) const;
     // The count check of every reader (logged).
