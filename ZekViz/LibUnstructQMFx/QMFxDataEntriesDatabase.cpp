@@ -103,7 +103,7 @@ char* FormatGs(char* p, char* pEnd, const float* pf, int n)
     for (int i = 0; i < n && p; ++i) {
         if (i > 0)
             *p++ = ' ';
-        p = QMFxDataText::FormatG(p, pEnd, static_cast<double>(pf[i]));
+        p = QMFxDataText::FormatFloatG(p, pEnd, pf[i]);
     }
     return p;
 }
@@ -460,7 +460,7 @@ bool QMFxDatabase::WriteDataFloat(const QMString& sName, const QMFloatArray& afD
         "Error writing ASCII float value.", [&](const QMString& sPath) { return m_pAccess->WriteDataFloat(sPath, afData); },
         afData.GetNumItems(), kTextFloatBytes, [&](int i, char* p, char* pEnd) {
             return QMIsUndefinedFloat(pf[i]) ? FormatLiteral(p, pEnd, "UNDEF")
-                                             : QMFxDataText::FormatG(p, pEnd, static_cast<double>(pf[i]));
+                                             : QMFxDataText::FormatFloatG(p, pEnd, pf[i]);
         });
 }
 
