@@ -5,6 +5,8 @@
 
 #include "test_QMFxDatabaseSupport.h"
 
+#include "QMFxDataEntriesText.h"
+
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -12,6 +14,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -313,6 +316,42 @@ std::uint64_t Fnv1a(const std::string& s)
 }
 
 } // namespace
+
+// The fast "%g" of a float gives printf's text: specials, subnormals, both
+// sides of every power of ten (and of the switch to exponents), ties, and
+// bits of every kind.
+TEST(QMFxDataEntries, FloatsFormatAsPrintfDoes)
+{
+    std::vector<float> values = {0.0f,     -0.0f,      1e-45f,    -1e-45f,   1.1754942e-38f, FLT_MIN,  FLT_MAX,
+                                 -FLT_MAX, kInf,       -kInf,     std::nanf(""), -std::nanf(""), 1e-4f,  9.99999e-5f,
+                                 999999.5f, 999999.4f, 123456.5f, 1234565.0f, 1234575.0f, 0.1f,     100000.0f,
+                                 1e6f,     16777216.0f, 0.000123456789f};
+    for (int e = -45; e <= 38; ++e) {
+        const float f = static_cast<float>(std::pow(10.0, e));
+        for (const float g : {f, std::nextafter(f, 0.0f), std::nextafter(f, kInf), -f})
+            values.push_back(g);
+    }
+    MixedBits bits;
+    for (int i = 0; i < 300000; ++i) {
+        values.push_back(bits.NextFloat());
+        // Log-uniform over the fixed and the near exponent forms.
+        values.push_back(static_cast<float>(std::pow(10.0, -7.0 + 16.0 * (bits.Next() / 4294967296.0))));
+    }
+    int iMismatches = 0;
+    for (const float f : values) {
+        char acExpected[64], acGot[64];
+        const int n = std::snprintf(acExpected, sizeof acExpected, "%g", static_cast<double>(f));
+        char* pEnd = QMFxDataText::FormatFloatG(acGot, acGot + sizeof acGot, f);
+        ASSERT_NE(pEnd, nullptr);
+        const std::string sGot(acGot, pEnd), sExpected(acExpected, static_cast<size_t>(n));
+        if (sGot != sExpected && ++iMismatches <= 10)
+            ADD_FAILURE() << "bits 0x" << std::hex << Bits(f) << ": " << sGot << " instead of " << sExpected;
+    }
+    EXPECT_EQ(iMismatches, 0);
+    // Too little room fails.
+    char acSmall[4];
+    EXPECT_EQ(QMFxDataText::FormatFloatG(acSmall, acSmall + 4, 1.5e20f), nullptr);
+}
 
 // Entries of many lines (formatted in pieces, on several threads where there
 // are) keep the bytes of the line-at-a-time writer: the sizes and hashes
