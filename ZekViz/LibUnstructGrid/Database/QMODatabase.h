@@ -10,6 +10,8 @@
 
 #include "QMODataSetManager.h"
 #include "QMODataState.h"
+#include "QMOResultCalculatorManager.h"
+#include "QMOResultCalculatorParams.h"
 #include "QMOArray.h"
 #include "QMOString.h"
 #include "QMOTemplateIDArray.h"
@@ -20,6 +22,7 @@
 
 class QMDataInterface;
 class QMDatabaseMetaData;
+class QMDataResultInfoINPArray;
 class QMError;
 class QMProgress;
 
@@ -108,7 +111,42 @@ public:
     // model is checked first, so a failure changes no model and no meta data.
     bool CreateVectorResult(int iDisplacementID, bool bKeepDisplacement, bool bOverwrite);
 
+    // Result calculators. The registry (counted, null allowed) takes effect at
+    // the next Open, which builds the manager of the calculators that fit the
+    // meta data when the registry holds a factory, and drops it otherwise.
+    void SetResultCalculatorRegistry(QMResultCalculatorRegistry* pRegistry);
+    // Null until an Open built one.
+    const QMResultCalculatorManager* GetResultCalculatorManager() const { return m_compatibleResCalcs.p(); }
+    // Adds a calculator made from an init string and publishes its result in
+    // the meta data. False with "No result calculators available" without a
+    // manager; the manager fills psErrorMessage.
+    bool CreateResultCalculator(const QMString& sCalculatorID, const QMString& sIDString, const QMString& sInitString,
+                                QMString* psErrorMessage);
+    // Replaces the calculator of that entry; its results in the loaded FEM
+    // models become stale. False (reported) without a manager.
+    bool RecreateResultCalculator(const QMString& sCalculatorID, const QMString& sIDString,
+                                  const QMString& sInitString, QMString* psErrorMessage);
+    // Removes the entry and its result info; false when either is missing
+    // (reported without a manager).
+    bool DeleteResultCalculator(const QMString& sCalculatorID, const QMString& sIDString);
+    // The calculator producing (resultId, -1) of that type; accepted
+    // parameters make its results stale. False (reported) without a manager,
+    // without such a calculator or for another type.
+    bool SetResultCalculatorParams(QMFEMResultType resultType, int resultId, const QMResultCalculatorParams& params);
+    bool GetResultCalculatorParams(QMFEMResultType resultType, int resultId, QMResultCalculatorParams* pParams) const;
+
 private:
+    void BuildResultCalculators();
+    // The calculator producing resultId, after the parameter operations' checks.
+    QMResultCalculator* FindResultCalculator(QMFEMResultType resultType, int resultId) const;
+    // Puts the results of that type and identity of every loaded FEM model
+    // into the stale-object set.
+    void MarkCalculatedResultStale(QMFEMResultType type, const QMResultID& resultID);
+    // The index of the first scalar, vector, tensor or displacement result
+    // info of the calculator's entry, its array in *ppInfos; -1 when none.
+    int FindCalculatorResultInfo(const QMString& sCalculatorID, const QMString& sIDString,
+                                 QMDataResultInfoINPArray** ppInfos);
+
     int m_iID;
     QMString m_sText1;
     QMStringArray m_asFileNames;
@@ -125,4 +163,6 @@ private:
     qdl::ref<qdl::Logger> m_logger;
     QMStaleObjectSet m_staleObjectSet;
     bool m_bDeleteAllUnreferenced;
+    qdl::ref<QMResultCalculatorRegistry> m_resultCalculatorRegistry;
+    qdl::ref<QMResultCalculatorManager> m_compatibleResCalcs;
 };
