@@ -10,11 +10,11 @@
 
 #include "QMODataSetManager.h"
 #include "QMODataState.h"
-#include "QMOResultCalculatorManager.h"
-#include "QMOResultCalculatorParams.h"
 #include "QMOArray.h"
 #include "QMOString.h"
 #include "QMOTemplateIDArray.h"
+#include "QMOResultCalculatorManager.h"
+#include "QMOResultCalculatorParams.h"
 #include "qdlLog.h"
 #include "qdlObject.h"
 
@@ -136,17 +136,6 @@ public:
     bool GetResultCalculatorParams(QMFEMResultType resultType, int resultId, QMResultCalculatorParams* pParams) const;
 
 private:
-    void BuildResultCalculators();
-    // The calculator producing resultId, after the parameter operations' checks.
-    QMResultCalculator* FindResultCalculator(QMFEMResultType resultType, int resultId) const;
-    // Puts the results of that type and identity of every loaded FEM model
-    // into the stale-object set.
-    void MarkCalculatedResultStale(QMFEMResultType type, const QMResultID& resultID);
-    // The index of the first scalar, vector, tensor or displacement result
-    // info of the calculator's entry, its array in *ppInfos; -1 when none.
-    int FindCalculatorResultInfo(const QMString& sCalculatorID, const QMString& sIDString,
-                                 QMDataResultInfoINPArray** ppInfos);
-
     int m_iID;
     QMString m_sText1;
     QMStringArray m_asFileNames;
@@ -165,4 +154,15 @@ private:
     bool m_bDeleteAllUnreferenced;
     qdl::ref<QMResultCalculatorRegistry> m_resultCalculatorRegistry;
     qdl::ref<QMResultCalculatorManager> m_compatibleResCalcs;
+
+    void BuildResultCalculators();
+    // The calculator producing resultId, after the parameter operations' checks.
+    QMResultCalculator* FindResultCalculator(QMFEMResultType resultType, int resultId) const;
+    // Puts the results of that type and identity of every loaded FEM model
+    // into the stale-object set.
+    void MarkCalculatedResultStale(QMFEMResultType type, const QMResultID& resultID);
+    // The index of the first scalar, vector, tensor or displacement result
+    // info of the calculator's entry, its array in *ppInfos; -1 when none.
+    int FindCalculatorResultInfo(const QMString& sCalculatorID, const QMString& sIDString,
+                                 QMDataResultInfoINPArray** ppInfos);
 };

@@ -1,12 +1,14 @@
 #pragma once
-// QMStateSpec: what one state load asks for. Every list belongs to the
-// caller; a null list asks for nothing of its kind, except the FEM model
-// list, where null means every FEM model of the meta data. A result or set
-// ID below 0 is skipped; a section ID of -1 means no section.
+// QMStateSpec: what one AddState call asks for. Nine borrowed lists, owned
+// by the caller; a null list asks for nothing of its kind, except the FEM
+// model list, where null means every FEM model of the meta data. Negative
+// result and set IDs in the lists are skipped; a section ID of -1 means no
+// section.
 
 #include "QMOArray.h"
 
-struct QMStateSpec {
+class QMStateSpec {
+public:
     QMIntArray* paiFEMModelIDs = nullptr;
     QMResultIDArray* pScalarResultIDs = nullptr;
     QMResultIDArray* pVectorResultIDs = nullptr;
