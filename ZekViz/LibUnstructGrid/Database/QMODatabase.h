@@ -165,4 +165,8 @@ private:
     // info of the calculator's entry, its array in *ppInfos; -1 when none.
     int FindCalculatorResultInfo(const QMString& sCalculatorID, const QMString& sIDString,
                                  QMDataResultInfoINPArray** ppInfos);
+    // Runs the calculators of a state load on one FEM model, each after its
+    // present result left the stale-object set; a failed run is logged.
+    void RunResultCalculators(QMDataFEMModel* pModel,
+                              const std::vector<QMResultCalculatorManager::CalculatorInvokation>& invocations);
 };

@@ -6,7 +6,26 @@
 #include "QMODataScalarResult.h"
 #include "QMODataTensorResult.h"
 #include "QMODataVectorResult.h"
+#include "QMODataInterface.h"
 #include "QMODatabaseMetaData.h"
+#include "qdlTimer.h"
+
+namespace {
+
+// The model's result of a calculator's output type: scalar, vector and
+// tensor results by identity, displacements by result ID; null otherwise.
+QMRefCountClass* DatabaseCalculatedResult(QMDataFEMModel* pModel, QMFEMResultType type, const QMResultID& resultID)
+{
+    switch (type) {
+    case QM_RESTYPE_SCALAR: return pModel->GetScalarResultByID(resultID);
+    case QM_RESTYPE_VECTOR: return pModel->GetVectorResultByID(resultID);
+    case QM_RESTYPE_TENSOR: return pModel->GetTensorResultByID(resultID);
+    case QM_RESTYPE_DISPLACEMENT: return pModel->GetDisplacementsByID(resultID.iID);
+    default: return nullptr;
+    }
+}
+
+} // namespace
 
 void QMDatabase::SetResultCalculatorRegistry(QMResultCalculatorRegistry* pRegistry)
 {
@@ -115,15 +134,8 @@ void QMDatabase::MarkCalculatedResultStale(QMFEMResultType type, const QMResultI
         for (int m = 0; pState && m < pState->GetNumFEMModels(); ++m) {
             QMDataFEMModel* pModel = pState->GetFEMModel(m);
             if (!pModel) continue;
-            QMRefCountClass* pResult = nullptr;
-            switch (type) {
-            case QM_RESTYPE_SCALAR: pResult = pModel->GetScalarResultByID(resultID); break;
-            case QM_RESTYPE_VECTOR: pResult = pModel->GetVectorResultByID(resultID); break;
-            case QM_RESTYPE_TENSOR: pResult = pModel->GetTensorResultByID(resultID); break;
-            case QM_RESTYPE_DISPLACEMENT: pResult = pModel->GetDisplacementsByID(resultID.iID); break;
-            default: break;
-            }
-            if (pResult) m_staleObjectSet.insert(qdl::ref<QMRefCountClass>(pResult));
+            if (QMRefCountClass* pResult = DatabaseCalculatedResult(pModel, type, resultID))
+                m_staleObjectSet.insert(qdl::ref<QMRefCountClass>(pResult));
         }
     }
 }
@@ -146,4 +158,29 @@ int QMDatabase::FindCalculatorResultInfo(const QMString& sCalculatorID, const QM
         }
     }
     return -1;
+}
+
+void QMDatabase::RunResultCalculators(QMDataFEMModel* pModel,
+                                      const std::vector<QMResultCalculatorManager::CalculatorInvokation>& invocations)
+{
+    if (invocations.empty() || !pModel || !m_pInterface) return;
+    const bool bComputeNodeAverages = m_pInterface->GetComputeNodeAverageData();
+    for (const QMResultCalculatorManager::CalculatorInvokation& invocation : invocations) {
+        qdl::ref<QMResultCalculator> calculator = invocation.calculator;
+        if (calculator.isNull()) continue;
+        const QMResultID& resultId = invocation.resultId;
+        if (!m_staleObjectSet.empty()) {
+            if (QMRefCountClass* pPresent = DatabaseCalculatedResult(pModel, calculator->outputResultType(), resultId))
+                m_staleObjectSet.erase(qdl::ref<QMRefCountClass>(pPresent));
+        }
+        const qdl::String name = QMToQdlString(calculator->resultName());
+        QDL_LOG_INFO(m_logger.p(), qdl::String("Calculating result '%1' (resultId: %2)...").arg(name).arg(resultId.iID));
+        qdl::Timer timer;
+        // A calculator whose input is not in the model (its kind was not
+        // requested and not read before) fails; the load goes on.
+        if (!calculator->calculate(resultId, bComputeNodeAverages, pModel))
+            QDL_LOG_ERROR(m_logger.p(),
+                          qdl::String("Error calculating result '%1' (resultId: %2)").arg(name).arg(resultId.iID));
+        QDL_LOG_INFO(m_logger.p(), qdl::String("Calculating result done. Time used: %1").arg(timer.time(), 0, 'g', -1));
+    }
 }
