@@ -165,6 +165,8 @@ bool QMDatabase::UpdateMetaData(QMProgress* pProgress, QMError* pError)
         QDL_LOG_ERROR(m_logger.p(), qdl::String("Error getting meta data from interface."));
         return false;
     }
+    // The calculators stay; their results are listed again.
+    if (m_compatibleResCalcs.notNull()) m_compatibleResCalcs->updateMetaData(m_pMetaData);
     ApplyDefaultDisplacementScaleFactors();
     return true;
 }

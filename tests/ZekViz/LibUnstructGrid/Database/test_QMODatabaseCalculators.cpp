@@ -111,6 +111,13 @@ TEST_F(CalculatorFixture, OpenBuildsTheManagerOfTheCalculatorsThatFit)
     EXPECT_EQ(1u, db->GetResultCalculatorManager()->calculatorCount());
     EXPECT_EQ(nullptr, db->GetMetaData()->GetResultInfos(QM_RESTYPE_SCALAR)->GetByID(kFirst + 1));
 
+    // Reading the meta data again keeps the calculators and lists their results.
+    ASSERT_TRUE(Create(L"Length", L"kept", L""));
+    ASSERT_TRUE(db->UpdateMetaData(nullptr, nullptr));
+    EXPECT_EQ(2u, db->GetResultCalculatorManager()->calculatorCount());
+    EXPECT_TRUE(db->GetMetaData()->GetResultInfos(QM_RESTYPE_SCALAR)->GetByID(kFirst));
+    EXPECT_TRUE(db->GetMetaData()->GetResultInfos(QM_RESTYPE_SCALAR)->GetByID(kFirst + 1));
+
     // Without a registry, or with an empty one, there is none.
     for (QMResultCalculatorRegistry* pRegistry : {static_cast<QMResultCalculatorRegistry*>(nullptr),
                                                   new QMResultCalculatorRegistry}) {
