@@ -43,7 +43,9 @@ bool QMPickResult::AddItem(const QMPickItem& item)
 
 bool QMPickResult::AddItems(const QMPickResult& other)
 {
-    for (int i = 0; i < other.m_apItems.GetSize(); ++i) {
+    // Counted first: adding a result to itself copies its items once.
+    const int n = other.m_apItems.GetSize();
+    for (int i = 0; i < n; ++i) {
         const QMPickItem* pItem = other.m_apItems[i];
         if (!pItem) continue;
         if (!AddItem(*pItem)) return false;

@@ -72,6 +72,11 @@ TEST(QMOPickResult, KeepAllAppendsCopiesKeepOneOverwrites)
     EXPECT_TRUE(both.AddItems(all));
     EXPECT_TRUE(both.AddItems(all));
     EXPECT_EQ(Distances(both), (std::vector<double>{3, 1, 3, 1}));
+    // A result added to itself copies its items once.
+    EXPECT_TRUE(all.AddItems(all));
+    EXPECT_EQ(Distances(all), (std::vector<double>{3, 1, 3, 1}));
+    EXPECT_TRUE(all.AddClosestItems(all));
+    EXPECT_EQ(all.GetNumItems(), 8);
 }
 
 TEST(QMOPickResult, ClosestItemRules)
