@@ -1,12 +1,15 @@
 #include "qmFakeDataInterface.h"
 
 #include "QMODataDisplacements.h"
+#include "QMODataElementResult.h"
 #include "QMODataFEMGeometry.h"
 #include "QMODataFEMPart.h"
 #include "QMODataScalarResult.h"
 #include "QMODataSet.h"
+#include "QMODataTensorResult.h"
 #include "QMODataTransformations.h"
 #include "QMODataVectorResult.h"
+#include "QMODataVisibilityResult.h"
 #include "QMODatabaseMetaData.h"
 #include "QMOFEMElements.h"
 #include "QMOFEMGeometrySpec.h"
@@ -71,6 +74,19 @@ bool FakeDataInterface::Count(const std::string& sSlot)
 {
     const int n = ++m_calls[sSlot];
     return !(sSlot == m_config.sFailCall && n == m_config.iFailOnCall);
+}
+
+bool FakeDataInterface::CountResult(const std::string& sSlot, const QMFEMResultSpec& request, QMProgress* pProgress,
+                                    QMError* pError)
+{
+    m_lastRequest.iStateID = request.GetStateID();
+    m_lastRequest.iModelID = request.GetFEMModelID();
+    m_lastRequest.iResultID = request.GetResultID();
+    m_lastRequest.iSectionID = request.GetSectionID();
+    m_lastRequest.iGeometryID = request.GetFEMGeometry() ? request.GetFEMGeometry()->GetID() : -1;
+    m_lastRequest.bWithError = pError != nullptr;
+    m_lastRequest.bWithProgress = pProgress != nullptr;
+    return Count(sSlot);
 }
 
 bool FakeDataInterface::Open(const QMStringArray& asFileNames, QMProgress*, QMError*)
@@ -167,9 +183,10 @@ bool FakeDataInterface::GetGeometry(const QMFEMGeometrySpec& request, QMDataFEMG
     return true;
 }
 
-bool FakeDataInterface::GetScalarResult(const QMFEMResultSpec& request, QMDataScalarResult* pResult, QMProgress*, QMError*)
+bool FakeDataInterface::GetScalarResult(const QMFEMResultSpec& request, QMDataScalarResult* pResult, QMProgress* pProgress,
+                                        QMError* pError)
 {
-    if (!Count("GetScalarResult")) return false;
+    if (!CountResult("GetScalarResult", request, pProgress, pError)) return false;
     const QMDataFEMGeometry* pGeometry = request.GetFEMGeometry();
     if (!pGeometry) return false;
     for (int p = 0; p < pGeometry->GetNumParts(); ++p) {
@@ -195,9 +212,10 @@ bool FakeDataInterface::GetScalarResult(const QMFEMResultSpec& request, QMDataSc
     return true;
 }
 
-bool FakeDataInterface::GetVectorResult(const QMFEMResultSpec& request, QMDataVectorResult* pResult, QMProgress*, QMError*)
+bool FakeDataInterface::GetVectorResult(const QMFEMResultSpec& request, QMDataVectorResult* pResult, QMProgress* pProgress,
+                                        QMError* pError)
 {
-    if (!Count("GetVectorResult")) return false;
+    if (!CountResult("GetVectorResult", request, pProgress, pError)) return false;
     const QMDataFEMGeometry* pGeometry = request.GetFEMGeometry();
     if (!pGeometry) return false;
     for (int p = 0; p < pGeometry->GetNumParts(); ++p) {
@@ -212,10 +230,10 @@ bool FakeDataInterface::GetVectorResult(const QMFEMResultSpec& request, QMDataVe
     return true;
 }
 
-bool FakeDataInterface::GetDisplacementResult(const QMFEMResultSpec& request, QMDataDisplacements* pResult, QMProgress*,
-                                              QMError*)
+bool FakeDataInterface::GetDisplacementResult(const QMFEMResultSpec& request, QMDataDisplacements* pResult,
+                                              QMProgress* pProgress, QMError* pError)
 {
-    if (!Count("GetDisplacementResult")) return false;
+    if (!CountResult("GetDisplacementResult", request, pProgress, pError)) return false;
     const QMDataFEMGeometry* pGeometry = request.GetFEMGeometry();
     if (!pGeometry) return false;
     pResult->SetID(request.GetResultID());
@@ -237,9 +255,9 @@ bool FakeDataInterface::GetDisplacementResult(const QMFEMResultSpec& request, QM
 }
 
 bool FakeDataInterface::GetTransformationResult(const QMFEMResultSpec& request, QMDataTransformations* pResult,
-                                                QMProgress*, QMError*)
+                                                QMProgress* pProgress, QMError* pError)
 {
-    if (!Count("GetTransformationResult")) return false;
+    if (!CountResult("GetTransformationResult", request, pProgress, pError)) return false;
     const QMDataFEMGeometry* pGeometry = request.GetFEMGeometry();
     if (!pGeometry) return false;
     pResult->SetID(request.GetResultID());
@@ -248,6 +266,58 @@ bool FakeDataInterface::GetTransformationResult(const QMFEMResultSpec& request, 
         m.SetIdentity();
         m.Translate(QMVector(request.GetStateID(), 0, 0));
         pResult->AddTransformation(m);
+    }
+    return true;
+}
+
+bool FakeDataInterface::GetTensorResult(const QMFEMResultSpec& request, QMDataTensorResult* pResult, QMProgress* pProgress,
+                                        QMError* pError)
+{
+    if (!CountResult("GetTensorResult", request, pProgress, pError)) return false;
+    const QMDataFEMGeometry* pGeometry = request.GetFEMGeometry();
+    if (!pGeometry) return false;
+    for (int p = 0; p < pGeometry->GetNumParts(); ++p) {
+        const int iNum = pGeometry->GetPart(p)->GetNumElements();
+        qdl::ref<QMDataPartTensorResult> part(new QMDataPartTensorResult);
+        part->SetMapping(QMFEM_RESMAPPING_ELEMENT);
+        part->SetNumTensors(iNum);
+        for (int e = 0; e < iNum; ++e)
+            for (int c = 0; c < 6; ++c) part->GetData()->Set(6 * e + c, FakeDataInterface::Value(request.GetStateID(), e) + 0.1 * c);
+        pResult->AddPart(part.p());
+    }
+    return true;
+}
+
+bool FakeDataInterface::GetVisibilityResult(const QMFEMResultSpec& request, QMDataVisibilityResult* pResult,
+                                            QMProgress* pProgress, QMError* pError)
+{
+    if (!CountResult("GetVisibilityResult", request, pProgress, pError)) return false;
+    const QMDataFEMGeometry* pGeometry = request.GetFEMGeometry();
+    if (!pGeometry) return false;
+    pResult->SetID(request.GetResultID());
+    for (int p = 0; p < pGeometry->GetNumParts(); ++p) {
+        qdl::ref<QMDataPartVisibilityResult> part(new QMDataPartVisibilityResult);
+        for (int e = 0; e < pGeometry->GetPart(p)->GetNumElements(); ++e)
+            part->GetVisibility()->Append(FakeDataInterface::Visibility(request.GetStateID(), e));
+        pResult->AddPart(part.p());
+    }
+    return true;
+}
+
+bool FakeDataInterface::GetElementResult(const QMFEMResultSpec& request, QMDataElementResult* pResult, QMProgress* pProgress,
+                                         QMError* pError)
+{
+    if (!CountResult("GetElementResult", request, pProgress, pError)) return false;
+    const QMDataFEMGeometry* pGeometry = request.GetFEMGeometry();
+    if (!pGeometry) return false;
+    for (int p = 0; p < pGeometry->GetNumParts(); ++p) {
+        qdl::ref<QMDataPartElementResult> part(new QMDataPartElementResult);
+        for (int e = 0; e < pGeometry->GetPart(p)->GetNumElements(); ++e) {
+            QMElement1DResult* pEntry = new QMElement1DResult;
+            pEntry->AddValue(QMVector(0, 0, 0), float(FakeDataInterface::Value(request.GetStateID(), e)));
+            part->Add1DResult(pEntry);
+        }
+        pResult->AddPart(part.p());
     }
     return true;
 }
