@@ -16,6 +16,8 @@
 #include "QMOFEMResultSpec.h"
 #include "QMOFEMSetSpec.h"
 #include "QMONodes.h"
+#include "QMODatabase.h"
+#include "QMOProgress.h"
 #include "qdlObject.h"
 
 #include <cfloat>
@@ -153,7 +155,8 @@ bool FakeDataInterface::GetMetaData(QMDatabaseMetaData* pMetaData, QMProgress*, 
     return true;
 }
 
-bool FakeDataInterface::GetGeometry(const QMFEMGeometrySpec& request, QMDataFEMGeometry* pGeometry, QMProgress*, QMError*)
+bool FakeDataInterface::GetGeometry(const QMFEMGeometrySpec& request, QMDataFEMGeometry* pGeometry, QMProgress* pProgress,
+                                    QMError*)
 {
     if (!Count("GetGeometry")) return false;
     const FakeModelConfig& c = m_config;
@@ -180,6 +183,7 @@ bool FakeDataInterface::GetGeometry(const QMFEMGeometrySpec& request, QMDataFEMG
         part->SetID(p + 1);
         pGeometry->AddPart(part.p());
     }
+    QMProgress::SetPercent(pProgress, 100);
     return true;
 }
 
@@ -209,6 +213,7 @@ bool FakeDataInterface::GetScalarResult(const QMFEMResultSpec& request, QMDataSc
         part->CopyData(afValues);
         pResult->AddPart(part.p());
     }
+    QMProgress::SetPercent(pProgress, 100);
     return true;
 }
 
@@ -227,6 +232,7 @@ bool FakeDataInterface::GetVectorResult(const QMFEMResultSpec& request, QMDataVe
         part->CopyData(aVectors);
         pResult->AddPart(part.p());
     }
+    QMProgress::SetPercent(pProgress, 100);
     return true;
 }
 
@@ -251,6 +257,7 @@ bool FakeDataInterface::GetDisplacementResult(const QMFEMResultSpec& request, QM
         part->SetDisplacedNodes(displaced.p());
         pResult->SetPart(p, part.p());
     }
+    QMProgress::SetPercent(pProgress, 100);
     return true;
 }
 
@@ -267,6 +274,7 @@ bool FakeDataInterface::GetTransformationResult(const QMFEMResultSpec& request, 
         m.Translate(QMVector(request.GetStateID(), 0, 0));
         pResult->AddTransformation(m);
     }
+    QMProgress::SetPercent(pProgress, 100);
     return true;
 }
 
@@ -285,6 +293,7 @@ bool FakeDataInterface::GetTensorResult(const QMFEMResultSpec& request, QMDataTe
             for (int c = 0; c < 6; ++c) part->GetData()->Set(6 * e + c, FakeDataInterface::Value(request.GetStateID(), e) + 0.1 * c);
         pResult->AddPart(part.p());
     }
+    QMProgress::SetPercent(pProgress, 100);
     return true;
 }
 
@@ -301,6 +310,7 @@ bool FakeDataInterface::GetVisibilityResult(const QMFEMResultSpec& request, QMDa
             part->GetVisibility()->Append(FakeDataInterface::Visibility(request.GetStateID(), e));
         pResult->AddPart(part.p());
     }
+    QMProgress::SetPercent(pProgress, 100);
     return true;
 }
 
@@ -319,6 +329,7 @@ bool FakeDataInterface::GetElementResult(const QMFEMResultSpec& request, QMDataE
         }
         pResult->AddPart(part.p());
     }
+    QMProgress::SetPercent(pProgress, 100);
     return true;
 }
 
@@ -339,6 +350,17 @@ QMDataInterfaceInfo FakeDataInterfaceFactory::GetInfo() const
 }
 
 bool FakeDataInterfaceFactory::CanOpen(const QMStringArray& asFileNames) const { return FakeEndsWithFake(asFileNames); }
+
+qdl::ref<QMDatabase> MakeFakeDatabase(const FakeModelConfig& config, FakeDataInterface** ppFake, bool bOpen)
+{
+    FakeDataInterface* pFake = new FakeDataInterface(config);
+    if (ppFake) *ppFake = pFake;
+    qdl::ref<QMDatabase> database(new QMDatabase(pFake));
+    database->SetID(3);
+    database->SetFileName(QMString(L"model.fake"));
+    if (bOpen) database->Open(nullptr, nullptr);
+    return database;
+}
 
 void RegisterFakeFactory(QMDataInterfaceDirectory* pDirectory) { pDirectory->AddFactory(new FakeDataInterfaceFactory); }
 

@@ -4,6 +4,8 @@
 // second FEM model (geometry 1). Values come from (state, node).
 #include "QMODataInterface.h"
 #include "QMODataInterfaceDirectory.h"
+#include "QMODatabase.h"
+#include "qdlObject.h"
 
 #include <map>
 #include <string>
@@ -109,6 +111,10 @@ public:
     bool CanOpen(const QMStringArray& asFileNames) const override;
     QMDataInterface* CreateInterface() const override { return new FakeDataInterface; }
 };
+
+// A database (ID 3) on a new fake interface (returned in *ppFake when given),
+// its file "model.fake"; opened when bOpen.
+qdl::ref<QMDatabase> MakeFakeDatabase(const FakeModelConfig& config, FakeDataInterface** ppFake, bool bOpen = true);
 
 // A directory holding one FakeDataInterfaceFactory.
 void RegisterFakeFactory(QMDataInterfaceDirectory* pDirectory);
