@@ -4,7 +4,9 @@
 // interface of the tests. The reference of a state is the fake interface's
 // own fill of the same results into fresh objects plus their ComputeNodeAverage
 // called directly (and, for the first state, the geometry's fill). Times are
-// CPU time, each the best of kRepeats runs on fresh databases. Prints the
+// CPU time, each the best of kRepeats runs on fresh databases; the heap keeps
+// what a run frees for the next, so that the best runs measure the work and
+// not the kernel's first touch of fresh pages. Prints the
 // ratio per state; exit code 1 when one passes 1.3, 2 when the geometry is
 // read more than once.
 // Usage: database_state_bench [n]
@@ -18,13 +20,15 @@
 #include "QMOFEMResultSpec.h"
 #include "qmFakeDataInterface.h"
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 namespace {
 
-const int kRepeats = 3;
+const int kRepeats = 5;
 const int kNumStates = 10;
 const char* const kProgram = "database_state_bench";
 
@@ -69,6 +73,8 @@ double ReferenceSeconds(qmdbtest::FakeDataInterface* pFake, QMDataFEMGeometry* p
 int main(int argc, char** argv)
 {
     const int n = argc > 1 ? std::atoi(argv[1]) : 100;
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 2147483647);
     if (n < 1) BenchFail(kProgram, "n must be positive");
     qmdbtest::FakeModelConfig config;
     config.nx = config.ny = config.nz = n;

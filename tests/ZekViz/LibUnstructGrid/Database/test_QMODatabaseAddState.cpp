@@ -545,6 +545,40 @@ TEST_F(AddStateFixture, AddStatesStopsAtTheFirstFailure)
     EXPECT_EQ(3, db->GetNumStates());
 }
 
+// Counts the calls that reach the table's AddState and AddSets.
+class CountingDatabase : public QMDatabase {
+public:
+    explicit CountingDatabase(QMDataInterface* pInterface) : QMDatabase(pInterface) {}
+    int iAddState = 0, iAddSets = 0;
+    bool AddState(int iStateID, const QMStateSpec& spec, bool bForceReload, QMProgress* pProgress,
+                  QMError* pError) override
+    {
+        ++iAddState;
+        return QMDatabase::AddState(iStateID, spec, bForceReload, pProgress, pError);
+    }
+    bool AddSets(const QMIntArray* paiSetIDs, QMError* pError) override
+    {
+        ++iAddSets;
+        return QMDatabase::AddSets(paiSetIDs, pError);
+    }
+};
+
+TEST(AddStateTable, AddStatesAndAddStateCallThroughTheTable)
+{
+    FakeModelConfig config;
+    config.bSecondModel = true;
+    qdl::ref<CountingDatabase> db(new CountingDatabase(new FakeDataInterface(config)));
+    db->SetID(1);
+    ASSERT_TRUE(db->Open(nullptr, nullptr));
+    Request r;
+    r.sets = Ints({kSet});
+    const QMIntArray ids = Ints({1, 2});
+    EXPECT_TRUE(db->AddStates(&ids, r.Spec(), false, nullptr));
+    EXPECT_EQ(2, db->iAddState);
+    EXPECT_EQ(4, db->iAddSets);  // once per FEM model
+    EXPECT_EQ(1, db->GetSetManager()->GetNumSets());
+}
+
 TEST_F(AddStateFixture, AddSets)
 {
     Make();
