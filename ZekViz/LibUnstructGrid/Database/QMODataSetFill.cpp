@@ -12,7 +12,7 @@ const QMDataSetInfo* DataSetFillInfo(const QMDataSet& set)
 {
     const QMDataSetManager* pManager = set.GetParent();
     if (!pManager) return nullptr;
-    QDL_ASSERT(pManager->GetParent());
+    QDL_ASSERT_EXPR(pManager->GetParent(), "m_pParent->GetParent()");
     const QMDatabase* pDatabase = pManager->GetParent();
     return pDatabase ? pDatabase->GetMetaData()->GetSetInfos()->GetByID(set.GetID()) : nullptr;
 }

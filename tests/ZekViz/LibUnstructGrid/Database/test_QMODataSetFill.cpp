@@ -66,6 +66,14 @@ TEST_F(SetFillFixture, NameAndDescriptionComeFromTheSetInfo)
     loose.SetID(kSet);
     EXPECT_TRUE(loose.GetName().IsEmpty());
     EXPECT_TRUE(loose.GetDescription().IsEmpty());
+
+    qdltest::ExpectAsserts asserts;
+    QMDataSetManager orphan(nullptr);  // a manager without database
+    qdl::ref<QMDataSet> set(new QMDataSet);
+    set->SetID(kSet);
+    orphan.AddSet(set.p());
+    EXPECT_TRUE(set->GetName().IsEmpty());
+    EXPECT_TRUE(asserts.saw("m_pParent->GetParent()"));
 }
 
 TEST_F(SetFillFixture, ScalarRangeOverTheListedStatesAndModels)

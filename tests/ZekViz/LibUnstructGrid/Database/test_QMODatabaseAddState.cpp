@@ -253,7 +253,7 @@ TEST_F(AddStateFixture, PresentItemsAreReadAgainOnlyWhenForced)
     Request r = Everything();
     ASSERT_TRUE(db->AddState(1, r.Spec(), false, nullptr, nullptr));
     const int iReads = Reads();
-    QMDataFEMGeometry* pGeometry = Model(1)->GetGeometry();
+    qdl::ref<QMDataFEMGeometry> geometry(Model(1)->GetGeometry());
     ASSERT_TRUE(db->AddState(1, r.Spec(), false, nullptr, nullptr));
     EXPECT_EQ(iReads, Reads());
     EXPECT_EQ(1, pFake->Calls("GetGeometry"));
@@ -263,7 +263,7 @@ TEST_F(AddStateFixture, PresentItemsAreReadAgainOnlyWhenForced)
     ASSERT_TRUE(db->AddState(1, r.Spec(), true, nullptr, nullptr));
     EXPECT_EQ(2 * iReads, Reads());
     EXPECT_EQ(2, pFake->Calls("GetGeometry"));
-    EXPECT_NE(pGeometry, Model(1)->GetGeometry());
+    EXPECT_NE(geometry.p(), Model(1)->GetGeometry());
     // A forced read replaces: one result of each identity.
     EXPECT_EQ(2, Model(1)->GetNumScalarResults());
     EXPECT_EQ(1, Model(1)->GetNumVisibilityResults());
@@ -455,14 +455,16 @@ TEST_F(AddStateFixture, StaleItemsAreReadAgainButVisibilityAndElementResultsOnly
     Request r = Everything();
     ASSERT_TRUE(db->AddState(1, r.Spec(), false, nullptr, nullptr));
     QMDataFEMModel* pModel = Model(1);
-    QMDataFEMGeometry* pOldGeometry = pModel->GetGeometry();
+    qdl::ref<QMDataFEMGeometry> oldGeometry(pModel->GetGeometry());  // kept alive to ask about it later
+    QMDataFEMGeometry* pOldGeometry = oldGeometry.p();
     db->MarkResultStale(QM_RESTYPE_SCALAR, QMResultID(kScalarNodes, -1));
     db->MarkResultStale(QM_RESTYPE_VECTOR, QMResultID(kVector, -1));
     db->MarkResultStale(QM_RESTYPE_TENSOR, QMResultID(kTensor, -1));
     db->MarkResultStale(QM_RESTYPE_DISPLACEMENT, QMResultID(kDisplacement, 7));
     db->MarkTransformationsStale(kTransformation);
     db->MarkGeometryStale(1);
-    QMDataScalarResult* pOldScalar = pModel->GetScalarResultByID(QMResultID(kScalarNodes, -1));
+    qdl::ref<QMDataScalarResult> oldScalar(pModel->GetScalarResultByID(QMResultID(kScalarNodes, -1)));
+    QMDataScalarResult* pOldScalar = oldScalar.p();
     EXPECT_TRUE(db->IsStale(pOldScalar));
     EXPECT_TRUE(db->IsStale(pOldGeometry));
 
@@ -477,6 +479,7 @@ TEST_F(AddStateFixture, StaleItemsAreReadAgainButVisibilityAndElementResultsOnly
     EXPECT_FALSE(db->IsStale(pOldGeometry));  // taken out of the set
     EXPECT_NE(pOldScalar, pModel->GetScalarResultByID(QMResultID(kScalarNodes, -1)));
     EXPECT_FALSE(db->IsStale(pModel->GetScalarResultByID(QMResultID(kScalarNodes, -1))));
+    EXPECT_FALSE(db->IsStale(pOldScalar));
 }
 
 TEST_F(AddStateFixture, ProgressRunsFrom5To100PerModel)
