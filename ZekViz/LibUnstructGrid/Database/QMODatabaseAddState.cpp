@@ -315,11 +315,8 @@ const QMDataTransformationInfo* AddStateFindInfo(const QMDatabaseMetaData* pMeta
     return KIND::FindInfo(pMetaData, iResultID);
 }
 
-bool AddStateCheckSectionOf(const AddStateRun& run, const QMDataResultInfo& info, int iSectionID)
-{
-    return AddStateCheckSection(run, info, iSectionID);
-}
-bool AddStateCheckSectionOf(const AddStateRun&, const QMDataTransformationInfo&, int) { return true; }
+// Transformations have no sections.
+bool AddStateCheckSection(const AddStateRun&, const QMDataTransformationInfo&, int) { return true; }
 
 // Reads the requested results of one kind for the run's model.
 template <class KIND>
@@ -336,7 +333,7 @@ bool AddStateReadKind(AddStateRun& run, const std::vector<QMResultID>& items)
             QDL_LOG_ERROR(run.pLogger, KIND::NoMetaData(KIND::szNoMetaData, R, run.iStateID));
             return false;
         }
-        if (KIND::bSections && !AddStateCheckSectionOf(run, *pInfo, C)) return false;
+        if (KIND::bSections && !AddStateCheckSection(run, *pInfo, C)) return false;
         const QMIntArray& aiModels = KIND::ModelIDs(*pInfo);
         if (KIND::bModelFilter && aiModels.GetNumItems() > 0 && aiModels.Find(run.iModelID) < 0) continue;
         const QMResultID id(R, C);

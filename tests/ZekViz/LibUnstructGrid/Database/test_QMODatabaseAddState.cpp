@@ -199,6 +199,19 @@ TEST_F(AddStateFixture, TheVisibilityReadGetsNoErrorObject)
     EXPECT_TRUE(pFake->LastRequest().bWithError);
 }
 
+TEST_F(AddStateFixture, NodeAveragesWhenTheInterfaceAsks)
+{
+    for (bool bAverage : {true, false}) {
+        Make();
+        pFake->SetComputeNodeAverageData(bAverage);
+        Request r;
+        r.scalars = Pairs({{kScalarElements, -1}});
+        ASSERT_TRUE(db->AddState(1, r.Spec(), false, nullptr, nullptr));
+        const QMDataPartScalarResult* pPart = Model(1)->GetScalarResultByID(QMResultID(kScalarElements, -1))->GetPart(0);
+        EXPECT_EQ(bAverage ? Model(1)->GetGeometry()->GetPart(0)->GetNumNodes() : 0, pPart->GetNumNodeAverageValues());
+    }
+}
+
 TEST_F(AddStateFixture, ModelsTheStateInfoOrTheModelInfoLeaveOutAreSkipped)
 {
     FakeModelConfig config;
