@@ -4,12 +4,14 @@
 // manager; its states are counted in the state array, which makes the
 // database their parent. Messages go to the logger "zek.qdl.unstruct".
 //
-// Reading states and sets, the deletion of stale objects and the result
-// calculators are not part of this class yet; their virtual operations will
-// take the slots between Reload/UpdateMetaData and Clear.
+// States, their FEM models, geometries and results are read on request
+// (AddState, in QMODatabaseAddState.cpp) and dropped on request
+// (DeleteUnreferencedItems, with the results in use and the stale objects,
+// in QMODatabaseUnreferenced.cpp).
 
 #include "QMODataSetManager.h"
 #include "QMODataState.h"
+#include "QMOStateSpec.h"
 #include "QMOArray.h"
 #include "QMOString.h"
 #include "QMOTemplateIDArray.h"
@@ -21,10 +23,14 @@
 #include <map>
 
 class QMDataInterface;
+class QMDataStateInfo;
 class QMDatabaseMetaData;
 class QMDataResultInfoINPArray;
 class QMError;
 class QMProgress;
+namespace qdl {
+class Timer;
+}
 
 class QMDataStateIPArray
     : public QMAIP<QMDataState*, QMARC<QMDataState*>, QMDatabase*, QMAP<QMDataState*, QMDatabase*> > {
@@ -59,6 +65,23 @@ public:
     // transformation lists are unchanged.
     virtual bool Reload(QMProgress* pProgress, QMError* pError);
     virtual bool UpdateMetaData(QMProgress* pProgress, QMError* pError);
+    // Makes the state present with the FEM models, geometries, results and
+    // sets the spec asks for; what is present is read again only when forced
+    // or stale (visibility and element results only when forced). True
+    // without an interface; false at the first failure, keeping what was
+    // read before it.
+    virtual bool AddState(int iStateID, const QMStateSpec& spec, bool bForceReload, QMProgress* pProgress,
+                          QMError* pError);
+    // AddState for each ID in order, stopping at the first failure. A null
+    // list gives false after its assertion.
+    virtual bool AddStates(const QMIntArray* paiStateIDs, const QMStateSpec& spec, bool bForceReload,
+                           QMProgress* pProgress);
+    // Drops the states only the database holds and the results nobody uses
+    // (with the delete-all switch off: only stale ones). Always true.
+    virtual bool DeleteUnreferencedItems();
+    // Reads the listed sets the set manager does not hold yet. True without
+    // an interface; a null list gives false after its assertion.
+    virtual bool AddSets(const QMIntArray* paiSetIDs, QMError* pError);
     // Removes every state, the meta data and every set.
     virtual bool Clear();
 
@@ -101,6 +124,24 @@ public:
     int GetItemID(QMItemType type, const QMPartItem& item) const;
     bool GetBoundingBox(QMBoundingBox* pBox, int iDisplacementID, int iTransformationID) const;
 
+    // Results in use, one entry per user key (never dereferenced). Get
+    // appends the unions of every entry; reports "pScalars && pVectors".
+    void SetResultsInUse(const void* pKey, const QMResultIDArray& aScalars, const QMResultIDArray& aVectors);
+    void RemoveResultsInUse(const void* pKey);
+    void GetResultsInUse(QMResultIDArray* pScalars, QMResultIDArray* pVectors) const;
+
+    // The stale objects: read again by the next AddState that asks for them
+    // (states: dropped by the next DeleteUnreferencedItems). The markers walk
+    // every state and model, reporting and skipping empty slots
+    // ("state", "model").
+    bool IsStale(const QMRefCountClass* pObject) const;
+    void ClearStaleObjects() { m_staleObjectSet.clear(); }
+    // Scalar, vector and tensor results by identity, displacements by result
+    // ID; other types report "Result type not handled!".
+    void MarkResultStale(QMFEMResultType type, const QMResultID& resultID);
+    void MarkTransformationsStale(int iResultID);
+    void MarkGeometryStale(int iFEMModelID);
+
     // Displacement scale factors, one per displacement result ID.
     void SetDisplacementScaleFactor(double dScaleFactor, int iDisplacementID, const QMResultID& vectorID);
     // The recorded factor, or the undefined double.
@@ -136,6 +177,14 @@ public:
     bool GetResultCalculatorParams(QMFEMResultType resultType, int resultId, QMResultCalculatorParams* pParams) const;
 
 private:
+    // AddState's work for one FEM model (steps after the state is found).
+    bool AddStateModel(int iStateID, QMDataState* pState, const QMDataStateInfo& stateInfo, int iModelID,
+                       const QMStateSpec& useStateSpec, bool bForceReload, QMProgress* pProgress, QMError* pError,
+                       qdl::Timer* pTimer);
+    // The state info of the ID, trying the slot after the last one first.
+    const QMDataStateInfo* FindStateInfoForAddState(int iStateID);
+    void InsertStale(QMRefCountClass* pObject);
+
     int m_iID;
     QMString m_sText1;
     QMStringArray m_asFileNames;
