@@ -7,7 +7,8 @@
 // States, their FEM models, geometries and results are read on request
 // (AddState, in QMODatabaseAddState.cpp) and dropped on request
 // (DeleteUnreferencedItems, with the results in use and the stale objects,
-// in QMODatabaseUnreferenced.cpp).
+// in QMODatabaseUnreferenced.cpp). Result calculators made by the factories
+// of a registry add derived results (QMODatabaseCalculators.cpp).
 
 #include "QMODataSetManager.h"
 #include "QMODataState.h"
@@ -179,8 +180,9 @@ public:
 private:
     // AddState's work for one FEM model (steps after the state is found).
     bool AddStateModel(int iStateID, QMDataState* pState, const QMDataStateInfo& stateInfo, int iModelID,
-                       const QMStateSpec& useStateSpec, bool bForceReload, QMProgress* pProgress, QMError* pError,
-                       qdl::Timer* pTimer);
+                       const QMStateSpec& useStateSpec,
+                       const std::vector<QMResultCalculatorManager::CalculatorInvokation>& activeResultCalculators,
+                       bool bForceReload, QMProgress* pProgress, QMError* pError, qdl::Timer* pTimer);
     // The state info of the ID, trying the slot after the last one first.
     const QMDataStateInfo* FindStateInfoForAddState(int iStateID);
     void InsertStale(QMRefCountClass* pObject);
@@ -207,9 +209,6 @@ private:
     void BuildResultCalculators();
     // The calculator producing resultId, after the parameter operations' checks.
     QMResultCalculator* FindResultCalculator(QMFEMResultType resultType, int resultId) const;
-    // Puts the results of that type and identity of every loaded FEM model
-    // into the stale-object set.
-    void MarkCalculatedResultStale(QMFEMResultType type, const QMResultID& resultID);
     // The index of the first scalar, vector, tensor or displacement result
     // info of the calculator's entry, its array in *ppInfos; -1 when none.
     int FindCalculatorResultInfo(const QMString& sCalculatorID, const QMString& sIDString,

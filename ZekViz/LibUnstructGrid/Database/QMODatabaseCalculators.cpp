@@ -73,7 +73,7 @@ bool QMDatabase::RecreateResultCalculator(const QMString& sCalculatorID, const Q
     const int iInfo = FindCalculatorResultInfo(sCalculatorID, sIDString, &pInfos);
     if (iInfo >= 0) {
         const QMDataResultInfo* pInfo = pInfos->GetAt(iInfo);
-        MarkCalculatedResultStale(pInfo->m_resultType, QMResultID(pInfo->GetID(), -1));
+        MarkResultStale(pInfo->m_resultType, QMResultID(pInfo->GetID(), -1));
     }
     return true;
 }
@@ -116,7 +116,7 @@ bool QMDatabase::SetResultCalculatorParams(QMFEMResultType resultType, int resul
                                         .arg(QMToQdlString(calculator->resultName())));
         return false;
     }
-    MarkCalculatedResultStale(resultType, QMResultID(resultId, -1));
+    MarkResultStale(resultType, QMResultID(resultId, -1));
     return true;
 }
 
@@ -125,19 +125,6 @@ bool QMDatabase::GetResultCalculatorParams(QMFEMResultType resultType, int resul
 {
     const QMResultCalculator* calculator = FindResultCalculator(resultType, resultId);
     return calculator && calculator->getParams(pParams);
-}
-
-void QMDatabase::MarkCalculatedResultStale(QMFEMResultType type, const QMResultID& resultID)
-{
-    for (int s = 0; s < m_apStates.GetSize(); ++s) {
-        QMDataState* pState = m_apStates.GetAt(s);
-        for (int m = 0; pState && m < pState->GetNumFEMModels(); ++m) {
-            QMDataFEMModel* pModel = pState->GetFEMModel(m);
-            if (!pModel) continue;
-            if (QMRefCountClass* pResult = DatabaseCalculatedResult(pModel, type, resultID))
-                m_staleObjectSet.insert(qdl::ref<QMRefCountClass>(pResult));
-        }
-    }
 }
 
 int QMDatabase::FindCalculatorResultInfo(const QMString& sCalculatorID, const QMString& sIDString,

@@ -1,6 +1,6 @@
 // The database's result calculators: the manager built by Open, calculators
-// added, recreated and deleted by init string, and their parameters, with
-// the fake calculator over the fake interface.
+// added, recreated and deleted by init string, their parameters, and their
+// runs in AddState, with the fake calculator over the fake interface.
 #include "QMODataFEMGeometry.h"
 #include "QMODataScalarResult.h"
 #include "QMODataVectorResult.h"
@@ -271,6 +271,102 @@ TEST_F(CalculatorFixture, ParameterOperationsRefuseWhatNoCalculatorProduces)
         EXPECT_EQ(2u, asserts.count());
         EXPECT_TRUE(asserts.saw(c.szAssert));
     }
+}
+
+// AddState: a requested calculated result is computed from its inputs.
+
+const QMDataScalarResult* LengthResult(QMDatabase& db, int iStateID)
+{
+    const QMDataFEMModel* pModel = db.GetFEMModel(iStateID, 1);
+    return pModel ? pModel->GetScalarResultByID(QMResultID(kFirst, -1)) : nullptr;
+}
+
+TEST_F(CalculatorFixture, AddStateReadsTheInputsAndRunsTheCalculatorEachTime)
+{
+    FakeCalculatorFactory* pFactory = Register(L"Length");
+    Open();
+    QMResultIDArray aScalars, aVectors;  // the vector list is there, empty
+    aScalars.Append(QMResultID(kFirst, -1));
+    aScalars.Append(QMResultID(qmdbtest::kScalarNodes, -1));
+    QMStateSpec spec;
+    spec.pScalarResultIDs = &aScalars;
+    spec.pVectorResultIDs = &aVectors;
+
+    qdltest::CaptureLogger log("zek.qdl.unstruct");
+    ASSERT_TRUE(db->AddState(1, spec, false, nullptr, nullptr));
+    EXPECT_EQ(1, pFake->Calls("GetScalarResult"));  // the native scalar only
+    EXPECT_EQ(1, pFake->Calls("GetVectorResult"));  // the calculator's input
+    EXPECT_EQ(1, pFactory->Calculations());
+    EXPECT_TRUE(pFactory->LastNodeAverageFlag());
+    const QMDataScalarResult* pLength = LengthResult(*db, 1);
+    ASSERT_TRUE(pLength);
+    ASSERT_TRUE(pLength->GetPart(0));
+    EXPECT_EQ(FakeDataInterface::Value(1, 2), pLength->GetPart(0)->GetValue(2));
+    const std::vector<std::string> messages = log.messages();
+    EXPECT_TRUE(Has(messages, "Calculating result 'Velocity length' (resultId: 4242000)..."));
+    EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [](const std::string& m) {
+        return m.rfind("Calculating result done. Time used: ", 0) == 0;
+    }));
+
+    // Nothing is read again, the calculator runs again, with the interface's flag.
+    pFake->SetComputeNodeAverageData(false);
+    ASSERT_TRUE(db->AddState(1, spec, false, nullptr, nullptr));
+    EXPECT_EQ(1, pFake->Calls("GetVectorResult"));
+    EXPECT_EQ(2, pFactory->Calculations());
+    EXPECT_FALSE(pFactory->LastNodeAverageFlag());
+}
+
+TEST_F(CalculatorFixture, AStaleCalculatedResultLeavesTheStaleSetBeforeTheRun)
+{
+    FakeCalculatorFactory* pFactory = Register(L"Length");
+    Open();
+    QMResultIDArray aScalars, aVectors;
+    aScalars.Append(QMResultID(kFirst, -1));
+    QMStateSpec spec;
+    spec.pScalarResultIDs = &aScalars;
+    spec.pVectorResultIDs = &aVectors;
+    ASSERT_TRUE(db->AddState(1, spec, false, nullptr, nullptr));
+
+    QMResultCalculatorParams params;
+    params.setValue(qdl::String("scale"), qdl::Variant(2.0));
+    ASSERT_TRUE(db->SetResultCalculatorParams(QM_RESTYPE_SCALAR, kFirst, params));
+    qdl::ref<const QMDataScalarResult> old(LengthResult(*db, 1));
+    ASSERT_TRUE(db->IsStale(old.p()));
+    ASSERT_TRUE(db->AddState(1, spec, false, nullptr, nullptr));
+    EXPECT_FALSE(db->IsStale(old.p()));
+    EXPECT_EQ(2, pFactory->Calculations());
+    EXPECT_EQ(1, pFake->Calls("GetVectorResult"));  // the input was not stale
+    EXPECT_EQ(2.0 * FakeDataInterface::Value(1, 2), LengthResult(*db, 1)->GetPart(0)->GetValue(2));
+}
+
+// A kind the caller did not ask for stays unrequested: the calculator runs on
+// what the model holds and its failure is logged; the load goes on.
+TEST_F(CalculatorFixture, InputsOfAnUnrequestedKindAreNeverRead)
+{
+    FakeCalculatorFactory* pFactory = Register(L"Length");
+    Open();
+    QMResultIDArray aScalars;
+    aScalars.Append(QMResultID(kFirst, -1));
+    QMStateSpec spec;
+    spec.pScalarResultIDs = &aScalars;
+
+    qdltest::CaptureLogger log("zek.qdl.unstruct");
+    EXPECT_TRUE(db->AddState(1, spec, false, nullptr, nullptr));
+    EXPECT_EQ(0, pFake->Calls("GetVectorResult"));
+    EXPECT_EQ(1, pFactory->Failures());
+    EXPECT_EQ(nullptr, LengthResult(*db, 1));
+    EXPECT_TRUE(Has(log.messages(), "Error calculating result 'Velocity length' (resultId: 4242000)"));
+
+    // Once the vector is in memory the same request computes the result.
+    QMResultIDArray aVectors;
+    aVectors.Append(QMResultID(qmdbtest::kVector, -1));
+    QMStateSpec vectorSpec;
+    vectorSpec.pVectorResultIDs = &aVectors;
+    ASSERT_TRUE(db->AddState(1, vectorSpec, false, nullptr, nullptr));
+    ASSERT_TRUE(db->AddState(1, spec, false, nullptr, nullptr));
+    EXPECT_EQ(1, pFake->Calls("GetVectorResult"));
+    EXPECT_EQ(1, pFactory->Failures());
+    EXPECT_TRUE(LengthResult(*db, 1));
 }
 
 } // namespace test_QMODatabaseCalculators
