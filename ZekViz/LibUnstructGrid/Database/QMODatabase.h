@@ -7,7 +7,8 @@
 // States, their FEM models, geometries and results are read on request
 // (AddState, in QMODatabaseAddState.cpp) and dropped on request
 // (DeleteUnreferencedItems, with the results in use and the stale objects,
-// in QMODatabaseUnreferenced.cpp).
+// in QMODatabaseUnreferenced.cpp). Result calculators made by the factories
+// of a registry add derived results (QMODatabaseCalculators.cpp).
 
 #include "QMODataSetManager.h"
 #include "QMODataState.h"
@@ -15,6 +16,8 @@
 #include "QMOArray.h"
 #include "QMOString.h"
 #include "QMOTemplateIDArray.h"
+#include "QMOResultCalculatorManager.h"
+#include "QMOResultCalculatorParams.h"
 #include "qdlLog.h"
 #include "qdlObject.h"
 
@@ -23,6 +26,7 @@
 class QMDataInterface;
 class QMDataStateInfo;
 class QMDatabaseMetaData;
+class QMDataResultInfoINPArray;
 class QMError;
 class QMProgress;
 namespace qdl {
@@ -149,11 +153,36 @@ public:
     // model is checked first, so a failure changes no model and no meta data.
     bool CreateVectorResult(int iDisplacementID, bool bKeepDisplacement, bool bOverwrite);
 
+    // Result calculators. The registry (counted, null allowed) takes effect at
+    // the next Open, which builds the manager of the calculators that fit the
+    // meta data when the registry holds a factory, and drops it otherwise.
+    void SetResultCalculatorRegistry(QMResultCalculatorRegistry* pRegistry);
+    // Null until an Open built one.
+    const QMResultCalculatorManager* GetResultCalculatorManager() const { return m_compatibleResCalcs.p(); }
+    // Adds a calculator made from an init string and publishes its result in
+    // the meta data. False with "No result calculators available" without a
+    // manager; the manager fills psErrorMessage.
+    bool CreateResultCalculator(const QMString& sCalculatorID, const QMString& sIDString, const QMString& sInitString,
+                                QMString* psErrorMessage);
+    // Replaces the calculator of that entry; its results in the loaded FEM
+    // models become stale. False (reported) without a manager.
+    bool RecreateResultCalculator(const QMString& sCalculatorID, const QMString& sIDString,
+                                  const QMString& sInitString, QMString* psErrorMessage);
+    // Removes the entry and its result info; false when either is missing
+    // (reported without a manager).
+    bool DeleteResultCalculator(const QMString& sCalculatorID, const QMString& sIDString);
+    // The calculator producing (resultId, -1) of that type; accepted
+    // parameters make its results stale. False (reported) without a manager,
+    // without such a calculator or for another type.
+    bool SetResultCalculatorParams(QMFEMResultType resultType, int resultId, const QMResultCalculatorParams& params);
+    bool GetResultCalculatorParams(QMFEMResultType resultType, int resultId, QMResultCalculatorParams* pParams) const;
+
 private:
     // AddState's work for one FEM model (steps after the state is found).
     bool AddStateModel(int iStateID, QMDataState* pState, const QMDataStateInfo& stateInfo, int iModelID,
-                       const QMStateSpec& useStateSpec, bool bForceReload, QMProgress* pProgress, QMError* pError,
-                       qdl::Timer* pTimer);
+                       const QMStateSpec& useStateSpec,
+                       const std::vector<QMResultCalculatorManager::CalculatorInvokation>& activeResultCalculators,
+                       bool bForceReload, QMProgress* pProgress, QMError* pError, qdl::Timer* pTimer);
     // The state info of the ID, trying the slot after the last one first.
     const QMDataStateInfo* FindStateInfoForAddState(int iStateID);
     void InsertStale(QMRefCountClass* pObject);
@@ -174,4 +203,18 @@ private:
     qdl::ref<qdl::Logger> m_logger;
     QMStaleObjectSet m_staleObjectSet;
     bool m_bDeleteAllUnreferenced;
+    qdl::ref<QMResultCalculatorRegistry> m_resultCalculatorRegistry;
+    qdl::ref<QMResultCalculatorManager> m_compatibleResCalcs;
+
+    void BuildResultCalculators();
+    // The calculator producing resultId, after the parameter operations' checks.
+    QMResultCalculator* FindResultCalculator(QMFEMResultType resultType, int resultId) const;
+    // The index of the first scalar, vector, tensor or displacement result
+    // info of the calculator's entry, its array in *ppInfos; -1 when none.
+    int FindCalculatorResultInfo(const QMString& sCalculatorID, const QMString& sIDString,
+                                 QMDataResultInfoINPArray** ppInfos);
+    // Runs the calculators of a state load on one FEM model, each after its
+    // present result left the stale-object set; a failed run is logged.
+    void RunResultCalculators(QMDataFEMModel* pModel,
+                              const std::vector<QMResultCalculatorManager::CalculatorInvokation>& invocations);
 };

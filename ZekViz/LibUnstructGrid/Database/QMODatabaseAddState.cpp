@@ -394,7 +394,20 @@ bool QMDatabase::AddState(int iStateID, const QMStateSpec& spec, bool bForceRelo
     QDL_LOG_INFO(m_logger.p(), qdl::String("QMDatabase::AddState() called. Database ID: %1").arg(m_iID));
     if (!m_pInterface) return true;
 
-    const QMStateSpec useStateSpec = spec;
+    // Calculated results are not read: the manager names the native results
+    // to read instead (their inputs included) and the calculators to run. A
+    // kind the caller did not ask for stays unrequested.
+    QMStateSpec useStateSpec = spec;
+    QMRequiredResultIDs resCalcAllRequiredNativeResultIds;
+    std::vector<QMResultCalculatorManager::CalculatorInvokation> activeResultCalculators;
+    if (m_compatibleResCalcs.notNull()) {
+        m_compatibleResCalcs->getRequiredCalculators(spec, &resCalcAllRequiredNativeResultIds, &activeResultCalculators);
+        QMRequiredResultIDs& native = resCalcAllRequiredNativeResultIds;
+        if (useStateSpec.pScalarResultIDs) useStateSpec.pScalarResultIDs = &native.scalarResultIDs;
+        if (useStateSpec.pVectorResultIDs) useStateSpec.pVectorResultIDs = &native.vectorResultIDs;
+        if (useStateSpec.pTensorResultIDs) useStateSpec.pTensorResultIDs = &native.tensorResultIDs;
+        if (useStateSpec.paiDisplacementIDs) useStateSpec.paiDisplacementIDs = &native.displacementResultIDs;
+    }
 
     const QMDataStateInfo* pStateInfo = FindStateInfoForAddState(iStateID);
     if (!pStateInfo) {
@@ -422,8 +435,8 @@ bool QMDatabase::AddState(int iStateID, const QMStateSpec& spec, bool bForceRelo
         m_pMetaData->GetFEMModelIDs(&aiModelIDs);
     }
     for (int m = 0; m < aiModelIDs.GetNumItems(); ++m) {
-        if (!AddStateModel(iStateID, pState, *pStateInfo, aiModelIDs.Get(m), useStateSpec, bForceReload, pProgress,
-                           pError, &timer))
+        if (!AddStateModel(iStateID, pState, *pStateInfo, aiModelIDs.Get(m), useStateSpec, activeResultCalculators,
+                           bForceReload, pProgress, pError, &timer))
             return false;
     }
     QMProgress::SetPercent(pProgress, 100);
@@ -432,8 +445,9 @@ bool QMDatabase::AddState(int iStateID, const QMStateSpec& spec, bool bForceRelo
 }
 
 bool QMDatabase::AddStateModel(int iStateID, QMDataState* pState, const QMDataStateInfo& stateInfo, int iModelID,
-                               const QMStateSpec& useStateSpec, bool bForceReload, QMProgress* pProgress,
-                               QMError* pError, qdl::Timer* pTimer)
+                               const QMStateSpec& useStateSpec,
+                               const std::vector<QMResultCalculatorManager::CalculatorInvokation>& activeResultCalculators,
+                               bool bForceReload, QMProgress* pProgress, QMError* pError, qdl::Timer* pTimer)
 {
     AddStateLap(pTimer);
     int G = -1;
@@ -516,6 +530,7 @@ bool QMDatabase::AddStateModel(int iStateID, QMDataState* pState, const QMDataSt
     if (!AddStateReadKind<AddStateTransformationKind>(run, AddStateItems(useStateSpec.paiTransformationIDs))) return false;
     if (!AddStateReadKind<AddStateVisibilityKind>(run, AddStateItems(useStateSpec.paiVisibilityIDs))) return false;
     if (!AddStateReadKind<AddStateElementKind>(run, AddStateItems(useStateSpec.pElementResultIDs))) return false;
+    RunResultCalculators(pModel, activeResultCalculators);
     return true;
 }
 

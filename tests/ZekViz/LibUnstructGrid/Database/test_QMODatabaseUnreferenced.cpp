@@ -6,6 +6,7 @@
 #include "QMODataTransformations.h"
 #include "QMODataVectorResult.h"
 #include "QMODatabase.h"
+#include "qdlTestRegex.h"
 #include "qdlTestSupport.h"
 #include "qmFakeDataInterface.h"
 
