@@ -92,18 +92,22 @@ QMString QMFPropertiesBlock::GetInfoString()
     s += QMString::Format(L"\nClass Type: %ls (ID: %d)", QMLegacyAPIPropDoc::ClassTypeName(iClassType).CStr(),
                           iClassType);
     if (!m_bRead) return s;
+    // Built in a growing buffer: a group may hold many values.
+    std::wstring sText(s.CStr());
     if (m_pProperties->GetContextCount() > 0) {
-        s += QMString(L"\nContext: ");
+        sText += L"\nContext: ";
         for (int i = 0; i < m_pProperties->GetContextCount(); ++i)
-            s += QMString::Format(L"[%d]:%d  ", i, m_pProperties->GetContext(i));
+            sText += QMString::Format(L"[%d]:%d  ", i, m_pProperties->GetContext(i)).CStr();
     }
     for (int i = 0; i < m_pProperties->GetNumProperties(); ++i) {
         const QMPropertyValue* pValue = m_pProperties->GetProperty(i);
         if (!pValue) continue;
-        s += QMString::Format(L"\n%ls (%d) = %ls", QMLegacyAPIPropDoc::PropertyName(pValue->GetID()).CStr(),
-                              pValue->GetID(), pValue->GetValueAsText().CStr());
+        sText += QMString::Format(L"\n%ls (%d) = ", QMLegacyAPIPropDoc::PropertyName(pValue->GetID()).CStr(),
+                                  pValue->GetID())
+                     .CStr();
+        sText += pValue->GetValueAsText().CStr();
     }
-    return s;
+    return QMString(sText.c_str());
 }
 
 bool QMFPropertiesBlock::ParseBlock()
