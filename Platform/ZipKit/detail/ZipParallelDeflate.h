@@ -6,6 +6,7 @@
 // down in order as they finish, a fixed number in flight; the CRC is taken
 // per piece and joined.
 
+#include "ZipArchive.h"
 #include "ZipSink.h"
 
 #include <condition_variable>
@@ -42,6 +43,11 @@ public:
     // The data must stay valid until Put returns; every piece of it is
     // deflated and handed on by then.
     void Put(const unsigned char* data, std::size_t n) override;
+    // Puts size bytes that source makes: each piece is made on the worker
+    // that deflates it, together with its window, into a buffer of the piece's
+    // own, so that only the pieces in flight are held. The stored bytes are
+    // those of Put with the same data.
+    void PutFrom(const ZipEntrySource& source, std::uint64_t size);
     void Finish() override;
     // CRC-32 of everything put so far.
     std::uint32_t Crc() const { return m_crc; }
@@ -49,7 +55,15 @@ public:
     struct Piece;
 
 private:
-    void Submit(const unsigned char* data, std::size_t n, const unsigned char* dict, std::size_t dictSize);
+    // A piece of n bytes at data, primed with dict; or, with a source, the n
+    // bytes from offset on made by the worker (with the window before them
+    // when dict is null).
+    void Submit(const unsigned char* data, std::size_t n, const unsigned char* dict, std::size_t dictSize,
+                const ZipEntrySource* source = nullptr, std::uint64_t offset = 0);
+    // Cuts size bytes into pieces, submit(offset, bytes) each, and hands them all on.
+    template <class SUBMIT>
+    void PutPieces(std::uint64_t size, SUBMIT submit);
+    void SetTail(const unsigned char* data, std::size_t n);
     void WriteFront();   // waits for the oldest piece, hands it on
     void WaitAll() noexcept;
 
