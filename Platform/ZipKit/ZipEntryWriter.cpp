@@ -54,7 +54,7 @@ ZipArchive::EntryWriter::EntryWriter(Output& out, const ZipFileHeader& header, i
     }
     const int threads = level != 0 && knownSize >= 0 ? ParallelDeflateThreads(static_cast<std::uint64_t>(knownSize)) : 1;
     if (threads > 1) {
-        m_parallel = new ParallelDeflateSink(level, *below, threads);
+        m_parallel = new ParallelDeflateSink(level, *below, threads, static_cast<std::uint64_t>(knownSize));
         m_compress.reset(m_parallel);
         below = m_parallel;
     } else if (level != 0) {

@@ -130,9 +130,26 @@ int ParallelDeflateThreads(std::uint64_t size)
     return threads;
 }
 
-ParallelDeflateSink::ParallelDeflateSink(int level, ByteSink& next, int threads)
-    : m_workers(*Workers::Shared()), m_next(next), m_level(level),
-      m_pieceSize(std::max(ParallelDeflateConfig().piece, kParallelMinPiece)),
+namespace {
+
+// Pieces of about one size, at most the configured one, as many as a multiple
+// of the threads where the entry allows: the threads finish an entry together
+// instead of one of them deflating its last piece alone.
+std::size_t ParallelPieceSize(std::uint64_t size, int threads)
+{
+    const std::uint64_t piece = std::max(ParallelDeflateConfig().piece, kParallelMinPiece);
+    if (size == 0)
+        return static_cast<std::size_t>(piece);
+    const std::uint64_t t = static_cast<std::uint64_t>(std::max(threads, 1));
+    std::uint64_t count = (size + piece - 1) / piece;
+    count = std::min((count + t - 1) / t * t, std::max<std::uint64_t>(size / kParallelMinPiece, 1));
+    return static_cast<std::size_t>(std::max<std::uint64_t>((size + count - 1) / count, kParallelMinPiece));
+}
+
+} // namespace
+
+ParallelDeflateSink::ParallelDeflateSink(int level, ByteSink& next, int threads, std::uint64_t size)
+    : m_workers(*Workers::Shared()), m_next(next), m_level(level), m_pieceSize(ParallelPieceSize(size, threads)),
       m_inFlight(2 * static_cast<std::size_t>(std::max(threads, 1)))
 {
 }

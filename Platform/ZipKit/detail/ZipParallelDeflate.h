@@ -23,7 +23,7 @@ class Workers;
 
 struct ParallelDeflateSettings {
     std::uint64_t threshold = 2u << 20;  // entries of at least this size go in parallel
-    std::size_t piece = 1u << 20;        // bytes per piece (at least 64 KiB)
+    std::size_t piece = 1u << 20;        // most bytes per piece (at least 64 KiB)
     int threads = 0;                     // 0: the processors available, else at most this many
 };
 
@@ -35,7 +35,8 @@ int ParallelDeflateThreads(std::uint64_t size);
 
 class ParallelDeflateSink : public ByteSink {
 public:
-    ParallelDeflateSink(int level, ByteSink& next, int threads);
+    // size: the entry's, from which the pieces take their size.
+    ParallelDeflateSink(int level, ByteSink& next, int threads, std::uint64_t size);
     ~ParallelDeflateSink() override;  // waits for the pieces still running
     ParallelDeflateSink(const ParallelDeflateSink&) = delete;
     ParallelDeflateSink& operator=(const ParallelDeflateSink&) = delete;
