@@ -19,8 +19,9 @@
 # a page fault costs about 17 us, and a test process takes 3,000 to 18,000.
 # What pays without testing less: test programs that load no shared library of
 # ours link the sanitizer runtimes statically (tests/CMakeLists.txt), one copy of
-# their common part instead of two: 1,300 fewer page faults and 15 to 30 ms less
-# per process (a tenth), for 1,680 of the 2,000 processes.
+# their common part instead of two: 1,350 fewer page faults and 5 to 40 ms less
+# CPU per process (about a tenth), for 1,680 of the 2,000 processes. The C#
+# bindings' test program spends half of each process relocating the API library.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh --test
