@@ -15,12 +15,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
 namespace zipkit {
 
 using ZipIndex = std::int64_t;
+// Fills n bytes of an entry, those from offset on, into buf. It is called for
+// consecutive ranges, possibly several at once on the kit's threads, and may
+// throw; the exception then reaches the caller of AddNewFile.
+using ZipEntrySource = std::function<void(std::uint64_t offset, unsigned char* buf, std::size_t n)>;
 constexpr ZipIndex ZIP_FILE_INDEX_NOT_FOUND = -1;
 
 class ZipArchive {
@@ -103,6 +108,11 @@ public:
     // in a separator adds a folder (the memory file must then be empty).
     bool AddNewFile(ZipMemFile& source, const std::string& entryName, int level = -1,
                     int smartness = zipsmDefault, std::size_t bufferSize = 65536);
+    // Adds an entry of size bytes that source makes range by range as they are
+    // written: the kit holds a bounded number of ranges, never the whole entry.
+    // The stored bytes are those of AddNewFile with a memory file of the same data.
+    bool AddNewFile(const ZipEntrySource& source, std::uint64_t size, const std::string& entryName, int level = -1,
+                    int smartness = zipsmDefault);
 
     // Staged entry: opened, written piece by piece, closed. No other entry is
     // added or read while it is open. filePath and replaceIndex are not

@@ -8,30 +8,53 @@ namespace zipkit {
 
 using namespace detail;
 
-bool ZipArchive::AddNewFile(ZipMemFile& source, const std::string& entryName, int level, int smartness,
-                            std::size_t)
+namespace {
+
+// The checks and settings every whole entry shares; calls write(writer) with
+// the entry's writer once they pass.
+template <class WRITE>
+bool AddWholeEntry(ZipArchive::Impl& a, const std::string& entryName, std::uint64_t size, int level, int smartness,
+                   WRITE write)
 {
-    Impl& a = *m_impl;
     if (!a.IsOpen() || !a.CanWrite() || a.staged)
         return false;
     const std::string name = ToStoredName(entryName);
     if (name.empty() || name.size() > kMax16)
         return false;
     const bool directory = name.back() == '/';
-    const std::uint64_t size = source.GetLength();
     if (directory && size)
         return false;
-    level = Impl::NormalLevel(level);
-    if (directory || ((smartness & zipsmNotCompSmall) && size < 5))
+    level = ZipArchive::Impl::NormalLevel(level);
+    if (directory || ((smartness & ZipArchive::zipsmNotCompSmall) && size < 5))
         level = 0;
-    const bool encrypt = a.Encrypting() && !(directory && (smartness & zipsmCPassDir)) &&
-                         !(size == 0 && (smartness & zipsmCPFile0));
+    const bool encrypt = a.Encrypting() && !(directory && (smartness & ZipArchive::zipsmCPassDir)) &&
+                         !(size == 0 && (smartness & ZipArchive::zipsmCPFile0));
     a.dirty = true;  // from the first byte on, the old directory may be overwritten
-    EntryWriter writer(*a.out, Impl::NewHeader(name, directory), level, encrypt ? &a.password : nullptr,
-                       a.encryption, static_cast<std::int64_t>(size));
-    writer.Write(source.GetData(), static_cast<std::size_t>(size));
+    ZipArchive::EntryWriter writer(*a.out, ZipArchive::Impl::NewHeader(name, directory), level,
+                                   encrypt ? &a.password : nullptr, a.encryption, static_cast<std::int64_t>(size));
+    write(writer);
     a.AddEntry(writer.Finish());
     return true;
+}
+
+} // namespace
+
+bool ZipArchive::AddNewFile(ZipMemFile& source, const std::string& entryName, int level, int smartness,
+                            std::size_t)
+{
+    const std::uint64_t size = source.GetLength();
+    return AddWholeEntry(*m_impl, entryName, size, level, smartness, [&](EntryWriter& writer) {
+        writer.Write(source.GetData(), static_cast<std::size_t>(size));
+    });
+}
+
+bool ZipArchive::AddNewFile(const ZipEntrySource& source, std::uint64_t size, const std::string& entryName,
+                            int level, int smartness)
+{
+    if (!source || size > static_cast<std::uint64_t>(PTRDIFF_MAX))
+        return false;
+    return AddWholeEntry(*m_impl, entryName, size, level, smartness,
+                         [&](EntryWriter& writer) { writer.WriteFrom(source, size); });
 }
 
 } // namespace zipkit

@@ -54,7 +54,7 @@ ZipArchive::EntryWriter::EntryWriter(Output& out, const ZipFileHeader& header, i
     }
     const int threads = level != 0 && knownSize >= 0 ? ParallelDeflateThreads(static_cast<std::uint64_t>(knownSize)) : 1;
     if (threads > 1) {
-        m_parallel = new ParallelDeflateSink(level, *below, threads);
+        m_parallel = new ParallelDeflateSink(level, *below, threads, static_cast<std::uint64_t>(knownSize));
         m_compress.reset(m_parallel);
         below = m_parallel;
     } else if (level != 0) {
@@ -88,6 +88,26 @@ void ZipArchive::EntryWriter::Write(const unsigned char* data, std::size_t n)
         m_uncompressed += k;
         data += k;
         n -= k;
+    }
+}
+
+void ZipArchive::EntryWriter::WriteFrom(const ZipEntrySource& source, std::uint64_t size)
+{
+    if (size == 0)
+        return;
+    if (m_parallel) {
+        m_parallel->PutFrom(source, size);
+        m_uncompressed += size;
+        return;
+    }
+    // Ranges of the slice Write takes, so that every stage below sees the same calls.
+    const std::size_t bufferSize = static_cast<std::size_t>(std::min<std::uint64_t>(size, kChunk));
+    std::unique_ptr<unsigned char[]> buffer(new unsigned char[bufferSize]);
+    for (std::uint64_t at = 0; at < size;) {
+        const std::size_t k = static_cast<std::size_t>(std::min<std::uint64_t>(size - at, bufferSize));
+        source(at, buffer.get(), k);
+        Write(buffer.get(), k);
+        at += k;
     }
 }
 

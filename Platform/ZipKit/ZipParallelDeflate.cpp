@@ -63,6 +63,27 @@ struct ParallelDeflateSink::Piece {
     std::uint32_t crc = 0;
     bool done = false;
     std::exception_ptr error;
+    // A piece made by a source: its bytes (after its window unless dict was given).
+    const ZipEntrySource* source = nullptr;
+    std::uint64_t offset = 0;
+    std::unique_ptr<unsigned char[]> made;
+    std::size_t madeCapacity = 0;
+
+    void Make()
+    {
+        const std::size_t window = dict ? 0 : static_cast<std::size_t>(std::min<std::uint64_t>(offset, kParallelWindow));
+        const std::size_t need = window + n;
+        if (madeCapacity < need) {
+            made.reset(new unsigned char[need]);
+            madeCapacity = need;
+        }
+        (*source)(offset - window, made.get(), need);
+        if (!dict) {
+            dict = made.get();
+            dictSize = window;
+        }
+        in = made.get() + window;
+    }
 
     // Deflates the input into out, ending on a byte boundary without the final bit.
     void Deflate(int level)
@@ -109,9 +130,26 @@ int ParallelDeflateThreads(std::uint64_t size)
     return threads;
 }
 
-ParallelDeflateSink::ParallelDeflateSink(int level, ByteSink& next, int threads)
-    : m_workers(*Workers::Shared()), m_next(next), m_level(level),
-      m_pieceSize(std::max(ParallelDeflateConfig().piece, kParallelMinPiece)),
+namespace {
+
+// Pieces of about one size, at most the configured one, as many as a multiple
+// of the threads where the entry allows: the threads finish an entry together
+// instead of one of them deflating its last piece alone.
+std::size_t ParallelPieceSize(std::uint64_t size, int threads)
+{
+    const std::uint64_t piece = std::max(ParallelDeflateConfig().piece, kParallelMinPiece);
+    if (size == 0)
+        return static_cast<std::size_t>(piece);
+    const std::uint64_t t = static_cast<std::uint64_t>(std::max(threads, 1));
+    std::uint64_t count = (size + piece - 1) / piece;
+    count = std::min((count + t - 1) / t * t, std::max<std::uint64_t>(size / kParallelMinPiece, 1));
+    return static_cast<std::size_t>(std::max<std::uint64_t>((size + count - 1) / count, kParallelMinPiece));
+}
+
+} // namespace
+
+ParallelDeflateSink::ParallelDeflateSink(int level, ByteSink& next, int threads, std::uint64_t size)
+    : m_workers(*Workers::Shared()), m_next(next), m_level(level), m_pieceSize(ParallelPieceSize(size, threads)),
       m_inFlight(2 * static_cast<std::size_t>(std::max(threads, 1)))
 {
 }
@@ -132,7 +170,7 @@ void ParallelDeflateSink::WaitAll() noexcept
 }
 
 void ParallelDeflateSink::Submit(const unsigned char* data, std::size_t n, const unsigned char* dict,
-                                 std::size_t dictSize)
+                                 std::size_t dictSize, const ZipEntrySource* source, std::uint64_t offset)
 {
     std::unique_ptr<Piece> piece;
     if (!m_spare.empty()) {
@@ -147,6 +185,8 @@ void ParallelDeflateSink::Submit(const unsigned char* data, std::size_t n, const
     piece->dictSize = dictSize;
     piece->done = false;
     piece->error = nullptr;
+    piece->source = source;
+    piece->offset = offset;
     Piece* p = piece.get();
     m_queue.push_back(std::move(piece));
     const int level = m_level;
@@ -154,6 +194,8 @@ void ParallelDeflateSink::Submit(const unsigned char* data, std::size_t n, const
         m_workers.Submit([this, p, level] {
             std::exception_ptr error;
             try {
+                if (p->source)
+                    p->Make();
                 p->Deflate(level);
             } catch (...) {
                 error = std::current_exception();
@@ -186,26 +228,55 @@ void ParallelDeflateSink::WriteFront()
     m_queue.pop_front();
 }
 
-void ParallelDeflateSink::Put(const unsigned char* data, std::size_t n)
+template <class SUBMIT>
+void ParallelDeflateSink::PutPieces(std::uint64_t size, SUBMIT submit)
 {
-    if (n == 0)
-        return;
     try {
-        for (std::size_t at = 0; at < n; at += m_pieceSize) {
+        for (std::uint64_t at = 0; at < size; at += m_pieceSize) {
             while (m_queue.size() >= m_inFlight)
                 WriteFront();
-            const std::size_t k = std::min(m_pieceSize, n - at);
-            if (at == 0)
-                Submit(data, k, m_tail.data(), m_tail.size());
-            else
-                Submit(data + at, k, data + at - kParallelWindow, kParallelWindow);
+            submit(at, static_cast<std::size_t>(std::min<std::uint64_t>(m_pieceSize, size - at)));
         }
         while (!m_queue.empty())
             WriteFront();
     } catch (...) {
-        WaitAll();  // no piece may read the caller's data once Put is left
+        WaitAll();  // no piece may read the caller's data once the call is left
         throw;
     }
+}
+
+void ParallelDeflateSink::Put(const unsigned char* data, std::size_t n)
+{
+    if (n == 0)
+        return;
+    PutPieces(n, [&](std::uint64_t at, std::size_t k) {
+        if (at == 0)
+            Submit(data, k, m_tail.data(), m_tail.size());
+        else
+            Submit(data + at, k, data + at - kParallelWindow, kParallelWindow);
+    });
+    SetTail(data, n);
+}
+
+void ParallelDeflateSink::PutFrom(const ZipEntrySource& source, std::uint64_t size)
+{
+    if (size == 0)
+        return;
+    // The first piece is primed with what earlier calls put, the others make their window.
+    PutPieces(size, [&](std::uint64_t at, std::size_t k) {
+        if (at == 0)
+            Submit(nullptr, k, m_tail.data(), m_tail.size(), &source, at);
+        else
+            Submit(nullptr, k, nullptr, 0, &source, at);
+    });
+    const std::size_t last = static_cast<std::size_t>(std::min<std::uint64_t>(size, kParallelWindow));
+    std::unique_ptr<unsigned char[]> tail(new unsigned char[last]);
+    source(size - last, tail.get(), last);
+    SetTail(tail.get(), last);
+}
+
+void ParallelDeflateSink::SetTail(const unsigned char* data, std::size_t n)
+{
     // The window of the next Put: the last 32 KiB of what came so far.
     if (n >= kParallelWindow) {
         m_tail.assign(data + n - kParallelWindow, data + n);

@@ -4,6 +4,7 @@
 // two indices are equal are skipped; index values are not checked against any vertex count.
 
 #include "qdlArrayTypes.h"
+#include "qdlTypes.h"
 
 #include <set>
 

@@ -523,6 +523,14 @@ void QMTypedArray<TRAITS>::SetComponentData(const T* pfData, int iNumItems, int 
     Touch();
     if (!CheckWrite(pfData, "pfData", iNumItems, iStartDstIndex) || !ReserveExact(iStartDstIndex, iNumItems)) return;
     typedef decltype(m_pData->x) Component;
+    if constexpr (std::is_same<T, Component>::value && IsPlain<Item>() && sizeof(Item) == 3 * sizeof(T)) {
+        // Components back to back as the items hold them: one block move.
+        if (iNumItems > 0)
+            std::memmove(static_cast<void*>(m_pData + iStartDstIndex), pfData,
+                         static_cast<size_t>(iNumItems) * sizeof(Item));
+        RaiseCount(iStartDstIndex + iNumItems);
+        return;
+    }
     for (int i = 0; i < iNumItems; ++i) {
         const T* p = pfData + 3 * static_cast<size_t>(i);
         m_pData[iStartDstIndex + i].Set(ConvertComponent<Component>(p[0]), ConvertComponent<Component>(p[1]),

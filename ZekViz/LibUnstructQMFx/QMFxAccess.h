@@ -302,6 +302,9 @@ public:
                              std::uint64_t uMaxBytes = UINT64_MAX);
     bool ReadData(const QMString& sFilename, QMUbyteArray* paubData, std::uint64_t uMaxBytes = UINT64_MAX);
     bool WriteDataInt(const QMString& sFilename, const QMIntArray& aiData);
+    // The entry of WriteDataInt with iAdd added to every value (wrapping as
+    // unsigned ints do), made piece by piece as it is written: no copy of the array.
+    bool WriteDataIntAdding(const QMString& sFilename, const QMIntArray& aiData, int iAdd);
     bool WriteDataFloat(const QMString& sFilename, const QMFloatArray& afData);
     bool WriteDataVectorAsFloat(const QMString& sFilename, const QMVectorFloatArray& avData);
     // String entries: the UTF-8 bytes and one zero byte. The reader takes the
@@ -402,6 +405,12 @@ private:
     // errors are handled by OnKitError.
     bool AddEntry(const QMString& sFilename, zipkit::ZipMemFile& memFile, int iLevel, int iSmartness,
                   int iBufferSize, const char* szRefused);
+    // The same for an entry that add(name in UTF-8) gives to the kit.
+    bool AddEntryBy(const QMString& sFilename, const char* szRefused, const std::function<bool(const std::string&)>& add);
+    // Adds an entry of uNumBytes that source(offset, buffer, bytes) makes, at the archive's level.
+    bool AddMadeEntry(const QMString& sFilename, std::uint64_t uNumBytes,
+                      const std::function<void(std::uint64_t, unsigned char*, std::size_t)>& source,
+                      const char* szRefused);
     // Calls visit(index, folder, separators in the folder) for each entry in
     // archive order (see GetEntryFolder); a kit error goes to OnKitError.
     bool ForEachEntryFolder(const char* szErrorPrefix,

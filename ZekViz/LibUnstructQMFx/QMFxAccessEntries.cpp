@@ -287,12 +287,33 @@ bool QMFxAccess::CheckWritable(const QMString& sFilename, const char* szClosed)
 bool QMFxAccess::AddEntry(const QMString& sFilename, ZipMemFile& memFile, int iLevel, int iSmartness, int iBufferSize,
                           const char* szRefused)
 {
+    const std::size_t bufferSize = iBufferSize > 0 ? static_cast<std::size_t>(iBufferSize) : 65536;
+    return AddEntryBy(sFilename, szRefused, [&](const std::string& sName) {
+        return m_pZipArchive->AddNewFile(memFile, sName, iLevel, iSmartness, bufferSize);
+    });
+}
+
+bool QMFxAccess::AddMadeEntry(const QMString& sFilename, std::uint64_t uNumBytes,
+                              const std::function<void(std::uint64_t, unsigned char*, std::size_t)>& source,
+                              const char* szRefused)
+{
+    if (!CheckWritable(sFilename, "Archive is not open."))
+        return false;
+    if (uNumBytes == 0)
+        return WriteDataRaw(sFilename, nullptr, 0, false);
+    return AddEntryBy(sFilename, szRefused, [&](const std::string& sName) {
+        return m_pZipArchive->AddNewFile(source, uNumBytes, sName, m_iCompressionLevel, m_iSmartness);
+    });
+}
+
+bool QMFxAccess::AddEntryBy(const QMString& sFilename, const char* szRefused,
+                            const std::function<bool(const std::string&)>& add)
+{
     try {
         std::string sName;
         QMFxAccessNames::ToUtf8(sFilename, &sName);
-        const std::size_t bufferSize = iBufferSize > 0 ? static_cast<std::size_t>(iBufferSize) : 65536;
         // The old entry goes only once the new one is in: a refused add keeps it.
-        const bool bAdded = m_pZipArchive->AddNewFile(memFile, sName, iLevel, iSmartness, bufferSize);
+        const bool bAdded = add(sName);
         if (bAdded)
             EntriesChanged();
         if (bAdded && RemoveOlderEntries(sName))

@@ -7,6 +7,7 @@
 #include "QMOFile.h"
 #include "QMOUtils.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -151,6 +152,51 @@ bool QMFxAccess::ReadData(const QMString& sFilename, QMUbyteArray* paubData, std
 bool QMFxAccess::WriteDataInt(const QMString& sFilename, const QMIntArray& aiData)
 {
     if (!WriteItems(*this, m_pLogger.p(), sFilename, aiData.GetDataPointer(), aiData.GetNumItems(), 4, 4)) {
+        QDL_LOG_ERROR(m_pLogger.p(), qdl::String("Could not write integer data."));
+        return false;
+    }
+    return true;
+}
+
+bool QMFxAccess::WriteDataIntAdding(const QMString& sFilename, const QMIntArray& aiData, int iAdd)
+{
+    const int iNumItems = aiData.GetNumItems();
+    const std::uint64_t uNumBytes = iNumItems > 0 ? 4 * static_cast<std::uint64_t>(iNumItems) : 0;
+    if (uNumBytes >= std::numeric_limits<unsigned int>::max()) {
+        QDL_LOG_ERROR(m_pLogger.p(), qdl::String("Entry '%1' would reach 4 GiB.").arg(QMToQdlString(sFilename)));
+        return false;
+    }
+    const int* piData = aiData.GetDataPointer();
+    const std::uint32_t uAdd = static_cast<std::uint32_t>(iAdd);
+    // Bytes [uOffset, uOffset + n) of the little-endian values; ranges need not
+    // start or end on a value.
+    const auto source = [piData, uAdd](std::uint64_t uOffset, unsigned char* pOut, std::size_t n) {
+        const std::uint64_t uEnd = uOffset + n;
+        for (std::uint64_t uAt = uOffset; uAt < uEnd;) {
+            const std::uint64_t uItem = uAt / 4;
+            const unsigned int uSkip = static_cast<unsigned int>(uAt % 4);
+            unsigned char* p = pOut + (uAt - uOffset);
+            if (uSkip == 0 && uEnd - uAt >= 4) {
+                const std::uint64_t uCount = (uEnd - uAt) / 4;
+                for (std::uint64_t j = 0; j < uCount; ++j, p += 4) {
+                    const std::uint32_t v = static_cast<std::uint32_t>(piData[uItem + j]) + uAdd;
+                    p[0] = static_cast<unsigned char>(v);
+                    p[1] = static_cast<unsigned char>(v >> 8);
+                    p[2] = static_cast<unsigned char>(v >> 16);
+                    p[3] = static_cast<unsigned char>(v >> 24);
+                }
+                uAt += 4 * uCount;
+                continue;
+            }
+            const std::uint32_t v = static_cast<std::uint32_t>(piData[uItem]) + uAdd;
+            const unsigned char aBytes[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
+                                             static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
+            const std::size_t k = static_cast<std::size_t>(std::min<std::uint64_t>(4 - uSkip, uEnd - uAt));
+            std::memcpy(p, aBytes + uSkip, k);
+            uAt += k;
+        }
+    };
+    if (!AddMadeEntry(sFilename, uNumBytes, source, "Could not add file '%1' to archive")) {
         QDL_LOG_ERROR(m_pLogger.p(), qdl::String("Could not write integer data."));
         return false;
     }

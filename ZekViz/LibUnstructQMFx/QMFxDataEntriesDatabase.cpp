@@ -452,6 +452,25 @@ bool QMFxDatabase::WriteDataInt(const QMString& sName, const QMIntArray& aiData,
         });
 }
 
+bool QMFxDatabase::WriteDataIntAdding(const QMString& sName, const QMIntArray& aiData, int iAdd,
+                                      unsigned int uiNumItemsPerLine)
+{
+    if (iAdd == 0)
+        return WriteDataInt(sName, aiData, uiNumItemsPerLine);
+    if (m_bAscii) {
+        // Text is formatted from an array of the values.
+        QMIntArray aiAdded(aiData);
+        int* piValues = aiAdded.GetDataPointer();
+        for (int i = 0; i < aiAdded.GetNumItems(); ++i)
+            piValues[i] = static_cast<int>(static_cast<unsigned int>(piValues[i]) + static_cast<unsigned int>(iAdd));
+        return WriteDataInt(sName, aiAdded, uiNumItemsPerLine);
+    }
+    return WriteEntry(
+        sName, "CCould not write new file for binary int data.", "", "",
+        [&](const QMString& sPath) { return m_pAccess->WriteDataIntAdding(sPath, aiData, iAdd); }, 0, 0,
+        [](int, char* p, char*) { return p; });
+}
+
 bool QMFxDatabase::WriteDataFloat(const QMString& sName, const QMFloatArray& afData)
 {
     const float* pf = afData.GetDataPointer();

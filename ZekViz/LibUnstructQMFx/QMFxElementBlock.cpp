@@ -244,17 +244,9 @@ bool QMFxElementBlock::WriteGroup(qdl::XmlElement* pRoot, const QMFxElementBlock
         m_pDatabase->AddNamedFileElement(pGroupElement, QMString(L"ElementIndices"), sIndices,
                                          group.aiElementIndices.GetNumItems());
     }
-    if (m_bMapToNodeIDs) {
-        if (!m_pDatabase->WriteDataInt(sName, group.aiConnects, 1))
-            return false;
-    } else {
-        QMIntArray aiOneBased(group.aiConnects);
-        int* piValues = aiOneBased.GetDataPointer();
-        for (int i = 0; i < aiOneBased.GetNumItems(); ++i)
-            ++piValues[i];
-        if (!m_pDatabase->WriteDataInt(sName, aiOneBased, 1))
-            return false;
-    }
+    // Zero-based node indices are stored one-based.
+    if (!m_pDatabase->WriteDataIntAdding(sName, group.aiConnects, m_bMapToNodeIDs ? 0 : 1, 1))
+        return false;
     if (!m_pDatabase->AddFileElement(pGroupElement, sName, group.iNumElements, sIDsName)) {
         QDL_LOG_ERROR(m_logger.p(), Q("Error adding '%1' to database.").arg(QMToQdlString(sName)));
         return false;

@@ -9,9 +9,10 @@
 // zlib's deflate on one core, and the threads used are printed. Reading and
 // inflating are each taken as the best of three runs.
 // Level 0 compares with a plain write and read of the same bytes (limit 1.2).
-// With "text" after the path the model is also written with text data
-// entries, and that write is compared with the binary one (limit 1.5).
-// Usage: api_bench [cells per edge=100] [states=10] [level=5] [path] [text]
+// Usage: api_bench [cells per edge=100] [states=10] [level=5] [path] [nodes=ids|indices] [text]
+// ("indices": the elements give their nodes by zero-based index instead of by id;
+// "text": the model is also written with text data entries, and that write is
+// compared with the binary one, limit 1.5).
 // Exit code 1 when a ratio passes its limit (1.1; the wall time on 2 threads
 // 0.6, on 8 0.25; the stored size 1.005 of single-stream deflate) or the peak
 // memory passes the largest block plus 64 MiB; 2 when the API fails.
@@ -62,6 +63,17 @@ struct Clock {
     }
 };
 
+// The CPU time of the calling thread alone: the work that the deflate threads
+// do not share.
+struct ThreadClock {
+    static double now()
+    {
+        timespec t;
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+    }
+};
+
 // Wall time: what a solver waits for when the kit deflates on several threads.
 struct WallClock {
     static double now()
@@ -79,22 +91,27 @@ class Stopwatch {
 public:
     class Scope {
     public:
-        explicit Scope(Stopwatch& w) : m_w(w), m_start(Clock::now()), m_wallStart(WallClock::now()) {}
+        explicit Scope(Stopwatch& w)
+            : m_w(w), m_start(Clock::now()), m_wallStart(WallClock::now()), m_threadStart(ThreadClock::now())
+        {
+        }
         ~Scope()
         {
             m_w.m_seconds += Clock::now() - m_start;
             m_w.m_wallSeconds += WallClock::now() - m_wallStart;
+            m_w.m_threadSeconds += ThreadClock::now() - m_threadStart;
         }
 
     private:
         Stopwatch& m_w;
-        double m_start, m_wallStart;
+        double m_start, m_wallStart, m_threadStart;
     };
     double seconds() const { return m_seconds; }
     double wallSeconds() const { return m_wallSeconds; }
+    double threadSeconds() const { return m_threadSeconds; }
 
 private:
-    double m_seconds = 0, m_wallSeconds = 0;
+    double m_seconds = 0, m_wallSeconds = 0, m_threadSeconds = 0;
 };
 
 double PeakMiB()
@@ -126,9 +143,11 @@ void FillField(std::vector<float>& values, unsigned seed)
 struct Model {
     int cells;   // per edge
     int states;
+    bool byIndex = false;  // elements give their nodes by zero-based index
     size_t nodeCount() const { return static_cast<size_t>(cells + 1) * (cells + 1) * (cells + 1); }
     size_t elementCount() const { return static_cast<size_t>(cells) * cells * cells; }
     int nodeId(int i, int j, int k) const { return 1 + i + (cells + 1) * (j + (cells + 1) * k); }
+    int nodeRef(int i, int j, int k) const { return nodeId(i, j, k) - (byIndex ? 1 : 0); }
 };
 
 const int kNodeBlock = 1, kElementBlock = 1, kScalarResult = 1, kVectorResult = 2;
@@ -173,15 +192,15 @@ void WriteModel(const Model& m, const std::string& path, int level, Stopwatch& a
         for (int k = 0; k < m.cells; ++k)
             for (int j = 0; j < m.cells; ++j)
                 for (int i = 0; i < m.cells; ++i) {
-                    const int c[8] = {m.nodeId(i, j, k),         m.nodeId(i + 1, j, k),
-                                      m.nodeId(i + 1, j + 1, k), m.nodeId(i, j + 1, k),
-                                      m.nodeId(i, j, k + 1),     m.nodeId(i + 1, j, k + 1),
-                                      m.nodeId(i + 1, j + 1, k + 1), m.nodeId(i, j + 1, k + 1)};
+                    const int c[8] = {m.nodeRef(i, j, k),         m.nodeRef(i + 1, j, k),
+                                      m.nodeRef(i + 1, j + 1, k), m.nodeRef(i, j + 1, k),
+                                      m.nodeRef(i, j, k + 1),     m.nodeRef(i + 1, j, k + 1),
+                                      m.nodeRef(i + 1, j + 1, k + 1), m.nodeRef(i, j + 1, k + 1)};
                     connectivity.insert(connectivity.end(), c, c + 8);
                     ids.push_back(static_cast<int>(ids.size()) + 1);
                 }
         Stopwatch::Scope t(api);
-        ElementBlock elements(kElementBlock, true, true);
+        ElementBlock elements(kElementBlock, true, !m.byIndex);
         elements.setNodeBlockId(kNodeBlock);
         if (!elements.addElements(ElementBlock::HEXAHEDRONS, connectivity, ids)) Fail("ElementBlock::addElements");
         if (!database.writeBlock(&elements)) Fail("writing the element block");
@@ -406,9 +425,13 @@ int main(int argc, char** argv)
     model.states = argc > 2 ? std::atoi(argv[2]) : 10;
     const int level = argc > 3 ? std::atoi(argv[3]) : 5;
     const std::string path = argc > 4 ? argv[4] : "/tmp/api-bench.qmfx";
-    const bool text = argc > 5 && std::string(argv[5]) == "text";
-    if (model.cells < 1 || model.states < 1 || level < 0 || level > 9 || (argc > 5 && !text)) {
-        std::fprintf(stderr, "usage: api_bench [cells per edge >= 1] [states >= 1] [level 0..9] [path] [text]\n");
+    const std::string nodes = argc > 5 ? argv[5] : "ids";
+    model.byIndex = nodes == "indices";
+    const bool text = argc > 6 && std::string(argv[6]) == "text";
+    if (model.cells < 1 || model.states < 1 || level < 0 || level > 9 || (nodes != "ids" && nodes != "indices") ||
+        (argc > 6 && !text)) {
+        std::fprintf(stderr,
+                     "usage: api_bench [cells per edge >= 1] [states >= 1] [level 0..9] [path] [ids|indices] [text]\n");
         return 2;
     }
 
@@ -445,8 +468,8 @@ int main(int argc, char** argv)
     const double readRatio = readSeconds / zlib.inflateSeconds;
     const double memoryLimit = static_cast<double>(zlib.largestBlock) / MiB + 64.0;
     const char* reference = stored ? "plain write" : "zlib deflate on one core";
-    std::printf("model %zu nodes, %zu hexahedra, %d states; level %d; checksum %g\n", model.nodeCount(),
-                model.elementCount(), model.states, level, checksum);
+    std::printf("model %zu nodes, %zu hexahedra (nodes by %s), %d states; level %d; checksum %g\n",
+                model.nodeCount(), model.elementCount(), model.byIndex ? "index" : "id", model.states, level, checksum);
     std::printf("entries %.1f MiB, %s %.1f MiB; largest block %s %.1f MiB\n",
                 static_cast<double>(zlib.bytes) / MiB, stored ? "stored" : "deflated",
                 static_cast<double>(zlib.compressed) / MiB, zlib.largestBlockName.c_str(),
@@ -456,6 +479,7 @@ int main(int argc, char** argv)
                 zlib.deflateWallSeconds, wallRatio, wallLimit);
     std::printf("write %.3f s CPU, %s %.3f s: ratio %.3f%s\n", write.seconds(), stored ? "plain write" : "zlib deflate",
                 zlib.deflateSeconds, writeRatio, threads > 1 ? "" : cpuLimit > 1.15 ? " (limit 1.20)" : " (limit 1.10)");
+    std::printf("write %.3f s CPU on the calling thread\n", write.threadSeconds());
     std::printf("stored %.1f MiB against %.1f MiB of %s: ratio %.4f (limit 1.005)\n",
                 static_cast<double>(zlib.kitCompressed) / MiB, static_cast<double>(zlib.compressed) / MiB,
                 stored ? "the bytes" : "single-stream deflate", sizeRatio);

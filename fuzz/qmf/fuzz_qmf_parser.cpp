@@ -182,6 +182,26 @@ std::string QMFFuzzOldForms()
     return QMFFuzzBytes(ai);
 }
 
+// Properties blocks: every record code, a longer record header, records the
+// reader skips, both keywords, a user class and a class type without a
+// context count.
+std::string QMFFuzzProperties()
+{
+    const int iOne = 0x3f800000;  // 1.0f
+    std::vector<int> aiSection = {1, 7, 16, 4, 1001, 1, 5, 20, 4, 1002, 2, 0, iOne, 16, 4, 1003, 3, 1,
+                                  16, 12, 1004, 4, iOne, 0, iOne, 16, 64, 1005, 5};
+    aiSection.insert(aiSection.end(), 16, iOne);
+    aiSection.insert(aiSection.end(), {16, 4, 1006, 6, 0x00636261, 16, 12, 1007, 7, 1, 2, 300, 16, 8, 1008, 8, 12, 3,
+                                       16, 3, 1009, 9, 16, 16, 1010, 10, iOne, 0, iOne, iOne, 16, 24, 1011, 11, 1, 2,
+                                       3, 4, 5, 255, 16, 8, 1012, 42, 0, 0, 16, 8, 1013, 1, 0, 0});
+    std::vector<int> ai = {231272, -160871, 251271, 1};
+    QMFFuzzBlock(&ai, 1030, 1, {101, 13, 8}, aiSection);
+    QMFFuzzBlock(&ai, 1036, 2, {125, 1, 12}, {1, 1, 2, 16, 4, 2001, 1, 9});
+    QMFFuzzBlock(&ai, 1036, 3, {500, 1, 4}, {1, 16, 4, 50000, 1, 3});
+    QMFFuzzBlock(&ai, 1030, 4, {106, 0, 4}, {1});
+    return QMFFuzzBytes(ai);
+}
+
 } // namespace
 
 namespace qmfxfuzz {
@@ -242,6 +262,7 @@ Seeds FuzzSeeds()
     aiBinary.insert(aiBinary.end(), {-999, 1021, 1, 12, 4, 7, 0x72657375, -999, 1022, 1, 8, 4, 0x74786574, -999});
     seeds.emplace_back("binary-format4.qmf", std::string(reinterpret_cast<const char*>(aiBinary.data()),
                                                          aiBinary.size() * sizeof(int)));
+    seeds.emplace_back("binary-properties.qmf", QMFFuzzProperties());
     return seeds;
 }
 

@@ -25,6 +25,9 @@ public:
     EntryWriter& operator=(const EntryWriter&) = delete;
 
     void Write(const unsigned char* data, std::size_t n);
+    // Writes size bytes that source makes range by range (the entry's whole
+    // data): the same stored bytes as Write of all of them at once.
+    void WriteFrom(const ZipEntrySource& source, std::uint64_t size);
     // Ends the data and returns the finished header.
     const ZipFileHeader& Finish();
     std::uint64_t LocalOffset() const { return m_header.m_localOffset; }

@@ -6,6 +6,7 @@
 // down in order as they finish, a fixed number in flight; the CRC is taken
 // per piece and joined.
 
+#include "ZipArchive.h"
 #include "ZipSink.h"
 
 #include <condition_variable>
@@ -22,7 +23,7 @@ class Workers;
 
 struct ParallelDeflateSettings {
     std::uint64_t threshold = 2u << 20;  // entries of at least this size go in parallel
-    std::size_t piece = 1u << 20;        // bytes per piece (at least 64 KiB)
+    std::size_t piece = 1u << 20;        // most bytes per piece (at least 64 KiB)
     int threads = 0;                     // 0: the processors available, else at most this many
 };
 
@@ -34,7 +35,8 @@ int ParallelDeflateThreads(std::uint64_t size);
 
 class ParallelDeflateSink : public ByteSink {
 public:
-    ParallelDeflateSink(int level, ByteSink& next, int threads);
+    // size: the entry's, from which the pieces take their size.
+    ParallelDeflateSink(int level, ByteSink& next, int threads, std::uint64_t size);
     ~ParallelDeflateSink() override;  // waits for the pieces still running
     ParallelDeflateSink(const ParallelDeflateSink&) = delete;
     ParallelDeflateSink& operator=(const ParallelDeflateSink&) = delete;
@@ -42,6 +44,11 @@ public:
     // The data must stay valid until Put returns; every piece of it is
     // deflated and handed on by then.
     void Put(const unsigned char* data, std::size_t n) override;
+    // Puts size bytes that source makes: each piece is made on the worker
+    // that deflates it, together with its window, into a buffer of the piece's
+    // own, so that only the pieces in flight are held. The stored bytes are
+    // those of Put with the same data.
+    void PutFrom(const ZipEntrySource& source, std::uint64_t size);
     void Finish() override;
     // CRC-32 of everything put so far.
     std::uint32_t Crc() const { return m_crc; }
@@ -49,7 +56,15 @@ public:
     struct Piece;
 
 private:
-    void Submit(const unsigned char* data, std::size_t n, const unsigned char* dict, std::size_t dictSize);
+    // A piece of n bytes at data, primed with dict; or, with a source, the n
+    // bytes from offset on made by the worker (with the window before them
+    // when dict is null).
+    void Submit(const unsigned char* data, std::size_t n, const unsigned char* dict, std::size_t dictSize,
+                const ZipEntrySource* source = nullptr, std::uint64_t offset = 0);
+    // Cuts size bytes into pieces, submit(offset, bytes) each, and hands them all on.
+    template <class SUBMIT>
+    void PutPieces(std::uint64_t size, SUBMIT submit);
+    void SetTail(const unsigned char* data, std::size_t n);
     void WriteFront();   // waits for the oldest piece, hands it on
     void WaitAll() noexcept;
 

@@ -24,9 +24,12 @@
 #include "qdlArrayTypes.h"
 #include "qdlMatrix4.h"
 
+#include <cstdint>
 #include <vector>
 
 class QMDataPartScalarResult;
+class QMPickItem;
+class QMPickResult;
 class QMDataPartVectorResult;
 class QMScalarMapper;
 class QMDataFEMElements;
@@ -35,6 +38,7 @@ class QMNodes;
 namespace qdl {
 class Drawable;
 class DrawableGeo;
+class Ray;
 }
 
 class QMFeatureExtractionResult {
@@ -127,6 +131,27 @@ public:
     // precision; the undefined vector when there is none.
     QMVector GetVectorValue(const QMVector& point, int iTriangle) const;
 
+    // ---- picking ------------------------------------------------------------
+    //
+    // The ray is taken into the result's frame by the inverse of
+    // transformation (unless it is exactly the identity); a singular
+    // transformation picks nothing. The pick item gets the part's identity,
+    // itemType as its part type, the distance from the ray's origin in single
+    // precision, the hit point and normal mapped back by transformation, the
+    // polygon index indexOffset + face and, where known, the element index.
+    // Each gives false with nothing added when nothing is hit.
+
+    // Picks on a drawable built from this result. The element index comes
+    // from the crinkle or triangle sources for a triangle drawable and the
+    // line sources for a line drawable, from the first of them that holds one
+    // entry per face of the drawable; -1 otherwise. Reports "geo &&
+    // pPickResult".
+    bool PickDrawable(const qdl::DrawableGeo* geo, const qdl::Ray& ray, QMPickResult* pPickResult,
+                      std::uint8_t itemType, int indexOffset) const;
+    // Picks the nearest of the result's own triangles; the element index from
+    // trianglesSourceElementIndices.
+    bool Pick(const qdl::Ray& ray, QMPickResult& pickResult, std::uint8_t itemType, int indexOffset) const;
+
     // True when p lies inside the triangle and strictly nearer than the
     // tolerance to its plane; false for a degenerate triangle.
     static bool IsPointOnTriangle(const qdl::Vector3<float>& a, const qdl::Vector3<float>& b,
@@ -188,6 +213,10 @@ public:
                                                             const qdl::DrawableGeo& drawableGeo);
 
 private:
+    // The ray in the result's frame; false for a singular transformation.
+    bool PickRay(const qdl::Ray& ray, qdl::Ray* pLocalRay) const;
+    void FillPickItem(const qdl::Ray& localRay, const qdl::Vec3d& localPoint, const qdl::Vec3d& localNormal,
+                      std::uint8_t itemType, int iPolygonIndex, int iElementIndex, QMPickItem* pItem) const;
     qdl::ref<qdl::DrawableGeo> BuildEdgeLines(bool bOutline);
     double MapScalarValue(int iIndex) const;
     void CollectCrinkleTriangles(const QMDataFEMElements& elements, const QMNodes& nodes,

@@ -5,7 +5,10 @@
 // SortItems. Counted; held by its set manager, which links it back.
 
 #include "QMODataSetItem.h"
+#include "QMOArray.h"
+#include "QMORange.h"
 #include "QMORefCountClass.h"
+#include "QMOString.h"
 
 class QMDataSetManager;
 
@@ -60,6 +63,21 @@ public:
     void Union(const QMDataSet& other);
     void Intersect(const QMDataSet& other);
     void Subtract(const QMDataSet& other);
+
+    // The name and description of the set info with this set's ID in the
+    // meta data of the manager's database; empty without a manager or such
+    // an info. Report "m_pParent->GetParent()".
+    QMString GetName() const;
+    QMString GetDescription() const;
+    // Let every model of the listed states and models (null lists select
+    // nothing) add its elements of the part (-1: every part) whose scalar
+    // value lies in the range, or whose element property takes one of the
+    // values. Report "m_pParent" (and "pDatabase"); AddElementsWithProperty
+    // is false, changing nothing, unless the set holds elements.
+    bool AddElementsInScalarRange(const QMResultID& id, const QMIntArray* paiStateIDs, const QMIntArray* paiModelIDs,
+                                  int iPartID, const QMRealMinMax& range);
+    bool AddElementsWithProperty(int iProperty, const QMIntArray* paiStateIDs, const QMIntArray* paiModelIDs,
+                                 int iPartID, const QMIntArray& aiValues);
 
 private:
     QMDataSetManager* m_pParent;

@@ -68,6 +68,8 @@ QMDatabase::~QMDatabase()
     m_pSetManager = nullptr;
     delete m_pInterface;
     m_pInterface = nullptr;
+    m_compatibleResCalcs = nullptr;
+    m_resultCalculatorRegistry = nullptr;
     m_staleObjectSet.clear();
     m_apStates.RemoveAll();
 }
@@ -95,6 +97,7 @@ bool QMDatabase::Open(QMProgress* pProgress, QMError* pError)
         return false;
     }
     if (m_asFileNames.GetNumItems() > 0) m_pMetaData->GetDatabaseInfo()->SetFileName(m_asFileNames.Get(0));
+    BuildResultCalculators();
     ApplyDefaultDisplacementScaleFactors();
     QDL_LOG_INFO(m_logger.p(), qdl::String("Interface created. Type: %1").arg(m_pInterface->GetType()));
     QDL_LOG_INFO(m_logger.p(), qdl::String("Database opened. Time used: %1").arg(timer.time(), 0, 'g', -1));
@@ -162,6 +165,8 @@ bool QMDatabase::UpdateMetaData(QMProgress* pProgress, QMError* pError)
         QDL_LOG_ERROR(m_logger.p(), qdl::String("Error getting meta data from interface."));
         return false;
     }
+    // The calculators stay; their results are listed again.
+    if (m_compatibleResCalcs.notNull()) m_compatibleResCalcs->updateMetaData(m_pMetaData);
     ApplyDefaultDisplacementScaleFactors();
     return true;
 }

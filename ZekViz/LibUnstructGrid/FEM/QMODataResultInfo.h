@@ -36,12 +36,16 @@ public:
     QMDataInfoAttributes m_attributes;
 
     int GetID() const { return m_iID; }
+    void SetID(int iID) { m_iID = iID; }
     bool HasID(int iID) const { return m_iID == iID; }
     QMString GetName() const { return m_sName; }
+    void SetName(const QMString& sName) { m_sName = sName; }
     void SetResultType(QMFEMResultType type) { m_resultType = type; }
+    void SetMapping(QMFEMResultMappingType mapping) { m_mapping = mapping; }
     QMIntArray* GetSectionIDs() { return &m_aiSectionIDs; }
     const QMIntArray* GetSectionIDs() const { return &m_aiSectionIDs; }
     QMString GetCalculatorID() const { return m_sCalculatorID; }
+    void SetCalculatorID(const QMString& sCalculatorID) { m_sCalculatorID = sCalculatorID; }
     void SetIDString(const QMString& sIDString) { m_sIDString = sIDString; }
     // The stored ID string; when it is blank, BuildIDString of name and mapping.
     QMString GetIDString() const;

@@ -23,10 +23,10 @@ QMLegacyPropertyGroupAPI::~QMLegacyPropertyGroupAPI()
 // ---------------------------------------------------------------------------
 // Class type, ID, user properties.
 
-void QMLegacyPropertyGroupAPI::SetClassType(int iClassType)
+void QMLegacyPropertyGroupAPI::SetClassType(int iClassType, bool bReportUnhandled)
 {
     m_iClassType = iClassType;
-    const int n = GetNumContextValues(iClassType);
+    const int n = bReportUnhandled ? GetNumContextValues(iClassType) : FindNumContextValues(iClassType);
     if (n < 0) {
         m_aiContext.Free();
         return;
@@ -36,6 +36,13 @@ void QMLegacyPropertyGroupAPI::SetClassType(int iClassType)
 }
 
 int QMLegacyPropertyGroupAPI::GetNumContextValues(int iClassType)
+{
+    const int n = FindNumContextValues(iClassType);
+    if (n < 0 && iClassType < QM_CT_USER_CLASS_BASE) QDL_FAIL_MSG("Unhandled class type");
+    return n;
+}
+
+int QMLegacyPropertyGroupAPI::FindNumContextValues(int iClassType)
 {
     switch (iClassType) {
     case 100:
@@ -73,7 +80,6 @@ int QMLegacyPropertyGroupAPI::GetNumContextValues(int iClassType)
     case QM_CT_COLOR_LEGEND_LEVEL:
         return 5;
     default:
-        if (iClassType < QM_CT_USER_CLASS_BASE) QDL_FAIL_MSG("Unhandled class type");
         return -1;
     }
 }

@@ -83,12 +83,15 @@ public:
 
     // Class type, ID, user properties.
     // Stores the class type and sizes the context to its count, every int
-    // unset (no context for a type without a count).
-    void SetClassType(int iClassType);
+    // unset (no context for a type without a count). bReportUnhandled false
+    // (a type read from a file): no "Unhandled class type" report.
+    void SetClassType(int iClassType, bool bReportUnhandled = true);
     int GetClassType() const { return m_iClassType; }
     // 1 to 5 for the class types 100 to 129 but 106; -1 from 500 on; -1
     // after the assertion "Unhandled class type" for any other type.
     static int GetNumContextValues(int iClassType);
+    // The same without any report.
+    static int FindNumContextValues(int iClassType);
     // Reports "iID >= 0", then sets the ID all the same.
     void SetID(int iID);
     int GetID() const { return m_iID; }

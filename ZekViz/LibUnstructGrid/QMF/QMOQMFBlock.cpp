@@ -4,6 +4,8 @@
 
 #include "qdlAssert.h"
 
+#include <climits>
+
 QMFBlock::QMFBlock(QMFParser* pParser, int iID)
     : m_iID(iID),
       m_bParsed(false),
@@ -59,6 +61,16 @@ bool QMFBlock::ReportError(const QMString& sMessage, const qdl::CodeLocation& lo
         m_logger->error(sText, location);
     }
     return false;
+}
+
+void QMFBlock::AppendIDList(QMString* psText, const QMIntArray& aiIDs)
+{
+    const int n = aiIDs.GetNumItems();
+    if (n == 0) return;
+    // "-2147483648, " is the longest entry.
+    const std::int64_t llRoom = static_cast<std::int64_t>(psText->Length()) + 13 * static_cast<std::int64_t>(n) + 1;
+    if (llRoom < INT_MAX) psText->SetBufferLength(static_cast<int>(llRoom));
+    for (int k = 0; k < n; ++k) *psText += QMString::Format(L"%d, ", aiIDs[k]);
 }
 
 QMString QMFBlock::GetQuotedString(const QMString& sLine)

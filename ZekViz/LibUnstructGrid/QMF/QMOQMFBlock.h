@@ -83,6 +83,10 @@ protected:
     // The text between the first two double quotes (to the end without a
     // second one); empty without one.
     static QMString GetQuotedString(const QMString& sLine);
+    // Appends "<id>, " for every ID, with room made for all of them first
+    // (an append beyond the buffer copies the whole text, so appending one by
+    // one would take time quadratic in the count).
+    static void AppendIDList(QMString* psText, const QMIntArray& aiIDs);
     // The integer after the first '#', up to the next '#'; 0 without one.
     static int ParseBlockReference(const QMString& sLine);
     // Blocks with an ASCII form only: true in an ASCII file; in a binary one

@@ -119,7 +119,7 @@ QMString QMFResultStepBlock::GetInfoString()
         const QMFResultStepInfo* p = m_apSteps[i];
         s += QMString::Format(L"\n%%STEP Idx:%d - State:%d, StepNum:%d, Name:", i + 1, p->iStateID, p->iStepNumber) +
              p->sStepName + QMString(L"\n");
-        for (int k = 0; k < p->aiBlockIDs.GetNumItems(); ++k) s += QMString::Format(L"%d, ", p->aiBlockIDs[k]);
+        AppendIDList(&s, p->aiBlockIDs);
     }
     return s;
 }
@@ -132,7 +132,7 @@ QMString QMFResultStepBlock::GetTransformationInfoString(QMString s) const
         const QMFResultStepInfo* p = m_apSteps[i];
         s += QMString::Format(L"\nSTEP Idx:%d, State:%d, StepNum:%d, Name:%ls\n", i + 1, p->iStateID, p->iStepNumber,
                               p->sStepName.CStr());
-        for (int k = 0; k < p->aiBlockIDs.GetNumItems(); ++k) s += QMString::Format(L"%d, ", p->aiBlockIDs[k]);
+        AppendIDList(&s, p->aiBlockIDs);
     }
     return s;
 }

@@ -79,12 +79,11 @@ QMString QMFTarvinGeometryBlock::GetInfoString()
              p->sStepName;
         if (p->aiIFSBlockIDs.GetNumItems() > 0) {
             s += QMString(L"\n%INDEXEDFACESET\n");
-            for (int k = 0; k < p->aiIFSBlockIDs.GetNumItems(); ++k) s += QMString::Format(L"%d, ", p->aiIFSBlockIDs[k]);
+            AppendIDList(&s, p->aiIFSBlockIDs);
         }
         if (p->aiElementBlockIDs.GetNumItems() > 0) {
             s += QMString(L"\n%ELEMENTS\n");
-            for (int k = 0; k < p->aiElementBlockIDs.GetNumItems(); ++k)
-                s += QMString::Format(L"%d, ", p->aiElementBlockIDs[k]);
+            AppendIDList(&s, p->aiElementBlockIDs);
         }
     }
     return s;

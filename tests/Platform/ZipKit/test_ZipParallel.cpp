@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <stdexcept>
 #include <vector>
 
 namespace test_ZipParallel {
@@ -109,6 +110,38 @@ protected:
             zip.SetPassword(kPassword);
         for (const Entry& e : entries)
             EXPECT_TRUE(Read(zip, e.name) == e.data) << e.name;
+    }
+
+    // The bytes of an archive of one small entry, to append to.
+    static std::string OneEntryArchive()
+    {
+        FailingFile file("", ~0ull);
+        ZipArchive zip;
+        EXPECT_TRUE(zip.Open(file, ZipArchive::zipCreate));
+        EXPECT_TRUE(Add(zip, "first.txt", "kept"));
+        zip.Close();
+        return file.Content();
+    }
+
+    // The stored bytes of every entry, walked from the local headers in archive order.
+    static std::map<std::string, std::string> StoredBytes(const std::string& path)
+    {
+        const std::string file = ReadFile(path);
+        std::map<std::string, std::string> stored;
+        ZipArchive zip;
+        EXPECT_TRUE(zip.Open(path, ZipArchive::zipOpenReadOnly));
+        std::size_t at = 0;
+        for (std::size_t i = 0; i < zip.GetCount() && at + 30 <= file.size(); ++i) {
+            const ZipFileHeader* h = zip.GetFileInfo(static_cast<ZipIndex>(i));
+            const auto u16 = [&](std::size_t k) {
+                return static_cast<std::size_t>(static_cast<unsigned char>(file[k]) |
+                                                static_cast<unsigned char>(file[k + 1]) << 8);
+            };
+            const std::size_t data = at + 30 + u16(at + 26) + u16(at + 28);
+            stored[h->GetFileName()] = file.substr(data, static_cast<std::size_t>(h->GetComprSize()));
+            at = data + static_cast<std::size_t>(h->GetComprSize());
+        }
+        return stored;
     }
 
 private:
@@ -218,19 +251,71 @@ TEST_F(ZipKitParallel, MegabytePiecesStayWithinHalfAPercentOfTheSerialSize)
     }
 }
 
+TEST_F(ZipKitParallel, EntriesMadeBySourceStoreTheBytesOfTheWholeData)
+{
+    TempDir dir;
+    std::vector<Entry> entries = Entries();
+    entries.push_back({"stored.bin", Mixed(kThreshold + 3, 99), 0, false});
+    for (int threads : {0, 1}) {
+        SCOPED_TRACE(threads);
+        const std::string whole = dir.File("whole.zip"), made = dir.File("made.zip");
+        Write(whole, entries, false, threads);
+        detail::ParallelDeflateConfig().threads = threads;
+        {
+            ZipArchive zip;
+            ASSERT_TRUE(zip.Open(made, ZipArchive::zipCreate));
+            for (const Entry& e : entries) {
+                const ZipEntrySource source = [&e](std::uint64_t offset, unsigned char* buf, std::size_t n) {
+                    ASSERT_LE(offset + n, e.data.size());
+                    std::memcpy(buf, e.data.data() + offset, n);
+                };
+                ASSERT_TRUE(zip.AddNewFile(source, e.data.size(), e.name, e.level)) << e.name;
+            }
+            zip.Close();
+        }
+        detail::ParallelDeflateConfig().threads = 0;
+        EXPECT_TRUE(StoredBytes(made) == StoredBytes(whole));
+        EXPECT_EQ(StoredBytes(made).size(), entries.size());
+        ExpectKitReads(made, entries, false);
+    }
+}
+
+TEST_F(ZipKitParallel, ASourceThatThrowsReachesTheCallerAndLeavesTheArchiveAsItWas)
+{
+    const std::string data = Mixed(20 * kPiece, 3);
+    for (std::uint64_t failAt : {std::uint64_t(0), std::uint64_t(7 * kPiece + 5), std::uint64_t(19 * kPiece)}) {
+        for (int threads : {0, 1}) {
+            SCOPED_TRACE(std::to_string(failAt) + " " + std::to_string(threads));
+            const std::string before = OneEntryArchive();
+            FailingFile appended(before, ~0ull);
+            detail::ParallelDeflateConfig().threads = threads;
+            ZipArchive zip;
+            ASSERT_TRUE(zip.Open(appended, ZipArchive::zipOpen));
+            const ZipEntrySource source = [&](std::uint64_t offset, unsigned char* buf, std::size_t n) {
+                if (offset <= failAt && failAt < offset + n)
+                    throw std::runtime_error("no values");
+                std::memcpy(buf, data.data() + offset, n);
+            };
+            std::string what;
+            try {
+                zip.AddNewFile(source, data.size(), "big.bin", 1);
+            } catch (const std::runtime_error& e) {
+                what = e.what();
+            }
+            detail::ParallelDeflateConfig().threads = 0;
+            EXPECT_EQ(what, "no values");
+            zip.Close(ZipArchive::afAfterException);
+            EXPECT_TRUE(appended.Content() == before);
+        }
+    }
+}
+
 TEST_F(ZipKitParallel, AFailedWriteReachesTheCallerAndTheArchiveStaysReadable)
 {
     const std::string big = Random(40 * kPiece, 77);  // deflated output reaches the file during the add
     for (std::uint64_t budget : {std::uint64_t(1000), std::uint64_t(3 * kPiece)}) {
         SCOPED_TRACE(budget);
-        FailingFile file("", ~0ull);
-        {
-            ZipArchive zip;
-            ASSERT_TRUE(zip.Open(file, ZipArchive::zipCreate));
-            ASSERT_TRUE(Add(zip, "first.txt", "kept"));
-            zip.Close();
-        }
-        const std::string before = file.Content();
+        const std::string before = OneEntryArchive();
         FailingFile appended(before, budget);
         ZipArchive zip;
         ASSERT_TRUE(zip.Open(appended, ZipArchive::zipOpen));

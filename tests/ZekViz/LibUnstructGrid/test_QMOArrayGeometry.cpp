@@ -40,6 +40,13 @@ TEST(QMVectorArray, FillingFromComponents)
     const double d[3] = {7, 8, 9};
     a.SetData(d, 1, 0);
     EXPECT_TRUE(a[0] == QMVector(7, 8, 9));
+    EXPECT_TRUE(a[1] == QMVector(1, 2, 3));
+    // Float vectors from floats: the same placement and growth.
+    QMVectorFloatArray fa;
+    fa.SetData(f, 2, 1);
+    EXPECT_EQ(fa.GetNumItems(), 3);
+    EXPECT_TRUE(fa[1] == QMVectorFloat(1, 2, 3));
+    EXPECT_TRUE(fa[2] == QMVectorFloat(4, 5, 6));
 
     QMFloatArray af;
     for (float v : {5.0f, 6.0f, 7.0f}) af.Append(v);

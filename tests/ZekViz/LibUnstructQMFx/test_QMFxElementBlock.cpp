@@ -178,6 +178,36 @@ TEST_P(ElementBlockModes, GroupsReadBackEqual)
 
 INSTANTIATE_TEST_SUITE_P(BinaryAndText, ElementBlockModes, ::testing::Values(false, true));
 
+// A group above the size from which entries deflate on several threads: its
+// node indices are stored one-based across every piece.
+TEST(QMFxElementBlock, LargeGroupsAreStoredOneBasedWithoutChangingTheBlock)
+{
+    BlockFile f(false);
+    const int iNumElements = 100000;
+    QMFxElementBlockGroup* pGroup = new QMFxElementBlockGroup;
+    pGroup->iElementType = QMFEM_HEXAHEDRONS;
+    pGroup->iNumElements = iNumElements;
+    std::string expected;
+    for (int i = 0; i < 8 * iNumElements; ++i) {
+        const int iIndex = static_cast<int>((static_cast<long long>(i) * 7919) % 1000003);
+        pGroup->aiConnects.Append(iIndex);
+        const int iStored = iIndex + 1;
+        expected.append(reinterpret_cast<const char*>(&iStored), sizeof iStored);
+    }
+    const QMIntArray aiGiven(pGroup->aiConnects);
+    {
+        QMFxElementBlock block(f.db.get(), 1);
+        ASSERT_TRUE(block.AddElementGroup(pGroup));
+        ASSERT_TRUE(block.WriteToDatabase(f.db.get()));
+        EXPECT_TRUE(Values(block.GetElementGroup(0)->aiConnects) == Values(aiGiven));
+    }
+    EXPECT_TRUE(f.Get("Elements\\Elements0001-0001.dat") == expected);
+    ASSERT_TRUE(f.Reopen());
+    QMFxElementBlock* pBlock = f.Block<QMFxElementBlock>(QMFX_ELEMENTS, 1);
+    ASSERT_TRUE(pBlock && pBlock->ReadBlock());
+    EXPECT_TRUE(Values(pBlock->GetElementGroup(0)->aiConnects) == Values(aiGiven));
+}
+
 TEST(QMFxElementBlock, GroupsWithAndWithoutIDsAreRefused)
 {
     QMFxElementBlock block(nullptr, 7);

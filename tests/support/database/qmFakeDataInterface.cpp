@@ -1,18 +1,23 @@
 #include "qmFakeDataInterface.h"
 
 #include "QMODataDisplacements.h"
+#include "QMODataElementResult.h"
 #include "QMODataFEMGeometry.h"
 #include "QMODataFEMPart.h"
 #include "QMODataScalarResult.h"
 #include "QMODataSet.h"
+#include "QMODataTensorResult.h"
 #include "QMODataTransformations.h"
 #include "QMODataVectorResult.h"
+#include "QMODataVisibilityResult.h"
 #include "QMODatabaseMetaData.h"
 #include "QMOFEMElements.h"
 #include "QMOFEMGeometrySpec.h"
 #include "QMOFEMResultSpec.h"
 #include "QMOFEMSetSpec.h"
 #include "QMONodes.h"
+#include "QMODatabase.h"
+#include "QMOProgress.h"
 #include "qdlObject.h"
 
 #include <cfloat>
@@ -71,6 +76,19 @@ bool FakeDataInterface::Count(const std::string& sSlot)
 {
     const int n = ++m_calls[sSlot];
     return !(sSlot == m_config.sFailCall && n == m_config.iFailOnCall);
+}
+
+bool FakeDataInterface::CountResult(const std::string& sSlot, const QMFEMResultSpec& request, QMProgress* pProgress,
+                                    QMError* pError)
+{
+    m_lastRequest.iStateID = request.GetStateID();
+    m_lastRequest.iModelID = request.GetFEMModelID();
+    m_lastRequest.iResultID = request.GetResultID();
+    m_lastRequest.iSectionID = request.GetSectionID();
+    m_lastRequest.iGeometryID = request.GetFEMGeometry() ? request.GetFEMGeometry()->GetID() : -1;
+    m_lastRequest.bWithError = pError != nullptr;
+    m_lastRequest.bWithProgress = pProgress != nullptr;
+    return Count(sSlot);
 }
 
 bool FakeDataInterface::Open(const QMStringArray& asFileNames, QMProgress*, QMError*)
@@ -137,7 +155,8 @@ bool FakeDataInterface::GetMetaData(QMDatabaseMetaData* pMetaData, QMProgress*, 
     return true;
 }
 
-bool FakeDataInterface::GetGeometry(const QMFEMGeometrySpec& request, QMDataFEMGeometry* pGeometry, QMProgress*, QMError*)
+bool FakeDataInterface::GetGeometry(const QMFEMGeometrySpec& request, QMDataFEMGeometry* pGeometry, QMProgress* pProgress,
+                                    QMError*)
 {
     if (!Count("GetGeometry")) return false;
     const FakeModelConfig& c = m_config;
@@ -164,12 +183,14 @@ bool FakeDataInterface::GetGeometry(const QMFEMGeometrySpec& request, QMDataFEMG
         part->SetID(p + 1);
         pGeometry->AddPart(part.p());
     }
+    QMProgress::SetPercent(pProgress, 100);
     return true;
 }
 
-bool FakeDataInterface::GetScalarResult(const QMFEMResultSpec& request, QMDataScalarResult* pResult, QMProgress*, QMError*)
+bool FakeDataInterface::GetScalarResult(const QMFEMResultSpec& request, QMDataScalarResult* pResult, QMProgress* pProgress,
+                                        QMError* pError)
 {
-    if (!Count("GetScalarResult")) return false;
+    if (!CountResult("GetScalarResult", request, pProgress, pError)) return false;
     const QMDataFEMGeometry* pGeometry = request.GetFEMGeometry();
     if (!pGeometry) return false;
     for (int p = 0; p < pGeometry->GetNumParts(); ++p) {
@@ -192,12 +213,14 @@ bool FakeDataInterface::GetScalarResult(const QMFEMResultSpec& request, QMDataSc
         part->CopyData(afValues);
         pResult->AddPart(part.p());
     }
+    QMProgress::SetPercent(pProgress, 100);
     return true;
 }
 
-bool FakeDataInterface::GetVectorResult(const QMFEMResultSpec& request, QMDataVectorResult* pResult, QMProgress*, QMError*)
+bool FakeDataInterface::GetVectorResult(const QMFEMResultSpec& request, QMDataVectorResult* pResult, QMProgress* pProgress,
+                                        QMError* pError)
 {
-    if (!Count("GetVectorResult")) return false;
+    if (!CountResult("GetVectorResult", request, pProgress, pError)) return false;
     const QMDataFEMGeometry* pGeometry = request.GetFEMGeometry();
     if (!pGeometry) return false;
     for (int p = 0; p < pGeometry->GetNumParts(); ++p) {
@@ -209,13 +232,14 @@ bool FakeDataInterface::GetVectorResult(const QMFEMResultSpec& request, QMDataVe
         part->CopyData(aVectors);
         pResult->AddPart(part.p());
     }
+    QMProgress::SetPercent(pProgress, 100);
     return true;
 }
 
-bool FakeDataInterface::GetDisplacementResult(const QMFEMResultSpec& request, QMDataDisplacements* pResult, QMProgress*,
-                                              QMError*)
+bool FakeDataInterface::GetDisplacementResult(const QMFEMResultSpec& request, QMDataDisplacements* pResult,
+                                              QMProgress* pProgress, QMError* pError)
 {
-    if (!Count("GetDisplacementResult")) return false;
+    if (!CountResult("GetDisplacementResult", request, pProgress, pError)) return false;
     const QMDataFEMGeometry* pGeometry = request.GetFEMGeometry();
     if (!pGeometry) return false;
     pResult->SetID(request.GetResultID());
@@ -233,13 +257,14 @@ bool FakeDataInterface::GetDisplacementResult(const QMFEMResultSpec& request, QM
         part->SetDisplacedNodes(displaced.p());
         pResult->SetPart(p, part.p());
     }
+    QMProgress::SetPercent(pProgress, 100);
     return true;
 }
 
 bool FakeDataInterface::GetTransformationResult(const QMFEMResultSpec& request, QMDataTransformations* pResult,
-                                                QMProgress*, QMError*)
+                                                QMProgress* pProgress, QMError* pError)
 {
-    if (!Count("GetTransformationResult")) return false;
+    if (!CountResult("GetTransformationResult", request, pProgress, pError)) return false;
     const QMDataFEMGeometry* pGeometry = request.GetFEMGeometry();
     if (!pGeometry) return false;
     pResult->SetID(request.GetResultID());
@@ -249,6 +274,62 @@ bool FakeDataInterface::GetTransformationResult(const QMFEMResultSpec& request, 
         m.Translate(QMVector(request.GetStateID(), 0, 0));
         pResult->AddTransformation(m);
     }
+    QMProgress::SetPercent(pProgress, 100);
+    return true;
+}
+
+bool FakeDataInterface::GetTensorResult(const QMFEMResultSpec& request, QMDataTensorResult* pResult, QMProgress* pProgress,
+                                        QMError* pError)
+{
+    if (!CountResult("GetTensorResult", request, pProgress, pError)) return false;
+    const QMDataFEMGeometry* pGeometry = request.GetFEMGeometry();
+    if (!pGeometry) return false;
+    for (int p = 0; p < pGeometry->GetNumParts(); ++p) {
+        const int iNum = pGeometry->GetPart(p)->GetNumElements();
+        qdl::ref<QMDataPartTensorResult> part(new QMDataPartTensorResult);
+        part->SetMapping(QMFEM_RESMAPPING_ELEMENT);
+        part->SetNumTensors(iNum);
+        for (int e = 0; e < iNum; ++e)
+            for (int c = 0; c < 6; ++c) part->GetData()->Set(6 * e + c, FakeDataInterface::Value(request.GetStateID(), e) + 0.1 * c);
+        pResult->AddPart(part.p());
+    }
+    QMProgress::SetPercent(pProgress, 100);
+    return true;
+}
+
+bool FakeDataInterface::GetVisibilityResult(const QMFEMResultSpec& request, QMDataVisibilityResult* pResult,
+                                            QMProgress* pProgress, QMError* pError)
+{
+    if (!CountResult("GetVisibilityResult", request, pProgress, pError)) return false;
+    const QMDataFEMGeometry* pGeometry = request.GetFEMGeometry();
+    if (!pGeometry) return false;
+    pResult->SetID(request.GetResultID());
+    for (int p = 0; p < pGeometry->GetNumParts(); ++p) {
+        qdl::ref<QMDataPartVisibilityResult> part(new QMDataPartVisibilityResult);
+        for (int e = 0; e < pGeometry->GetPart(p)->GetNumElements(); ++e)
+            part->GetVisibility()->Append(FakeDataInterface::Visibility(request.GetStateID(), e));
+        pResult->AddPart(part.p());
+    }
+    QMProgress::SetPercent(pProgress, 100);
+    return true;
+}
+
+bool FakeDataInterface::GetElementResult(const QMFEMResultSpec& request, QMDataElementResult* pResult, QMProgress* pProgress,
+                                         QMError* pError)
+{
+    if (!CountResult("GetElementResult", request, pProgress, pError)) return false;
+    const QMDataFEMGeometry* pGeometry = request.GetFEMGeometry();
+    if (!pGeometry) return false;
+    for (int p = 0; p < pGeometry->GetNumParts(); ++p) {
+        qdl::ref<QMDataPartElementResult> part(new QMDataPartElementResult);
+        for (int e = 0; e < pGeometry->GetPart(p)->GetNumElements(); ++e) {
+            QMElement1DResult* pEntry = new QMElement1DResult;
+            pEntry->AddValue(QMVector(0, 0, 0), float(FakeDataInterface::Value(request.GetStateID(), e)));
+            part->Add1DResult(pEntry);
+        }
+        pResult->AddPart(part.p());
+    }
+    QMProgress::SetPercent(pProgress, 100);
     return true;
 }
 
@@ -269,6 +350,17 @@ QMDataInterfaceInfo FakeDataInterfaceFactory::GetInfo() const
 }
 
 bool FakeDataInterfaceFactory::CanOpen(const QMStringArray& asFileNames) const { return FakeEndsWithFake(asFileNames); }
+
+qdl::ref<QMDatabase> MakeFakeDatabase(const FakeModelConfig& config, FakeDataInterface** ppFake, bool bOpen)
+{
+    FakeDataInterface* pFake = new FakeDataInterface(config);
+    if (ppFake) *ppFake = pFake;
+    qdl::ref<QMDatabase> database(new QMDatabase(pFake));
+    database->SetID(3);
+    database->SetFileName(QMString(L"model.fake"));
+    if (bOpen) database->Open(nullptr, nullptr);
+    return database;
+}
 
 void RegisterFakeFactory(QMDataInterfaceDirectory* pDirectory) { pDirectory->AddFactory(new FakeDataInterfaceFactory); }
 

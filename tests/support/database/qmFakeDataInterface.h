@@ -4,6 +4,8 @@
 // second FEM model (geometry 1). Values come from (state, node).
 #include "QMODataInterface.h"
 #include "QMODataInterfaceDirectory.h"
+#include "QMODatabase.h"
+#include "qdlObject.h"
 
 #include <map>
 #include <string>
@@ -39,6 +41,14 @@ struct FakeModelConfig {
     bool bTooFewValues = false;       // one value less than the part needs
 };
 
+// What a result slot was asked for.
+struct FakeRequest {
+    int iStateID = -1, iModelID = -1, iResultID = -1, iSectionID = -1;
+    int iGeometryID = -1;
+    bool bWithError = false;
+    bool bWithProgress = false;
+};
+
 class FakeDataInterface : public QMDataInterface {
 public:
     explicit FakeDataInterface(const FakeModelConfig& config = FakeModelConfig());
@@ -61,6 +71,12 @@ public:
                                QMError* pError) override;
     bool GetTransformationResult(const QMFEMResultSpec& request, QMDataTransformations* pResult, QMProgress* pProgress,
                                  QMError* pError) override;
+    bool GetTensorResult(const QMFEMResultSpec& request, QMDataTensorResult* pResult, QMProgress* pProgress,
+                         QMError* pError) override;
+    bool GetVisibilityResult(const QMFEMResultSpec& request, QMDataVisibilityResult* pResult, QMProgress* pProgress,
+                             QMError* pError) override;
+    bool GetElementResult(const QMFEMResultSpec& request, QMDataElementResult* pResult, QMProgress* pProgress,
+                          QMError* pError) override;
     bool GetSet(const QMFEMSetSpec& request, QMDataSet* pSet, QMProgress* pProgress, QMError* pError) override;
 
     // Changes take effect at the next GetMetaData (for Reload tests).
@@ -68,16 +84,23 @@ public:
     int Calls(const std::string& sSlot) const;
     const QMStringArray& OpenedFiles() const { return m_asOpened; }
 
-    // The value of node iNode in state iState.
+    // The value of node (or element) iNode in state iState.
     static double Value(int iState, int iNode) { return 1000.0 * iState + iNode; }
+    // The visibility byte of element iElement in state iState.
+    static unsigned char Visibility(int iState, int iElement) { return static_cast<unsigned char>((iState + iElement) % 2); }
+    // The last request handed to a result slot.
+    const FakeRequest& LastRequest() const { return m_lastRequest; }
 
 private:
     // Counts the call; false when it is the one to fail.
     bool Count(const std::string& sSlot);
+    // Count for a result slot, remembering the request.
+    bool CountResult(const std::string& sSlot, const QMFEMResultSpec& request, QMProgress* pProgress, QMError* pError);
 
     FakeModelConfig m_config;
     std::map<std::string, int> m_calls;
     QMStringArray m_asOpened;
+    FakeRequest m_lastRequest;
 };
 
 // Creates FakeDataInterface for file names ending in ".fake".
@@ -88,6 +111,10 @@ public:
     bool CanOpen(const QMStringArray& asFileNames) const override;
     QMDataInterface* CreateInterface() const override { return new FakeDataInterface; }
 };
+
+// A database (ID 3) on a new fake interface (returned in *ppFake when given),
+// its file "model.fake"; opened when bOpen.
+qdl::ref<QMDatabase> MakeFakeDatabase(const FakeModelConfig& config, FakeDataInterface** ppFake, bool bOpen = true);
 
 // A directory holding one FakeDataInterfaceFactory.
 void RegisterFakeFactory(QMDataInterfaceDirectory* pDirectory);

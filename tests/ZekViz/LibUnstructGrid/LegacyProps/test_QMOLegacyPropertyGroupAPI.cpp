@@ -78,6 +78,11 @@ TEST(QMLegacyPropertyGroupAPI, ContextCountPerClassType)
         qdltest::ExpectAsserts asserts;
         EXPECT_EQ(QMLegacyPropertyGroupAPI::GetNumContextValues(c.iClassType), c.iCount);
         EXPECT_EQ(PropGroupCountUnhandled(asserts), c.bReported ? 1u : 0u);
+        // The quiet forms (types read from a file) report nothing.
+        EXPECT_EQ(QMLegacyPropertyGroupAPI::FindNumContextValues(c.iClassType), c.iCount);
+        PropGroupRef pGroup = new QMLegacyPropertyGroupAPI;
+        pGroup->SetClassType(c.iClassType, false);
+        EXPECT_EQ(pGroup->GetContextCount(), c.iCount < 0 ? 0 : c.iCount);
         EXPECT_EQ(asserts.count(), c.bReported ? 1u : 0u);
     }
 }

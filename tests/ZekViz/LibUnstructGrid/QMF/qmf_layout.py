@@ -11,7 +11,10 @@ text fields unchanged, compressed sections compressed again).
 A block type's layout is one entry of LAYOUTS: the struct format of its
 header fields after the two size ints (80-byte text fields as "80s", never
 swapped), and how its data section decodes and swaps (from the file's
-order).
+order). Layouts whose blocks the C++ writer does not write (visibility,
+transformations, viewpoints) also encode, so that write_binary makes
+hand-made files of them in either byte order; a layout with raw_section has
+its data section uncompressed also in compressed files.
 """
 
 import bz2
@@ -449,6 +452,204 @@ class PositionResultLayout:
         return swap_words(payload)
 
 
+def c80(name):
+    """An 80-byte text field."""
+    raw = name.encode("utf-8")
+    if len(raw) > 79:
+        raise LayoutError("name of %d bytes" % len(raw))
+    return raw.ljust(80, b"\0")
+
+
+class VisibilityLayout:
+    """*TARVINVISIBILITY: header {80-byte name, default visible, steps}; per
+    step {number, 80-byte name, time, n} and n result block IDs."""
+    header = "80sii"
+    head = "i80sfi"
+
+    @staticmethod
+    def ids(values):
+        return values[3]
+
+    @staticmethod
+    def decode(block, order):
+        name, visible, count = block.fields
+        steps = [{"number": v[0], "name": text(v[1]), "time": v[2], "ids": ids}
+                 for _, v, ids in step_records(block.payload, order, count, VisibilityLayout.head, VisibilityLayout.ids)]
+        return {"name": text(name), "default_visible": visible != 0, "steps": steps}
+
+    @staticmethod
+    def swap_payload(payload, fields, order):
+        return swap_steps(payload, order, fields[2], VisibilityLayout.head, VisibilityLayout.ids)
+
+    @staticmethod
+    def encode(d, order):
+        payload = b"".join(struct.pack(order + VisibilityLayout.head, s["number"], c80(s["name"]), s["time"],
+                                       len(s["ids"])) + struct.pack(order + "%di" % len(s["ids"]), *s["ids"])
+                           for s in d["steps"])
+        return (c80(d["name"]), 1 if d["default_visible"] else 0, len(d["steps"])), payload
+
+
+class TransformationLayout:
+    """*TRANSFORMATIONS: header {80-byte name, with IDs, steps}; per step
+    {number, 80-byte name, time, e, f}, then e element and f face-set
+    transformations, each [block ID] and 12 floats (rows 0 to 3, columns 0
+    to 2). The section is never compressed."""
+    header = "80sii"
+    head = "i80sfii"
+    raw_section = True
+
+    @staticmethod
+    def steps(payload, order, fields):
+        """(position, head values, [(position, ID, 12 floats)]) per step."""
+        _, with_ids, count = fields
+        size = struct.calcsize(TransformationLayout.head)
+        matrix = ("i" if with_ids else "") + "12f"
+        msize = struct.calcsize(matrix)
+        pos = 0
+        for _ in range(count):
+            if pos + size > len(payload):
+                raise LayoutError("transformation section too short")
+            values = struct.unpack_from(order + TransformationLayout.head, payload, pos)
+            start = pos
+            pos += size
+            matrices = []
+            for _ in range(values[3] + values[4]):
+                if pos + msize > len(payload):
+                    raise LayoutError("transformation section too short")
+                m = struct.unpack_from(order + matrix, payload, pos)
+                matrices.append((pos, m[0] if with_ids else 0, list(m[-12:])))
+                pos += msize
+            yield start, values, matrices
+        if pos != len(payload):
+            raise LayoutError("transformation section holds more than its steps")
+
+    @staticmethod
+    def decode(block, order):
+        name, with_ids, _ = block.fields
+        steps = []
+        for _, v, matrices in TransformationLayout.steps(block.payload, order, block.fields):
+            pairs = [(block_id, values) for _, block_id, values in matrices]
+            steps.append({"number": v[0], "name": text(v[1]), "time": v[2], "elements": pairs[:v[3]],
+                          "face_sets": pairs[v[3]:]})
+        return {"name": text(name), "with_ids": with_ids != 0, "steps": steps}
+
+    @staticmethod
+    def swap_payload(payload, fields, order):
+        out = bytearray(swap_words(payload))
+        for pos, _, _ in TransformationLayout.steps(payload, order, fields):
+            out[pos + 4:pos + 84] = payload[pos + 4:pos + 84]
+        return bytes(out)
+
+    @staticmethod
+    def encode(d, order):
+        matrix = order + ("i" if d["with_ids"] else "") + "12f"
+        parts = []
+        for s in d["steps"]:
+            parts.append(struct.pack(order + TransformationLayout.head, s["number"], c80(s["name"]), s["time"],
+                                     len(s["elements"]), len(s["face_sets"])))
+            for block_id, values in s["elements"] + s["face_sets"]:
+                parts.append(struct.pack(matrix, *(([block_id] if d["with_ids"] else []) + list(values))))
+        return (c80(d["name"]), 1 if d["with_ids"] else 0, len(d["steps"])), b"".join(parts)
+
+
+class ViewpointLayout:
+    """*VIEWPOINTS: header {80-byte name, steps}; 124 bytes a step {number,
+    80-byte name, time, eye point, view reference point, view-up vector}.
+    The section is never compressed."""
+    header = "80si"
+    step = "i80sf9f"
+    raw_section = True
+
+    @staticmethod
+    def decode(block, order):
+        name, count = block.fields
+        size = struct.calcsize(ViewpointLayout.step)
+        if len(block.payload) != count * size:
+            raise LayoutError("viewpoint section of %d bytes for %d steps" % (len(block.payload), count))
+        steps = []
+        for i in range(count):
+            v = struct.unpack_from(order + ViewpointLayout.step, block.payload, i * size)
+            steps.append({"number": v[0], "name": text(v[1]), "time": v[2], "eye": v[3:6], "vrp": v[6:9],
+                          "vup": v[9:12]})
+        return {"name": text(name), "steps": steps}
+
+    @staticmethod
+    def swap_payload(payload, fields, order):
+        return swap_steps(payload, order, fields[1], "i80sf9f", lambda v: 0)
+
+    @staticmethod
+    def encode(d, order):
+        payload = b"".join(struct.pack(order + ViewpointLayout.step, s["number"], c80(s["name"]), s["time"],
+                                       *(tuple(s["eye"]) + tuple(s["vrp"]) + tuple(s["vup"])))
+                           for s in d["steps"])
+        return (c80(d["name"]), len(d["steps"])), payload
+
+
+# Property value layouts by file type code: struct format and whether it is
+# a single value; 6 (a UTF-8 text with its zero), 9 and -1 (no bytes) apart.
+PROPERTY_VALUES = {1: ("i", True), 2: ("f", True), 3: ("i", True), 4: ("3f", False), 5: ("16f", False),
+                   7: ("3i", False), 8: ("2i", False), 10: ("4f", False), 11: ("6i", False)}
+
+
+class PropertiesLayout:
+    """*PROPERTIES, *PROPERTIES_NEW: header {class type, values, context
+    size}; the int 1, the context ints, then per value a record {16, size,
+    property ID, code} and the value's bytes."""
+    header = "iii"
+
+    @staticmethod
+    def records(payload, order, fields):
+        """(position of the value bytes, size, ID, code) per record."""
+        _, count, context_size = fields
+        pos = context_size
+        for _ in range(count):
+            size, value_size, prop_id, code = struct.unpack_from(order + "4i", payload, pos)
+            if size != 16:
+                raise LayoutError("property record header of %d bytes" % size)
+            pos += 16
+            nbytes = 0 if code in (9, -1) else value_size
+            if code not in PROPERTY_VALUES and code not in (6, 9, -1):
+                raise LayoutError("property type code %d" % code)
+            yield pos, value_size, prop_id, code
+            pos += nbytes
+        if pos != len(payload):
+            raise LayoutError("property section holds more than its records")
+
+    @staticmethod
+    def decode(block, order):
+        class_type, _, context_size = block.fields
+        w = struct.unpack_from(order + "%di" % (context_size // 4), block.payload)
+        if w[0] != 1:
+            raise LayoutError("%d contexts" % w[0])
+        values = []
+        for pos, size, prop_id, code in PropertiesLayout.records(block.payload, order, block.fields):
+            if code == 6:
+                raw = block.payload[pos:pos + size]
+                if not raw.endswith(b"\0"):
+                    raise LayoutError("property text without its zero")
+                value = raw[:-1].decode("utf-8")
+            elif code in (9, -1):
+                value = None
+            else:
+                fmt, single = PROPERTY_VALUES[code]
+                if struct.calcsize(fmt) != size:
+                    raise LayoutError("property value of %d bytes for code %d" % (size, code))
+                value = struct.unpack_from(order + fmt, block.payload, pos)
+                value = value[0] if single else value
+            values.append((prop_id, code, value))
+        return {"class_type": class_type, "context": list(w[1:]), "values": values}
+
+    @staticmethod
+    def swap_payload(payload, fields, order):
+        out = bytearray(swap_words(payload[:fields[2]]))
+        pos = fields[2]
+        for start, size, _, code in PropertiesLayout.records(payload, order, fields):
+            value = payload[start:start + (0 if code in (9, -1) else size)]
+            out += swap_words(payload[pos:start]) + (value if code == 6 else swap_words(value))
+            pos = start + len(value)
+        return bytes(out)
+
+
 LAYOUTS = {
     binary_id("*NODES"): NodeLayout,
     binary_id("*ELEMENTS"): ElementLayout,
@@ -464,7 +665,17 @@ LAYOUTS = {
     binary_id("*TARVINVECTOR"): ResultStepLayout,
     binary_id("*TARVINDISPLACEMENT"): DisplacementStepLayout,
     binary_id("*POSITIONRESULTS"): PositionResultLayout,
+    binary_id("*TARVINVISIBILITY"): VisibilityLayout,
+    binary_id("*TRANSFORMATIONS"): TransformationLayout,
+    binary_id("*VIEWPOINTS"): ViewpointLayout,
+    binary_id("*PROPERTIES"): PropertiesLayout,
+    binary_id("*PROPERTIES_NEW"): PropertiesLayout,
 }
+
+
+def raw_section(binary_id):
+    """Whether the block's section is uncompressed also in compressed files."""
+    return getattr(LAYOUTS.get(binary_id), "raw_section", False)
 
 
 # --- Binary files -----------------------------------------------------------
@@ -543,7 +754,7 @@ def read_binary(data):
         if len(b.section) != b.data_size:
             raise LayoutError("section passes the end of the file")
         b.payload = b.section
-        if f.compressed:
+        if f.compressed and not raw_section(b.binary_id):
             b.uncompressed = struct.unpack_from(o + "i", b.section)[0]
             if b.uncompressed < 0:
                 b.payload = b.section[4:]
@@ -578,18 +789,40 @@ def twin(f):
         if not layout:
             raise LayoutError("no layout for block type %d" % b.binary_id)
         payload = layout.swap_payload(b.payload, b.fields, src)
-        if f.compressed:
-            if b.uncompressed < 0:
-                section = struct.pack(dst + "i", STORED) + payload
-            else:
-                section = struct.pack(dst + "i", len(payload)) + bz2.compress(payload, 9)
-        else:
-            section = payload
-        header = struct.pack(dst + layout.header, *b.fields) + swap_words(b.header_rest)
-        out.append(struct.pack(dst + "4i", b.binary_id, b.block_id, 8 + len(header), len(section)))
-        out.append(header)
-        out.append(section)
-        out.append(struct.pack(dst + "i", END_MARKER))
+        stored = b.uncompressed is not None and b.uncompressed < 0
+        out.append(frame(b.binary_id, b.block_id, struct.pack(dst + layout.header, *b.fields) +
+                         swap_words(b.header_rest), section(b.binary_id, payload, dst, f.compressed, stored), dst))
+    return b"".join(out)
+
+
+def section(binary_id, payload, order, compressed, stored):
+    """A data section as stored: in a compressed file with its uncompressed
+    size first (-1 when stored as it is), unless the layout keeps it raw."""
+    if not compressed or raw_section(binary_id):
+        return payload
+    if stored:
+        return struct.pack(order + "i", STORED) + payload
+    return struct.pack(order + "i", len(payload)) + bz2.compress(payload, 9)
+
+
+def frame(binary_id, block_id, header, data, order):
+    """A block: its binary ID, ID, header sizes and fields, section, end marker."""
+    return (struct.pack(order + "4i", binary_id, block_id, 8 + len(header), len(data)) + header + data +
+            struct.pack(order + "i", END_MARKER))
+
+
+def write_binary(blocks, order="<", compressed=False):
+    """A binary file of (keyword, block ID, decoded form) blocks, each encoded
+    by its layout; sections up to MAX_STORED bytes are stored as they are in
+    a compressed file, as the C++ writer does."""
+    out = [struct.pack(order + "4i", *(MAGIC + (2 if compressed else 1,)))]
+    if compressed:
+        out.append(struct.pack(order + "2i", 4, 1))
+    for keyword, block_id, d in blocks:
+        layout = LAYOUTS[binary_id(keyword)]
+        fields, payload = layout.encode(d, order)
+        data = section(binary_id(keyword), payload, order, compressed, len(payload) <= MAX_STORED)
+        out.append(frame(binary_id(keyword), block_id, struct.pack(order + layout.header, *fields), data, order))
     return b"".join(out)
 
 

@@ -235,6 +235,24 @@ TEST(QMOQMFParserRead, IllegalBlockTypes)
     }
 }
 
+TEST(QMOQMFParserRead, EveryTypeWithAClassIsCreated)
+{
+    QMFParser parser;
+    for (int iType = 0; iType < QMF_UNKNOWN; ++iType) {
+        SCOPED_TRACE(iType);
+        if (iType == QMF_DUMMY1 || iType == QMF_DUMMY2) continue;
+        QMFBlock* pBlock = parser.CreateBlock(static_cast<QMFBlockType>(iType), 5);
+        ASSERT_TRUE(pBlock);
+        EXPECT_EQ(pBlock->GetRefCount(), 0);
+        // Both property keywords share one class, filed under the first.
+        if (iType == QMF_PROPERTIES || iType == QMF_PROPERTIES_NEW) {
+            EXPECT_EQ(pBlock->GetBlockType(), QMF_PROPERTIES);
+        }
+        pBlock->AddRef();
+        pBlock->Release();
+    }
+}
+
 TEST(QMOQMFParserRead, AppendedHeaders)
 {
     Bytes b;

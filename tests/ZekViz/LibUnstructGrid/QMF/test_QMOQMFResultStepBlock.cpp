@@ -141,6 +141,25 @@ TEST(QMOQMFResultStepBlock, RoundTripsInEveryForm)
     ExpectWriteRefused(dir.Path("e.qmf"), &empty, true, "No steps in block");
 }
 
+TEST(QMOQMFResultStepBlock, InfoTextOfLongIDLists)
+{
+    TempDir dir;
+    QMFTarvinScalarBlock block(nullptr, 1);
+    std::vector<int> aiIDs(100000, 4);
+    aiIDs.back() = 5;
+    block.AddStep(NewStep(1, "s", 0.5f, 1, aiIDs));
+    bool bWritten = false;
+    const std::string s = WriteBlocks(dir.Path("r.qmf"), true, false, {&block}, &bWritten);
+    ASSERT_TRUE(bWritten);
+    ParsedFile f(s);
+    ASSERT_TRUE(f.ok);
+    QMFTarvinScalarBlock* p = f.Get<QMFTarvinScalarBlock>(QMF_TARVINSCALAR, 1);
+    ASSERT_TRUE(p->ReadBlock());
+    const std::string sInfo = Text(p->GetInfoString());
+    EXPECT_EQ(sInfo.size(), sInfo.find("Name:s\n") + 7 + 3 * aiIDs.size());
+    EXPECT_EQ(sInfo.substr(sInfo.size() - 6), "4, 5, ");
+}
+
 TEST(QMOQMFResultStepBlock, BinaryHeaderFields)
 {
     const struct {

@@ -129,6 +129,27 @@ TEST(QMOQMFTarvinGeometryBlock, RoundTripsInEveryForm)
     ExpectWriteRefused(dir.Path("e.qmf"), &empty, false, "No steps in block");
 }
 
+TEST(QMOQMFTarvinGeometryBlock, InfoTextOfLongIDLists)
+{
+    // 100000 IDs: appended one by one without room made first, the text was
+    // copied whole at every ID.
+    TempDir dir;
+    QMFTarvinGeometryBlock block(nullptr, 1);
+    std::vector<int> aiIDs(100000);
+    for (size_t i = 0; i < aiIDs.size(); ++i) aiIDs[i] = static_cast<int>(i) + 1;
+    block.AddStep(NewStep(1, -1, {7}, aiIDs));
+    bool bWritten = false;
+    const std::string s = WriteBlocks(dir.Path("g.qmf"), true, false, {&block}, &bWritten);
+    ASSERT_TRUE(bWritten);
+    ParsedFile f(s);
+    ASSERT_TRUE(f.ok);
+    QMFTarvinGeometryBlock* p = f.Get<QMFTarvinGeometryBlock>(QMF_TARVINGEOMETRY, 1);
+    ASSERT_TRUE(p->ReadBlock());
+    const std::string sInfo = Text(p->GetInfoString());
+    EXPECT_NE(sInfo.find("\n%INDEXEDFACESET\n7, \n%ELEMENTS\n1, 2, 3, "), std::string::npos);
+    EXPECT_EQ(sInfo.substr(sInfo.size() - 15), "99999, 100000, ");
+}
+
 TEST(QMOQMFTarvinGeometryBlock, ShortBinaryHeader)
 {
     // A 92-byte header: 104-byte records, state and geometry IDs are the step numbers.

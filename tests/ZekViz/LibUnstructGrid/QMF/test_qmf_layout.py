@@ -15,11 +15,15 @@ import qmf_layout  # noqa: E402
 SAMPLE = os.environ.get("QMF_SAMPLE")
 FLT_MAX = struct.unpack("<f", struct.pack("<I", 0x7F7FFFFF))[0]
 
+# The property groups have a binary form only (the second, of class 125, has the newer keyword).
+PROPERTY_BLOCKS = [("*PROPERTIES", 1), ("*PROPERTIES_NEW", 2)]
 BINARY_BLOCKS = [("*NODES", 1), ("*NODES", 2), ("*NODES", 3), ("*INDEXEDFACESET", 1), ("*ELEMENTS", 1),
                  ("*ELEMENTS", 2), ("*ELEMENTS", 3), ("*TARVINGEOMETRY", 1), ("*RESULTS", 1), ("*RESULTS", 2),
                  ("*TARVINSCALAR", 1), ("*TARVINVECTOR", 1), ("*POSITIONRESULTS", 1), ("*CROSSECTIONS", 1),
-                 ("*DIRECTIONS", 1), ("*TARVINSTATEINFO", 1), ("*TARVINDISPLACEMENT", 1), ("*SET", 1), ("*SET", 2),
+                 ("*DIRECTIONS", 1)] + PROPERTY_BLOCKS + [
+                 ("*TARVINSTATEINFO", 1), ("*TARVINDISPLACEMENT", 1), ("*SET", 1), ("*SET", 2),
                  ("*ELEMENTPROPERTIES", 1)]
+ASCII_BLOCKS = [b for b in BINARY_BLOCKS if b not in PROPERTY_BLOCKS]
 # The blocks with an ASCII form only, by type order among the others.
 TEXT_BLOCKS = [("*COLORS", 1), ("*COLORS", 2), ("*MATERIALS", 1), ("*DESCRIPTION", 1)]
 
@@ -174,13 +178,101 @@ def test_step_and_result_blocks(samples, name):
         "scaling": 0.5, "results": [(0, 0.0, 1.0, 2.0, 1.0, 0.0, 0.0, 1), (5, 0.5, 1.0, 2.0, 1.0, 0.0, -1.0, 101)]}
 
 
+@pytest.mark.parametrize("name", ["binary.qmf", "compressed.qmf"])
+def test_property_blocks(samples, name):
+    f = qmf_layout.read_binary(read(samples, name))
+    view = f.block("*PROPERTIES", 1)
+    assert view.header_size == 20 and view.fields[0] == 101
+    # Strings as UTF-8 with their zero; part items as FEM model, state,
+    # geometry, part, item, sub-item.
+    assert decoded(f, "*PROPERTIES", 1) == {
+        "class_type": 101, "context": [7],
+        "values": [(1001, 1, 5), (1002, 2, 0.5), (1003, 3, 1), (1004, 4, (1, 2, 3)),
+                   (1005, 5, tuple([1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 4, 0, 0, 1])), (1006, 6, "Sample \u00e4"),
+                   (1007, 7, (10, 20, 30)), (1008, 8, (12, 3)), (1009, 10, (0.25, 0.5, 0.75, 1)),
+                   (1010, 11, (1, 2, 3, 4, 5, 255))]}
+    assert struct.pack("<4i", 16, 10, 1006, 6) + "Sample \u00e4".encode() + b"\0" in view.payload
+    assert decoded(f, "*PROPERTIES_NEW", 2) == {"class_type": 125, "context": [1, 2], "values": [(2001, 6, "Plot")]}
+
+
+# Hand-made blocks of the forms the C++ writer does not write.
+READ_ONLY_BLOCKS = [
+    ("*TARVINVISIBILITY", 1, {"name": "Visibility", "default_visible": False, "steps": [
+        {"number": 1, "name": "first", "time": 0.5, "ids": [8, 9]},
+        {"number": 2, "name": "", "time": FLT_MAX, "ids": []}]}),
+    ("*TRANSFORMATIONS", 1, {"name": "Rigid", "with_ids": True, "steps": [
+        {"number": 3, "name": "moved", "time": 1.5, "elements": [(10, [float(i) for i in range(12)])],
+         "face_sets": [(11, [0.5 * i for i in range(12)]), (12, [-1.0] * 12)]},
+        {"number": 4, "name": "", "time": 2.0, "elements": [], "face_sets": []}]}),
+    ("*TRANSFORMATIONS", 2, {"name": "No IDs", "with_ids": False, "steps": [
+        {"number": 1, "name": "one", "time": 0.25, "elements": [(0, [1.0, 0, 0, 0, 1, 0, 0, 0, 1, 5, 6, 7])],
+         "face_sets": []}]}),
+    ("*VIEWPOINTS", 1, {"name": "Cameras", "steps": [
+        {"number": 4, "name": "side", "time": 2.5, "eye": (0, 0, 10), "vrp": (0, 0, 0), "vup": (0, 1, 0)},
+        {"number": 6, "name": "top", "time": 3.0, "eye": (1, 2, 3), "vrp": (4, 5, 6), "vup": (7, 8, 9)}]}),
+]
+
+
+def expected_dump(blocks):
+    """What qmf_sample dump prints for the blocks."""
+    def g(v):
+        return "%.9g" % v
+
+    def step(s):
+        return 'step %d "%s" %s' % (s["number"], s["name"], g(s["time"]))
+
+    lines = []
+    for keyword, block_id, d in blocks:
+        if keyword == "*TARVINVISIBILITY":
+            lines.append('%s %d "%s" default %d steps %d' % (keyword, block_id, d["name"], d["default_visible"],
+                                                            len(d["steps"])))
+            lines += [step(s) + " ids" + "".join(" %d" % i for i in s["ids"]) for s in d["steps"]]
+        elif keyword == "*TRANSFORMATIONS":
+            lines.append('%s %d "%s" ids %d steps %d' % (keyword, block_id, d["name"], d["with_ids"],
+                                                        len(d["steps"])))
+            for s in d["steps"]:
+                lines.append(step(s))
+                for kind, key in (("elements", "elements"), ("facesets", "face_sets")):
+                    for matrix_id, v in s[key]:
+                        # Column 3 is 0, 0, 0, 1 whatever the file holds.
+                        row = [v[3 * r:3 * r + 3] + [1.0 if r == 3 else 0.0] for r in range(4)]
+                        lines.append("%s %d " % (kind, matrix_id) + " ".join(g(x) for r in row for x in r))
+        else:
+            lines.append('%s %d "%s" steps %d' % (keyword, block_id, d["name"], len(d["steps"])))
+            lines += [step(s) + "".join(" " + g(x) for x in s["eye"] + s["vrp"] + s["vup"]) for s in d["steps"]]
+    return "".join(line + "\n" for line in lines)
+
+
+@pytest.mark.parametrize("order", ["<", ">"])
+@pytest.mark.parametrize("compressed", [False, True])
+def test_read_only_blocks_read_back(tmp_path, order, compressed):
+    if not SAMPLE:
+        pytest.skip("QMF_SAMPLE does not name the sample program")
+    data = qmf_layout.write_binary(READ_ONLY_BLOCKS, order, compressed)
+    f = qmf_layout.read_binary(data)
+    assert f.order == order and f.compressed == compressed
+    for keyword, block_id, d in READ_ONLY_BLOCKS:
+        assert decoded(f, keyword, block_id) == d
+    # Transformations and viewpoints are never compressed; the visibility
+    # section is stored as it is (short).
+    if compressed:
+        assert f.block("*VIEWPOINTS", 1).data_size == 2 * 124
+        assert f.block("*TARVINVISIBILITY", 1).uncompressed == -1
+    assert qmf_layout.twin(qmf_layout.read_binary(qmf_layout.twin(f))) == data
+    path = tmp_path / "read-only.qmf"
+    path.write_bytes(data)
+    result = subprocess.run([SAMPLE, "dump", str(path)], capture_output=True, text=True)
+    assert result.returncode == 0, result.stdout + result.stderr
+    assert result.stdout == expected_dump(READ_ONLY_BLOCKS)
+
+
 def test_ascii_file(samples):
     text = read(samples, "ascii.qmf").decode("utf-8")
     assert text.startswith("*QMF-1.00\n\n*NODES 1\n%WITH_ID\n100 0 -0 1000\n")
     version, blocks = qmf_layout.read_ascii(text)
     assert version == 1
     names = [(b.keyword, b.block_id) for b in blocks]
-    assert names == BINARY_BLOCKS[:3] + TEXT_BLOCKS + BINARY_BLOCKS[3:]
+    assert names == ASCII_BLOCKS[:3] + TEXT_BLOCKS + ASCII_BLOCKS[3:]
     assert [(b.keyword, b.block_id, b.options) for b in blocks[:3]] == [
         ("*NODES", 1, ["%WITH_ID"]), ("*NODES", 2, []), ("*NODES", 3, [])]
     assert [tuple(float(v) for v in l.split()) for l in blocks[0].lines] == [sample_node(i) for i in range(10)]

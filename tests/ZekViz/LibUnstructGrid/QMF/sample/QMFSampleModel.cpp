@@ -12,6 +12,7 @@
 #include "QMOQMFNodeBlock.h"
 #include "QMOQMFParser.h"
 #include "QMOQMFPositionResultBlock.h"
+#include "QMOQMFPropertiesBlock.h"
 #include "QMOQMFResultBlock.h"
 #include "QMOQMFSetBlock.h"
 #include "QMOQMFTarvinDisplacementBlock.h"
@@ -208,6 +209,37 @@ void QMFAddSampleModelBlocks(QMFParser* pParser)
     pParser->AddBlock(pIDs);
 }
 
+// Two property groups (binary only): view settings with a value of each
+// type the file stores, and an embedded plot (the newer keyword).
+void QMFAddSampleProperties(QMFParser* pParser)
+{
+    QMFPropertiesBlock* pView = new QMFPropertiesBlock(pParser, 1);
+    QMLegacyPropertyGroupAPI* pGroup = pView->GetProperties();
+    pGroup->SetClassType(QM_CT_VIEW_SETTINGS);
+    pGroup->SetContext(0, 7);
+    pGroup->SetInt(1001, 5, false);
+    pGroup->SetFloat(1002, 0.5f, false);
+    pGroup->SetBool(1003, true, false);
+    pGroup->SetVector(1004, QMVector(1, 2, 3), false);
+    QMMatrix4 m;
+    m.SetIdentity();
+    m.v[12] = 4;
+    pGroup->SetMatrix(1005, m, false);
+    pGroup->SetString(1006, QMString("Sample \xc3\xa4"), false);
+    pGroup->SetByteColor(1007, QMByteColor(10, 20, 30), false);
+    pGroup->SetResultID(1008, QMResultID(12, 3), false);
+    pGroup->SetRGBAColor(1009, QMRGBAColor(0.25f, 0.5f, 0.75f, 1.0f), false);
+    pGroup->SetPartItem(1010, QMPartItem(2, 1, 3, 4, 5, 255), false);
+    pParser->AddBlock(pView);
+    QMFPropertiesBlock* pPlot = new QMFPropertiesBlock(pParser, 2);
+    pGroup = pPlot->GetProperties();
+    pGroup->SetClassType(QM_CT_EMBEDDED_2D_PLOT);
+    pGroup->SetContext(0, 1);
+    pGroup->SetContext(1, 2);
+    pGroup->SetString(2001, QMString("Plot"), false);
+    pParser->AddBlock(pPlot);
+}
+
 // A step record of a result step block.
 QMFResultStepInfo* QMFSampleResultStep(int iNumber, const char* pszName, float fTime, int iResultBlockID)
 {
@@ -294,11 +326,12 @@ void QMFAddSampleStepBlocks(QMFParser* pParser)
     pParser->AddBlock(pPositions);
 }
 
-// The sample's blocks the file holds: all in ASCII, those with a binary
-// form in binary.
+// The sample's blocks the file holds: in ASCII all but the property groups,
+// in binary those with a binary form.
 bool QMFSampleInFile(const QMFBlock* pBlock, bool bBinary)
 {
-    return !bBinary || QMFBlockHasBinaryForm(pBlock->GetBlockType());
+    if (!bBinary) return pBlock->GetBlockType() != QMF_PROPERTIES;
+    return QMFBlockHasBinaryForm(pBlock->GetBlockType());
 }
 
 } // namespace
@@ -330,6 +363,7 @@ bool QMFAddSampleBlocks(QMFParser* pParser)
     QMFAddSampleNodes(pParser);
     QMFAddSampleElements(pParser);
     QMFAddSampleModelBlocks(pParser);
+    QMFAddSampleProperties(pParser);
     QMFAddSampleStepBlocks(pParser);
     return true;
 }

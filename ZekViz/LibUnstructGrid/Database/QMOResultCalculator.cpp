@@ -1,0 +1,3 @@
+#include "QMOResultCalculator.h"
+
+QMResultCalculator::~QMResultCalculator() {}

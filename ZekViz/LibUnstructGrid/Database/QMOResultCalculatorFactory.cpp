@@ -1,0 +1,3 @@
+#include "QMOResultCalculatorFactory.h"
+
+QMResultCalculatorFactory::~QMResultCalculatorFactory() {}

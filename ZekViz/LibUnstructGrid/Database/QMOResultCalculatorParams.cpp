@@ -1,0 +1,3 @@
+#include "QMOResultCalculatorParams.h"
+
+QMResultCalculatorParams::QMResultCalculatorParams() : m_values(qdl::String("QMResultCalculatorParams")) {}
