@@ -420,6 +420,12 @@ bool QMFxDatabase::ReadData(const QMString& sName, QMUbyteArray* paubData, int i
 
 bool QMFxDatabase::WriteDataInt(const QMString& sName, const QMIntArray& aiData, unsigned int uiNumItemsPerLine)
 {
+    return WriteDataIntAdding(sName, aiData, 0, uiNumItemsPerLine);
+}
+
+bool QMFxDatabase::WriteDataIntAdding(const QMString& sName, const QMIntArray& aiData, int iAdd,
+                                      unsigned int uiNumItemsPerLine)
+{
     QDL_ASSERT_EXPR(uiNumItemsPerLine >= 1 && uiNumItemsPerLine <= kMaxIntsPerLine,
                     "uiNumItemsPerLine >= 1 && uiNumItemsPerLine <= 20");
     if (uiNumItemsPerLine > kMaxIntsPerLine) {
@@ -430,19 +436,25 @@ bool QMFxDatabase::WriteDataInt(const QMString& sName, const QMIntArray& aiData,
     const int iPerLine = uiNumItemsPerLine == 0 ? 1 : static_cast<int>(uiNumItemsPerLine);
     const int n = aiData.GetNumItems();
     const int* pi = aiData.GetDataPointer();
+    // The values with iAdd added as unsigned ints add, formatted as they go:
+    // no copy of the array.
+    const unsigned int uAdd = static_cast<unsigned int>(iAdd);
+    const auto value = [pi, uAdd](int i) { return static_cast<int>(static_cast<unsigned int>(pi[i]) + uAdd); };
     // Full lines end in a blank; the values left over stand alone.
     const int iFullLines = iPerLine > 1 ? n / iPerLine : 0;
     const int iFullItems = iFullLines * iPerLine;
     return WriteEntry(
         sName, "CCould not write new file for binary int data.", "Could not open new file for ASCII int data.",
         "Could not write new file for ASCII int data.",
-        [&](const QMString& sPath) { return m_pAccess->WriteDataInt(sPath, aiData); }, iFullLines + (n - iFullItems),
-        iPerLine * kTextIntBytes,
+        [&](const QMString& sPath) {
+            return iAdd == 0 ? m_pAccess->WriteDataInt(sPath, aiData) : m_pAccess->WriteDataIntAdding(sPath, aiData, iAdd);
+        },
+        iFullLines + (n - iFullItems), iPerLine * kTextIntBytes,
         [&](int iLine, char* p, char* pEnd) -> char* {
             if (iLine >= iFullLines)
-                return QMFxDataText::FormatInt(p, pEnd, pi[iFullItems + (iLine - iFullLines)]);
+                return QMFxDataText::FormatInt(p, pEnd, value(iFullItems + (iLine - iFullLines)));
             for (int i = iLine * iPerLine, iEnd = i + iPerLine; i < iEnd && p; ++i) {
-                p = QMFxDataText::FormatInt(p, pEnd, pi[i]);
+                p = QMFxDataText::FormatInt(p, pEnd, value(i));
                 if (p && p < pEnd)
                     *p++ = ' ';
                 else
@@ -450,25 +462,6 @@ bool QMFxDatabase::WriteDataInt(const QMString& sName, const QMIntArray& aiData,
             }
             return p;
         });
-}
-
-bool QMFxDatabase::WriteDataIntAdding(const QMString& sName, const QMIntArray& aiData, int iAdd,
-                                      unsigned int uiNumItemsPerLine)
-{
-    if (iAdd == 0)
-        return WriteDataInt(sName, aiData, uiNumItemsPerLine);
-    if (m_bAscii) {
-        // Text is formatted from an array of the values.
-        QMIntArray aiAdded(aiData);
-        int* piValues = aiAdded.GetDataPointer();
-        for (int i = 0; i < aiAdded.GetNumItems(); ++i)
-            piValues[i] = static_cast<int>(static_cast<unsigned int>(piValues[i]) + static_cast<unsigned int>(iAdd));
-        return WriteDataInt(sName, aiAdded, uiNumItemsPerLine);
-    }
-    return WriteEntry(
-        sName, "CCould not write new file for binary int data.", "", "",
-        [&](const QMString& sPath) { return m_pAccess->WriteDataIntAdding(sPath, aiData, iAdd); }, 0, 0,
-        [](int, char* p, char*) { return p; });
 }
 
 bool QMFxDatabase::WriteDataFloat(const QMString& sName, const QMFloatArray& afData)

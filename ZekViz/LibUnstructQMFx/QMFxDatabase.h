@@ -155,7 +155,8 @@ public:
     // uiNumItemsPerLine (1 to 20) groups the values of text lines.
     bool WriteDataInt(const QMString& sName, const QMIntArray& aiData, unsigned int uiNumItemsPerLine);
     // WriteDataInt of the values with iAdd added; binary entries are made
-    // piece by piece as they are written, without a copy of the array.
+    // piece by piece as they are written, text formatted from the values as
+    // it goes: no copy of the array.
     bool WriteDataIntAdding(const QMString& sName, const QMIntArray& aiData, int iAdd, unsigned int uiNumItemsPerLine);
     bool WriteDataFloat(const QMString& sName, const QMFloatArray& afData);
     bool WriteDataVector(const QMString& sName, const QMVectorFloatArray& avData);

@@ -409,6 +409,15 @@ TEST(QMFxDataEntries, LargeTextEntriesKeepTheirBytes)
             EXPECT_EQ(Fnv1a(text), e.hash) << QMToQdlString(QMString(e.entry)).toStdString();
         }
     }
+    // An offset added while formatting gives the text of the added values
+    // (wrapping as unsigned ints do).
+    QMIntArray added;
+    for (int i = 0; i < n; ++i)
+        added.Append(static_cast<int>(static_cast<unsigned int>(ints[i]) + 1u));
+    ASSERT_TRUE(w.db.WriteDataInt(QMString(L"Added"), added, 8));
+    ASSERT_TRUE(w.db.WriteDataIntAdding(QMString(L"Adding"), ints, 1, 8));
+    EXPECT_EQ(Entry(w.c.access, L"Database001\\Adding.txt"), Entry(w.c.access, L"Database001\\Added.txt"));
+    EXPECT_NE(Entry(w.c.access, L"Database001\\Adding.txt"), Entry(w.c.access, L"Database001\\I8.txt"));
 }
 
 TEST(QMFxDataEntries, BrokenEntriesFailWithTheirMessages)
