@@ -3,6 +3,7 @@
 #include "QMOFEMElementTypes.h"
 #include "qdlAssert.h"
 #include "zekqmfxConvert.h"
+#include "zekqmfxCopyOut.h"
 #include "zekqmfxElementBlockPrivate.h"
 #include "zekqmfxLog.h"
 
@@ -42,12 +43,7 @@ size_t groupNodeCount(const QMFxElementBlockGroup& group)
 
 void copyArray(const QMIntArray& values, std::vector<int>* out)
 {
-    const int* data = values.GetDataPointer();
-    if (!data || values.GetNumItems() <= 0) {
-        out->clear();
-        return;
-    }
-    out->assign(data, data + values.GetNumItems());
+    copyOut(values.GetDataPointer(), values.GetNumItems() > 0 ? static_cast<size_t>(values.GetNumItems()) : 0, out);
 }
 
 void setArray(QMIntArray* values, const std::vector<int>& data)

@@ -1,6 +1,7 @@
 #include "zekqmfxNodeBlock.h"
 
 #include "qdlAssert.h"
+#include "zekqmfxCopyOut.h"
 #include "zekqmfxLog.h"
 #include "zekqmfxNodeBlockPrivate.h"
 
@@ -43,8 +44,7 @@ std::vector<int> NodeBlockPrivate::nodeIds() const
     const QMFxNodeBlock* b = block();
     const QMIntArray* ids = b ? b->GetNodeIDs() : nullptr;
     if (!ids || ids->GetNumItems() == 0) return std::vector<int>();
-    const int* data = ids->GetDataPointer();
-    return std::vector<int>(data, data + ids->GetNumItems());
+    return copiedOut(ids->GetDataPointer(), static_cast<size_t>(ids->GetNumItems()));
 }
 
 std::vector<zek::Vec3f> NodeBlockPrivate::nodes() const
@@ -55,8 +55,9 @@ std::vector<zek::Vec3f> NodeBlockPrivate::nodes() const
     const QMVectorFloatArray* coordinates = b->GetNodes();
     const int count = coordinates->GetNumItems();
     const QMVectorFloat* data = coordinates->GetDataPointer();
-    result.reserve(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) result.push_back(zek::Vec3f(data[i].x, data[i].y, data[i].z));
+    if (count <= 0 || !data) return result;
+    reserveCopyOut(&result, static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) result.emplace_back(data[i].x, data[i].y, data[i].z);
     return result;
 }
 

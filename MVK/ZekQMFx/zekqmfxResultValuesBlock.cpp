@@ -1,6 +1,7 @@
 #include "zekqmfxResultValuesBlock.h"
 
 #include "qdlAssert.h"
+#include "zekqmfxCopyOut.h"
 #include "zekqmfxLog.h"
 #include "zekqmfxResultValuesBlockPrivate.h"
 
@@ -158,7 +159,7 @@ std::vector<int> ResultValuesBlock::mapToItemIds() const
         return std::vector<int>();
     }
     const int* data = ids->GetDataPointer();
-    return data ? std::vector<int>(data, data + ids->GetNumItems()) : std::vector<int>();
+    return copiedOut(data, static_cast<size_t>(ids->GetNumItems()));
 }
 
 bool ResultValuesBlock::hasMapToItemIds() const
@@ -179,12 +180,12 @@ std::vector<float> ResultValuesBlock::resultValues() const
         const QMVectorFloatArray* vectors = block->GetVectorValues();
         if (!vectors || !vectors->GetDataPointer()) return std::vector<float>();
         const float* data = reinterpret_cast<const float*>(vectors->GetDataPointer());
-        return std::vector<float>(data, data + 3 * static_cast<size_t>(vectors->GetNumItems()));
+        return copiedOut(data, 3 * static_cast<size_t>(vectors->GetNumItems()));
     }
     const QMFloatArray* floats = block->GetFloatValues();
     if (!floats || !floats->GetDataPointer()) return std::vector<float>();
     const float* data = floats->GetDataPointer();
-    return std::vector<float>(data, data + floats->GetNumItems());
+    return copiedOut(data, static_cast<size_t>(floats->GetNumItems()));
 }
 
 bool ResultValuesBlock::setResultValues(const std::vector<float>& resultValues, const std::vector<int>& mapToItemIds)

@@ -1,5 +1,6 @@
 #pragma once
-// The zip kit: archive, memory file, entry header, path splitter, exception.
+// The zip kit: archive, memory file, entry header, path splitter, exception,
+// tasks on the kit's threads.
 
 #include "ZipAbstractFile.h"
 #include "ZipArchive.h"
@@ -7,3 +8,4 @@
 #include "ZipFileHeader.h"
 #include "ZipMemFile.h"
 #include "ZipPathComponent.h"
+#include "ZipTasks.h"

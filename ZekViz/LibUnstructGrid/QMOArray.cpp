@@ -4,6 +4,7 @@
 #include "QMOArray.h"
 
 #include "QMOSort.h"
+#include "qdlHugePages.h"
 
 #include <algorithm>
 #include <cstring>
@@ -22,6 +23,16 @@ template <class T>
 constexpr bool IsPlain()
 {
     return std::is_trivially_copyable<T>::value;
+}
+
+// A buffer of n items, untouched: a large one of plain items is filled
+// through huge pages (fresh memory costs a page fault per page).
+template <class T>
+T* ArrayNewItems(size_t n)
+{
+    T* p = new T[n];
+    if constexpr (IsPlain<T>()) qdl::adviseHugePages(p, n * sizeof(T));
+    return p;
 }
 
 // Copies n items between distinct buffers.
@@ -147,7 +158,7 @@ void QMTypedArray<TRAITS>::Alloc(int iNumItems, int iGrowBy, bool bSetNumItems)
         return;
     }
     if (iNumItems != m_iNumAllocated || !m_pData) {
-        Item* pNew = new Item[static_cast<size_t>(iNumItems)];
+        Item* pNew = ArrayNewItems<Item>(static_cast<size_t>(iNumItems));
         ReleaseBuffer();
         m_pData = pNew;
         m_iCapacity = iNumItems;
@@ -177,7 +188,7 @@ int QMTypedArray<TRAITS>::Resize(int iNewSize, int iGrowBy, bool bSetNumItems)
             if (iNewSize > m_iNumAllocated)
                 llCapacity =
                     std::min<long long>(std::max<long long>(iNewSize, m_iCapacity + m_iCapacity / 8LL), INT_MAX);
-            Item* pNew = new Item[static_cast<size_t>(llCapacity)];
+            Item* pNew = ArrayNewItems<Item>(static_cast<size_t>(llCapacity));
             const int iKeep = std::min(m_iNumAllocated, iNewSize);
             if (m_pData) {
                 if constexpr (IsPlain<Item>()) CopyDistinct(pNew, m_pData, iKeep);

@@ -24,6 +24,7 @@
 #include "qdlObject.h"
 #include "qdlXmlDocument.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -229,6 +230,8 @@ public:
     // written while it is open.
     bool OpenNewFile(const QMString& sFilename);
     bool WriteNewFile(const QMString& sText);
+    // Bytes already in their final form (UTF-8 or ASCII text).
+    bool WriteNewFileBytes(const char* pBytes, std::size_t uNumBytes);
     bool CloseNewFile();
     // The folder part of the name of the entry at iIndex, without a trailing
     // separator; empty for an entry at the root.

@@ -440,6 +440,19 @@ bool QMFxAccess::WriteNewFile(const QMString& sText)
     }
 }
 
+bool QMFxAccess::WriteNewFileBytes(const char* pBytes, std::size_t uNumBytes)
+{
+    try {
+        if (!m_pZipArchive || !m_bStagedOpen || !m_pZipArchive->WriteNewFile(pBytes, uNumBytes)) {
+            QDL_LOG_ERROR(m_pLogger.p(), qdl::String("Error writing new file"));
+            return false;
+        }
+        return true;
+    } catch (const std::exception& e) {
+        return OnKitError(e, "", true);
+    }
+}
+
 bool QMFxAccess::CloseNewFile()
 {
     try {

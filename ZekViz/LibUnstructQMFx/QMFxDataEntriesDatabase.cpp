@@ -6,6 +6,8 @@
 #include "QMFxAccess.h"
 #include "QMFxDataEntriesText.h"
 #include "QMOFile.h"
+#include "ZipTasks.h"
+#include "qdlHugePages.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -13,9 +15,21 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <new>
 #include <string>
+#include <vector>
 
 namespace {
+
+// Text entries are formatted a piece of lines at a time, a few pieces a
+// thread at once.
+constexpr long long kTextLinesPerPiece = 16384;
+constexpr long long kTextPiecesPerThread = 4;
+// Most characters of a value with its separator: "-2147483648 ", and "%g"
+// of a float ("-1.17549e-38 "): the room of a line is their sum.
+constexpr int kTextIntBytes = 12;
+constexpr int kTextFloatBytes = 13;
 
 // Longest line of an int text entry, line feed excluded.
 constexpr long long kMaxIntLineLength = 219;
@@ -83,32 +97,37 @@ bool IsUndefinedTensor(const float* pf)
     return false;
 }
 
-// The nextLine of a text writer that gives item i its own line,
-// format(i, &line), for i = 0 .. n - 1.
-template <class FORMAT>
-auto LinePerItem(int n, FORMAT format)
+// n values "%g" separated by blanks into [p, pEnd); null when they do not fit.
+char* FormatGs(char* p, char* pEnd, const float* pf, int n)
 {
-    return [n, format, i = 0](std::string* psLine) mutable {
-        if (i >= n)
-            return false;
-        format(i++, psLine);
-        return true;
-    };
+    for (int i = 0; i < n && p; ++i) {
+        if (i > 0)
+            *p++ = ' ';
+        p = QMFxDataText::FormatFloatG(p, pEnd, pf[i]);
+    }
+    return p;
 }
 
-void AppendGs(std::string* ps, const float* pf, int n)
+// The literal into [p, pEnd); null when it does not fit.
+char* FormatLiteral(char* p, char* pEnd, const char* sz)
 {
-    for (int i = 0; i < n; ++i) {
-        if (i > 0)
-            *ps += ' ';
-        QMFxDataText::AppendG(ps, static_cast<double>(pf[i]));
-    }
+    const size_t n = std::strlen(sz);
+    if (static_cast<size_t>(pEnd - p) < n)
+        return nullptr;
+    std::memcpy(p, sz, n);
+    return p + n;
 }
 
 } // namespace
 
 // ---------------------------------------------------------------------------
 // Shared steps
+
+size_t& QMFxDatabase::TextInMemoryBytes()
+{
+    static size_t uBytes = size_t(256) << 20;
+    return uBytes;
+}
 
 QMString QMFxDatabase::GetDataFileName(const QMString& sName) const
 {
@@ -158,23 +177,108 @@ bool QMFxDatabase::ReadText(const QMString& sPath, ARRAY* pArray, int iExpected,
     return true;
 }
 
-template <class NEXTLINE>
-bool QMFxDatabase::WriteText(const QMString& sPath, const char* szOpenError, const char* szLineError,
-                             NEXTLINE nextLine)
+template <class FORMATLINE>
+bool QMFxDatabase::WriteText(const QMString& sPath, const char* szOpenError, const char* szLineError, int iNumLines,
+                             int iMaxLineBytes, FORMATLINE formatLine)
 {
-    if (!m_pAccess->OpenNewFile(sPath)) {
-        QDL_LOG_ERROR(m_logger.p(), qdl::String(szOpenError));
-        return false;
+    // Batches of pieces are formatted at once and appended in order: to the
+    // text in memory, written as one entry (deflated on the kit's threads),
+    // or, once that would pass TextInMemoryBytes(), to a staged entry.
+    const long long llPieces = (static_cast<long long>(std::max(iNumLines, 0)) + kTextLinesPerPiece - 1) /
+                               kTextLinesPerPiece;
+    const long long llBatch = static_cast<long long>(zipkit::TaskThreads()) * kTextPiecesPerThread;
+    // A piece's room: its lines at their longest and their line feeds.
+    const size_t uPieceRoom = static_cast<size_t>(kTextLinesPerPiece) * (static_cast<size_t>(std::max(iMaxLineBytes, 0)) + 1);
+    struct Piece {
+        std::unique_ptr<char[]> pText;
+        size_t uSize = 0;
+        bool bFailed = false;
+    };
+    std::vector<Piece> aPieces(static_cast<size_t>(std::min(llBatch, std::max(llPieces, 1LL))));
+    // Within 4 GiB: an entry of known size counts its bytes in 32 bits.
+    const size_t uInMemory = std::min<size_t>(TextInMemoryBytes(), std::numeric_limits<unsigned int>::max() - 1);
+    std::string sText;
+    // Room for the longest text the lines can form: pages never written are
+    // never mapped, so the text costs only the memory it fills. Without that
+    // room the text grows as it comes.
+    try {
+        sText.reserve(static_cast<size_t>(
+            std::min<long long>(static_cast<long long>(std::max(iNumLines, 0)) * (iMaxLineBytes + 1),
+                                static_cast<long long>(uInMemory))));
+        qdl::adviseHugePages(&sText[0], sText.capacity());
+    } catch (const std::bad_alloc&) {
     }
-    std::string sLine;
-    for (sLine.clear(); nextLine(&sLine); sLine.clear()) {
-        sLine += '\n';
-        if (!m_pAccess->WriteNewFile(QMString(sLine.c_str()))) {
+    bool bStaged = false;
+    const auto stage = [&](const char* p, size_t n) {
+        if (!bStaged) {
+            if (!m_pAccess->OpenNewFile(sPath)) {
+                QDL_LOG_ERROR(m_logger.p(), qdl::String(szOpenError));
+                return false;
+            }
+            bStaged = true;
+        }
+        if (n > 0 && !m_pAccess->WriteNewFileBytes(p, n)) {
             QDL_LOG_ERROR(m_logger.p(), qdl::String(szLineError));
             return false;
         }
+        return true;
+    };
+    for (long long llFirst = 0; llFirst < llPieces; llFirst += llBatch) {
+        const long long llCount = std::min(llBatch, llPieces - llFirst);
+        try {
+            for (long long k = 0; k < llCount; ++k) {
+                Piece& piece = aPieces[static_cast<size_t>(k)];
+                if (!piece.pText) {
+                    piece.pText.reset(new char[uPieceRoom]);
+                    qdl::adviseHugePages(piece.pText.get(), uPieceRoom);
+                }
+            }
+        } catch (const std::bad_alloc&) {
+            QDL_LOG_ERROR(m_logger.p(), qdl::String(szLineError));
+            return false;
+        }
+        zipkit::RunTasks(static_cast<size_t>(llCount), [&](size_t k) {
+            Piece& piece = aPieces[k];
+            const long long llBegin = (llFirst + static_cast<long long>(k)) * kTextLinesPerPiece;
+            const long long llEnd = std::min(llBegin + kTextLinesPerPiece, static_cast<long long>(iNumLines));
+            char* p = piece.pText.get();
+            for (long long i = llBegin; i < llEnd && p; ++i) {
+                p = formatLine(static_cast<int>(i), p, p + iMaxLineBytes);
+                if (p)
+                    *p++ = '\n';
+            }
+            piece.bFailed = !p;
+            piece.uSize = p ? static_cast<size_t>(p - piece.pText.get()) : 0;
+        });
+        size_t uBatchBytes = 0;
+        for (long long k = 0; k < llCount; ++k) {
+            const Piece& piece = aPieces[static_cast<size_t>(k)];
+            if (piece.bFailed) {
+                QDL_LOG_ERROR(m_logger.p(), qdl::String(szLineError));
+                return false;
+            }
+            uBatchBytes += piece.uSize;
+        }
+        if (!bStaged && sText.size() + uBatchBytes > uInMemory) {
+            if (!stage(sText.data(), sText.size()))
+                return false;
+            std::string().swap(sText);
+        }
+        for (long long k = 0; k < llCount; ++k) {
+            const Piece& piece = aPieces[static_cast<size_t>(k)];
+            if (!bStaged)
+                sText.append(piece.pText.get(), piece.uSize);
+            else if (!stage(piece.pText.get(), piece.uSize))
+                return false;
+        }
     }
-    return m_pAccess->CloseNewFile();
+    if (bStaged)
+        return m_pAccess->CloseNewFile();
+    if (!m_pAccess->WriteDataRaw(sPath, sText.data(), static_cast<unsigned int>(sText.size()), true)) {
+        QDL_LOG_ERROR(m_logger.p(), qdl::String(szOpenError));
+        return false;
+    }
+    return true;
 }
 
 template <class ARRAY, class BINARY, class PARSE>
@@ -200,15 +304,16 @@ bool QMFxDatabase::ReadEntry(const QMString& sName, ARRAY* pArray, int iExpected
     return CheckCount(iExpected, pArray->GetNumItems() / iGroup, sPath, iGroup > 1);
 }
 
-template <class BINARY, class NEXTLINE>
+template <class BINARY, class FORMATLINE>
 bool QMFxDatabase::WriteEntry(const QMString& sName, const char* szBinaryError, const char* szOpenError,
-                              const char* szLineError, BINARY writeBinary, NEXTLINE nextLine)
+                              const char* szLineError, BINARY writeBinary, int iNumLines, int iMaxLineBytes,
+                              FORMATLINE formatLine)
 {
     if (!m_pAccess)
         return false;
     const QMString sPath = DataEntryPath(sName);
     if (m_bAscii)
-        return WriteText(sPath, szOpenError, szLineError, nextLine);
+        return WriteText(sPath, szOpenError, szLineError, iNumLines, iMaxLineBytes, formatLine);
     if (!writeBinary(sPath)) {
         QDL_LOG_ERROR(m_logger.p(), qdl::String(szBinaryError));
         return false;
@@ -315,6 +420,12 @@ bool QMFxDatabase::ReadData(const QMString& sName, QMUbyteArray* paubData, int i
 
 bool QMFxDatabase::WriteDataInt(const QMString& sName, const QMIntArray& aiData, unsigned int uiNumItemsPerLine)
 {
+    return WriteDataIntAdding(sName, aiData, 0, uiNumItemsPerLine);
+}
+
+bool QMFxDatabase::WriteDataIntAdding(const QMString& sName, const QMIntArray& aiData, int iAdd,
+                                      unsigned int uiNumItemsPerLine)
+{
     QDL_ASSERT_EXPR(uiNumItemsPerLine >= 1 && uiNumItemsPerLine <= kMaxIntsPerLine,
                     "uiNumItemsPerLine >= 1 && uiNumItemsPerLine <= 20");
     if (uiNumItemsPerLine > kMaxIntsPerLine) {
@@ -324,73 +435,59 @@ bool QMFxDatabase::WriteDataInt(const QMString& sName, const QMIntArray& aiData,
     }
     const int iPerLine = uiNumItemsPerLine == 0 ? 1 : static_cast<int>(uiNumItemsPerLine);
     const int n = aiData.GetNumItems();
-    int i = 0;
+    const int* pi = aiData.GetDataPointer();
+    // The values with iAdd added as unsigned ints add, formatted as they go:
+    // no copy of the array.
+    const unsigned int uAdd = static_cast<unsigned int>(iAdd);
+    const auto value = [pi, uAdd](int i) { return static_cast<int>(static_cast<unsigned int>(pi[i]) + uAdd); };
+    // Full lines end in a blank; the values left over stand alone.
+    const int iFullLines = iPerLine > 1 ? n / iPerLine : 0;
+    const int iFullItems = iFullLines * iPerLine;
     return WriteEntry(
         sName, "CCould not write new file for binary int data.", "Could not open new file for ASCII int data.",
         "Could not write new file for ASCII int data.",
-        [&](const QMString& sPath) { return m_pAccess->WriteDataInt(sPath, aiData); },
-        [&](std::string* psLine) {
-            if (i >= n)
-                return false;
-            // Full lines end in a blank; the values left over stand alone.
-            if (iPerLine > 1 && n - i >= iPerLine) {
-                for (const int iEnd = i + iPerLine; i < iEnd; ++i) {
-                    QMFxDataText::AppendInt(psLine, aiData[i]);
-                    *psLine += ' ';
-                }
-            } else {
-                QMFxDataText::AppendInt(psLine, aiData[i++]);
+        [&](const QMString& sPath) {
+            return iAdd == 0 ? m_pAccess->WriteDataInt(sPath, aiData) : m_pAccess->WriteDataIntAdding(sPath, aiData, iAdd);
+        },
+        iFullLines + (n - iFullItems), iPerLine * kTextIntBytes,
+        [&](int iLine, char* p, char* pEnd) -> char* {
+            if (iLine >= iFullLines)
+                return QMFxDataText::FormatInt(p, pEnd, value(iFullItems + (iLine - iFullLines)));
+            for (int i = iLine * iPerLine, iEnd = i + iPerLine; i < iEnd && p; ++i) {
+                p = QMFxDataText::FormatInt(p, pEnd, value(i));
+                if (p && p < pEnd)
+                    *p++ = ' ';
+                else
+                    p = nullptr;
             }
-            return true;
+            return p;
         });
-}
-
-bool QMFxDatabase::WriteDataIntAdding(const QMString& sName, const QMIntArray& aiData, int iAdd,
-                                      unsigned int uiNumItemsPerLine)
-{
-    if (iAdd == 0)
-        return WriteDataInt(sName, aiData, uiNumItemsPerLine);
-    if (m_bAscii) {
-        // Text is formatted from an array of the values.
-        QMIntArray aiAdded(aiData);
-        int* piValues = aiAdded.GetDataPointer();
-        for (int i = 0; i < aiAdded.GetNumItems(); ++i)
-            piValues[i] = static_cast<int>(static_cast<unsigned int>(piValues[i]) + static_cast<unsigned int>(iAdd));
-        return WriteDataInt(sName, aiAdded, uiNumItemsPerLine);
-    }
-    return WriteEntry(
-        sName, "CCould not write new file for binary int data.", "", "",
-        [&](const QMString& sPath) { return m_pAccess->WriteDataIntAdding(sPath, aiData, iAdd); },
-        [](std::string*) { return false; });
 }
 
 bool QMFxDatabase::WriteDataFloat(const QMString& sName, const QMFloatArray& afData)
 {
+    const float* pf = afData.GetDataPointer();
     return WriteEntry(
         sName, "Error writing binary float data.", "Could not open new file for ASCII float data.",
         "Error writing ASCII float value.", [&](const QMString& sPath) { return m_pAccess->WriteDataFloat(sPath, afData); },
-        LinePerItem(afData.GetNumItems(), [&](int i, std::string* psLine) {
-            if (QMIsUndefinedFloat(afData[i]))
-                *psLine = "UNDEF";
-            else
-                QMFxDataText::AppendG(psLine, static_cast<double>(afData[i]));
-        }));
+        afData.GetNumItems(), kTextFloatBytes, [&](int i, char* p, char* pEnd) {
+            return QMIsUndefinedFloat(pf[i]) ? FormatLiteral(p, pEnd, "UNDEF")
+                                             : QMFxDataText::FormatFloatG(p, pEnd, pf[i]);
+        });
 }
 
 bool QMFxDatabase::WriteDataVector(const QMString& sName, const QMVectorFloatArray& avData)
 {
+    const QMVectorFloat* pv = avData.GetDataPointer();
     return WriteEntry(
         sName, "Error writing binary vector data.", "Could not open new file for ASCII vector data.",
         "Error writing ASCII vector value.",
-        [&](const QMString& sPath) { return m_pAccess->WriteDataVectorAsFloat(sPath, avData); },
-        LinePerItem(avData.GetNumItems(), [&](int i, std::string* psLine) {
-            const QMVectorFloat& v = avData[i];
+        [&](const QMString& sPath) { return m_pAccess->WriteDataVectorAsFloat(sPath, avData); }, avData.GetNumItems(),
+        3 * kTextFloatBytes, [&](int i, char* p, char* pEnd) {
+            const QMVectorFloat& v = pv[i];
             const float af[3] = {v.x, v.y, v.z};
-            if (v.IsUndefined())
-                *psLine = "UNDEF";
-            else
-                AppendGs(psLine, af, 3);
-        }));
+            return v.IsUndefined() ? FormatLiteral(p, pEnd, "UNDEF") : FormatGs(p, pEnd, af, 3);
+        });
 }
 
 bool QMFxDatabase::WriteDataTensor(const QMString& sName, const QMFloatArray& afData)
@@ -402,24 +499,21 @@ bool QMFxDatabase::WriteDataTensor(const QMString& sName, const QMFloatArray& af
     return WriteEntry(
         sName, "Error writing binary tensor data.", "Could not open new file for ASCII tensor data.",
         "Error writing ASCII tensor value.",
-        [&](const QMString& sPath) { return m_pAccess->WriteDataFloat(sPath, afData); },
-        LinePerItem(iNumTensors, [&](int i, std::string* psLine) {
+        [&](const QMString& sPath) { return m_pAccess->WriteDataFloat(sPath, afData); }, iNumTensors,
+        6 * kTextFloatBytes, [&](int i, char* p, char* pEnd) {
             const float* pTensor = pf + 6 * static_cast<long long>(i);
-            if (IsUndefinedTensor(pTensor))
-                *psLine = "UNDEF";
-            else
-                AppendGs(psLine, pTensor, 6);
-        }));
+            return IsUndefinedTensor(pTensor) ? FormatLiteral(p, pEnd, "UNDEF") : FormatGs(p, pEnd, pTensor, 6);
+        });
 }
 
 bool QMFxDatabase::WriteData(const QMString& sName, const QMUbyteArray& aubData)
 {
+    const unsigned char* pub = aubData.GetDataPointer();
     return WriteEntry(
         sName, "Error writing binary unsigned byte data.", "Could not open new file for ASCII unsigned byte data.",
         "Error writing ASCII unsigned byte value.",
-        [&](const QMString& sPath) { return m_pAccess->WriteData(sPath, aubData); },
-        LinePerItem(aubData.GetNumItems(),
-                    [&](int i, std::string* psLine) { QMFxDataText::AppendInt(psLine, aubData[i]); }));
+        [&](const QMString& sPath) { return m_pAccess->WriteData(sPath, aubData); }, aubData.GetNumItems(), 3,
+        [&](int i, char* p, char* pEnd) { return QMFxDataText::FormatInt(p, pEnd, pub[i]); });
 }
 
 // ---------------------------------------------------------------------------

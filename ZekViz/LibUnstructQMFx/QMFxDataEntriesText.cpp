@@ -5,6 +5,8 @@
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace QMFxDataText {
@@ -45,13 +47,16 @@ bool HasNegativeExponent(const char* p, const char* pEnd, bool bHex)
     return false;
 }
 
+// Longest "%g" of a float: "-1.17549e-38".
+constexpr long kFloatGMaxChars = 12;
+
 template <class T>
 void AppendChars(std::string* ps, T value, std::chars_format format, int iPrecision)
 {
     char buf[400];  // "%f" of the largest double: 309 digits and six decimals
     const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, value, format, iPrecision);
     if (r.ec == std::errc())
-        ps->append(buf, r.ptr);
+        ps->append(buf, static_cast<size_t>(r.ptr - buf));
 }
 
 } // namespace
@@ -138,14 +143,109 @@ int ScanFloats(const char* p, const char* pEnd, float* pfValues, int iMax)
     return n;
 }
 
-void AppendInt(std::string* ps, int iValue)
+char* FormatInt(char* p, char* pEnd, int iValue)
 {
-    char buf[16];
-    const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, iValue);
-    ps->append(buf, r.ptr);
+    const std::to_chars_result r = std::to_chars(p, pEnd, iValue);
+    return r.ec == std::errc() ? r.ptr : nullptr;
 }
 
-void AppendG(std::string* ps, double dValue) { AppendChars(ps, dValue, std::chars_format::general, 6); }
+char* FormatG(char* p, char* pEnd, double dValue)
+{
+    const std::to_chars_result r = std::to_chars(p, pEnd, dValue, std::chars_format::general, 6);
+    return r.ec == std::errc() ? r.ptr : nullptr;
+}
+
+char* FormatFloatG(char* p, char* pEnd, float fValue)
+{
+    std::uint32_t uBits;
+    std::memcpy(&uBits, &fValue, sizeof uBits);
+    const int iBiased = static_cast<int>((uBits >> 23) & 0xFF);
+    const std::uint32_t uFraction = uBits & 0x7FFFFF;
+    if (iBiased == 0 || iBiased == 0xFF || pEnd - p < kFloatGMaxChars)
+        return FormatG(p, pEnd, static_cast<double>(fValue));  // zero, subnormal, inf, nan; or little room
+    // |value| = uMantissa * 2^iExp exactly.
+    const std::uint64_t uMantissa = uFraction | 0x800000u;
+    const int iExp = iBiased - 150;
+    // The decimal exponent: 10^iDecExp <= |value| < 10^(iDecExp + 1), guessed
+    // from the binary one and set right below.
+    int iDecExp = static_cast<int>(std::floor((iExp + 23) * 0.30102999566398120));
+    if (iDecExp < -10 || iDecExp > 15)
+        return FormatG(p, pEnd, static_cast<double>(fValue));
+    // |value| * 10^(5 - iDecExp) as the exact fraction num / den.
+    using U128 = unsigned __int128;
+    const auto scaled = [&](int iDec, U128* pNum, U128* pDen) {
+        U128 num = uMantissa, den = 1;
+        if (iExp >= 0)
+            num <<= iExp;
+        else
+            den <<= -iExp;
+        const int k = 5 - iDec;
+        for (int i = 0; i < k; ++i)
+            num *= 10;
+        for (int i = 0; i < -k; ++i)
+            den *= 10;
+        *pNum = num;
+        *pDen = den;
+    };
+    U128 num = 0, den = 1;
+    scaled(iDecExp, &num, &den);
+    if (num / den < 100000) {
+        --iDecExp;
+        scaled(iDecExp, &num, &den);
+    } else if (num / den >= 1000000) {
+        ++iDecExp;
+        scaled(iDecExp, &num, &den);
+    }
+    // Six significant digits, rounded to nearest, ties to even.
+    std::uint32_t uDigits = static_cast<std::uint32_t>(num / den);
+    const U128 twiceRest = 2 * (num % den);
+    if (twiceRest > den || (twiceRest == den && (uDigits & 1)))
+        ++uDigits;
+    if (uDigits == 1000000) {
+        uDigits = 100000;
+        ++iDecExp;
+    }
+    char acDigits[6];
+    for (int i = 5; i >= 0; --i, uDigits /= 10)
+        acDigits[i] = static_cast<char>('0' + uDigits % 10);
+    int iLast = 5;  // trailing zeros go
+    while (iLast > 0 && acDigits[iLast] == '0')
+        --iLast;
+    if (uBits >> 31)
+        *p++ = '-';
+    if (iDecExp >= -4 && iDecExp < 6) {
+        // Fixed: the digits around the point, as many decimals as are left.
+        if (iDecExp < 0) {
+            *p++ = '0';
+            *p++ = '.';
+            for (int i = -1; i > iDecExp; --i)
+                *p++ = '0';
+            for (int i = 0; i <= iLast; ++i)
+                *p++ = acDigits[i];
+        } else {
+            for (int i = 0; i <= iDecExp; ++i)
+                *p++ = acDigits[i];
+            if (iLast > iDecExp) {
+                *p++ = '.';
+                for (int i = iDecExp + 1; i <= iLast; ++i)
+                    *p++ = acDigits[i];
+            }
+        }
+        return p;
+    }
+    *p++ = acDigits[0];
+    if (iLast > 0) {
+        *p++ = '.';
+        for (int i = 1; i <= iLast; ++i)
+            *p++ = acDigits[i];
+    }
+    *p++ = 'e';
+    *p++ = iDecExp < 0 ? '-' : '+';
+    const int iAbsExp = iDecExp < 0 ? -iDecExp : iDecExp;
+    *p++ = static_cast<char>('0' + iAbsExp / 10);
+    *p++ = static_cast<char>('0' + iAbsExp % 10);
+    return p;
+}
 
 void AppendF(std::string* ps, double dValue) { AppendChars(ps, dValue, std::chars_format::fixed, 6); }
 

@@ -29,9 +29,15 @@ bool ScanLiteral(const char** pp, const char* pEnd, char c);
 int ScanInts(const char* p, const char* pEnd, int* piValues, int iMax);
 int ScanFloats(const char* p, const char* pEnd, float* pfValues, int iMax);
 
-// Appending "%d", "%g" (six significant digits) and "%f" (six decimals).
-void AppendInt(std::string* ps, int iValue);
-void AppendG(std::string* ps, double dValue);
+// "%d" and "%g" (six significant digits) written into [p, pEnd): the end of
+// the number, or null when it does not fit (the room's bytes are then
+// undefined).
+char* FormatInt(char* p, char* pEnd, int iValue);
+char* FormatG(char* p, char* pEnd, double dValue);
+// "%g" of the float's value (as FormatG of it as a double), faster.
+char* FormatFloatG(char* p, char* pEnd, float fValue);
+
+// Appending "%f" (six decimals).
 void AppendF(std::string* ps, double dValue);
 
 } // namespace QMFxDataText

@@ -75,6 +75,10 @@ public:
 
     // Whether data entries are written as text (readers go by the extension).
     void SetAscii(bool bAscii) { m_bAscii = bAscii; }
+    // The longest text entry that is formatted whole in memory and written
+    // as one entry of known size (256 MiB); a longer one streams. Process
+    // wide; tests set it lower.
+    static size_t& TextInMemoryBytes();
     bool IsAscii() const { return m_bAscii; }
     int GetID() const { return m_iID; }
     const QMString& GetName() const { return m_sName; }
@@ -151,7 +155,8 @@ public:
     // uiNumItemsPerLine (1 to 20) groups the values of text lines.
     bool WriteDataInt(const QMString& sName, const QMIntArray& aiData, unsigned int uiNumItemsPerLine);
     // WriteDataInt of the values with iAdd added; binary entries are made
-    // piece by piece as they are written, without a copy of the array.
+    // piece by piece as they are written, text formatted from the values as
+    // it goes: no copy of the array.
     bool WriteDataIntAdding(const QMString& sName, const QMIntArray& aiData, int iAdd, unsigned int uiNumItemsPerLine);
     bool WriteDataFloat(const QMString& sName, const QMFloatArray& afData);
     bool WriteDataVector(const QMString& sName, const QMVectorFloatArray& avData);
@@ -213,14 +218,19 @@ private:
     bool ReadEntry(const QMString& sName, ARRAY* pArray, int iExpected, int iGroup, int iValueBytes,
                    long long llLineBytes, const char* szBinaryError, const char* szReadError, BINARY readBinary,
                    PARSE parseLine);
-    // The frame of every typed writer: binary by writeBinary(path), or text.
-    template <class BINARY, class NEXTLINE>
+    // The frame of every typed writer: binary by writeBinary(path), or text
+    // of iNumLines lines, line i written by formatLine(i, p, pEnd) into at
+    // most iMaxLineBytes characters [p, pEnd) without its line feed; it gives
+    // the line's end, or null when the line does not fit (a failed write).
+    template <class BINARY, class FORMATLINE>
     bool WriteEntry(const QMString& sName, const char* szBinaryError, const char* szOpenError,
-                    const char* szLineError, BINARY writeBinary, NEXTLINE nextLine);
-    // Writes the lines that nextLine(&line) forms, one at a time, until it
-    // gives false, as the staged entry.
-    template <class NEXTLINE>
-    bool WriteText(const QMString& sPath, const char* szOpenError, const char* szLineError, NEXTLINE nextLine);
+                    const char* szLineError, BINARY writeBinary, int iNumLines, int iMaxLineBytes,
+                    FORMATLINE formatLine);
+    // Formats the lines in pieces (on the zip kit's threads where there are
+    // several), joins them in order and writes them as one entry.
+    template <class FORMATLINE>
+    bool WriteText(const QMString& sPath, const char* szOpenError, const char* szLineError, int iNumLines,
+                   int iMaxLineBytes, FORMATLINE formatLine);
     // The path of a data entry to write: folder, separator, name, extension.
     QMString DataEntryPath(const QMString& sName) const;
     // The count check of every reader (logged).

@@ -9,8 +9,10 @@
 // zlib's deflate on one core, and the threads used are printed. Reading and
 // inflating are each taken as the best of three runs.
 // Level 0 compares with a plain write and read of the same bytes (limit 1.2).
-// Usage: api_bench [cells per edge=100] [states=10] [level=5] [path] [nodes=ids|indices]
-// ("indices": the elements give their nodes by zero-based index instead of by id).
+// Usage: api_bench [cells per edge=100] [states=10] [level=5] [path] [nodes=ids|indices] [text]
+// ("indices": the elements give their nodes by zero-based index instead of by id;
+// "text": the model is also written with text data entries, and that write is
+// compared with the binary one, limit 1.5).
 // Exit code 1 when a ratio passes its limit (1.1; the wall time on 2 threads
 // 0.6, on 8 0.25; the stored size 1.005 of single-stream deflate) or the peak
 // memory passes the largest block plus 64 MiB; 2 when the API fails.
@@ -152,10 +154,11 @@ const int kNodeBlock = 1, kElementBlock = 1, kScalarResult = 1, kVectorResult = 
 int ScalarValuesId(int state) { return 2 * state - 1; }
 int VectorValuesId(int state) { return 2 * state; }
 
-void WriteModel(const Model& m, const std::string& path, int level, Stopwatch& api)
+void WriteModel(const Model& m, const std::string& path, int level, Stopwatch& api, bool binary = true)
 {
     File file;
     FileSettings settings;
+    settings.binary = binary;
     settings.compressionLevel = level;
     settings.applicationName = "api_bench";
     {
@@ -424,8 +427,11 @@ int main(int argc, char** argv)
     const std::string path = argc > 4 ? argv[4] : "/tmp/api-bench.qmfx";
     const std::string nodes = argc > 5 ? argv[5] : "ids";
     model.byIndex = nodes == "indices";
-    if (model.cells < 1 || model.states < 1 || level < 0 || level > 9 || (nodes != "ids" && nodes != "indices")) {
-        std::fprintf(stderr, "usage: api_bench [cells per edge >= 1] [states >= 1] [level 0..9] [path] [ids|indices]\n");
+    const bool text = argc > 6 && std::string(argv[6]) == "text";
+    if (model.cells < 1 || model.states < 1 || level < 0 || level > 9 || (nodes != "ids" && nodes != "indices") ||
+        (argc > 6 && !text)) {
+        std::fprintf(stderr,
+                     "usage: api_bench [cells per edge >= 1] [states >= 1] [level 0..9] [path] [ids|indices] [text]\n");
         return 2;
     }
 
@@ -443,6 +449,12 @@ int main(int argc, char** argv)
     }
     const double apiPeak = PeakMiB();
     const Baseline zlib = MeasureZlib(path, level);
+    Stopwatch textWrite;
+    if (text) {
+        const std::string textPath = path + ".text";
+        WriteModel(model, textPath, level, textWrite, false);
+        std::remove(textPath.c_str());
+    }
 
     const double MiB = 1024.0 * 1024.0;
     const bool stored = level == 0;
@@ -475,7 +487,14 @@ int main(int argc, char** argv)
                 zlib.inflateSeconds, readRatio, cpuLimit);
     std::printf("peak memory %.1f MiB after writing, %.1f MiB after reading (limit %.1f)\n", writePeak, apiPeak,
                 memoryLimit);
+    const double textRatio = text ? textWrite.wallSeconds() / write.wallSeconds() : 0.0;
+    if (text) {
+        std::printf("text write %.3f s wall, binary %.3f s: ratio %.3f (limit 1.50)\n", textWrite.wallSeconds(),
+                    write.wallSeconds(), textRatio);
+        std::printf("text write %.3f s CPU, binary %.3f s: ratio %.3f; peak memory %.1f MiB\n", textWrite.seconds(),
+                    write.seconds(), textWrite.seconds() / write.seconds(), PeakMiB());
+    }
     std::remove(path.c_str());
     const bool writeOk = threads > 1 ? wallRatio <= wallLimit : writeRatio <= cpuLimit;
-    return writeOk && sizeRatio <= 1.005 && readRatio <= cpuLimit && apiPeak <= memoryLimit ? 0 : 1;
+    return writeOk && sizeRatio <= 1.005 && readRatio <= cpuLimit && apiPeak <= memoryLimit && textRatio <= 1.5 ? 0 : 1;
 }

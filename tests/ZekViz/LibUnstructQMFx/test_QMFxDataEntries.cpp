@@ -5,12 +5,16 @@
 
 #include "test_QMFxDatabaseSupport.h"
 
+#include "QMFxDataEntriesText.h"
+
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <climits>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -276,6 +280,144 @@ TEST(QMFxDataEntries, IntLinesAndUndefinedValuesInText)
     w.db.SetAscii(false);
     ASSERT_TRUE(w.db.WriteDataTensor(QMString(L"T"), Floats({1, 2, 3, 4, 5, 6, 7})));
     EXPECT_EQ(Entry(w.c.access, L"Database001\\T.dat").size(), 28u);  // binary: every float
+}
+
+namespace {
+
+// Bits of every kind: xorshift, with a special value every few items.
+struct MixedBits {
+    std::uint32_t state = 2463534242u;
+    std::uint32_t Next()
+    {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return state;
+    }
+    float NextFloat()
+    {
+        static const float kSpecial[] = {0.0f, -0.0f, 1e-45f, FLT_MIN, FLT_MAX, kInf, -kInf, std::nanf(""),
+                                         1e-5f, 123456.5f, 999999.5f, 1e6f, -2.5e-38f, 3.0e38f, 0.1f, 100.0f};
+        const std::uint32_t u = Next();
+        if (u % 5 == 0)
+            return kSpecial[(u >> 8) % 16];
+        float f;
+        std::memcpy(&f, &u, 4);
+        return f;
+    }
+};
+
+std::uint64_t Fnv1a(const std::string& s)
+{
+    std::uint64_t h = 14695981039346656037ull;
+    for (unsigned char c : s)
+        h = (h ^ c) * 1099511628211ull;
+    return h;
+}
+
+} // namespace
+
+// The fast "%g" of a float gives printf's text: specials, subnormals, both
+// sides of every power of ten (and of the switch to exponents), ties, and
+// bits of every kind.
+TEST(QMFxDataEntries, FloatsFormatAsPrintfDoes)
+{
+    std::vector<float> values = {0.0f,     -0.0f,      1e-45f,    -1e-45f,   1.1754942e-38f, FLT_MIN,  FLT_MAX,
+                                 -FLT_MAX, kInf,       -kInf,     std::nanf(""), -std::nanf(""), 1e-4f,  9.99999e-5f,
+                                 999999.5f, 999999.4f, 123456.5f, 1234565.0f, 1234575.0f, 0.1f,     100000.0f,
+                                 1e6f,     16777216.0f, 0.000123456789f};
+    for (int e = -45; e <= 38; ++e) {
+        const float f = static_cast<float>(std::pow(10.0, e));
+        for (const float g : {f, std::nextafter(f, 0.0f), std::nextafter(f, kInf), -f})
+            values.push_back(g);
+    }
+    MixedBits bits;
+    for (int i = 0; i < 300000; ++i) {
+        values.push_back(bits.NextFloat());
+        // Log-uniform over the fixed and the near exponent forms.
+        values.push_back(static_cast<float>(std::pow(10.0, -7.0 + 16.0 * (bits.Next() / 4294967296.0))));
+    }
+    int iMismatches = 0;
+    for (const float f : values) {
+        char acExpected[64], acGot[64];
+        const int n = std::snprintf(acExpected, sizeof acExpected, "%g", static_cast<double>(f));
+        char* pEnd = QMFxDataText::FormatFloatG(acGot, acGot + sizeof acGot, f);
+        ASSERT_NE(pEnd, nullptr);
+        const std::string sGot(acGot, pEnd), sExpected(acExpected, static_cast<size_t>(n));
+        if (sGot != sExpected && ++iMismatches <= 10)
+            ADD_FAILURE() << "bits 0x" << std::hex << Bits(f) << ": " << sGot << " instead of " << sExpected;
+    }
+    EXPECT_EQ(iMismatches, 0);
+    // Too little room fails.
+    char acSmall[4];
+    EXPECT_EQ(QMFxDataText::FormatFloatG(acSmall, acSmall + 4, 1.5e20f), nullptr);
+}
+
+// Entries of many lines (formatted in pieces, on several threads where there
+// are) keep the bytes of the line-at-a-time writer: the sizes and hashes
+// below are of its output.
+TEST(QMFxDataEntries, LargeTextEntriesKeepTheirBytes)
+{
+    WithDatabase w;
+    w.db.SetAscii(true);
+    const int n = 100003;
+    MixedBits bits;
+    QMIntArray ints;
+    QMFloatArray floats, tensors;
+    QMVectorFloatArray vectors;
+    QMUbyteArray bytes;
+    for (int i = 0; i < n; ++i) {
+        const std::uint32_t u = bits.Next();
+        ints.Append(i % 11 == 0 ? (i % 2 ? INT_MIN : INT_MAX) : static_cast<int>(u) >> (u % 31));
+        bytes.Append(static_cast<unsigned char>(u >> 24));
+        floats.Append(bits.NextFloat());
+        const float x = bits.NextFloat(), y = bits.NextFloat(), z = bits.NextFloat();
+        vectors.Append(QMVectorFloat(x, y, z));
+    }
+    for (int i = 0; i < 6 * n; ++i)
+        tensors.Append(bits.NextFloat());
+    struct Expected {
+        const wchar_t* entry;
+        size_t size;
+        std::uint64_t hash;
+    };
+    const Expected kExpected[] = {
+        {L"Database001\\I1.txt", 688327, 0x7a8d15e454e353daull},
+        {L"Database001\\I8.txt", 700827, 0xa4ce74c0986c4d4cull},
+        {L"Database001\\I20.txt", 693327, 0x1b322dc388285a4aull},
+        {L"Database001\\F.txt", 1080897, 0xb8b0c1a6b851bc5cull},
+        {L"Database001\\V.txt", 2987520, 0x35f515ab52bd6407ull},
+        {L"Database001\\T.txt", 4949837, 0x12f7c87fec7a395eull},
+        {L"Database001\\B.txt", 356900, 0x82f08cfdbd6d7673ull},
+    };
+    // Whole in memory, and streamed once the text passes 64 KiB.
+    const size_t uDefault = QMFxDatabase::TextInMemoryBytes();
+    for (const size_t uInMemory : {uDefault, size_t(65536)}) {
+        SCOPED_TRACE(uInMemory);
+        QMFxDatabase::TextInMemoryBytes() = uInMemory;
+        ASSERT_TRUE(w.db.WriteDataInt(QMString(L"I1"), ints, 1));
+        ASSERT_TRUE(w.db.WriteDataInt(QMString(L"I8"), ints, 8));
+        ASSERT_TRUE(w.db.WriteDataInt(QMString(L"I20"), ints, 20));
+        ASSERT_TRUE(w.db.WriteDataFloat(QMString(L"F"), floats));
+        ASSERT_TRUE(w.db.WriteDataVector(QMString(L"V"), vectors));
+        ASSERT_TRUE(w.db.WriteDataTensor(QMString(L"T"), tensors));
+        ASSERT_TRUE(w.db.WriteData(QMString(L"B"), bytes));
+        QMFxDatabase::TextInMemoryBytes() = uDefault;
+        for (const Expected& e : kExpected) {
+            const std::string text = Entry(w.c.access, e.entry);
+            EXPECT_EQ(text.size(), e.size) << QMToQdlString(QMString(e.entry)).toStdString();
+            EXPECT_EQ(Fnv1a(text), e.hash) << QMToQdlString(QMString(e.entry)).toStdString();
+        }
+    }
+    // An offset added while formatting gives the text of the added values
+    // (wrapping as unsigned ints do).
+    QMIntArray added;
+    for (int i = 0; i < n; ++i)
+        added.Append(static_cast<int>(static_cast<unsigned int>(ints[i]) + 1u));
+    ASSERT_TRUE(w.db.WriteDataInt(QMString(L"Added"), added, 8));
+    ASSERT_TRUE(w.db.WriteDataIntAdding(QMString(L"Adding"), ints, 1, 8));
+    EXPECT_EQ(Entry(w.c.access, L"Database001\\Adding.txt"), Entry(w.c.access, L"Database001\\Added.txt"));
+    EXPECT_NE(Entry(w.c.access, L"Database001\\Adding.txt"), Entry(w.c.access, L"Database001\\I8.txt"));
 }
 
 TEST(QMFxDataEntries, BrokenEntriesFailWithTheirMessages)
