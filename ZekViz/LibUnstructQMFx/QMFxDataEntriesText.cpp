@@ -267,40 +267,36 @@ char* FormatFloatG(char* p, char* pEnd, float fValue)
     std::memcpy(acDigits + 2, kFloatGPairs + 2 * uMiddle, 2);
     std::memcpy(acDigits + 4, kFloatGPairs + 2 * uLow, 2);
     const int iLast = uLow ? 5 - (uLow % 10 == 0) : uMiddle ? 3 - (uMiddle % 10 == 0) : 1 - (uHigh % 10 == 0);
-    if (uBits >> 31)
-        *p++ = '-';
-    if (iDecExp >= -4 && iDecExp < 6) {
-        // Fixed: the digits around the point, as many decimals as are left.
-        if (iDecExp < 0) {
-            *p++ = '0';
-            *p++ = '.';
-            for (int i = -1; i > iDecExp; --i)
-                *p++ = '0';
-            for (int i = 0; i <= iLast; ++i)
-                *p++ = acDigits[i];
-        } else {
-            for (int i = 0; i <= iDecExp; ++i)
-                *p++ = acDigits[i];
-            if (iLast > iDecExp) {
-                *p++ = '.';
-                for (int i = iDecExp + 1; i <= iLast; ++i)
-                    *p++ = acDigits[i];
-            }
-        }
-        return p;
+    // Every form below fits the room checked above; stores past the
+    // number's end stay within it. Loops of fixed length, no branch per digit.
+    *p = '-';
+    p += uBits >> 31;
+    if (iDecExp >= 0 && iDecExp < 6) {
+        // Fixed: the point after digit iDecExp, kept only before decimals.
+        for (int i = 0; i < 6; ++i)
+            p[i + (i > iDecExp ? 1 : 0)] = acDigits[i];
+        p[iDecExp + 1] = '.';
+        return p + (iLast > iDecExp ? iLast + 2 : iDecExp + 1);
     }
-    *p++ = acDigits[0];
-    if (iLast > 0) {
-        *p++ = '.';
-        for (int i = 1; i <= iLast; ++i)
-            *p++ = acDigits[i];
+    if (iDecExp < 0 && iDecExp >= -4) {
+        // "0." and the zeros before the first digit.
+        const int iZeros = -iDecExp - 1;
+        std::memcpy(p, "0.000", 5);
+        for (int i = 0; i < 6; ++i)
+            p[2 + iZeros + i] = acDigits[i];
+        return p + 2 + iZeros + iLast + 1;
     }
-    *p++ = 'e';
-    *p++ = iDecExp < 0 ? '-' : '+';
+    p[0] = acDigits[0];
+    p[1] = '.';
+    for (int i = 1; i < 6; ++i)
+        p[i + 1] = acDigits[i];
+    p += iLast > 0 ? iLast + 2 : 1;
     const int iAbsExp = iDecExp < 0 ? -iDecExp : iDecExp;
-    *p++ = static_cast<char>('0' + iAbsExp / 10);
-    *p++ = static_cast<char>('0' + iAbsExp % 10);
-    return p;
+    p[0] = 'e';
+    p[1] = iDecExp < 0 ? '-' : '+';
+    p[2] = static_cast<char>('0' + iAbsExp / 10);
+    p[3] = static_cast<char>('0' + iAbsExp % 10);
+    return p + 4;
 }
 
 void AppendF(std::string* ps, double dValue) { AppendChars(ps, dValue, std::chars_format::fixed, 6); }
