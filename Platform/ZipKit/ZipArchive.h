@@ -26,6 +26,11 @@ using ZipIndex = std::int64_t;
 // consecutive ranges, possibly several at once on the kit's threads, and may
 // throw; the exception then reaches the caller of AddNewFile.
 using ZipEntrySource = std::function<void(std::uint64_t offset, unsigned char* buf, std::size_t n)>;
+// Makes piece k of an entry cut into pieces of unknown size: writes its bytes
+// (at most room) into buf and returns their number. Called once for each
+// piece, possibly several at once on the kit's threads; may throw, and the
+// exception then reaches the caller of AddNewFilePieces.
+using ZipPieceSource = std::function<std::size_t(std::size_t piece, unsigned char* buf, std::size_t room)>;
 constexpr ZipIndex ZIP_FILE_INDEX_NOT_FOUND = -1;
 
 class ZipArchive {
@@ -113,6 +118,14 @@ public:
     // The stored bytes are those of AddNewFile with a memory file of the same data.
     bool AddNewFile(const ZipEntrySource& source, std::uint64_t size, const std::string& entryName, int level = -1,
                     int smartness = zipsmDefault);
+    // Adds an entry of the given number of pieces, each of at most room bytes,
+    // that source makes as they are written: with several threads each piece
+    // is made, checked and deflated on a worker as soon as it and the piece
+    // before it are made, a bounded number at once. The data are the pieces
+    // joined in order. Zip64 room and the smartness rules follow from the
+    // largest size, pieces x room.
+    bool AddNewFilePieces(const ZipPieceSource& source, std::size_t pieces, std::size_t room,
+                          const std::string& entryName, int level = -1, int smartness = zipsmDefault);
 
     // Staged entry: opened, written piece by piece, closed. No other entry is
     // added or read while it is open. filePath and replaceIndex are not

@@ -14,7 +14,7 @@ namespace {
 // the entry's writer once they pass.
 template <class WRITE>
 bool AddWholeEntry(ZipArchive::Impl& a, const std::string& entryName, std::uint64_t size, int level, int smartness,
-                   WRITE write)
+                   WRITE write, bool pieces = false)
 {
     if (!a.IsOpen() || !a.CanWrite() || a.staged)
         return false;
@@ -31,7 +31,8 @@ bool AddWholeEntry(ZipArchive::Impl& a, const std::string& entryName, std::uint6
                          !(size == 0 && (smartness & ZipArchive::zipsmCPFile0));
     a.dirty = true;  // from the first byte on, the old directory may be overwritten
     ZipArchive::EntryWriter writer(*a.out, ZipArchive::Impl::NewHeader(name, directory), level,
-                                   encrypt ? &a.password : nullptr, a.encryption, static_cast<std::int64_t>(size));
+                                   encrypt ? &a.password : nullptr, a.encryption, static_cast<std::int64_t>(size),
+                                   pieces);
     write(writer);
     a.AddEntry(writer.Finish());
     return true;
@@ -55,6 +56,17 @@ bool ZipArchive::AddNewFile(const ZipEntrySource& source, std::uint64_t size, co
         return false;
     return AddWholeEntry(*m_impl, entryName, size, level, smartness,
                          [&](EntryWriter& writer) { writer.WriteFrom(source, size); });
+}
+
+bool ZipArchive::AddNewFilePieces(const ZipPieceSource& source, std::size_t pieces, std::size_t room,
+                                  const std::string& entryName, int level, int smartness)
+{
+    if (!source || (room && pieces > static_cast<std::size_t>(PTRDIFF_MAX) / room))
+        return false;
+    const std::uint64_t bound = static_cast<std::uint64_t>(pieces) * room;
+    return AddWholeEntry(
+        *m_impl, entryName, bound, level, smartness,
+        [&](EntryWriter& writer) { writer.WritePieces(source, pieces, room); }, true);
 }
 
 } // namespace zipkit

@@ -16,7 +16,7 @@ constexpr std::size_t kChunk = 1 << 20;
 }
 
 ZipArchive::EntryWriter::EntryWriter(Output& out, const ZipFileHeader& header, int level,
-                                     const SecretBytes* password, int aesStrength, std::int64_t knownSize)
+                                     const SecretBytes* password, int aesStrength, std::int64_t knownSize, bool pieces)
     : m_out(out), m_header(header)
 {
     ZipFileHeader& h = m_header;
@@ -52,7 +52,10 @@ ZipArchive::EntryWriter::EntryWriter(Output& out, const ZipFileHeader& header, i
         m_crypt.reset(new AesEncodeSink(*m_keys, *m_sink));
         below = m_crypt.get();
     }
-    const int threads = level != 0 && knownSize >= 0 ? ParallelDeflateThreads(static_cast<std::uint64_t>(knownSize)) : 1;
+    // Pieces are made on the workers at every level (stored ones only checked there).
+    const int threads = pieces                            ? PieceThreads()
+                        : level != 0 && knownSize >= 0 ? ParallelDeflateThreads(static_cast<std::uint64_t>(knownSize))
+                                                        : 1;
     if (threads > 1) {
         m_parallel = new ParallelDeflateSink(level, *below, threads, static_cast<std::uint64_t>(knownSize));
         m_compress.reset(m_parallel);
@@ -108,6 +111,21 @@ void ZipArchive::EntryWriter::WriteFrom(const ZipEntrySource& source, std::uint6
         source(at, buffer.get(), k);
         Write(buffer.get(), k);
         at += k;
+    }
+}
+
+void ZipArchive::EntryWriter::WritePieces(const ZipPieceSource& source, std::size_t pieces, std::size_t room)
+{
+    if (m_parallel) {
+        m_uncompressed += m_parallel->PutMade(source, pieces, room);
+        return;
+    }
+    std::unique_ptr<unsigned char[]> buffer(new unsigned char[std::max<std::size_t>(room, 1)]);
+    for (std::size_t k = 0; k < pieces; ++k) {
+        const std::size_t n = source(k, buffer.get(), room);
+        if (n > room)
+            ZipException::Throw(ZipException::generic, "A piece of entry '" + m_header.m_name + "' overran its room.");
+        Write(buffer.get(), n);
     }
 }
 

@@ -68,6 +68,14 @@ struct ParallelDeflateSink::Piece {
     std::uint64_t offset = 0;
     std::unique_ptr<unsigned char[]> made;
     std::size_t madeCapacity = 0;
+    // A piece of an entry of pieces: made by maker into made, primed with the
+    // end of previous. ready and primed change under the sink's lock.
+    const ZipPieceSource* maker = nullptr;
+    std::size_t index = 0;
+    std::size_t room = 0;
+    Piece* previous = nullptr;
+    bool ready = false;   // its bytes are made
+    bool primed = false;  // it needs the bytes of previous no more
 
     void Make()
     {
@@ -85,14 +93,17 @@ struct ParallelDeflateSink::Piece {
         in = made.get() + window;
     }
 
-    // Deflates the input into out, ending on a byte boundary without the final bit.
-    void Deflate(int level)
+    // Deflates the input into out, ending on a byte boundary without the final
+    // bit; primed() once the dictionary is taken.
+    template <class PRIMED>
+    void Deflate(int level, PRIMED primed)
     {
         crc = Crc32(0, in, n);
         thread_local PieceDeflater deflater;
         z_stream& zs = deflater.Stream(level);
         if (dictSize && deflateSetDictionary(&zs, dict, static_cast<uInt>(dictSize)) != Z_OK)
             ZipException::Throw(ZipException::compressionError, "zlib deflateSetDictionary failed");
+        primed();
         // The bound plus room for the sync marker: a single call suffices.
         const std::size_t need = static_cast<std::size_t>(DeflateBound(n)) + 16;
         if (outCapacity < need) {
@@ -121,6 +132,12 @@ int ParallelDeflateThreads(std::uint64_t size)
     const ParallelDeflateSettings& s = ParallelDeflateConfig();
     if (size < s.threshold || size <= std::max(s.piece, kParallelMinPiece))
         return 1;
+    return PieceThreads();
+}
+
+int PieceThreads()
+{
+    const ParallelDeflateSettings& s = ParallelDeflateConfig();
     Workers* workers = Workers::Shared();
     if (!workers)
         return 1;
@@ -169,8 +186,7 @@ void ParallelDeflateSink::WaitAll() noexcept
     }
 }
 
-void ParallelDeflateSink::Submit(const unsigned char* data, std::size_t n, const unsigned char* dict,
-                                 std::size_t dictSize, const ZipEntrySource* source, std::uint64_t offset)
+std::unique_ptr<ParallelDeflateSink::Piece> ParallelDeflateSink::Take()
 {
     std::unique_ptr<Piece> piece;
     if (!m_spare.empty()) {
@@ -179,33 +195,30 @@ void ParallelDeflateSink::Submit(const unsigned char* data, std::size_t n, const
     } else {
         piece.reset(new Piece);
     }
-    piece->in = data;
-    piece->n = n;
-    piece->dict = dict;
-    piece->dictSize = dictSize;
+    piece->in = nullptr;
+    piece->n = 0;
+    piece->dict = nullptr;
+    piece->dictSize = 0;
     piece->done = false;
     piece->error = nullptr;
-    piece->source = source;
-    piece->offset = offset;
+    piece->source = nullptr;
+    piece->offset = 0;
+    piece->maker = nullptr;
+    piece->index = 0;
+    piece->room = 0;
+    piece->previous = nullptr;
+    piece->ready = false;
+    piece->primed = false;
+    return piece;
+}
+
+void ParallelDeflateSink::Queue(std::unique_ptr<Piece> piece)
+{
     Piece* p = piece.get();
     m_queue.push_back(std::move(piece));
     const int level = m_level;
     try {
-        m_workers.Submit([this, p, level] {
-            std::exception_ptr error;
-            try {
-                if (p->source)
-                    p->Make();
-                p->Deflate(level);
-            } catch (...) {
-                error = std::current_exception();
-            }
-            // Told under the lock: the sink may go as soon as its owner sees the piece done.
-            std::lock_guard<std::mutex> lock(m_mutex);
-            p->error = error;
-            p->done = true;
-            m_done.notify_all();
-        });
+        m_workers.Submit([this, p, level] { Run(p, level); });
     } catch (...) {
         m_spare.push_back(std::move(m_queue.back()));
         m_queue.pop_back();
@@ -213,17 +226,112 @@ void ParallelDeflateSink::Submit(const unsigned char* data, std::size_t n, const
     }
 }
 
+void ParallelDeflateSink::Run(Piece* p, int level)
+{
+    std::exception_ptr error;
+    try {
+        if (p->maker)
+            MakePiece(p, level);
+        else if (p->source)
+            p->Make();
+        if (level == 0) {
+            p->crc = Crc32(0, p->in, p->n);
+        } else {
+            p->Deflate(level, [this, p] {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                p->primed = true;
+                m_done.notify_all();
+            });
+        }
+    } catch (...) {
+        error = std::current_exception();
+    }
+    // Told under the lock: the sink may go as soon as its owner sees the piece done.
+    std::lock_guard<std::mutex> lock(m_mutex);
+    p->error = error;
+    p->done = true;
+    p->primed = true;
+    m_done.notify_all();
+}
+
+void ParallelDeflateSink::MakePiece(Piece* p, int level)
+{
+    if (p->madeCapacity < p->room || !p->made) {
+        p->made.reset(new unsigned char[std::max<std::size_t>(p->room, 1)]);
+        p->madeCapacity = std::max<std::size_t>(p->room, 1);
+    }
+    const std::size_t n = (*p->maker)(p->index, p->made.get(), p->room);
+    if (n > p->room)
+        ZipException::Throw(ZipException::generic, "A piece overran its room.");
+    p->in = p->made.get();
+    p->n = n;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        p->ready = true;
+    }
+    m_done.notify_all();
+    Piece* q = p->previous;
+    if (level == 0 || !q)
+        return;
+    // The piece before was queued first: it is being made or is done.
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_done.wait(lock, [q] { return q->ready || q->done; });
+        if (!q->ready)
+            ZipException::Throw(ZipException::generic, "The piece before failed.");  // its own error comes first
+    }
+    p->dictSize = std::min(q->n, kParallelWindow);
+    p->dict = q->in + q->n - p->dictSize;
+}
+
+void ParallelDeflateSink::Submit(const unsigned char* data, std::size_t n, const unsigned char* dict,
+                                 std::size_t dictSize, const ZipEntrySource* source, std::uint64_t offset)
+{
+    std::unique_ptr<Piece> piece = Take();
+    piece->in = data;
+    piece->n = n;
+    piece->dict = dict;
+    piece->dictSize = dictSize;
+    piece->source = source;
+    piece->offset = offset;
+    piece->primed = true;
+    Queue(std::move(piece));
+}
+
+ParallelDeflateSink::Piece* ParallelDeflateSink::SubmitMade(const ZipPieceSource& source, std::size_t index,
+                                                            std::size_t room, Piece* previous)
+{
+    std::unique_ptr<Piece> piece = Take();
+    piece->maker = &source;
+    piece->index = index;
+    piece->room = room;
+    piece->previous = m_level == 0 ? nullptr : previous;
+    if (!previous) {
+        piece->dict = m_tail.data();
+        piece->dictSize = m_tail.size();
+    }
+    Piece* p = piece.get();
+    Queue(std::move(piece));
+    return p;
+}
+
 void ParallelDeflateSink::WriteFront()
 {
     Piece* p = m_queue.front().get();
+    // The piece after it may still be taking its dictionary from its bytes.
+    Piece* next = m_queue.size() > 1 && m_queue[1]->previous == p ? m_queue[1].get() : nullptr;
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        m_done.wait(lock, [p] { return p->done; });
+        m_done.wait(lock, [p, next] { return p->done && (!next || next->primed); });
     }
     if (p->error)
         std::rethrow_exception(p->error);
-    m_next.Put(p->out.get(), p->outSize);
+    if (m_level == 0)
+        m_next.Put(p->in, p->n);
+    else
+        m_next.Put(p->out.get(), p->outSize);
     m_crc = static_cast<std::uint32_t>(crc32_combine(m_crc, p->crc, static_cast<z_off_t>(p->n)));
+    m_made += p->n;
     m_spare.push_back(std::move(m_queue.front()));
     m_queue.pop_front();
 }
@@ -275,6 +383,41 @@ void ParallelDeflateSink::PutFrom(const ZipEntrySource& source, std::uint64_t si
     SetTail(tail.get(), last);
 }
 
+std::uint64_t ParallelDeflateSink::PutMade(const ZipPieceSource& source, std::size_t pieces, std::size_t room)
+{
+    const std::uint64_t before = m_made;
+    Piece* previous = nullptr;
+    try {
+        for (std::size_t k = 0; k < pieces; ++k) {
+            // A piece is handed on only once the one after it is queued (at
+            // least four are in flight), so previous is still queued here.
+            while (m_queue.size() >= m_inFlight)
+                WriteFront();
+            previous = SubmitMade(source, k, room, previous);
+        }
+        while (m_queue.size() > 1)
+            WriteFront();
+        if (!m_queue.empty()) {
+            // The last piece's end primes whatever comes next.
+            Piece* last = m_queue.front().get();
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_done.wait(lock, [last] { return last->done; });
+            }
+            if (!last->error) {
+                if (pieces > 1)
+                    m_tail.clear();  // what the last piece ends is history enough
+                SetTail(last->in, last->n);
+            }
+            WriteFront();
+        }
+    } catch (...) {
+        WaitAll();  // no piece may run once the call is left
+        throw;
+    }
+    return m_made - before;
+}
+
 void ParallelDeflateSink::SetTail(const unsigned char* data, std::size_t n)
 {
     // The window of the next Put: the last 32 KiB of what came so far.
@@ -291,7 +434,8 @@ void ParallelDeflateSink::Finish()
 {
     // An empty final block (fixed codes, end of block) ends the stream.
     static const unsigned char kFinalBlock[2] = {0x03, 0x00};
-    m_next.Put(kFinalBlock, sizeof kFinalBlock);
+    if (m_level != 0)
+        m_next.Put(kFinalBlock, sizeof kFinalBlock);
     m_next.Finish();
 }
 

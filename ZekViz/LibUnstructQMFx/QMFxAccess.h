@@ -222,6 +222,14 @@ public:
     // Writes the bytes as the entry, replacing one of the same name; no bytes
     // (null or 0) write an empty entry. The caller keeps its buffer.
     bool WriteDataRaw(const QMString& sFilename, const void* pData, const unsigned int uiNumBytes, bool bOverwrite);
+    // Adds an entry of uNumPieces pieces of at most uRoom bytes each that
+    // source(piece, buffer, room) makes and returns the length of, at the
+    // archive's level (made on the kit's threads where there are several),
+    // replacing one of the same name; szRefused (%1: the name) is logged when
+    // the kit refuses.
+    bool AddPiecesEntry(const QMString& sFilename, std::size_t uNumPieces, std::size_t uRoom,
+                        const std::function<std::size_t(std::size_t, unsigned char*, std::size_t)>& source,
+                        const char* szRefused);
     bool WriteData(const QMString& sFilename, const QMUbyteArray& aubData);
     // Adds the content of the memory file as the entry, at level -1.
     bool WriteMemFile(QMFxZipMemFile& memFile, const QMString& sFilename);

@@ -306,6 +306,17 @@ bool QMFxAccess::AddMadeEntry(const QMString& sFilename, std::uint64_t uNumBytes
     });
 }
 
+bool QMFxAccess::AddPiecesEntry(const QMString& sFilename, std::size_t uNumPieces, std::size_t uRoom,
+                                const std::function<std::size_t(std::size_t, unsigned char*, std::size_t)>& source,
+                                const char* szRefused)
+{
+    if (!CheckWritable(sFilename, "Archive is not open."))
+        return false;
+    return AddEntryBy(sFilename, szRefused, [&](const std::string& sName) {
+        return m_pZipArchive->AddNewFilePieces(source, uNumPieces, uRoom, sName, m_iCompressionLevel, m_iSmartness);
+    });
+}
+
 bool QMFxAccess::AddEntryBy(const QMString& sFilename, const char* szRefused,
                             const std::function<bool(const std::string&)>& add)
 {

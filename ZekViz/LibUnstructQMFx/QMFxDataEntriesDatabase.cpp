@@ -6,10 +6,11 @@
 #include "QMFxAccess.h"
 #include "QMFxDataEntriesText.h"
 #include "QMOFile.h"
+#include "ZipException.h"
 #include "ZipTasks.h"
-#include "qdlHugePages.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cfloat>
 #include <climits>
 #include <cstdint>
@@ -22,10 +23,10 @@
 
 namespace {
 
-// Text entries are formatted a piece of lines at a time, a few pieces a
-// thread at once.
+// Text entries are formatted a piece of lines at a time: at least this many
+// lines, or as many as fill this room.
 constexpr long long kTextLinesPerPiece = 16384;
-constexpr long long kTextPiecesPerThread = 4;
+constexpr long long kTextPieceBytes = 512 * 1024;
 // Most characters of a value with its separator: "-2147483648 ", and "%g"
 // of a float ("-1.17549e-38 "): the room of a line is their sum.
 constexpr int kTextIntBytes = 12;
@@ -123,12 +124,6 @@ char* FormatLiteral(char* p, char* pEnd, const char* sz)
 // ---------------------------------------------------------------------------
 // Shared steps
 
-size_t& QMFxDatabase::TextInMemoryBytes()
-{
-    static size_t uBytes = size_t(256) << 20;
-    return uBytes;
-}
-
 QMString QMFxDatabase::GetDataFileName(const QMString& sName) const
 {
     return sName + QMString(m_bAscii ? L".txt" : L".dat");
@@ -181,101 +176,64 @@ template <class FORMATLINE>
 bool QMFxDatabase::WriteText(const QMString& sPath, const char* szOpenError, const char* szLineError, int iNumLines,
                              int iMaxLineBytes, FORMATLINE formatLine)
 {
-    // Batches of pieces are formatted at once and appended in order: to the
-    // text in memory, written as one entry (deflated on the kit's threads),
-    // or, once that would pass TextInMemoryBytes(), to a staged entry.
-    const long long llPieces = (static_cast<long long>(std::max(iNumLines, 0)) + kTextLinesPerPiece - 1) /
-                               kTextLinesPerPiece;
-    const long long llBatch = static_cast<long long>(zipkit::TaskThreads()) * kTextPiecesPerThread;
-    // A piece's room: its lines at their longest and their line feeds.
-    const size_t uPieceRoom = static_cast<size_t>(kTextLinesPerPiece) * (static_cast<size_t>(std::max(iMaxLineBytes, 0)) + 1);
-    struct Piece {
-        std::unique_ptr<char[]> pText;
-        size_t uSize = 0;
-        bool bFailed = false;
-    };
-    std::vector<Piece> aPieces(static_cast<size_t>(std::min(llBatch, std::max(llPieces, 1LL))));
-    // Within 4 GiB: an entry of known size counts its bytes in 32 bits.
-    const size_t uInMemory = std::min<size_t>(TextInMemoryBytes(), std::numeric_limits<unsigned int>::max() - 1);
-    std::string sText;
-    // Room for the longest text the lines can form: pages never written are
-    // never mapped, so the text costs only the memory it fills. Without that
-    // room the text grows as it comes.
-    try {
-        sText.reserve(static_cast<size_t>(
-            std::min<long long>(static_cast<long long>(std::max(iNumLines, 0)) * (iMaxLineBytes + 1),
-                                static_cast<long long>(uInMemory))));
-        qdl::adviseHugePages(&sText[0], sText.capacity());
-    } catch (const std::bad_alloc&) {
+    // Pieces of lines of about one length, as many as a multiple of the kit's
+    // threads where the entry has several: each is formatted and deflated on
+    // a worker, so that the threads finish together.
+    const long long llLines = std::max(iNumLines, 0);
+    const long long llLineRoom = static_cast<long long>(std::max(iMaxLineBytes, 0)) + 1;
+    const long long llTarget = std::max(kTextLinesPerPiece, kTextPieceBytes / llLineRoom);
+    long long llPieces = (llLines + llTarget - 1) / llTarget;
+    if (llPieces > 1) {
+        const long long llThreads = zipkit::TaskThreads();
+        llPieces = (llPieces + llThreads - 1) / llThreads * llThreads;
     }
-    bool bStaged = false;
-    const auto stage = [&](const char* p, size_t n) {
-        if (!bStaged) {
-            if (!m_pAccess->OpenNewFile(sPath)) {
-                QDL_LOG_ERROR(m_logger.p(), qdl::String(szOpenError));
-                return false;
-            }
-            bStaged = true;
+    const long long llPerPiece = llPieces > 0 ? (llLines + llPieces - 1) / llPieces : 0;
+    if (llPerPiece > 0)
+        llPieces = (llLines + llPerPiece - 1) / llPerPiece;
+    // A piece's room: its lines at their longest and their line feeds.
+    const size_t uRoom = static_cast<size_t>(llPerPiece * llLineRoom);
+    // The lines of piece k into p: their end, or null when one does not fit.
+    const auto formatPiece = [&](long long k, char* p) -> char* {
+        const long long llEnd = std::min(llLines, (k + 1) * llPerPiece);
+        for (long long i = k * llPerPiece; i < llEnd && p; ++i) {
+            p = formatLine(static_cast<int>(i), p, p + iMaxLineBytes);
+            if (p)
+                *p++ = '\n';
         }
-        if (n > 0 && !m_pAccess->WriteNewFileBytes(p, n)) {
-            QDL_LOG_ERROR(m_logger.p(), qdl::String(szLineError));
-            return false;
-        }
-        return true;
+        return p;
     };
-    for (long long llFirst = 0; llFirst < llPieces; llFirst += llBatch) {
-        const long long llCount = std::min(llBatch, llPieces - llFirst);
+    if (llPieces <= 1) {
+        std::unique_ptr<char[]> pText;
         try {
-            for (long long k = 0; k < llCount; ++k) {
-                Piece& piece = aPieces[static_cast<size_t>(k)];
-                if (!piece.pText) {
-                    piece.pText.reset(new char[uPieceRoom]);
-                    qdl::adviseHugePages(piece.pText.get(), uPieceRoom);
-                }
-            }
+            pText.reset(new char[std::max<size_t>(uRoom, 1)]);
         } catch (const std::bad_alloc&) {
             QDL_LOG_ERROR(m_logger.p(), qdl::String(szLineError));
             return false;
         }
-        zipkit::RunTasks(static_cast<size_t>(llCount), [&](size_t k) {
-            Piece& piece = aPieces[k];
-            const long long llBegin = (llFirst + static_cast<long long>(k)) * kTextLinesPerPiece;
-            const long long llEnd = std::min(llBegin + kTextLinesPerPiece, static_cast<long long>(iNumLines));
-            char* p = piece.pText.get();
-            for (long long i = llBegin; i < llEnd && p; ++i) {
-                p = formatLine(static_cast<int>(i), p, p + iMaxLineBytes);
-                if (p)
-                    *p++ = '\n';
-            }
-            piece.bFailed = !p;
-            piece.uSize = p ? static_cast<size_t>(p - piece.pText.get()) : 0;
-        });
-        size_t uBatchBytes = 0;
-        for (long long k = 0; k < llCount; ++k) {
-            const Piece& piece = aPieces[static_cast<size_t>(k)];
-            if (piece.bFailed) {
-                QDL_LOG_ERROR(m_logger.p(), qdl::String(szLineError));
-                return false;
-            }
-            uBatchBytes += piece.uSize;
+        const char* pEnd = llPieces == 1 ? formatPiece(0, pText.get()) : pText.get();
+        if (!pEnd) {
+            QDL_LOG_ERROR(m_logger.p(), qdl::String(szLineError));
+            return false;
         }
-        if (!bStaged && sText.size() + uBatchBytes > uInMemory) {
-            if (!stage(sText.data(), sText.size()))
-                return false;
-            std::string().swap(sText);
+        if (!m_pAccess->WriteDataRaw(sPath, pText.get(), static_cast<unsigned int>(pEnd - pText.get()), true)) {
+            QDL_LOG_ERROR(m_logger.p(), qdl::String(szOpenError));
+            return false;
         }
-        for (long long k = 0; k < llCount; ++k) {
-            const Piece& piece = aPieces[static_cast<size_t>(k)];
-            if (!bStaged)
-                sText.append(piece.pText.get(), piece.uSize);
-            else if (!stage(piece.pText.get(), piece.uSize))
-                return false;
-        }
+        return true;
     }
-    if (bStaged)
-        return m_pAccess->CloseNewFile();
-    if (!m_pAccess->WriteDataRaw(sPath, sText.data(), static_cast<unsigned int>(sText.size()), true)) {
-        QDL_LOG_ERROR(m_logger.p(), qdl::String(szOpenError));
+    std::atomic<bool> bLineFailed(false);
+    const auto source = [&](size_t k, unsigned char* pBuffer, size_t) -> size_t {
+        char* p = reinterpret_cast<char*>(pBuffer);
+        const char* pEnd = formatPiece(static_cast<long long>(k), p);
+        if (!pEnd) {
+            bLineFailed = true;
+            zipkit::ZipException::Throw(zipkit::ZipException::generic, "A line of text did not fit its room.");
+        }
+        return static_cast<size_t>(pEnd - p);
+    };
+    if (!m_pAccess->AddPiecesEntry(sPath, static_cast<size_t>(llPieces), uRoom, source,
+                                   "Could not add file '%1' to archive")) {
+        QDL_LOG_ERROR(m_logger.p(), qdl::String(bLineFailed ? szLineError : szOpenError));
         return false;
     }
     return true;

@@ -49,6 +49,83 @@ bool HasNegativeExponent(const char* p, const char* pEnd, bool bHex)
 
 // Longest "%g" of a float: "-1.17549e-38".
 constexpr long kFloatGMaxChars = 12;
+// 5^0 .. 5^16 and 10^0 .. 10^11, the factors of the six-digit scaling.
+constexpr std::uint64_t kFloatGPow5[17] = {1ull,          5ull,          25ull,          125ull,          625ull,
+                                           3125ull,       15625ull,      78125ull,       390625ull,       1953125ull,
+                                           9765625ull,    48828125ull,   244140625ull,   1220703125ull,   6103515625ull,
+                                           30517578125ull, 152587890625ull};
+// "00" .. "99".
+constexpr char kFloatGPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                "8081828384858687888990919293949596979899";
+constexpr std::uint64_t kFloatGPow10[12] = {1ull,          10ull,          100ull,          1000ull,
+                                            10000ull,      100000ull,      1000000ull,      10000000ull,
+                                            100000000ull,  1000000000ull,  10000000000ull,  100000000000ull};
+
+// For a float of biased exponent iBiased: floor(log10(2^(iBiased - 127))),
+// as (x * 78913) >> 18, exact for |x| < 1650. The decimal exponent of the
+// float is this or one more.
+int FloatGGuess(int iBiased) { return ((iBiased - 127) * 78913) >> 18; }
+
+// floor(m * 2^iExp * 10^(5 - iDec)) into *puQuotient, exactly in 64 bits
+// (for m < 2^24 and iDec in -11..16, of a float within 10^-11 .. 10^17); the
+// sign of the rest against one half.
+int FloatGScaled(std::uint64_t m, int iExp, int iDec, std::uint64_t* puQuotient)
+{
+    const int k = 5 - iDec;
+    std::uint64_t num, den;
+    if (k >= 0) {
+        // m * 5^k * 2^(iExp + k): a shift right leaves a rest over a power of two.
+        num = m * kFloatGPow5[k];
+        const int iShift = iExp + k;
+        if (iShift >= 0) {
+            *puQuotient = num << iShift;
+            return -1;
+        }
+        const std::uint64_t uHalf = std::uint64_t(1) << (-iShift - 1);
+        const std::uint64_t uRest = num & (2 * uHalf - 1);
+        *puQuotient = num >> -iShift;
+        return uRest < uHalf ? -1 : uRest > uHalf ? 1 : 0;
+    }
+    if (iExp >= 0) {
+        num = m << iExp;
+        den = kFloatGPow10[-k];
+    } else {
+        num = m;
+        den = kFloatGPow10[-k] << -iExp;
+    }
+    *puQuotient = num / den;
+    const std::uint64_t uTwiceRest = 2 * (num % den);
+    return uTwiceRest < den ? -1 : uTwiceRest > den ? 1 : 0;
+}
+
+// Per biased exponent, the least mantissa (with its leading bit) whose float
+// reaches 10^(guess + 1), 2^24 when none does: the decimal exponent is the
+// guess plus whether the mantissa reaches it. Only for guesses in -10..15.
+struct FloatGThresholds {
+    std::uint64_t auMantissa[256];
+    FloatGThresholds()
+    {
+        for (int b = 0; b < 256; ++b) {
+            const int iGuess = FloatGGuess(b);
+            std::uint64_t lo = 1u << 23, hi = 1u << 24;  // the answer lies in [lo, hi]
+            if (b > 0 && b < 255 && iGuess >= -10 && iGuess <= 15) {
+                while (lo < hi) {
+                    const std::uint64_t mid = (lo + hi) / 2;
+                    std::uint64_t q = 0;
+                    FloatGScaled(mid, b - 150, iGuess + 1, &q);
+                    if (q >= 100000)
+                        hi = mid;
+                    else
+                        lo = mid + 1;
+                }
+            } else {
+                lo = hi;
+            }
+            auMantissa[b] = lo;
+        }
+    }
+};
 
 template <class T>
 void AppendChars(std::string* ps, T value, std::chars_format format, int iPrecision)
@@ -168,83 +245,58 @@ char* FormatFloatG(char* p, char* pEnd, float fValue)
     const int iExp = iBiased - 150;
     // The decimal exponent: 10^iDecExp <= |value| < 10^(iDecExp + 1), guessed
     // from the binary one and set right below.
-    int iDecExp = static_cast<int>(std::floor((iExp + 23) * 0.30102999566398120));
-    if (iDecExp < -10 || iDecExp > 15)
+    const int iGuess = FloatGGuess(iBiased);
+    if (iGuess < -10 || iGuess > 15)
         return FormatG(p, pEnd, static_cast<double>(fValue));
-    // |value| * 10^(5 - iDecExp) as the exact fraction num / den.
-    using U128 = unsigned __int128;
-    const auto scaled = [&](int iDec, U128* pNum, U128* pDen) {
-        U128 num = uMantissa, den = 1;
-        if (iExp >= 0)
-            num <<= iExp;
-        else
-            den <<= -iExp;
-        const int k = 5 - iDec;
-        for (int i = 0; i < k; ++i)
-            num *= 10;
-        for (int i = 0; i < -k; ++i)
-            den *= 10;
-        *pNum = num;
-        *pDen = den;
-    };
-    U128 num = 0, den = 1;
-    scaled(iDecExp, &num, &den);
-    if (num / den < 100000) {
-        --iDecExp;
-        scaled(iDecExp, &num, &den);
-    } else if (num / den >= 1000000) {
-        ++iDecExp;
-        scaled(iDecExp, &num, &den);
-    }
+    static const FloatGThresholds kThresholds;
+    int iDecExp = iGuess + (uMantissa >= kThresholds.auMantissa[iBiased] ? 1 : 0);
+    std::uint64_t uQuotient = 0;
+    const int iHalf = FloatGScaled(uMantissa, iExp, iDecExp, &uQuotient);
     // Six significant digits, rounded to nearest, ties to even.
-    std::uint32_t uDigits = static_cast<std::uint32_t>(num / den);
-    const U128 twiceRest = 2 * (num % den);
-    if (twiceRest > den || (twiceRest == den && (uDigits & 1)))
+    std::uint32_t uDigits = static_cast<std::uint32_t>(uQuotient);
+    if (iHalf > 0 || (iHalf == 0 && (uDigits & 1)))
         ++uDigits;
     if (uDigits == 1000000) {
         uDigits = 100000;
         ++iDecExp;
     }
+    // Three pairs of digits; trailing zeros go.
+    const std::uint32_t uHigh = uDigits / 10000, uMiddle = uDigits / 100 % 100, uLow = uDigits % 100;
     char acDigits[6];
-    for (int i = 5; i >= 0; --i, uDigits /= 10)
-        acDigits[i] = static_cast<char>('0' + uDigits % 10);
-    int iLast = 5;  // trailing zeros go
-    while (iLast > 0 && acDigits[iLast] == '0')
-        --iLast;
-    if (uBits >> 31)
-        *p++ = '-';
-    if (iDecExp >= -4 && iDecExp < 6) {
-        // Fixed: the digits around the point, as many decimals as are left.
-        if (iDecExp < 0) {
-            *p++ = '0';
-            *p++ = '.';
-            for (int i = -1; i > iDecExp; --i)
-                *p++ = '0';
-            for (int i = 0; i <= iLast; ++i)
-                *p++ = acDigits[i];
-        } else {
-            for (int i = 0; i <= iDecExp; ++i)
-                *p++ = acDigits[i];
-            if (iLast > iDecExp) {
-                *p++ = '.';
-                for (int i = iDecExp + 1; i <= iLast; ++i)
-                    *p++ = acDigits[i];
-            }
-        }
-        return p;
+    std::memcpy(acDigits, kFloatGPairs + 2 * uHigh, 2);
+    std::memcpy(acDigits + 2, kFloatGPairs + 2 * uMiddle, 2);
+    std::memcpy(acDigits + 4, kFloatGPairs + 2 * uLow, 2);
+    const int iLast = uLow ? 5 - (uLow % 10 == 0) : uMiddle ? 3 - (uMiddle % 10 == 0) : 1 - (uHigh % 10 == 0);
+    // Every form below fits the room checked above; stores past the
+    // number's end stay within it. Loops of fixed length, no branch per digit.
+    *p = '-';
+    p += uBits >> 31;
+    if (iDecExp >= 0 && iDecExp < 6) {
+        // Fixed: the point after digit iDecExp, kept only before decimals.
+        for (int i = 0; i < 6; ++i)
+            p[i + (i > iDecExp ? 1 : 0)] = acDigits[i];
+        p[iDecExp + 1] = '.';
+        return p + (iLast > iDecExp ? iLast + 2 : iDecExp + 1);
     }
-    *p++ = acDigits[0];
-    if (iLast > 0) {
-        *p++ = '.';
-        for (int i = 1; i <= iLast; ++i)
-            *p++ = acDigits[i];
+    if (iDecExp < 0 && iDecExp >= -4) {
+        // "0." and the zeros before the first digit.
+        const int iZeros = -iDecExp - 1;
+        std::memcpy(p, "0.000", 5);
+        for (int i = 0; i < 6; ++i)
+            p[2 + iZeros + i] = acDigits[i];
+        return p + 2 + iZeros + iLast + 1;
     }
-    *p++ = 'e';
-    *p++ = iDecExp < 0 ? '-' : '+';
+    p[0] = acDigits[0];
+    p[1] = '.';
+    for (int i = 1; i < 6; ++i)
+        p[i + 1] = acDigits[i];
+    p += iLast > 0 ? iLast + 2 : 1;
     const int iAbsExp = iDecExp < 0 ? -iDecExp : iDecExp;
-    *p++ = static_cast<char>('0' + iAbsExp / 10);
-    *p++ = static_cast<char>('0' + iAbsExp % 10);
-    return p;
+    p[0] = 'e';
+    p[1] = iDecExp < 0 ? '-' : '+';
+    p[2] = static_cast<char>('0' + iAbsExp / 10);
+    p[3] = static_cast<char>('0' + iAbsExp % 10);
+    return p + 4;
 }
 
 void AppendF(std::string* ps, double dValue) { AppendChars(ps, dValue, std::chars_format::fixed, 6); }

@@ -75,10 +75,6 @@ public:
 
     // Whether data entries are written as text (readers go by the extension).
     void SetAscii(bool bAscii) { m_bAscii = bAscii; }
-    // The longest text entry that is formatted whole in memory and written
-    // as one entry of known size (256 MiB); a longer one streams. Process
-    // wide; tests set it lower.
-    static size_t& TextInMemoryBytes();
     bool IsAscii() const { return m_bAscii; }
     int GetID() const { return m_iID; }
     const QMString& GetName() const { return m_sName; }
@@ -226,8 +222,8 @@ private:
     bool WriteEntry(const QMString& sName, const char* szBinaryError, const char* szOpenError,
                     const char* szLineError, BINARY writeBinary, int iNumLines, int iMaxLineBytes,
                     FORMATLINE formatLine);
-    // Formats the lines in pieces (on the zip kit's threads where there are
-    // several), joins them in order and writes them as one entry.
+    // Formats the lines in pieces and writes them as one entry, each piece
+    // formatted and deflated on the zip kit's threads where there are several.
     template <class FORMATLINE>
     bool WriteText(const QMString& sPath, const char* szOpenError, const char* szLineError, int iNumLines,
                    int iMaxLineBytes, FORMATLINE formatLine);

@@ -18,8 +18,9 @@ class ZipArchive::EntryWriter {
 public:
     // knownSize < 0: size unknown (staged entry), room for Zip64 is kept.
     // password null: not encrypted; else AES of the given strength (1..3).
+    // pieces: the data come from WritePieces, knownSize is their largest size.
     EntryWriter(detail::Output& out, const ZipFileHeader& header, int level,
-                const detail::SecretBytes* password, int aesStrength, std::int64_t knownSize);
+                const detail::SecretBytes* password, int aesStrength, std::int64_t knownSize, bool pieces = false);
     ~EntryWriter();
     EntryWriter(const EntryWriter&) = delete;
     EntryWriter& operator=(const EntryWriter&) = delete;
@@ -28,6 +29,8 @@ public:
     // Writes size bytes that source makes range by range (the entry's whole
     // data): the same stored bytes as Write of all of them at once.
     void WriteFrom(const ZipEntrySource& source, std::uint64_t size);
+    // Writes the pieces that source makes (the entry's whole data).
+    void WritePieces(const ZipPieceSource& source, std::size_t pieces, std::size_t room);
     // Ends the data and returns the finished header.
     const ZipFileHeader& Finish();
     std::uint64_t LocalOffset() const { return m_header.m_localOffset; }

@@ -32,10 +32,13 @@ ParallelDeflateSettings& ParallelDeflateConfig();
 
 // The threads a deflate of size bytes would use: 1 means the serial path.
 int ParallelDeflateThreads(std::uint64_t size);
+// The threads an entry of pieces (ZipPieceSource) would use: 1 means the serial path.
+int PieceThreads();
 
 class ParallelDeflateSink : public ByteSink {
 public:
-    // size: the entry's, from which the pieces take their size.
+    // size: the entry's, from which the pieces take their size. Level 0
+    // stores: only PutMade is then used, and the pieces are passed on as made.
     ParallelDeflateSink(int level, ByteSink& next, int threads, std::uint64_t size);
     ~ParallelDeflateSink() override;  // waits for the pieces still running
     ParallelDeflateSink(const ParallelDeflateSink&) = delete;
@@ -49,6 +52,11 @@ public:
     // own, so that only the pieces in flight are held. The stored bytes are
     // those of Put with the same data.
     void PutFrom(const ZipEntrySource& source, std::uint64_t size);
+    // Puts the pieces source makes, each made on a worker into a buffer of
+    // room bytes and deflated there, primed with the end of the piece before
+    // (waited for: it was queued first, so it is being made or done); the
+    // only data of the entry. Returns the bytes made.
+    std::uint64_t PutMade(const ZipPieceSource& source, std::size_t pieces, std::size_t room);
     void Finish() override;
     // CRC-32 of everything put so far.
     std::uint32_t Crc() const { return m_crc; }
@@ -64,6 +72,13 @@ private:
     // Cuts size bytes into pieces, submit(offset, bytes) each, and hands them all on.
     template <class SUBMIT>
     void PutPieces(std::uint64_t size, SUBMIT submit);
+    // Queues piece index of source, primed with the end of previous (null: the tail).
+    Piece* SubmitMade(const ZipPieceSource& source, std::size_t index, std::size_t room, Piece* previous);
+    std::unique_ptr<Piece> Take();  // a spare piece, reset
+    void Queue(std::unique_ptr<Piece> piece);
+    // Runs a piece on a worker; MakePiece makes one of PutMade and takes its window.
+    void Run(Piece* p, int level);
+    void MakePiece(Piece* p, int level);
     void SetTail(const unsigned char* data, std::size_t n);
     void WriteFront();   // waits for the oldest piece, hands it on
     void WaitAll() noexcept;
@@ -79,6 +94,7 @@ private:
     std::vector<std::unique_ptr<Piece>> m_spare;
     std::vector<unsigned char> m_tail;  // last 32 KiB put, for the next Put's first piece
     std::uint32_t m_crc = 0;
+    std::uint64_t m_made = 0;  // bytes handed on
 };
 
 } // namespace zipkit::detail

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <stdexcept>
@@ -61,6 +62,39 @@ std::vector<Entry> Entries()
     return entries;
 }
 
+// An entry's pieces: sizes that vary, with empty pieces and pieces shorter
+// than the window, so that a dictionary comes from a short piece before.
+std::vector<std::size_t> PieceCuts(std::size_t size)
+{
+    const std::size_t kSizes[] = {kPiece, 100, 0, 3 * kPiece / 2, 40000, 7};
+    std::vector<std::size_t> cuts;
+    for (std::size_t at = 0, i = 0; at < size; ++i) {
+        const std::size_t n = std::min(kSizes[i % 6], size - at);
+        cuts.push_back(n);
+        at += n;
+    }
+    return cuts;
+}
+
+// Adds the entries as pieces cut by PieceCuts, each piece made by the source
+// from the entry's bytes; fail (if set) throws instead of making that piece.
+bool AddPieces(ZipArchive& zip, const Entry& e, std::size_t fail = ~std::size_t(0))
+{
+    const std::vector<std::size_t> cuts = PieceCuts(e.data.size());
+    std::vector<std::size_t> starts(cuts.size() + 1, 0);
+    for (std::size_t k = 0; k < cuts.size(); ++k)
+        starts[k + 1] = starts[k] + cuts[k];
+    const std::size_t room = 3 * kPiece / 2;
+    const ZipPieceSource source = [&](std::size_t k, unsigned char* buf, std::size_t n) -> std::size_t {
+        if (k == fail)
+            throw std::runtime_error("no values");
+        EXPECT_EQ(n, room);
+        std::memcpy(buf, e.data.data() + starts[k], cuts[k]);
+        return cuts[k];
+    };
+    return zip.AddNewFilePieces(source, cuts.size(), room, e.name, e.level);
+}
+
 class ZipKitParallel : public ::testing::Test {
 protected:
     void SetUp() override
@@ -74,8 +108,9 @@ protected:
     }
     void TearDown() override { detail::ParallelDeflateConfig() = m_saved; }
 
-    // Writes the entries; threads 1 forces the serial path.
-    static void Write(const std::string& path, const std::vector<Entry>& entries, bool encrypted, int threads = 0)
+    // Writes the entries (as pieces by AddPieces with pieces); threads 1 forces the serial path.
+    static void Write(const std::string& path, const std::vector<Entry>& entries, bool encrypted, int threads = 0,
+                      bool pieces = false)
     {
         detail::ParallelDeflateConfig().threads = threads;
         ZipArchive zip;
@@ -85,7 +120,7 @@ protected:
             zip.SetPassword(kPassword);
         }
         for (const Entry& e : entries)
-            ASSERT_TRUE(Add(zip, e.name, e.data, e.level)) << e.name;
+            ASSERT_TRUE(pieces ? AddPieces(zip, e) : Add(zip, e.name, e.data, e.level)) << e.name;
         zip.Close();
         detail::ParallelDeflateConfig().threads = 0;
     }
@@ -110,6 +145,46 @@ protected:
             zip.SetPassword(kPassword);
         for (const Entry& e : entries)
             EXPECT_TRUE(Read(zip, e.name) == e.data) << e.name;
+    }
+
+    // libzip (checking the CRC as it reads to the end), unzip, 7z and Python's
+    // zipfile read the entries.
+    static void ExpectPeersRead(const TempDir& dir, const std::string& path, const std::vector<Entry>& entries)
+    {
+        int err = 0;
+        zip_t* za = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
+        ASSERT_NE(za, nullptr) << "libzip error " << err;
+        for (const Entry& e : entries) {
+            zip_file_t* f = zip_fopen(za, e.name.c_str(), 0);
+            ASSERT_NE(f, nullptr) << e.name << ": " << zip_strerror(za);
+            std::string got(e.data.size() + 1, '\0');
+            std::size_t used = 0;
+            zip_int64_t n;
+            while ((n = zip_fread(f, &got[used], got.size() - used)) > 0)
+                used += static_cast<std::size_t>(n);
+            EXPECT_GE(n, 0) << e.name << ": " << zip_file_strerror(f);
+            got.resize(used);
+            EXPECT_TRUE(got == e.data) << e.name;
+            zip_fclose(f);
+        }
+        zip_close(za);
+
+        ASSERT_TRUE(HaveTool("unzip") && HaveTool("7z")) << "run scripts/deps.sh --test";
+        const RunResult unzip = Shell("unzip -t '" + path + "'");
+        EXPECT_EQ(unzip.rc, 0) << unzip.out;
+        EXPECT_NE(unzip.out.find("No errors detected"), std::string::npos) << unzip.out;
+        const RunResult seven = Shell("7z t '" + path + "'");
+        EXPECT_EQ(seven.rc, 0) << seven.out;
+        EXPECT_NE(seven.out.find("Everything is Ok"), std::string::npos) << seven.out;
+        const RunResult py = Python(dir, "import zipfile\n"
+                                         "z = zipfile.ZipFile('" + path + "')\n"
+                                         "assert z.testzip() is None\n"
+                                         "print(sum(len(z.read(i)) for i in z.infolist()))\n");
+        ASSERT_EQ(py.rc, 0) << py.out;
+        std::size_t total = 0;
+        for (const Entry& e : entries)
+            total += e.data.size();
+        EXPECT_EQ(py.out, std::to_string(total) + "\n");
     }
 
     // The bytes of an archive of one small entry, to append to.
@@ -173,41 +248,7 @@ TEST_F(ZipKitParallel, EveryPeerReadsTheJoinedStreamAndTheSerialPathReadsTheSame
         }
     }
 
-    // libzip checks the CRC as it reads to the end.
-    int err = 0;
-    zip_t* za = zip_open(parallel.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
-    ASSERT_NE(za, nullptr) << "libzip error " << err;
-    for (const Entry& e : entries) {
-        zip_file_t* f = zip_fopen(za, e.name.c_str(), 0);
-        ASSERT_NE(f, nullptr) << e.name << ": " << zip_strerror(za);
-        std::string got(e.data.size() + 1, '\0');
-        std::size_t used = 0;
-        zip_int64_t n;
-        while ((n = zip_fread(f, &got[used], got.size() - used)) > 0)
-            used += static_cast<std::size_t>(n);
-        EXPECT_GE(n, 0) << e.name << ": " << zip_file_strerror(f);
-        got.resize(used);
-        EXPECT_TRUE(got == e.data) << e.name;
-        zip_fclose(f);
-    }
-    zip_close(za);
-
-    ASSERT_TRUE(HaveTool("unzip") && HaveTool("7z")) << "run scripts/deps.sh --test";
-    const RunResult unzip = Shell("unzip -t '" + parallel + "'");
-    EXPECT_EQ(unzip.rc, 0) << unzip.out;
-    EXPECT_NE(unzip.out.find("No errors detected"), std::string::npos) << unzip.out;
-    const RunResult seven = Shell("7z t '" + parallel + "'");
-    EXPECT_EQ(seven.rc, 0) << seven.out;
-    EXPECT_NE(seven.out.find("Everything is Ok"), std::string::npos) << seven.out;
-    const RunResult py = Python(dir, "import zipfile\n"
-                                     "z = zipfile.ZipFile('" + parallel + "')\n"
-                                     "assert z.testzip() is None\n"
-                                     "print(sum(len(z.read(i)) for i in z.infolist()))\n");
-    ASSERT_EQ(py.rc, 0) << py.out;
-    std::size_t total = 0;
-    for (const Entry& e : entries)
-        total += e.data.size();
-    EXPECT_EQ(py.out, std::to_string(total) + "\n");
+    ExpectPeersRead(dir, parallel, entries);
 }
 
 TEST_F(ZipKitParallel, EncryptedJoinedStreamsPassSevenZipAndReadBack)
@@ -323,6 +364,71 @@ TEST_F(ZipKitParallel, AFailedWriteReachesTheCallerAndTheArchiveStaysReadable)
         zip.Close(ZipArchive::afAfterException);
         EXPECT_TRUE(appended.Content() == before);
     }
+}
+
+TEST_F(ZipKitParallel, EntriesOfPiecesHoldTheirPiecesJoinedForEveryPeer)
+{
+    TempDir dir;
+    std::vector<Entry> entries = Entries();
+    entries.push_back({"stored.bin", Mixed(kThreshold + 3, 99), 0, false});
+    entries.push_back({"short.bin", "short", 1, false});
+    entries.push_back({"empty.bin", "", 1, false});
+    for (const bool encrypted : {false, true}) {
+        for (const int threads : {0, 1}) {
+            SCOPED_TRACE(std::to_string(encrypted) + " " + std::to_string(threads));
+            const std::string path = dir.File("pieces.zip");
+            Write(path, entries, encrypted, threads, true);
+            ExpectKitReads(path, entries, encrypted);
+            if (!encrypted) {
+                ExpectPeersRead(dir, path, entries);
+                // Against one stream: the sync flushes, and a piece after a
+                // short one primed with that alone.
+                Write(dir.File("whole.zip"), entries, false, 1);
+                const auto pSizes = CompressedSizes(path), wSizes = CompressedSizes(dir.File("whole.zip"));
+                for (const Entry& e : entries)
+                    EXPECT_LE(static_cast<double>(pSizes.at(e.name)), 1.02 * static_cast<double>(wSizes.at(e.name)) + 64)
+                        << e.name;
+            } else {
+                const RunResult x = Shell(std::string("7z t -p'") + kPassword + "' '" + path + "'");
+                EXPECT_EQ(x.rc, 0) << x.out;
+            }
+        }
+    }
+}
+
+TEST_F(ZipKitParallel, APieceThatThrowsReachesTheCallerAndLeavesTheArchiveAsItWas)
+{
+    const Entry e{"big.bin", Mixed(20 * kPiece, 3), 1, true};
+    const std::size_t pieces = PieceCuts(e.data.size()).size();
+    for (const int level : {0, 1}) {
+        for (const std::size_t fail : {std::size_t(0), pieces / 2, pieces - 1}) {
+            for (const int threads : {0, 1}) {
+                SCOPED_TRACE(std::to_string(level) + " " + std::to_string(fail) + " " + std::to_string(threads));
+                const std::string before = OneEntryArchive();
+                FailingFile appended(before, ~0ull);
+                detail::ParallelDeflateConfig().threads = threads;
+                ZipArchive zip;
+                ASSERT_TRUE(zip.Open(appended, ZipArchive::zipOpen));
+                std::string what;
+                try {
+                    AddPieces(zip, {e.name, e.data, level, true}, fail);
+                } catch (const std::runtime_error& x) {
+                    what = x.what();
+                }
+                detail::ParallelDeflateConfig().threads = 0;
+                EXPECT_EQ(what, "no values");
+                zip.Close(ZipArchive::afAfterException);
+                EXPECT_TRUE(appended.Content() == before);
+            }
+        }
+    }
+    // A piece longer than its room is refused, not written.
+    ZipMemFile mem;
+    ZipArchive zip;
+    ASSERT_TRUE(zip.Open(mem, ZipArchive::zipCreate));
+    const ZipPieceSource tooLong = [](std::size_t, unsigned char*, std::size_t room) { return room + 1; };
+    EXPECT_EQ(CauseOf([&] { zip.AddNewFilePieces(tooLong, 3, 10, "long.bin", 1); }), ZipException::generic);
+    zip.Close(ZipArchive::afAfterException);
 }
 
 TEST_F(ZipKitParallel, AForkedChildDeflatesWithItsOwnThreads)

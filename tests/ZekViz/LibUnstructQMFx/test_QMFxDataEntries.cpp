@@ -390,24 +390,17 @@ TEST(QMFxDataEntries, LargeTextEntriesKeepTheirBytes)
         {L"Database001\\T.txt", 4949837, 0x12f7c87fec7a395eull},
         {L"Database001\\B.txt", 356900, 0x82f08cfdbd6d7673ull},
     };
-    // Whole in memory, and streamed once the text passes 64 KiB.
-    const size_t uDefault = QMFxDatabase::TextInMemoryBytes();
-    for (const size_t uInMemory : {uDefault, size_t(65536)}) {
-        SCOPED_TRACE(uInMemory);
-        QMFxDatabase::TextInMemoryBytes() = uInMemory;
-        ASSERT_TRUE(w.db.WriteDataInt(QMString(L"I1"), ints, 1));
-        ASSERT_TRUE(w.db.WriteDataInt(QMString(L"I8"), ints, 8));
-        ASSERT_TRUE(w.db.WriteDataInt(QMString(L"I20"), ints, 20));
-        ASSERT_TRUE(w.db.WriteDataFloat(QMString(L"F"), floats));
-        ASSERT_TRUE(w.db.WriteDataVector(QMString(L"V"), vectors));
-        ASSERT_TRUE(w.db.WriteDataTensor(QMString(L"T"), tensors));
-        ASSERT_TRUE(w.db.WriteData(QMString(L"B"), bytes));
-        QMFxDatabase::TextInMemoryBytes() = uDefault;
-        for (const Expected& e : kExpected) {
-            const std::string text = Entry(w.c.access, e.entry);
-            EXPECT_EQ(text.size(), e.size) << QMToQdlString(QMString(e.entry)).toStdString();
-            EXPECT_EQ(Fnv1a(text), e.hash) << QMToQdlString(QMString(e.entry)).toStdString();
-        }
+    ASSERT_TRUE(w.db.WriteDataInt(QMString(L"I1"), ints, 1));
+    ASSERT_TRUE(w.db.WriteDataInt(QMString(L"I8"), ints, 8));
+    ASSERT_TRUE(w.db.WriteDataInt(QMString(L"I20"), ints, 20));
+    ASSERT_TRUE(w.db.WriteDataFloat(QMString(L"F"), floats));
+    ASSERT_TRUE(w.db.WriteDataVector(QMString(L"V"), vectors));
+    ASSERT_TRUE(w.db.WriteDataTensor(QMString(L"T"), tensors));
+    ASSERT_TRUE(w.db.WriteData(QMString(L"B"), bytes));
+    for (const Expected& e : kExpected) {
+        const std::string text = Entry(w.c.access, e.entry);
+        EXPECT_EQ(text.size(), e.size) << QMToQdlString(QMString(e.entry)).toStdString();
+        EXPECT_EQ(Fnv1a(text), e.hash) << QMToQdlString(QMString(e.entry)).toStdString();
     }
     // An offset added while formatting gives the text of the added values
     // (wrapping as unsigned ints do).
