@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <mutex>
 
+#include <pthread.h>
+
 namespace {
 
 struct RecyclerEntry {
@@ -32,9 +34,19 @@ struct RecyclerState {
     }
 };
 
+RecyclerState* s_pRecycler = nullptr;
+
+void RecyclerBeforeFork() { s_pRecycler->mutex.lock(); }
+void RecyclerAfterFork() { s_pRecycler->mutex.unlock(); }
+
 RecyclerState& Recycler()
 {
-    static RecyclerState* s_state = new RecyclerState;  // never destroyed: arrays may die late
+    static RecyclerState* s_state = [] {
+        s_pRecycler = new RecyclerState;  // never destroyed: arrays may die late
+        // A fork never copies the lock held by another thread.
+        pthread_atfork(&RecyclerBeforeFork, &RecyclerAfterFork, &RecyclerAfterFork);
+        return s_pRecycler;
+    }();
     return *s_state;
 }
 
