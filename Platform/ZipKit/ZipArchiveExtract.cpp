@@ -33,16 +33,18 @@ const std::uint64_t kDeflateMaxRatio = 1032;
 } // namespace
 
 struct ZipArchive::Extractor {
-    // The declared size, but never more than the archive holds or the
-    // compressed data can decode to by their method.
+    // The declared size, but never more than the compressed data (which lie
+    // within the archive) can decode to by their method: for a method without
+    // a known ratio, no more than the archive holds.
     static std::uint64_t Reservable(const ZipFileHeader& h, std::uint64_t fileLength)
     {
+        const std::uint64_t compr = std::min(h.m_comprSize, fileLength);
         std::uint64_t most = fileLength;
         if (h.m_method == kMethodStore)
-            most = h.m_comprSize;
-        else if (h.m_method == kMethodDeflate && h.m_comprSize <= UINT64_MAX / kDeflateMaxRatio)
-            most = h.m_comprSize * kDeflateMaxRatio;
-        return std::min({h.m_uncomprSize, fileLength, most});
+            most = compr;
+        else if (h.m_method == kMethodDeflate)
+            most = compr <= UINT64_MAX / kDeflateMaxRatio ? compr * kDeflateMaxRatio : UINT64_MAX;
+        return std::min(h.m_uncomprSize, most);
     }
 
     static void Run(Impl& a, const ZipFileHeader& h, ZipMemFile& target, std::size_t chunk)

@@ -3,6 +3,7 @@
 
 #include "QMOArray.h"
 
+#include "QMOArrayRecycler.h"
 #include "QMOSort.h"
 #include "qdlHugePages.h"
 
@@ -25,14 +26,48 @@ constexpr bool IsPlain()
     return std::is_trivially_copyable<T>::value;
 }
 
-// A buffer of n items, untouched: a large one of plain items is filled
-// through huge pages (fresh memory costs a page fault per page).
+// Items whose large buffers are recycled: no constructor to run on reuse.
+template <class T>
+constexpr bool IsRecyclable()
+{
+    return std::is_trivial<T>::value;
+}
+
+// The recycler's tag of the item type.
+template <class T>
+const void* ArrayKind()
+{
+    static const char s_kind = 0;
+    return &s_kind;
+}
+
+template <class T>
+void ArrayDeleteItems(void* p)
+{
+    delete[] static_cast<T*>(p);
+}
+
+// A buffer of n items, untouched: a large one of plain items is a recycled
+// buffer of the same size where one is kept, else filled through huge pages
+// (fresh memory costs a page fault per page).
 template <class T>
 T* ArrayNewItems(size_t n)
 {
+    if constexpr (IsRecyclable<T>())
+        if (void* p = QMArrayRecycling::Take(ArrayKind<T>(), n * sizeof(T))) return static_cast<T*>(p);
     T* p = new T[n];
     if constexpr (IsPlain<T>()) qdl::adviseHugePages(p, n * sizeof(T));
     return p;
+}
+
+// Releases a buffer of n items that the array owns: a large one is kept for
+// reuse while an archive is open.
+template <class T>
+void ArrayDeleteItems(T* p, size_t n)
+{
+    if constexpr (IsRecyclable<T>())
+        if (QMArrayRecycling::Keep(ArrayKind<T>(), p, n * sizeof(T), &ArrayDeleteItems<T>)) return;
+    delete[] p;
 }
 
 // Copies n items between distinct buffers.
@@ -85,7 +120,7 @@ D ConvertComponent(S value)
 template <class TRAITS>
 void QMTypedArray<TRAITS>::ReleaseBuffer()
 {
-    if (!m_bSharedData) delete[] m_pData;
+    if (!m_bSharedData && m_pData) ArrayDeleteItems(m_pData, static_cast<size_t>(std::max(m_iCapacity, 0)));
     m_pData = nullptr;
     m_iCapacity = 0;
 }

@@ -211,6 +211,11 @@ bool QMFxAccess::OpenKit(const std::string& sPath, QMZipAccessMode mode)
     // Entries appended to an encrypted archive must be encrypted too.
     if (mode == QM_ZIP_APPEND)
         m_bHoldsEncryptedEntries = HasEncryptedEntries();
+    try {
+        m_pArrayRecycling.reset(new QMArrayRecycling);
+    } catch (const std::bad_alloc&) {
+        // Without it, released buffers are freed at once.
+    }
     if (m_pZipArchive->WasInterrupted())
         QDL_LOG_WARNING(m_pLogger.p(), qdl::String("The file '%1' ends in an append that did not finish; its last "
                                                    "complete state is read.")
@@ -237,6 +242,7 @@ void QMFxAccess::ForgetOpenState()
 {
     m_bHoldsEncryptedEntries = false;
     m_bLastReadFailedOnPassword = false;
+    m_pArrayRecycling.reset();
     ForgetStaged();
     EntriesChanged();
 }

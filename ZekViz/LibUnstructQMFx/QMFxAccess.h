@@ -17,6 +17,7 @@
 // without its overwrite flag, which refuses to.
 
 #include "QMOArray.h"
+#include "QMOArrayRecycler.h"
 #include "QMODigitalSignature.h"
 #include "QMOString.h"
 #include "ZipMemFile.h"
@@ -448,6 +449,8 @@ private:
     std::string m_sStagedName;
     bool m_bLastReadFailedOnPassword = false;
     std::uint64_t m_uEntriesStamp = 0;
+    // While open, large array buffers of released blocks are kept for the next block of their kind.
+    std::unique_ptr<QMArrayRecycling> m_pArrayRecycling;
 
     // --- Images, case properties and the digital signature ---------------
     // Whether a signing Close may replace the stored signature with sSignature:

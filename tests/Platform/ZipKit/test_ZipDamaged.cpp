@@ -207,14 +207,18 @@ TEST(ZipKitDamaged, DeclaredSizeNeverDrivesAllocation)
         stored.stored = Random(4000, 5);
         stored.crc = Crc(stored.stored);
         stored.compr = stored.uncompr = 4000;
-        const std::string bytes = Build({x, Deflated(Compressible(3000, 1)), stored});
+        // Dense deflate data decode to far more than the archive holds.
+        const RawEntry dense = Deflated(std::string(200000, 'a'));
+        const std::string bytes = Build({x, Deflated(Compressible(3000, 1)), stored, dense});
+        ASSERT_LT(bytes.size(), 200000u);
         ZipMemFile mem(const_cast<char*>(bytes.data()), bytes.size(), 0);
         ZipArchive zip;
         zip.Open(mem, ZipArchive::zipOpenReadOnly);
         EXPECT_LE(zip.GetReservableSize(0), 1032u * x.compr);  // what the deflate data can reach
         EXPECT_EQ(zip.GetReservableSize(1), 3000u);            // sound entries: their sizes
         EXPECT_EQ(zip.GetReservableSize(2), 4000u);
-        EXPECT_EQ(zip.GetReservableSize(3), 0u);
+        EXPECT_EQ(zip.GetReservableSize(3), 200000u);
+        EXPECT_EQ(zip.GetReservableSize(4), 0u);
     }
     // A zip bomb declaring its true size is bounded by that size, not by memory.
     RawEntry bomb = Deflated(std::string(1 << 20, '\0'));
