@@ -290,7 +290,16 @@ int serveTests(const char* socketPath, int (*run)(int argc, char** argv))
                 close(g_testServerChildPipe[1]);
                 for (const TestServerRun& r : runs)
                     if (r.connection >= 0) close(r.connection);
+                // As a process ctest starts: no signal ignored (a shell ignores SIGINT
+                // and SIGQUIT in the jobs it starts in the background), the
+                // sanitizers' own handlers kept.
                 signal(SIGCHLD, SIG_DFL);
+                for (int number = 1; number < NSIG; ++number)
+                {
+                    struct sigaction current{};
+                    if (sigaction(number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN)
+                        signal(number, SIG_DFL);
+                }
                 setpgid(0, 0);
                 std::vector<TestServerRun>().swap(runs);
                 return testServerChild(connection, startValues, run);

@@ -35,7 +35,7 @@ check "and environment: $out" grep -qx "var=value of report" <<<"$out"
 asan=$(sed -n 's/^asan=//p' <<<"$out")
 
 # The same outcome served and alone; where the outcome is the test's own, the expected one.
-cases=("report 0" "exit:3 3" "exit:0 0" "fail 1" "signal:6 -" "signal:11 -" "signal:15 143")
+cases=("report 0" "exit:3 3" "exit:0 0" "fail 1" "signal:6 -" "signal:11 -" "signal:15 143" "signal:2 130" "signal:3 -")
 [ "$asan" = 1 ] && cases+=("leak -")
 for c in "${cases[@]}"; do
   mode=${c% *} expected=${c#* }
