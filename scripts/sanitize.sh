@@ -10,9 +10,33 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DQMFX_SANITIZE=ON -DPython3_E
 cmake --build build-asan -j"$jobs"
 (
   cd build-asan
-  ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 LSAN_OPTIONS=suppressions="$PWD/../tests/lsan.supp" \
-    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --output-on-failure -j"$jobs" --timeout 900 -E '^python_bindings$' "$@"
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 LSAN_OPTIONS=suppressions="$PWD/../tests/lsan.supp" \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  # Each GoogleTest program starts once as its tests' server, with the same
+  # environment as ctest's, and forks a child per test (tests/support/server):
+  # every test still runs in a process of its own, and each skips the
+  # sanitizers' start of a whole program (most of a sanitizer test's time).
+  servers=$(mktemp -d "${TMPDIR:-/tmp}/qmfx-tests.XXXXXX")
+  pids=()
+  sockets=()
+  stop_servers() {
+    [ ${#pids[@]} -eq 0 ] || kill "${pids[@]}" 2>/dev/null || true
+    wait 2>/dev/null || true
+    [ ! -s "$servers/log" ] || { echo "test servers:"; cat "$servers/log"; }
+    rm -rf "$servers"
+  }
+  trap stop_servers EXIT
+  while IFS= read -r program; do
+    [ -x "$program" ] || continue
+    sockets+=("$servers/$(basename "$program").sock")
+    QMFX_TEST_SERVE="${sockets[-1]}" "$program" </dev/null >/dev/null 2>>"$servers/log" &
+    pids+=($!)
+  done < tests/test-servers.txt
+  # Until each listens or has ended; a test whose server is missing runs by itself.
+  for i in "${!pids[@]}"; do
+    while [ ! -S "${sockets[$i]}" ] && kill -0 "${pids[$i]}" 2>/dev/null; do sleep 0.05; done
+  done
+  QMFX_TEST_SERVERS=$servers ctest --output-on-failure -j"$jobs" --timeout 900 -E '^python_bindings$' "$@"
 )
 QMFX_ASAN_PYTHON_DIR=build-asan bash scripts/python-asan.sh
 [ "${QMFX_SKIP_TSAN:-0}" = 1 ] || bash scripts/tsan.sh

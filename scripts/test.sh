@@ -7,8 +7,9 @@
 # fresh clone (CI stops at 90). Keep it by design: layers and test programs in
 # unity batches, test code unoptimised, no test that sleeps or waits for time,
 # exhaustive and big-file forms behind QMFX_BIG_TESTS=1, benchmarks outside
-# ctest. ccache is used when installed (a fresh clone on the same machine hits
-# the cache of an earlier build).
+# ctest. ccache is used when installed (deps.sh --test installs it): unity
+# batches name their sources relative to themselves, so a fresh clone on the
+# same machine compiles the same text and hits the cache of an earlier build.
 #
 # Under the sanitizers most of a test's time is its process: ctest starts one per
 # test (about 2,000), and each spends 0.1 to 0.5 s of CPU before and after its
@@ -17,7 +18,9 @@
 # exit; a program that loads our shared libraries also relocates them (the API
 # library alone has 1.2 million relocations in that build). On a virtual machine
 # a page fault costs about 17 us, and a test process takes 3,000 to 18,000.
-# What pays without testing less: test programs that load no shared library of
+# What pays without testing less: each GoogleTest program starts once as its
+# tests' server and forks a child per test (tests/support/server), so a test
+# no longer pays the program's start; test programs that load no shared library of
 # ours link the sanitizer runtimes statically (tests/CMakeLists.txt), one copy of
 # their common part instead of two: 1,350 fewer page faults and 5 to 40 ms less
 # CPU per process (about a tenth), for 1,680 of the 2,000 processes. The C#
