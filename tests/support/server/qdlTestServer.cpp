@@ -14,6 +14,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -215,6 +216,10 @@ int serveTests(const char* socketPath, int (*run)(int argc, char** argv))
         const char* value = std::getenv(name);
         startValues.push_back(value ? std::optional<std::string>(value) : std::nullopt);
     }
+    // A server outlives no script that started it, even one killed outright.
+    const pid_t starter = getppid();
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != starter) return 2;
     const int listener = testServerListen(socketPath);
     if (listener < 0 || pipe2(g_testServerChildPipe, O_CLOEXEC | O_NONBLOCK) != 0) return 2;
     // Told on standard output, for whoever waits for it to serve.
