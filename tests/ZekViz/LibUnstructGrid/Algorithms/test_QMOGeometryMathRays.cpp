@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace test_QMOGeometryMathRays {
 
 namespace {
