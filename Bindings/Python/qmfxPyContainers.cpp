@@ -851,6 +851,9 @@ PyObject* vecNew(PyObject*, PyObject* args)
         const Vec<T>* other = nullptr;
         if (asSizeT(o[0], &count) == OK) {
             ok = guardedContainer([&] { made.resize(count); });
+        } else if (isNumberVector<T>() &&
+                   refusedTextForNumbers(e.name.c_str(), o[0], 1, (std::string(VecInfo<T>::native) + " const &").c_str())) {
+            return nullptr;
         } else if (asVector(o[0], tmp, &other) == OK && other) {
             made = *other;
         } else {

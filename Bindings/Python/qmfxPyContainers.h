@@ -162,9 +162,24 @@ QMFXPY_VECTOR_TYPE(zek::qmfx::ElementBlock::ElementType,
                    T_std__vectorT_zek__qmfx__ElementBlock__ElementType_std__allocatorT_zek__qmfx__ElementBlock__ElementType_t_t)
 #undef QMFXPY_VECTOR_TYPE
 
+// A str, bytes or bytearray object: a sequence, but of characters or bytes, never of
+// numbers.
+inline bool isTextOrBytes(PyObject* obj)
+{
+    return PyUnicode_Check(obj) || PyBytes_Check(obj) || PyByteArray_Check(obj);
+}
+
+// Vectors whose elements are numbers (text and bytes are refused for them).
+template <typename T>
+constexpr bool isNumberVector()
+{
+    return std::is_arithmetic<T>::value || std::is_enum<T>::value;
+}
+
 // A vector argument: a proxy of the vector type (used in place), or a sequence whose
 // elements all convert (copied into `tmp` in one pass; lists and tuples are read in
-// place through the fast sequence protocol). ERROR otherwise; None gives a null pointer.
+// place through the fast sequence protocol). TYPE_ERROR for text or bytes given for
+// numbers, ERROR otherwise; None gives a null pointer.
 template <typename T>
 int asVector(PyObject* obj, std::vector<T>& tmp, const std::vector<T>** out)
 {
@@ -173,6 +188,9 @@ int asVector(PyObject* obj, std::vector<T>& tmp, const std::vector<T>** out)
         if (convertPtr(obj, &p, type(VectorType<T>::id_())) != OK) return ERROR;
         *out = static_cast<const std::vector<T>*>(p);
         return OK;
+    }
+    if constexpr (isNumberVector<T>()) {
+        if (isTextOrBytes(obj)) return TYPE_ERROR;
     }
     if (!PySequence_Check(obj)) return ERROR;
     PyObject* seq = PySequence_Fast(obj, "");  // new reference: obj itself for a list or tuple
@@ -183,31 +201,31 @@ int asVector(PyObject* obj, std::vector<T>& tmp, const std::vector<T>** out)
     int status = OK;
     tmp.clear();
     tmp.reserve(static_cast<size_t>(PySequence_Fast_GET_SIZE(seq)));
-    if constexpr (std::is_arithmetic<T>::value || std::is_enum<T>::value) {
-        // Number conversions run no Python code, so the items stay put.
-        PyObject** items = PySequence_Fast_ITEMS(seq);
-        const Py_ssize_t n = PySequence_Fast_GET_SIZE(seq);
-        for (Py_ssize_t i = 0; i < n && status == OK; ++i) {
-            T v{};
-            status = Elem<T>::from(items[i], v);
-            tmp.push_back(v);
-        }
-    } else {
-        // Reading a proxy's "this" may run Python code that changes a list: each item
-        // is held while it converts and the length is read again.
-        for (Py_ssize_t i = 0; i < PySequence_Fast_GET_SIZE(seq) && status == OK; ++i) {
-            PyObject* item = PySequence_Fast_GET_ITEM(seq, i);
-            Py_INCREF(item);
-            T v{};
-            status = Elem<T>::from(item, v);
-            Py_DECREF(item);
-            if (status == OK) tmp.push_back(std::move(v));
-        }
+    // A conversion may run Python code (a number's __float__ or __index__, a proxy's
+    // "this") that changes a list: each item is held while it converts and the length
+    // is read again.
+    for (Py_ssize_t i = 0; i < PySequence_Fast_GET_SIZE(seq) && status == OK; ++i) {
+        PyObject* item = PySequence_Fast_GET_ITEM(seq, i);
+        Py_INCREF(item);
+        T v{};
+        status = Elem<T>::from(item, v);
+        Py_DECREF(item);
+        if (status == OK) tmp.push_back(std::move(v));
     }
     Py_DECREF(seq);
     if (status != OK) return ERROR;
     *out = &tmp;
     return OK;
+}
+
+// Raises the argument's TypeError ("in method 'entry', argument n of type 'type'")
+// for text or bytes given where a vector of numbers is taken; true when it did. For
+// overloaded entries, which otherwise answer NotImplementedError.
+inline bool refusedTextForNumbers(const char* entry, PyObject* obj, int argNo, const char* typeText)
+{
+    if (!isTextOrBytes(obj)) return false;
+    argError(TYPE_ERROR, entry, argNo, typeText);
+    return true;
 }
 
 // A vector result: a new tuple of converted elements.
@@ -251,7 +269,8 @@ template <typename T>
 bool vectorArg(Args& a, PyObject* obj, int argNo, const char* typeText, std::vector<T>& tmp,
                const std::vector<T>** out)
 {
-    if (asVector(obj, tmp, out) != OK) return a.fail(ERROR, argNo, typeText);
+    const int status = asVector(obj, tmp, out);
+    if (status != OK) return a.fail(status, argNo, typeText);
     if (!*out) {
         nullRefError(a.entry(), argNo, typeText);
         return false;

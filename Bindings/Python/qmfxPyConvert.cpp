@@ -21,16 +21,70 @@ namespace {
 
 // A Python int as T, read as long or unsigned long (W, as T is signed or not):
 // TYPE_ERROR for anything else, OVERFLOW_ERROR where the value leaves W or T.
+// A complex number that is not a real one (numpy's complex types have __float__, which
+// drops the imaginary part), by the numbers module's classes. The last type found real
+// is remembered: the items of an array are all of one type.
+bool isComplexNotReal(PyObject* obj)
+{
+    static PyObject* complexClass = nullptr;
+    static PyObject* realClass = nullptr;
+    static PyTypeObject* lastReal = nullptr;
+    if (Py_TYPE(obj) == lastReal) return false;
+    if (!complexClass) {
+        PyObject* numbers = PyImport_ImportModule("numbers");
+        if (numbers) {
+            complexClass = PyObject_GetAttrString(numbers, "Complex");
+            realClass = PyObject_GetAttrString(numbers, "Real");
+            Py_DECREF(numbers);
+        }
+        if (!complexClass || !realClass) {
+            PyErr_Clear();
+            Py_CLEAR(complexClass);
+            Py_CLEAR(realClass);
+            return false;
+        }
+    }
+    const int complexNumber = PyObject_IsInstance(obj, complexClass);
+    const int realNumber = complexNumber == 1 ? PyObject_IsInstance(obj, realClass) : 1;
+    PyErr_Clear();
+    if (complexNumber == 1 && realNumber != 1) return true;
+    lastReal = Py_TYPE(obj);  // a type object lives as long as its instances (and past them)
+    return false;
+}
+
+// An object that stands for a number without being a Python int or float: one with
+// __index__ (numpy's integers) or __float__ (numpy's floats, Fraction, Decimal), but
+// neither text, bytes, a complex number nor a sequence (a one-item array is no number).
+bool isOtherNumber(PyObject* obj, bool integral)
+{
+    if (PyUnicode_Check(obj) || PyBytes_Check(obj) || PyByteArray_Check(obj) || PyComplex_Check(obj) ||
+        PySequence_Check(obj))
+        return false;
+    if (PyIndex_Check(obj)) return true;
+    const PyNumberMethods* number = Py_TYPE(obj)->tp_as_number;
+    return !integral && number && number->nb_float && !isComplexNotReal(obj);
+}
+
 template <typename T>
 int asInteger(PyObject* obj, T* out)
 {
     using W = typename std::conditional<std::is_signed<T>::value, long, unsigned long>::type;
-    if (!PyLong_Check(obj)) return TYPE_ERROR;
+    PyObject* index = nullptr;  // the int of an object with __index__
+    if (!PyLong_Check(obj)) {
+        if (!isOtherNumber(obj, true)) return TYPE_ERROR;
+        index = PyNumber_Index(obj);
+        if (!index) {
+            PyErr_Clear();
+            return TYPE_ERROR;
+        }
+        obj = index;
+    }
     W v;
     if constexpr (std::is_signed<T>::value)
         v = PyLong_AsLong(obj);
     else
         v = PyLong_AsUnsignedLong(obj);
+    Py_XDECREF(index);
     if (v == static_cast<W>(-1) && PyErr_Occurred()) {
         PyErr_Clear();
         return OVERFLOW_ERROR;
@@ -80,6 +134,15 @@ int asDouble(PyObject* obj, double* out)
     }
     if (PyLong_Check(obj)) {
         const double v = PyLong_AsDouble(obj);
+        if (v == -1.0 && PyErr_Occurred()) {
+            PyErr_Clear();
+            return TYPE_ERROR;
+        }
+        *out = v;
+        return OK;
+    }
+    if (isOtherNumber(obj, false)) {
+        const double v = PyFloat_AsDouble(obj);
         if (v == -1.0 && PyErr_Occurred()) {
             PyErr_Clear();
             return TYPE_ERROR;

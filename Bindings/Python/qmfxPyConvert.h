@@ -18,6 +18,10 @@ namespace qmfxpy {
 
 // ---- plain values ------------------------------------------------------------------
 
+// Integers take a Python int or an object with __index__ (numpy's integers); floats also
+// a Python float or an object with __float__ that is a real number (numpy's floats,
+// Fraction, Decimal). Text, bytes, complex numbers and sequences never count. A dispatch
+// test uses the same conversion, so it accepts what the call converts.
 int asBool(PyObject* obj, bool* out);
 int asInt(PyObject* obj, int* out);
 int asUInt(PyObject* obj, unsigned int* out);

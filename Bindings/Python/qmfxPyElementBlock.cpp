@@ -253,9 +253,12 @@ PyObject* setElements(PyObject*, PyObject* args)
     const std::vector<int>* nodes = nullptr;
     const std::vector<int>* ids = &idTmp;
     // The connectivity converted by the test is the one passed.
-    const bool fits = overloadArgs(args, &n, o) && (n == 3 || n == 4) &&
-                      canConvertPtr(o[0], type(T_zek__qmfx__ElementBlock)) &&
-                      canConvertPtr(o[1], type(VectorType<ElementType>::id_())) &&
+    const bool plausible = overloadArgs(args, &n, o) && (n == 3 || n == 4) &&
+                           canConvertPtr(o[0], type(T_zek__qmfx__ElementBlock));
+    if (plausible && (refusedTextForNumbers(entry, o[2], 3, INT_VECTOR) ||
+                      (n == 4 && refusedTextForNumbers(entry, o[3], 4, INT_VECTOR))))
+        return nullptr;
+    const bool fits = plausible && canConvertPtr(o[1], type(VectorType<ElementType>::id_())) &&
                       asVector(o[2], nodeTmp, &nodes) == OK && (n == 3 || asVector(o[3], idTmp, &ids) == OK);
     if (!fits) return noOverload(entry, prototypes);
 
@@ -312,6 +315,9 @@ PyObject* addElements(PyObject*, PyObject* args)
     std::vector<int> nodeTmp, idTmp;
     const std::vector<int>* nodes = nullptr;
     const std::vector<int>* ids = &idTmp;
+    if (refusedTextForNumbers(entry, o[2], 3, INT_VECTOR) ||
+        (n == 4 && refusedTextForNumbers(entry, o[3], 4, INT_VECTOR)))
+        return nullptr;
     if (asVector(o[2], nodeTmp, &nodes) != OK || (n == 4 && asVector(o[3], idTmp, &ids) != OK))
         return noOverload(entry, prototypes);
     if (!elementSelf(a, o[0], false, &b) || !elementType(a, o[1], 2, &kind) || !converted(a, nodes, 3) ||
@@ -351,6 +357,7 @@ PyObject* addElement(PyObject*, PyObject* args)
     }
     std::vector<int> nodeTmp;
     const std::vector<int>* nodes = nullptr;
+    if (refusedTextForNumbers(entry, o[2], 3, INT_VECTOR)) return nullptr;
     if (asVector(o[2], nodeTmp, &nodes) != OK) return noOverload(entry, prototypes);
     if (!elementSelf(a, o[0], false, &b) || !elementType(a, o[1], 2, &kind) || !converted(a, nodes, 3) ||
         (n == 4 && !a.integer(o[3], 4, &elementId)))

@@ -91,6 +91,7 @@ struct VectorText<float> {
 template <typename T>
 struct Arg<const std::vector<T>&> {
     static constexpr const char* text = VectorText<T>::text;
+    static constexpr bool takesNumbers = isNumberVector<T>();
     std::vector<T> tmp;
     const std::vector<T>* value = nullptr;
     int load(PyObject* obj) { return asVector(obj, tmp, &value); }
@@ -151,6 +152,12 @@ bool convertArg(A& arg, Args& a, PyObject* obj, int argNo, const char* typeText,
         return arg.check(a, argNo, typeText);
     }
 }
+
+// Whether an argument kind is a vector of numbers (its takesNumbers, false without).
+template <typename A, typename = void>
+struct TakesNumbers : std::false_type {};
+template <typename A>
+struct TakesNumbers<A, std::void_t<decltype(A::takesNumbers)>> : std::bool_constant<A::takesNumbers> {};
 
 // ---- results -----------------------------------------------------------------------
 
@@ -258,6 +265,12 @@ PyObject* optionalLastEntry(PyObject* args, const char* entry, const ClassArg& c
         if (status == OK && at < n) status = arg.load(o[at]);
     };
     (load(std::get<I>(values), static_cast<Py_ssize_t>(I) + 1), ...);
+    // Text or bytes for a vector of numbers: that argument's TypeError.
+    const bool textForNumbers =
+        ((static_cast<Py_ssize_t>(I) + 1 < n && TakesNumbers<ParamArg<decltype(OP), I>>::value &&
+          refusedTextForNumbers(entry, o[I + 1], static_cast<int>(I) + 2, ParamArg<decltype(OP), I>::text)) ||
+         ...);
+    if (textForNumbers) return nullptr;
     if (status != OK) return noOverload(entry, prototypes);
     if (n < full) std::get<sizeof...(I) - 1>(values).set(std::move(lastDefault));
 

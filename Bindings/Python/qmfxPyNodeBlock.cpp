@@ -118,6 +118,9 @@ PyObject* setNodes(PyObject*, PyObject* args)
     PyObject* self = PyTuple_GET_ITEM(args, 0);
     PyObject* coordinates = PyTuple_GET_ITEM(args, 1);
     if (!canConvertPtr(self, type(T_zek__qmfx__NodeBlock))) return noOverload(entry, prototypes);
+    if (refusedTextForNumbers(entry, coordinates, 2, FLOAT_VECTOR) ||
+        (n == 3 && refusedTextForNumbers(entry, PyTuple_GET_ITEM(args, 2), 3, INT_VECTOR)))
+        return nullptr;
 
     std::vector<float> floats;
     std::vector<Vec3f> vectors;

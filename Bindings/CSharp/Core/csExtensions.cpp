@@ -24,6 +24,38 @@ bool zek_Str_moreThan(const zek::Str& self, const zek::Str& other)
     return true;
 }
 
+std::string zek_Str_toUtf8(const zek::Str& self)
+{
+    const char16_t* units = self.utf16();
+    const size_t n = self.size();
+    std::string out;
+    out.reserve(n + n / 2);
+    auto put = [&out](unsigned char byte) { out.push_back(static_cast<char>(byte)); };
+    for (size_t i = 0; i < n; ++i) {
+        char32_t c = units[i];
+        if (c >= 0xD800 && c <= 0xDFFF) {
+            const bool paired = c <= 0xDBFF && i + 1 < n && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF;
+            c = paired ? 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00) : 0xFFFD;
+        }
+        if (c < 0x80) {
+            put(static_cast<unsigned char>(c));
+        } else if (c < 0x800) {
+            put(static_cast<unsigned char>(0xC0 | (c >> 6)));
+            put(static_cast<unsigned char>(0x80 | (c & 0x3F)));
+        } else if (c < 0x10000) {
+            put(static_cast<unsigned char>(0xE0 | (c >> 12)));
+            put(static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F)));
+            put(static_cast<unsigned char>(0x80 | (c & 0x3F)));
+        } else {
+            put(static_cast<unsigned char>(0xF0 | (c >> 18)));
+            put(static_cast<unsigned char>(0x80 | ((c >> 12) & 0x3F)));
+            put(static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F)));
+            put(static_cast<unsigned char>(0x80 | (c & 0x3F)));
+        }
+    }
+    return out;
+}
+
 zek::InitializationOptions* new_zek_InitializationOptions()
 {
     zek::InitializationOptions* options = new zek::InitializationOptions();

@@ -11,6 +11,8 @@
 #include "zekMat4d.h"
 #include "zekStr.h"
 
+#include <string>
+
 namespace cscore {
 
 // The object becomes the core's sum of itself and the other; unchanged when that throws.
@@ -18,6 +20,9 @@ void zek_Str_add(zek::Str& self, const zek::Str& other);
 bool zek_Str_lessThan(const zek::Str& self, const zek::Str& other);
 // Neither less nor equal; equality is tested only when less-than is false.
 bool zek_Str_moreThan(const zek::Str& self, const zek::Str& other);
+// The text as UTF-8: a surrogate pair as one 4-byte character, each unpaired surrogate
+// as U+FFFD (EF BF BD), as the file writer stores it; UTF-8 cannot hold a lone one.
+std::string zek_Str_toUtf8(const zek::Str& self);
 
 // The managed default of the start-up options: failed assertions throw (action 1), so
 // that they reach the running export as exceptions. Owned by the caller.

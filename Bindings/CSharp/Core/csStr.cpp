@@ -104,7 +104,7 @@ CS_EXPORT const char16_t* CS_CORE(Str_c_str)(const zek::Str* self)
 
 CS_EXPORT void* CS_CORE(Str_toUtf8)(const zek::Str* self)
 {
-    return cs::run({cs::self(self)}, [&] { return self->toUtf8(); });
+    return cs::run({cs::self(self)}, [&] { return cscore::zek_Str_toUtf8(*self); });
 }
 
 CS_EXPORT zek::Str* CS_CORE(Str_number__SWIG_0)(int value)

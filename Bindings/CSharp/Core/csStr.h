@@ -2,7 +2,7 @@
 // Exports of zek::Str. Text enters through new_Str__SWIG_2 as zero-terminated UTF-16
 // (null gives the empty text) and leaves through Str_c_str (the object's UTF-16, borrowed
 // while the object lives unchanged) and Str_toUtf8 (a managed string made by the string
-// callback). Sizes and positions cross as 32 bits: results their low 32 bits, arguments
+// callback from valid UTF-8: an unpaired surrogate becomes U+FFFD). Sizes and positions cross as 32 bits: results their low 32 bits, arguments
 // widened; Str_subStr__SWIG_1 alone passes zek::Str::npos at full width. A Str or a
 // vector of them returned is new and owned by the caller (delete_Str, delete_StrArr).
 

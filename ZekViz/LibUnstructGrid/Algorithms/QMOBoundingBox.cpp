@@ -253,8 +253,33 @@ QMbool QMBoundingBox::IntersectRay(const QMVector& origin, const QMVector& direc
         }
     }
     if (!outside[0] && !outside[1] && !outside[2]) {
-        if (pHitPoint) *pHitPoint = origin;
-        if (pT) *pT = 0.0;
+        // From inside: the exit, through the nearest face the ray leaves by;
+        // the start itself when it lies on a face the ray enters by, or for a
+        // zero direction.
+        QMreal exit = 0.0;
+        int axis = -1;
+        for (int i = 0; i < 3; ++i) {
+            if ((origin[i] == m_min[i] && direction[i] > 0.0) || (origin[i] == m_max[i] && direction[i] < 0.0)) {
+                axis = -1;
+                break;
+            }
+            if (direction[i] == 0.0) continue;
+            const QMreal t = ((direction[i] > 0.0 ? m_max[i] : m_min[i]) - origin[i]) / direction[i];
+            if (axis < 0 || t < exit) {
+                exit = t;
+                axis = i;
+            }
+        }
+        QMVector p = origin;
+        if (axis >= 0) {
+            for (int i = 0; i < 3; ++i) {
+                p[i] = origin[i] + exit * direction[i];
+                p[i] = p[i] < m_min[i] ? m_min[i] : (p[i] > m_max[i] ? m_max[i] : p[i]);
+            }
+            p[axis] = direction[axis] > 0.0 ? m_max[axis] : m_min[axis];
+        }
+        if (pHitPoint) *pHitPoint = p;
+        if (pT) *pT = exit;
         return true;
     }
     QMreal T[3];

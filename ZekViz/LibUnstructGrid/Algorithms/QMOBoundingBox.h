@@ -88,7 +88,9 @@ public:
 
     // The box of the eight transformed corners; valid boxes only.
     void Transform(const QMMatrix4& m);
-    // Slab test; t in multiples of direction. An origin inside hits at t = 0.
+    // Slab test; t in multiples of direction, hits at t >= 0 only. An origin
+    // inside reports the exit: t and the point where the ray leaves the box;
+    // one on a face the ray enters by, or a zero direction, hits at t = 0.
     QMbool IntersectRay(const QMVector& origin, const QMVector& direction, QMreal* pT, QMVector* pHitPoint) const;
     QMbool PointInBox(const QMVector& point, const QMreal& tolerance) const;
     // Closed overlap: touching boxes intersect.

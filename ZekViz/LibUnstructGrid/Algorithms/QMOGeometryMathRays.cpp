@@ -17,6 +17,16 @@ bool RayAllBelow(const QMVector& v, QMreal eps)
     return std::fabs(v.x) < eps && std::fabs(v.y) < eps && std::fabs(v.z) < eps;
 }
 
+// The ray's first point of the line's range [in, out] at or after its start:
+// the entry, or the exit when the start lies inside; false when the range ends
+// behind the start (or is not a number).
+bool RayFirstAhead(QMreal in, QMreal out, QMreal* pT)
+{
+    if (!(out >= 0.0)) return false;
+    *pT = in >= 0.0 ? in : out;
+    return true;
+}
+
 } // namespace
 
 QMbool QMIsPointOnLineSegment(const QMVector& start, const QMVector& end, const QMVector& point)
@@ -90,10 +100,12 @@ QMbool QMIntersectRaySphere(const QMVector& center, QMreal radius, const QMVecto
     const QMreal disc = radius * radius - (v.Dot(v) - b * b);
     if (!(disc >= 0.0)) return false;
     const QMreal s = std::sqrt(disc);
-    if (pIntersection) *pIntersection = rayStart + (b - s) * u;
+    QMreal along = 0.0;  // in units of u
+    if (!RayFirstAhead(b - s, b + s, &along)) return false;
+    if (pIntersection) *pIntersection = rayStart + along * u;
     if (pT) {
         const QMreal length = rayDirection.GetLength();
-        *pT = length != 0.0 ? (b - s) / length : b - s;
+        *pT = length != 0.0 ? along / length : along;
     }
     return true;
 }
@@ -170,8 +182,11 @@ QMbool QMIntersectRayLineSegment(const QMVector& segmentStart, const QMVector& s
     const QMreal length = rayDirection.GetLength();
     if (radiusGrowth > 0.0) radius += radiusGrowth * length * *pT;
     if (!(radius > (c1 - c2).GetLength())) return false;
+    const QMreal reach = radius / length;
+    QMreal t = 0.0;
+    if (!RayFirstAhead(*pT - reach, *pT + reach, &t)) return false;
     if (pIntersection) *pIntersection = c1;
-    *pT -= radius / length;
+    *pT = t;
     return true;
 }
 
@@ -187,8 +202,10 @@ QMbool QMIntersectRayCylinder(const QMVector& axisStart, const QMVector& axisEnd
     int iSurfaceIn = 0, iSurfaceOut = 0;
     if (!QMClipRayByPlanes(rayStart, rayDirection, bottom, top, in, out, &in, &out, &iSurfaceIn, &iSurfaceOut))
         return false;
-    if (pT) *pT = in;
-    if (pIntersection) *pIntersection = rayStart + in * rayDirection;
+    QMreal t = 0.0;
+    if (!RayFirstAhead(in, out, &t)) return false;
+    if (pT) *pT = t;
+    if (pIntersection) *pIntersection = rayStart + t * rayDirection;
     return true;
 }
 
@@ -214,6 +231,8 @@ QMbool QMIntersectRayInfiniteCylinder(const QMVector& rayStart, const QMVector& 
     const QMreal t = -Cross(RC, axisDirection).Dot(n) / ln;
     const QMVector O = Cross(n, axisDirection).GetNormalized();
     const QMreal s = std::fabs(std::sqrt(radius * radius - d * d) / rayDirection.Dot(O));
+    // Wholly behind the start: a miss for the ray.
+    if (!(t + s >= 0.0)) return false;
     *pIn = t - s;
     *pOut = t + s;
     return true;

@@ -5,8 +5,8 @@
 //
 // A line or ray is a start point and a direction; its points are start +
 // t * direction, with t in multiples of the direction (which need not have
-// unit length). The line forms accept any t; the ray forms say where they
-// refuse t < 0. Outputs marked "may be null" are skipped when null; the other
+// unit length). The line forms accept any t. The ray forms report only hits
+// at t >= 0; a ray that starts inside a shape reports its exit. Outputs marked "may be null" are skipped when null; the other
 // outputs are required: a null one gives false (0) and nothing is written.
 // No state is kept; degenerate geometry gives false or 0 as stated.
 //
@@ -44,7 +44,7 @@ QMbool QMIntersectRayPolygon(const QMVector* points, const int* polygon, int cou
 QMbool QMIntersectLineDisc(const QMVector& center, const QMVector& normal, QMreal radius, const QMVector& lineStart,
                            const QMVector& lineDirection, QMVector* pIntersection, QMreal* pT);
 
-// The nearer hit of the sphere (behind the start when the start is inside);
+// The nearer hit of the sphere at t >= 0 (the exit when the start is inside);
 // with radiusGrowth > 0 the radius grows by radiusGrowth times the centre's
 // distance. Both outputs may be null.
 QMbool QMIntersectRaySphere(const QMVector& center, QMreal radius, const QMVector& rayStart,
@@ -68,22 +68,25 @@ QMbool QMClosestPointsOfLinesByDirection(const QMVector& p0, const QMVector& p1,
 
 // A pick of the segment with a tolerance radius (growing by radiusGrowth per
 // unit of ray length when positive): the ray's line passes within the radius
-// of a point of the segment. *pT gets the ray parameter of the closest
-// point, and on a hit that minus radius / |rayDirection|; *pIntersection
-// (may be null) the closest point on the segment.
+// of a point of the segment. *pT gets the ray parameter t of the closest
+// point, and on a hit the first of t -/+ radius / |rayDirection| that is not
+// negative (a miss when both are); *pIntersection (may be null) the closest
+// point on the segment.
 QMbool QMIntersectRayLineSegment(const QMVector& segmentStart, const QMVector& segmentEnd, QMreal radius,
                                  const QMVector& rayStart, const QMVector& rayDirection, QMreal radiusGrowth,
                                  QMVector* pIntersection, QMreal* pT);
 
 // The entry into the cylinder from axisStart to axisEnd, capped at both
-// ends (negative when the ray starts inside). Both outputs may be null.
+// ends, at t >= 0 (the exit when the ray starts inside). Both outputs may be
+// null.
 QMbool QMIntersectRayCylinder(const QMVector& axisStart, const QMVector& axisEnd, QMreal radius,
                               const QMVector& rayStart, const QMVector& rayDirection, QMVector* pIntersection,
                               QMreal* pT);
 // Entry and exit parameters of the infinite cylinder around the line through
 // axisPoint along the unit axisDirection (Cychosz and Waggenspack). A ray
-// parallel to the axis inside gets -1e30 and 1e30 (single precision); on a
-// miss the outputs are not written.
+// parallel to the axis inside gets -1e30 and 1e30 (single precision). A
+// cylinder wholly behind the start (exit < 0) is a miss; on a miss the
+// outputs are not written.
 QMbool QMIntersectRayInfiniteCylinder(const QMVector& rayStart, const QMVector& rayDirection,
                                       const QMVector& axisPoint, const QMVector& axisDirection, QMreal radius,
                                       QMreal* pIn, QMreal* pOut);

@@ -1,9 +1,23 @@
 // Ranges, element positions and surface loops of the result classes.
 #include "QMODataResultValues.h"
 
+#include "QMODataFEMPart.h"
 #include "QMOFEMElementTypes.h"
 
 #include <cmath>
+
+int QMResultPartItemCount(const QMDataFEMPart& part, QMFEMResultMappingType mapping)
+{
+    if (mapping == QMFEM_RESMAPPING_NODES) return part.GetNumNodes();
+    const QMDataFEMElements* pElements = part.GetElements();
+    if (!pElements) return -1;
+    switch (mapping) {
+    case QMFEM_RESMAPPING_ELEMENT: return pElements->GetNumElements();
+    case QMFEM_RESMAPPING_ELEMENT_NODES: return pElements->GetNumConnects();
+    case QMFEM_RESMAPPING_ELEMENT_SURFACES: return pElements->GetNumSurfaces(-1);
+    default: return -1;
+    }
+}
 
 void QMResultSquareRootBounds(QMRealMinMaxIdx* pRange)
 {

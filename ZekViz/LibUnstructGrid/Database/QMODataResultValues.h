@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <vector>
 
+class QMDataFEMPart;
+
 // The range rule: from a reset range, each item i for which key (i, &d)
 // gives true takes part with d, in index order; d strictly below the minimum
 // replaces it with i, strictly above the maximum likewise, so the first index
@@ -100,6 +102,11 @@ QMRealMinMaxIdx QMResultLengthRange(const QMVectorArray* paVectors);
 // reaches them, and the range is widened by d. False, the range untouched,
 // when an extreme at iIndex is no longer reached: the caller recomputes it.
 bool QMResultKeepRange(QMRealMinMaxIdx* pRange, int iIndex, double d, bool bDefined);
+
+// The number of value positions a part has under a mapping: its nodes, its
+// elements, its node entries (element nodes) or its element surfaces; -1 for
+// any other mapping, and for an element mapping of a part without elements.
+int QMResultPartItemCount(const QMDataFEMPart& part, QMFEMResultMappingType mapping);
 
 // The node run of an element: its connects [*ppiNodes, *ppiNodes + *piNumNodes).
 // False (no nodes) for an element outside the collection or a run that does

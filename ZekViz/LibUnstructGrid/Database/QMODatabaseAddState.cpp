@@ -4,7 +4,9 @@
 #include "QMODataDisplacements.h"
 #include "QMODataElementResult.h"
 #include "QMODataFEMGeometry.h"
+#include "QMODataFEMPart.h"
 #include "QMODataInterface.h"
+#include "QMODataResultValues.h"
 #include "QMODataScalarResult.h"
 #include "QMODataTensorResult.h"
 #include "QMODataTransformations.h"
@@ -94,6 +96,60 @@ bool AddStateCheckSection(const AddStateRun& run, const QMDataResultInfo& info, 
     return false;
 }
 
+const char* AddStateItemText(QMFEMResultMappingType mapping)
+{
+    switch (mapping) {
+    case QMFEM_RESMAPPING_NODES: return "nodes";
+    case QMFEM_RESMAPPING_ELEMENT: return "elements";
+    case QMFEM_RESMAPPING_ELEMENT_NODES: return "element nodes";
+    default: return "element surfaces";
+    }
+}
+
+// A part's values past its items (a result longer than its part) belong to
+// nothing: they are dropped, so that ranges and node averages use the part's
+// items only, and reported once for the result, with its first such part.
+// count (part) and trim (part, n) read and cut a part's values.
+template <class RESULT, class COUNT, class TRIM>
+void AddStateTrimToParts(const AddStateRun& run, RESULT* pResult, QMFEMResultType type, const char* szKind,
+                         int iResultID, COUNT count, TRIM trim)
+{
+    const QMDataFEMGeometry* pGeometry = run.pGeometry;
+    if (!pGeometry) return;
+    const int iNumParts = pGeometry->GetNumParts() < pResult->GetNumParts() ? pGeometry->GetNumParts()
+                                                                             : pResult->GetNumParts();
+    int iLonger = 0;
+    qdl::String first;
+    for (int p = 0; p < iNumParts; ++p) {
+        auto* pPart = pResult->GetPart(p);
+        const QMDataFEMPart* pDataPart = pGeometry->GetPart(p);
+        if (!pPart || !pDataPart) continue;
+        const int iItems = QMResultPartItemCount(*pDataPart, pPart->GetMapping());
+        const int iValues = count(*pPart);
+        if (iItems < 0 || iValues <= iItems) continue;
+        if (iLonger++ == 0) {
+            first = qdl::String("%1 values for the %2 %3 of part %4")
+                        .arg(iValues)
+                        .arg(iItems)
+                        .arg(AddStateItemText(pPart->GetMapping()))
+                        .arg(p);
+        }
+        trim(*pPart, iItems);
+    }
+    if (iLonger == 0) return;
+    const QMDataResultInfoINPArray* pInfos = run.pMetaData ? run.pMetaData->GetResultInfos(type) : nullptr;
+    const QMDataResultInfo* pInfo = pInfos ? pInfos->GetByID(iResultID) : nullptr;
+    const qdl::String name = pInfo ? QMToQdlString(pInfo->GetName()) : qdl::String("%1").arg(iResultID);
+    qdl::String more;
+    if (iLonger > 1) more = qdl::String(" (and %1 more parts)").arg(iLonger - 1);
+    QDL_LOG_WARNING(run.pLogger, qdl::String("%1 \"%2\" is longer than its part: %3%4; the values past the part's "
+                                             "items are ignored")
+                                     .arg(szKind)
+                                     .arg(name)
+                                     .arg(first)
+                                     .arg(more));
+}
+
 // One trait per result kind: its info, messages, present result, read,
 // checks after reading and storing.
 struct AddStateResultInfoKind {
@@ -123,8 +179,12 @@ struct AddStateScalarKind : AddStateResultInfoKind {
     {
         return run.pInterface->GetScalarResult(spec, pResult, run.pProgress, run.pError);
     }
-    static bool After(const AddStateRun& run, Result* pResult, int)
+    static bool After(const AddStateRun& run, Result* pResult, int iResultID)
     {
+        AddStateTrimToParts(
+            run, pResult, type, "Scalar result", iResultID,
+            [](const QMDataPartScalarResult& part) { return part.GetNumValues(); },
+            [](QMDataPartScalarResult& part, int n) { part.SetNumValues(n); });
         if (run.pInterface->GetComputeNodeAverageData()) pResult->ComputeNodeAverage(run.pGeometry);
         return true;
     }
@@ -147,8 +207,12 @@ struct AddStateVectorKind : AddStateResultInfoKind {
     {
         return run.pInterface->GetVectorResult(spec, pResult, run.pProgress, run.pError);
     }
-    static bool After(const AddStateRun& run, Result* pResult, int)
+    static bool After(const AddStateRun& run, Result* pResult, int iResultID)
     {
+        AddStateTrimToParts(
+            run, pResult, type, "Vector result", iResultID,
+            [](const QMDataPartVectorResult& part) { return part.GetNumVectors(); },
+            [](QMDataPartVectorResult& part, int n) { part.SetNumVectors(n); });
         if (run.pInterface->GetComputeNodeAverageData()) pResult->ComputeNodeAverage(run.pGeometry);
         return true;
     }

@@ -61,6 +61,31 @@ TEST_F(CsStrTest, WideTextCrossesAsUtf16BothWays)
     CS_CORE(delete_Str)(nullptr);
 }
 
+// UTF-8 has no form for a lone surrogate: each unpaired one becomes U+FFFD, pairs
+// stay one character wherever they stand.
+TEST_F(CsStrTest, ToUtf8IsValidUtf8ForUnpairedSurrogates)
+{
+    struct Case {
+        std::u16string text;
+        std::string bytes;
+    };
+    const std::string fffd = "\xef\xbf\xbd";
+    const Case cases[] = {
+        {u"a\xd800" u"b", "a" + fffd + "b"},
+        {u"a\xdc00" u"b", "a" + fffd + "b"},
+        {u"\xdc00\xd800", fffd + fffd},  // a reversed pair
+        {u"x\xd800", "x" + fffd},         // a high one at the end
+        {u"\xd800\xd83d\xde00", fffd + "\xf0\x9f\x98\x80"},
+        {u"\xd83d\xde00\xde00", "\xf0\x9f\x98\x80" + fffd},
+        {u"\xd7ff\xe000\xffff", "\xed\x9f\xbf\xee\x80\x80\xef\xbf\xbf"},  // around the surrogates
+    };
+    for (const Case& c : cases) {
+        const OwnedStr s = make(c.text.c_str());
+        EXPECT_EQ(utf8(s.get()), c.bytes);
+        EXPECT_EQ(std::u16string(CS_CORE(Str_c_str)(s.get())), c.text);  // the object keeps its units
+    }
+}
+
 TEST_F(CsStrTest, TransformsGiveNewStringsAndLeaveTheObject)
 {
     const struct {

@@ -159,7 +159,7 @@ def test_element_surfaces(capfd):
     ("addElements", (5, [0], [1], [2])), ("addElements", (5, [0], 1)), ("addElements", (5, 0, [1])),
     ("addElement", (5,)), ("addElement", (5, [0], "1")), ("addElement", (5, [0, "1"])), ("addElement", (5, 0, 2 ** 31)),
     ("setElements", (qmfx.ElementTypeArr(),)), ("setElements", (qmfx.ElementTypeArr(), [0], [1], [2])),
-    ("setElements", (qmfx.IntArr(), [0])), ("setElements", (qmfx.ElementTypeArr(), "abc")),
+    ("setElements", (qmfx.IntArr(), [0])),
 ])
 def test_no_matching_form(entry, args):
     b = qmfx.ElementBlock(1, False, False)

@@ -120,7 +120,7 @@ def test_set_nodes_none_is_a_null_reference(args, text):
 
 
 @pytest.mark.parametrize("args", [
-    ("abc",), ([0, 0, "x"],), ([0, 0, 0], [1], [2]), ([0, 0, 0], ["1"]), (5,), ([0, 0, 2 ** 200],),
+    ([0, 0, "x"],), ([0, 0, 0], [1], [2]), ([0, 0, 0], ["1"]), (5,), ([0, 0, 2 ** 200],),
     ([core.Vec3f(), 1.0],),
 ])
 def test_set_nodes_without_matching_form(args):

@@ -98,6 +98,9 @@ class TestVectors:
         assert list(qmfx.IntArr(2, 7)) == [7, 7]
         assert list(qmfx.IntArr([4, 5])) == [4, 5]
         with pytest.raises(NotImplementedError, match="Wrong number or type of arguments for overloaded function 'new_IntArr'"):
+            qmfx.IntArr(["x"])
+        # text is no sequence of numbers (test_number_arguments.py has the other entries)
+        with pytest.raises(TypeError, match=r"^in method 'new_IntArr', argument 1 of type 'std::vector< int > const &'$"):
             qmfx.IntArr("x")
 
     def test_indexing_and_slices(self):

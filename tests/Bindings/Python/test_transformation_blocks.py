@@ -88,7 +88,6 @@ def test_refusals_change_nothing(capfd):
     ("TransformationResultBlock_addTransformationResultValuesBlock", (), NO_ADD),
     ("TransformationResultBlock_setTransformationResultValuesBlocks", ([5], 1, 2), NO_SET),
     ("TransformationResultBlock_setTransformationResultValuesBlocks", ([5.5],), NO_SET),
-    ("TransformationResultBlock_setTransformationResultValuesBlocks", ("57",), NO_SET),
 ])
 def test_forms_that_do_not_fit(entry, args, expected):
     t = qmfx.TransformationResultBlock(1)

@@ -208,6 +208,7 @@ bool FakeDataInterface::GetScalarResult(const QMFEMResultSpec& request, QMDataSc
             for (int n = 0; n < pPart->GetNumNodes(); ++n) afValues.Append(FakeDataInterface::Value(request.GetStateID(), n));
         }
         if (m_config.bTooFewValues && afValues.GetNumItems() > 0) afValues.SetNumItems(afValues.GetNumItems() - 1);
+        for (int k = 0; k < m_config.iExtraValues; ++k) afValues.Append(k % 2 ? 1e6 + k : -1e6 - k);
         qdl::ref<QMDataPartScalarResult> part(new QMDataPartScalarResult);
         part->SetMapping(mapping);
         part->CopyData(afValues);
@@ -227,6 +228,7 @@ bool FakeDataInterface::GetVectorResult(const QMFEMResultSpec& request, QMDataVe
         QMVectorArray aVectors;
         int iNum = pGeometry->GetPart(p)->GetNumNodes() - (m_config.bTooFewValues ? 1 : 0);
         for (int n = 0; n < iNum; ++n) aVectors.Append(QMVector(FakeDataInterface::Value(request.GetStateID(), n), 0, 0));
+        for (int k = 0; k < m_config.iExtraValues; ++k) aVectors.Append(QMVector(0, 1e6 + k, 0));
         qdl::ref<QMDataPartVectorResult> part(new QMDataPartVectorResult);
         part->SetMapping(QMFEM_RESMAPPING_NODES);
         part->CopyData(aVectors);

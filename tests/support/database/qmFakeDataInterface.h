@@ -39,6 +39,7 @@ struct FakeModelConfig {
     int iFailOnCall = 1;              // fail on this call of it (1: the first)
     bool bUndefinedDisplacement = false;  // node 0 displaced to an undefined coordinate
     bool bTooFewValues = false;       // one value less than the part needs
+    int iExtraValues = 0;             // scalar and vector values past the part's items, far beyond the others
 };
 
 // What a result slot was asked for.

@@ -106,7 +106,40 @@ static class CoreRoad
         }
         Native.delete_Str(s);
         Pending.Check();
+
+        // Unpaired surrogates: the bytes the string callback is given are what the managed
+        // encoder makes of the same text (U+FFFD for each), and they decode strictly.
+        var strict = new UTF8Encoding(false, true);
+        Registration.SWIGRegisterStringCallback_core(rawString);
+        foreach (string odd in new[] { "a\uD800b", "a\uDC00b", "\uDC00\uD800", "x\uD800", "\uD800\uD83D\uDE00" }) {
+            IntPtr o = Pending.Check(Native.new_Str(odd));
+            Pending.Managed(Pending.Check(Native.Str_toUtf8(o)));
+            Native.delete_Str(o);
+            Pending.Check();
+            string shown = BitConverter.ToString(rawBytes);
+            Expect(shown == BitConverter.ToString(Encoding.UTF8.GetBytes(odd)),
+                   "Str_toUtf8 of an unpaired surrogate gives the managed encoder's bytes, not " + shown);
+            try {
+                strict.GetString(rawBytes);
+            } catch (ArgumentException) {
+                Expect(false, "Str_toUtf8 gives valid UTF-8, not " + shown);
+            }
+        }
+        Pending.Register();
     }
+
+    // A string callback that keeps the bytes it is given.
+    static byte[] rawBytes = new byte[0];
+    static readonly Registration.StringDelegate rawString = t => {
+        var bytes = new List<byte>();
+        for (int i = 0;; ++i) {
+            byte b = Marshal.ReadByte(t, i);
+            if (b == 0) break;
+            bytes.Add(b);
+        }
+        rawBytes = bytes.ToArray();
+        return GCHandle.ToIntPtr(GCHandle.Alloc(""));
+    };
 
     static void StartUp()
     {

@@ -99,9 +99,10 @@ TEST(QMOBoundingBox, Queries)
 {
     QMreal t = -1;
     QMVector hit;
-    EXPECT_TRUE(kUnit.IntersectRay(QMVector(0.5, 0.5, 0.5), QMVector(1, 0, 0), &t, &hit));
-    EXPECT_EQ(t, 0.0);
-    EXPECT_EQ(hit, QMVector(0.5, 0.5, 0.5));
+    // From inside: the exit (the ray tests' table covers the other cases).
+    EXPECT_TRUE(kUnit.IntersectRay(QMVector(0.5, 0.25, 0.5), QMVector(2, 0, 0), &t, &hit));
+    EXPECT_EQ(t, 0.25);
+    EXPECT_EQ(hit, QMVector(1, 0.25, 0.5));
     EXPECT_TRUE(kUnit.IntersectRay(QMVector(-1, 0.5, 0.5), QMVector(2, 0, 0), &t, &hit));
     EXPECT_EQ(t, 0.5);
     EXPECT_EQ(hit, QMVector(0, 0.5, 0.5));

@@ -1,13 +1,22 @@
 // Ray and line tests: segments, triangles, polygons, discs, spheres, closest
 // points, segment picks, cylinders, clipping by two planes and edge picks.
 #include "QMOArray.h"
+#include "QMOBoundingBox.h"
 #include "QMOGeometryMathRays.h"
 #include "qdlTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
 #include <limits>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
 
 namespace test_QMOGeometryMathRays {
 
@@ -115,9 +124,10 @@ TEST(QMOGeometryMathRays, RaySphere)
     EXPECT_EQ(t, 2.0);
     EXPECT_TRUE(QMIntersectRaySphere(QM_ZERO_VECTOR, 1.0, QMVector(-5, 0, 0), QMVector(2, 0, 0), 0.1, &hit, &t));
     EXPECT_EQ(hit, QMVector(-1.5, 0, 0));
-    // From inside: the root behind the start.
+    // From inside: the exit.
     EXPECT_TRUE(QMIntersectRaySphere(QM_ZERO_VECTOR, 1.0, QM_ZERO_VECTOR, kX, 0.0, &hit, &t));
-    EXPECT_EQ(t, -1.0);
+    EXPECT_EQ(t, 1.0);
+    EXPECT_EQ(hit, QMVector(1, 0, 0));
     // Grazing (disc 0) hits; passing by misses.
     EXPECT_TRUE(QMIntersectRaySphere(QM_ZERO_VECTOR, 1.0, QMVector(-5, 1, 0), kX, 0.0, nullptr, &t));
     EXPECT_EQ(t, 5.0);
@@ -207,7 +217,9 @@ TEST(QMOGeometryMathRays, RayCylinder)
     EXPECT_TRUE(QMIntersectRayCylinder(a0, a1, 1.0, QMVector(0.5, 0, 3), -kZ, nullptr, &t));
     EXPECT_DOUBLE_EQ(t, 2.0); // through the top cap
     EXPECT_TRUE(QMIntersectRayCylinder(a0, a1, 1.0, QMVector(0, 0, 0.5), kX, nullptr, &t));
-    EXPECT_DOUBLE_EQ(t, -1.0); // from inside
+    EXPECT_DOUBLE_EQ(t, 1.0); // from inside: the exit
+    EXPECT_TRUE(QMIntersectRayCylinder(a0, a1, 1.0, QMVector(0, 0, 0.5), kZ, nullptr, &t));
+    EXPECT_DOUBLE_EQ(t, 0.5); // from inside through the top cap
     EXPECT_FALSE(QMIntersectRayCylinder(a0, a1, 1.0, QMVector(-5, 2, 0.5), kX, nullptr, nullptr));
     EXPECT_FALSE(QMIntersectRayCylinder(a0, a1, 1.0, QMVector(-5, 0, 2), kX, nullptr, nullptr));
     EXPECT_FALSE(QMIntersectRayCylinder(a0, a1, 1.0, QMVector(3, 0, -5), kZ, nullptr, nullptr));
@@ -229,6 +241,14 @@ TEST(QMOGeometryMathRays, InfiniteCylinder)
     EXPECT_EQ(in, 7.0);
     EXPECT_EQ(out, 7.0);
     EXPECT_FALSE(QMIntersectRayInfiniteCylinder(QMVector(-5, 0, 0), kX, QM_ZERO_VECTOR, kZ, 1.0, &in, nullptr));
+    // From inside the range starts behind; wholly behind is a miss.
+    EXPECT_TRUE(QMIntersectRayInfiniteCylinder(QMVector(0.5, 0, 0), kX, QM_ZERO_VECTOR, kZ, 1.0, &in, &out));
+    EXPECT_DOUBLE_EQ(in, -1.5);
+    EXPECT_DOUBLE_EQ(out, 0.5);
+    in = out = 7;
+    EXPECT_FALSE(QMIntersectRayInfiniteCylinder(QMVector(-5, 0, 0), -kX, QM_ZERO_VECTOR, kZ, 1.0, &in, &out));
+    EXPECT_EQ(in, 7.0);
+    EXPECT_EQ(out, 7.0);
 }
 
 TEST(QMOGeometryMathRays, ClipRayByPlanes)
@@ -254,6 +274,191 @@ TEST(QMOGeometryMathRays, ClipRayByPlanes)
     EXPECT_EQ(in, 7.0);
     EXPECT_EQ(out, 7.0);
     EXPECT_FALSE(QMClipRayByPlanes(QMVector(0, 0, -5), kZ, bottom, top, -kInf, kInf, &in, &out, nullptr, &sOut));
+}
+
+struct RayShape {
+    const char* name;
+    std::function<bool(const QMVector& start, const QMVector& direction, double* pT)> test;
+};
+struct RayCase {
+    const char* what;
+    QMVector start, direction;
+    bool hit;
+    double t;
+};
+
+void ExpectRays(const std::vector<RayShape>& shapes, const std::vector<RayCase>& rays)
+{
+    for (const RayShape& shape : shapes) {
+        for (const RayCase& ray : rays) {
+            double t = -99;
+            const bool hit = shape.test(ray.start, ray.direction, &t);
+            EXPECT_EQ(hit, ray.hit) << shape.name << ", " << ray.what << ": t = " << t;
+            if (hit && ray.hit) {
+                EXPECT_NEAR(t, ray.t, 1e-12) << shape.name << ", " << ray.what;
+            }
+        }
+    }
+}
+
+// Every ray test of the family, each against one shape around the origin: a
+// ray that points at it hits at its entry, one that points away misses (the
+// shape lies wholly behind: these gave t = -6 and -5.1 once), one that starts
+// inside reports its exit, one that starts on its surface hits there, at
+// t = 0, whichever way it points (flat shapes: lies on it). Directions have length 2, so t is half the
+// distance.
+TEST(QMOGeometryMathRays, RaysLookForward)
+{
+    const QMVector square[4] = {{0, -1, -1}, {0, 1, -1}, {0, 1, 1}, {0, -1, 1}};
+    const int squareIndices[4] = {0, 1, 2, 3};
+    const QMBoundingBox box(QMVector(-1, -1, -1), QMVector(1, 1, 1));
+    QMOrientedBoundingBox obb;
+    obb.SetCenter(0, 0, 0);
+    obb.SetAxes(QMVector(0, 1, 0), QMVector(0, 0, 1), QMVector(1, 0, 0));
+    obb.SetHalfExtents(1, 1, 1);
+    const std::vector<RayShape> shapes = {
+        {"sphere",
+         [](const QMVector& s, const QMVector& d, double* t) {
+             return QMIntersectRaySphere(QM_ZERO_VECTOR, 1.0, s, d, 0.0, nullptr, t);
+         }},
+        {"cylinder",
+         [](const QMVector& s, const QMVector& d, double* t) {
+             return QMIntersectRayCylinder(QMVector(0, 0, -1), QMVector(0, 0, 1), 1.0, s, d, nullptr, t);
+         }},
+        {"infinite cylinder (entry of its range)",
+         [](const QMVector& s, const QMVector& d, double* t) {
+             double in = 0, out = 0;
+             if (!QMIntersectRayInfiniteCylinder(s, d, QM_ZERO_VECTOR, kZ, 1.0, &in, &out)) return false;
+             *t = in >= 0.0 ? in : out;
+             return true;
+         }},
+        {"segment pick (tolerance 1)",
+         [](const QMVector& s, const QMVector& d, double* t) {
+             return QMIntersectRayLineSegment(QMVector(0, 0, -1), QMVector(0, 0, 1), 1.0, s, d, 0.0, nullptr, t);
+         }},
+        {"axis-aligned box",
+         [&box](const QMVector& s, const QMVector& d, double* t) { return box.IntersectRay(s, d, t, nullptr); }},
+        {"oriented box",
+         [&obb](const QMVector& s, const QMVector& d, double* t) {
+             return obb.IntersectRay(s, d, t, nullptr, nullptr, nullptr);
+         }},
+    };
+    const std::vector<RayCase> rays = {
+        {"towards", {-5, 0, 0}, {2, 0, 0}, true, 2.0},
+        {"away", {-5, 0, 0}, {-2, 0, 0}, false, 0.0},
+        {"from inside", {0.5, 0, 0}, {2, 0, 0}, true, 0.25},
+        {"from inside, backwards", {0.5, 0, 0}, {-2, 0, 0}, true, 0.75},
+        {"from the surface, leaving", {1, 0, 0}, {2, 0, 0}, true, 0.0},
+        {"from the surface, entering", {1, 0, 0}, {-2, 0, 0}, true, 0.0},
+        {"beyond, away", {5, 0, 0}, {2, 0, 0}, false, 0.0},
+    };
+    ExpectRays(shapes, rays);
+
+    // The flat shapes: triangle, polygon, edge pick (planes x = 0).
+    const QMVector triangle[3] = {{0, -1, -1}, {0, 3, -1}, {0, -1, 3}};
+    const std::vector<RayShape> flats = {
+        {"triangle",
+         [&triangle](const QMVector& s, const QMVector& d, double* t) {
+             QMVector hit;
+             return QMIntersectRayTriangle(triangle, kX, s, d, &hit, t);
+         }},
+        {"polygon",
+         [&](const QMVector& s, const QMVector& d, double* t) {
+             QMVector hit;
+             return QMIntersectRayPolygon(square, squareIndices, 4, s, d, &hit, t);
+         }},
+    };
+    const std::vector<RayCase> flatRays = {
+        {"towards", {-5, 0, 0}, {2, 0, 0}, true, 2.5},
+        {"away", {-5, 0, 0}, {-2, 0, 0}, false, 0.0},
+        {"from the other side, away", {5, 0, 0}, {2, 0, 0}, false, 0.0},
+        {"from the other side, towards", {5, 0, 0}, {-2, 0, 0}, true, 2.5},
+        {"on it", {0, 0, 0}, {2, 0, 0}, true, 0.0},
+    };
+    ExpectRays(flats, flatRays);
+    QMVector point;
+    int first = -1, second = -1;
+    EXPECT_TRUE(QMPickPolygonEdge(QMVector(-5, 0.5, 1), kX, kZ, squareIndices, 4, square, &point, &first, &second));
+    EXPECT_FALSE(QMPickPolygonEdge(QMVector(-5, 0.5, 1), -kX, kZ, squareIndices, 4, square, &point, &first, &second));
+}
+
+// Random rays (starts outside, inside and on all sides; aimed at, away from
+// and past the shape; direction lengths 0.01 to 100) against brute-force
+// answers from numpy (tests/data/ray_cases.py): hit or miss agree exactly
+// wherever the answer is decidable at double precision, t within 1e-9.
+TEST(QMOGeometryMathRays, RandomRaysAgreeWithBruteForce)
+{
+    const char* dir = std::getenv("QMFX_TEST_DATA");
+    ASSERT_NE(dir, nullptr) << "QMFX_TEST_DATA is not set";
+    char folder[] = "/tmp/qmfx_rays_XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string cases = std::string(folder) + "/cases.bin";
+    const int perShape = 4000;
+    const std::string command = "/usr/bin/python3 '" + std::string(dir) + "/ray_cases.py' '" + cases + "' " +
+                                std::to_string(perShape) + " 2>&1";
+    std::string output;
+    FILE* p = popen(command.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    char buffer[512];
+    while (std::fgets(buffer, sizeof(buffer), p)) output += buffer;
+    ASSERT_EQ(pclose(p), 0) << output;
+    std::ifstream in(cases, std::ios::binary);
+    std::vector<double> rows(static_cast<size_t>(5 * perShape * 26));
+    in.read(reinterpret_cast<char*>(rows.data()), static_cast<std::streamsize>(rows.size() * sizeof(double)));
+    ASSERT_TRUE(in) << "short case file";
+    std::remove(cases.c_str());
+    rmdir(folder);
+
+    const char* const names[5] = {"sphere", "cylinder", "triangle", "axis-aligned box", "oriented box"};
+    int hits[5] = {}, decided[5] = {};
+    for (size_t r = 0; r < rows.size() / 26; ++r) {
+        const double* v = rows.data() + 26 * r;
+        const int kind = static_cast<int>(v[0]);
+        ASSERT_GE(kind, 0);
+        ASSERT_LT(kind, 5);
+        const double* q = v + 1;
+        const QMVector start(v[16], v[17], v[18]), direction(v[19], v[20], v[21]);
+        const bool expectHit = v[22] != 0.0;
+        if (v[24] != 0.0) continue;  // grazing
+        double t = -99;
+        bool hit = false;
+        switch (kind) {
+        case 0: hit = QMIntersectRaySphere(QMVector(q[0], q[1], q[2]), q[3], start, direction, 0.0, nullptr, &t); break;
+        case 1:
+            hit = QMIntersectRayCylinder(QMVector(q[0], q[1], q[2]), QMVector(q[3], q[4], q[5]), q[6], start,
+                                         direction, nullptr, &t);
+            break;
+        case 2: {
+            const QMVector corners[3] = {{q[0], q[1], q[2]}, {q[3], q[4], q[5]}, {q[6], q[7], q[8]}};
+            const QMVector normal = Cross(corners[1] - corners[0], corners[2] - corners[0]);
+            QMVector point;
+            hit = QMIntersectRayTriangle(corners, normal, start, direction, &point, &t);
+            break;
+        }
+        case 3:
+            hit = QMBoundingBox(QMVector(q[0], q[1], q[2]), QMVector(q[3], q[4], q[5]))
+                      .IntersectRay(start, direction, &t, nullptr);
+            break;
+        default: {
+            QMOrientedBoundingBox box;
+            box.SetCenter(q[0], q[1], q[2]);
+            box.SetAxes(QMVector(q[3], q[4], q[5]), QMVector(q[6], q[7], q[8]), QMVector(q[9], q[10], q[11]));
+            box.SetHalfExtents(q[12], q[13], q[14]);
+            hit = box.IntersectRay(start, direction, &t, nullptr, nullptr, nullptr);
+            break;
+        }
+        }
+        ++decided[kind];
+        ASSERT_EQ(hit, expectHit) << names[kind] << ", case " << r << ": t = " << t << ", expected " << v[23];
+        if (!hit) continue;
+        ++hits[kind];
+        ASSERT_NEAR(t, v[23], 1e-9 * std::fabs(v[23])) << names[kind] << ", case " << r;
+    }
+    // The draw covers each shape with both answers.
+    for (int k = 0; k < 5; ++k) {
+        EXPECT_GT(hits[k], decided[k] / 20) << names[k];
+        EXPECT_LT(hits[k], decided[k] - decided[k] / 20) << names[k];
+    }
 }
 
 TEST(QMOGeometryMathRays, PickPolygonEdgeTakesTheFarthestCandidate)

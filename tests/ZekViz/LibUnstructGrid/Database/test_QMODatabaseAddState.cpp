@@ -5,6 +5,8 @@
 #include "QMODataElementResult.h"
 #include "QMODataFEMGeometry.h"
 #include "QMODataFEMPart.h"
+#include "QMOFEMElements.h"
+#include "QMODataPartVectorResult.h"
 #include "QMODataScalarResult.h"
 #include "QMODataTensorResult.h"
 #include "QMODataTransformations.h"
@@ -209,6 +211,91 @@ TEST_F(AddStateFixture, NodeAveragesWhenTheInterfaceAsks)
         ASSERT_TRUE(db->AddState(1, r.Spec(), false, nullptr, nullptr));
         const QMDataPartScalarResult* pPart = Model(1)->GetScalarResultByID(QMResultID(kScalarElements, -1))->GetPart(0);
         EXPECT_EQ(bAverage ? Model(1)->GetGeometry()->GetPart(0)->GetNumNodes() : 0, pPart->GetNumNodeAverageValues());
+    }
+}
+
+// A result longer than its part (3 values past the items of each of 2 parts,
+// far below and above the real ones): the excess is dropped before ranges and
+// node averages are formed, and one warning names the result and its first
+// such part. The real values are 1000 * state + item (connect for element
+// nodes), so the exact range is known.
+TEST_F(AddStateFixture, AResultLongerThanItsPartKeepsThePartsItemsOnly)
+{
+    struct Case {
+        QMResultID id;
+        bool bVector;
+        const char* szWarning;
+    };
+    const Case cases[] = {
+        {{kScalarNodes, -1}, false, "Scalar result \"Nodal\" is longer than its part: 15 values for the 12 nodes of part 0 (and 1 more parts)"},
+        {{kScalarElements, -1}, false, "Scalar result \"Elemental\" is longer than its part: 5 values for the 2 elements of part 0 (and 1 more parts)"},
+        {{kScalarElementNodes, -1}, false, "Scalar result \"Element nodal\" is longer than its part: 19 values for the 16 element nodes of part 0 (and 1 more parts)"},
+        {{kVector, -1}, true, "Vector result \"Velocity\" is longer than its part: 15 values for the 12 nodes of part 0 (and 1 more parts)"},
+    };
+    const std::string tail = "; the values past the part's items are ignored";
+    for (int iExtra : {3, 0}) {
+        for (const Case& c : cases) {
+            FakeModelConfig config;
+            config.nx = 4;
+            config.iNumParts = 2;
+            config.iExtraValues = iExtra;
+            Make(config);
+            pFake->SetComputeNodeAverageData(true);
+            Request r;
+            (c.bVector ? r.vectors : r.scalars) = Pairs({c.id});
+            qdltest::CaptureLogger log("zek.qdl.unstruct");
+            ASSERT_TRUE(db->AddState(1, r.Spec(), false, nullptr, nullptr));
+            const std::vector<std::string> messages = log.messages();
+            const auto longer = std::count_if(messages.begin(), messages.end(), [](const std::string& m) {
+                return m.find("is longer than its part") != std::string::npos;
+            });
+            EXPECT_EQ(iExtra ? 1 : 0, longer) << c.szWarning;
+            if (iExtra) {
+                EXPECT_TRUE(Has(messages, c.szWarning + tail)) << c.szWarning << "\n" << ::testing::PrintToString(messages);
+            }
+
+            const QMDataFEMGeometry* pGeometry = Model(1)->GetGeometry();
+            ASSERT_EQ(2, pGeometry->GetNumParts());
+            for (int p = 0; p < 2; ++p) {
+                const QMDataFEMPart* pFEMPart = pGeometry->GetPart(p);
+                std::vector<double> items;
+                if (c.id.iID == kScalarElements) {
+                    for (int e = 0; e < pFEMPart->GetNumElements(); ++e) items.push_back(1000.0 + e);
+                } else if (c.id.iID == kScalarElementNodes) {
+                    const QMIntArray& connects = pFEMPart->GetElements()->GetConnects();
+                    for (int i = 0; i < connects.GetNumItems(); ++i) items.push_back(1000.0 + connects.Get(i));
+                } else {
+                    for (int n = 0; n < pFEMPart->GetNumNodes(); ++n) items.push_back(1000.0 + n);
+                }
+                const auto lo = std::min_element(items.begin(), items.end());
+                const auto hi = std::max_element(items.begin(), items.end());
+                int iNumValues = 0;
+                QMRealMinMaxIdx range, averages;
+                if (c.bVector) {
+                    const QMDataPartVectorResult* pPart = Model(1)->GetVectorResultByID(c.id)->GetPart(p);
+                    iNumValues = pPart->GetNumVectors();
+                    range = pPart->GetRange();
+                } else {
+                    const QMDataPartScalarResult* pPart = Model(1)->GetScalarResultByID(c.id)->GetPart(p);
+                    iNumValues = pPart->GetNumValues();
+                    range = pPart->GetRange();
+                    averages = pPart->GetNodeAverageRange();
+                }
+                EXPECT_EQ(static_cast<int>(items.size()), iNumValues) << c.szWarning;
+                EXPECT_EQ(*lo, range.min) << c.szWarning;
+                EXPECT_EQ(*hi, range.max) << c.szWarning;
+                EXPECT_EQ(lo - items.begin(), range.minIndex) << c.szWarning;
+                EXPECT_EQ(hi - items.begin(), range.maxIndex) << c.szWarning;
+                if (!c.bVector && c.id.iID != kScalarNodes) {
+                    EXPECT_GE(averages.min, *lo) << c.szWarning;
+                    EXPECT_LE(averages.max, *hi) << c.szWarning;
+                }
+            }
+            const QMRealMinMaxIdx whole =
+                c.bVector ? Model(1)->GetVectorResultByID(c.id)->GetRange() : Model(1)->GetScalarResultByID(c.id)->GetRange();
+            EXPECT_GE(whole.min, 1000.0) << c.szWarning;
+            EXPECT_LT(whole.max, 2000.0) << c.szWarning;
+        }
     }
 }
 
