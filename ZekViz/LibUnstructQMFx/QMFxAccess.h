@@ -162,9 +162,9 @@ public:
     bool Open(QMFxZipMemFile* pMemFile, QMZipAccessMode mode);
     // Opens again what was opened last: read-only when it was, else for append.
     bool Reopen();
-    // True at once when closed. A writable archive is closed (its directory
-    // written), reopened with its password, signed when asked for, and closed
-    // again; false when one of these steps fails. The archive is closed afterwards.
+    // True at once when closed. A writable archive is signed when asked for and
+    // closed (its directory written once); false when one of these steps fails.
+    // The archive is closed afterwards.
     bool Close();
 
     // Inspection.
@@ -427,7 +427,7 @@ private:
     // Removes every entry of the name (UTF-8) but the last one, the entry just
     // added: a damaged archive may hold several. False when the kit refuses.
     bool RemoveOlderEntries(const std::string& sName);
-    // Signs a reopened archive: creates the signature and stores it.
+    // Signs the archive before it closes: creates the signature and stores it.
     bool SignArchive();
 
     QMString m_sFileName;
