@@ -232,6 +232,9 @@ public:
                         const std::function<std::size_t(std::size_t, unsigned char*, std::size_t)>& source,
                         const char* szRefused);
     bool WriteData(const QMString& sFilename, const QMUbyteArray& aubData);
+    // Removes every entry of the name; true when none is left (also when there
+    // was none). Its bytes are gone from the file once the archive closes.
+    bool RemoveEntry(const QMString& sFilename);
     // Adds the content of the memory file as the entry, at level -1.
     bool WriteMemFile(QMFxZipMemFile& memFile, const QMString& sFilename);
     // The staged entry: opened, written piece by piece as UTF-8 text, closed; it
