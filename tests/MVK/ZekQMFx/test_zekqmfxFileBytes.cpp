@@ -22,40 +22,6 @@ using namespace qmfxapitest;
 
 namespace {
 
-// Prints "accounted" when every byte of the file lies in exactly one entry's
-// local header, data or descriptor, in the central directory or in the end
-// records; else where the gaps are.
-const char* const kAccountScript =
-    "import struct, sys, zipfile\n"
-    "data = open(sys.argv[1], 'rb').read()\n"
-    "z = zipfile.ZipFile(sys.argv[1])\n"
-    "spans = []\n"
-    "for i in z.infolist():\n"
-    "    at = i.header_offset\n"
-    "    assert data[at:at + 4] == b'PK\\x03\\x04', i.filename\n"
-    "    n, m = struct.unpack('<HH', data[at + 26:at + 30])\n"
-    "    end = at + 30 + n + m + i.compress_size\n"
-    "    if i.flag_bits & 8:\n"
-    "        end += 16 if data[end:end + 4] == b'PK\\x07\\x08' else 12\n"
-    "    spans.append((at, end, i.filename))\n"
-    "spans.sort()\n"
-    "eocd = data.rfind(b'PK\\x05\\x06')\n"
-    "count, cd_size, cd_at, comment = struct.unpack('<10xHIIH', data[eocd:eocd + 22])\n"
-    "assert count == len(spans)\n"
-    "tail = eocd + 22 + comment\n"
-    "cd_end = cd_at + cd_size\n"
-    "if data[cd_end:cd_end + 4] == b'PK\\x06\\x06':\n"
-    "    cd_end += 56 + 20\n"
-    "gaps = []\n"
-    "at = 0\n"
-    "for start, end, name in spans:\n"
-    "    if start != at: gaps.append('%d bytes before %s' % (start - at, name))\n"
-    "    at = end\n"
-    "if at != cd_at: gaps.append('%d bytes before the directory' % (cd_at - at))\n"
-    "if cd_end != eocd: gaps.append('%d bytes before the end record' % (eocd - cd_end))\n"
-    "if tail != len(data): gaps.append('%d bytes after the end record' % (len(data) - tail))\n"
-    "print('\\n'.join(gaps) if gaps else 'accounted')\n";
-
 // argv[2] names a file of the replaced entries' data, each 64 bytes long at
 // least, joined by one NUL line. Prints, for each that the file still holds
 // (its bytes as they are, or deflated from any offset), where.
@@ -102,6 +68,14 @@ std::vector<int> ids(size_t count, int base)
     return v;
 }
 
+// Writes node block 11 of count nodes, coordinates of the seed, ids from firstId on.
+void writeNodes(Database& database, size_t count, float seed, int firstId)
+{
+    NodeBlock nodes(11, true);
+    ASSERT_TRUE(nodes.setNodes(coordinates(count, seed), ids(count, firstId)));
+    ASSERT_TRUE(database.writeBlock(&nodes));
+}
+
 class FileBytesTest : public ApiTest {
 protected:
     void SetUp() override
@@ -112,9 +86,11 @@ protected:
 
     zek::Str name() const { return zek::Str(m_path.c_str()); }
 
+    // "accounted" when every byte lies in an entry's record, the directory or
+    // the end record; else where the gaps are.
     std::string account() const
     {
-        const RunResult r = Python(m_dir, kAccountScript, {m_path});
+        const RunResult r = Shell("/usr/bin/python3 '" QMFX_ZIP_LAYOUT_SCRIPT "' '" + m_path + "'");
         EXPECT_EQ(r.rc, 0) << r.out;
         return r.out;
     }
@@ -172,9 +148,7 @@ TEST_F(FileBytesTest, AFileThatOneSessionWroteHoldsOnlyItsEntriesAndOneDirectory
             ASSERT_TRUE(file.create(name(), settings));
             Database first(&file, "First", 0);
             writeModel(first);
-            NodeBlock big(11, true);
-            ASSERT_TRUE(big.setNodes(coordinates(form.nodes, 1.0f), ids(form.nodes, 1)));
-            ASSERT_TRUE(first.writeBlock(&big));
+            writeNodes(first, form.nodes, 1.0f, 1);
             Database second(&file, "Second", 4);
             writeModel(second);
             Case a(&file, "A", 0, 0);
@@ -210,9 +184,7 @@ TEST_F(FileBytesTest, AnAppendThatReplacesNodesLeavesTheOldCoordinatesNowhere)
             ASSERT_TRUE(file.create(name(), settings));
             Database database(&file, "Model", 0);
             writeModel(database);
-            NodeBlock a(11, true);
-            ASSERT_TRUE(a.setNodes(coordinates(form.nodes, 1.0f), ids(form.nodes, 1)));
-            ASSERT_TRUE(database.writeBlock(&a));
+            writeNodes(database, form.nodes, 1.0f, 1);
             ASSERT_TRUE(file.close());
         }
         const std::string old = m_dir.file("old.bin");
@@ -221,10 +193,7 @@ TEST_F(FileBytesTest, AnAppendThatReplacesNodesLeavesTheOldCoordinatesNowhere)
         {
             File file;
             ASSERT_TRUE(file.openForAppend(name()));
-            Database& database = *file.database(0);
-            NodeBlock b(11, true);
-            ASSERT_TRUE(b.setNodes(coordinates(form.nodes, 7.0f), ids(form.nodes, 500001)));
-            ASSERT_TRUE(database.writeBlock(&b));
+            writeNodes(*file.database(0), form.nodes, 7.0f, 500001);
             ASSERT_TRUE(file.close());
         }
         EXPECT_TRUE(takeErrors().empty());

@@ -203,33 +203,18 @@ void Replace(ZipArchive& zip, const std::string& name, const std::string& data, 
     ASSERT_EQ(zip.FindFile(name) + 1, static_cast<ZipIndex>(zip.GetCount()));
 }
 
-// Python's zipfile lists the entries; prints every run of bytes that neither
-// an entry's record (local header, data) nor the directory and end record
-// account for, as "zeros" or "data"; tests every entry and lists the names.
-const char* const kLayoutScript =
-    "import struct, sys, zipfile\n"
-    "data = open(sys.argv[1], 'rb').read()\n"
-    "z = zipfile.ZipFile(sys.argv[1])\n"
-    "spans = []\n"
-    "for i in z.infolist():\n"
-    "    at = i.header_offset\n"
-    "    n, m = struct.unpack('<HH', data[at + 26:at + 30])\n"
-    "    spans.append((at, at + 30 + n + m + i.compress_size))\n"
-    "eocd = data.rfind(b'PK\\x05\\x06')\n"
-    "assert eocd + 22 == len(data)\n"
-    "spans.append((z.start_dir, eocd + 22))\n"
-    "at = 0\n"
-    "for start, end in sorted(spans):\n"
-    "    if start != at: print('gap of', 'zeros' if data[at:start].count(0) == start - at else 'data')\n"
-    "    at = end\n"
-    "assert z.testzip() is None\n"
-    "print('entries', ' '.join(sorted(z.namelist())))\n";
-
+// What the layout script says of the archive (see tests/support/zip_layout.py),
+// then, after Python's zipfile tested every entry, their names in order.
 std::string Layout(const TempDir& dir, const std::string& path)
 {
-    const RunResult r = Python(dir, std::string(kLayoutScript).replace(0, 0, "import sys; sys.argv = ['', '" + path + "']\n"));
-    EXPECT_EQ(r.rc, 0) << r.out;
-    return r.out;
+    const RunResult layout = Shell("/usr/bin/python3 '" QMFX_ZIP_LAYOUT_SCRIPT "' '" + path + "'");
+    EXPECT_EQ(layout.rc, 0) << layout.out;
+    const RunResult names = Python(dir, "import zipfile\n"
+                                        "z = zipfile.ZipFile('" + path + "')\n"
+                                        "assert z.testzip() is None\n"
+                                        "print('entries', ' '.join(sorted(z.namelist())))\n");
+    EXPECT_EQ(names.rc, 0) << names.out;
+    return layout.out + names.out;
 }
 
 std::string Listing(const Contents& entries)
@@ -277,9 +262,9 @@ TEST(ZipKitPeers, ReplacedRemovedAndDroppedEntriesLeaveNoBytesBehind)
     expect["2second.bin"] = oldSecond;
     expect["0main.xml"] = "<QMF>32</QMF>";
     expect["1big.bin"] = Compressible(300000, 3);
-    // The layout lists no gap: the records lie one after the other.
+    // The records lie one after the other.
     std::string layout = Layout(dir, path);
-    EXPECT_EQ(layout.find("gap"), std::string::npos) << layout.substr(0, 400);
+    EXPECT_EQ(layout.substr(0, layout.find("entries")), "accounted\n");
     EXPECT_EQ(ReadFile(path).find(oldBig.substr(1000, 64)), std::string::npos);
     {
         // An append replaces old entries and one of its own, removes one and drops one.
@@ -303,8 +288,8 @@ TEST(ZipKitPeers, ReplacedRemovedAndDroppedEntriesLeaveNoBytesBehind)
     // What the old directory and the replaced old entries held is zeros now;
     // what the append wrote lies together.
     layout = Layout(dir, path);
-    EXPECT_EQ(layout.find("gap of data"), std::string::npos) << layout.substr(0, 400);
-    EXPECT_NE(layout.find("gap of zeros"), std::string::npos);
+    EXPECT_EQ(layout.find("bytes of data"), std::string::npos) << layout.substr(0, 400);
+    EXPECT_NE(layout.find("zero bytes"), std::string::npos) << layout.substr(0, 400);
     const std::string bytes = ReadFile(path);
     for (const std::string& old : {oldSecond, Random(100000, 5)})
         EXPECT_EQ(bytes.find(old.substr(1000, 64)), std::string::npos);
