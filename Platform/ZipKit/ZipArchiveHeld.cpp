@@ -36,7 +36,10 @@ void ZipArchive::Impl::WriteHeld(bool all)
 {
     if (!held)
         return;
+    // The new offsets take effect once every record is written: after a
+    // failure the entries still find theirs where they were.
     std::unique_ptr<ZipMemFile> kept(new ZipMemFile(64u << 10));
+    std::vector<std::pair<ZipFileHeader*, std::uint64_t>> moved;
     for (ZipFileHeader& h : entries) {
         if (!IsHeld(h))
             continue;
@@ -44,13 +47,15 @@ void ZipArchive::Impl::WriteHeld(bool all)
         const std::uint64_t n = RecordLength(*held, at, h.m_comprSize);
         const unsigned char* record = held->GetData() + at;
         if (all || !replaced.count(FoldName(h.m_name))) {
-            h.m_localOffset = out->Position();
+            moved.emplace_back(&h, out->Position());
             out->Write(record, static_cast<std::size_t>(n));
         } else {
-            h.m_localOffset = kHeldBase + kept->GetLength();
+            moved.emplace_back(&h, kHeldBase + kept->GetLength());
             kept->WriteAt(kept->GetLength(), record, static_cast<std::size_t>(n));
         }
     }
+    for (const auto& [h, offset] : moved)
+        h->m_localOffset = offset;
     held = std::move(kept);
 }
 
