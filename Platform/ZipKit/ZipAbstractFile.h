@@ -20,6 +20,8 @@ public:
     virtual void SetLength(std::uint64_t len) = 0;
     virtual bool IsReadOnly() const { return false; }
     virtual void Flush() {}
+    // Makes what was written durable before anything written later.
+    virtual void Sync() {}
 };
 
 } // namespace zipkit

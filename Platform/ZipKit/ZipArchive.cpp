@@ -65,7 +65,9 @@ void ZipArchive::Impl::Reset()
     indexValid = false;
     comment.clear();
     unlisted.clear();
-    originalLength = lastGoodEnd = dataEnd = 0;
+    held.reset();
+    replaced.clear();
+    originalLength = lastGoodEnd = dataEnd = sessionStart = oldDirectoryAt = 0;
     dirty = interrupted = false;
     password.Clear();
 }

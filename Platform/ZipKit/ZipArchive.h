@@ -68,9 +68,11 @@ public:
     ZipArchive& operator=(const ZipArchive&) = delete;
 
     // Opens a path (UTF-8) in one of the OpenMode values; volumeSize must be 0.
-    // An archive opened for append keeps every byte it had: new entries and
-    // the new directory go behind its end record, which stays valid until the
-    // new one is written, so that the archive can be read at every moment.
+    // An archive opened for append keeps every byte it had until it closes:
+    // new entries and the new directory go behind its end record, which stays
+    // valid until the new one is written, so that the archive can be read at
+    // every moment. Only then are the records of removed entries and the old
+    // directory overwritten with zeros.
     // False when already open or for another mode; throws on file or archive errors.
     bool Open(const std::string& path, int mode = zipOpen, std::uint64_t volumeSize = 0);
     // Opens on a file the caller owns and keeps alive until Close. zipCreate empties it.
@@ -135,7 +137,10 @@ public:
     bool WriteNewFile(const void* data, std::size_t size);
     bool CloseNewFile(bool afterException = false);
 
-    // Removes the entry from the directory; its bytes stay as unused space.
+    // Removes the entry from the directory. Its bytes go when the archive
+    // closes: the entries this session wrote move together over them (whole
+    // entries of up to 64 KiB stay in memory until then and leave nothing),
+    // and those of an entry that was there before are overwritten with zeros.
     bool RemoveFile(ZipIndex index, bool removeData = true);
 
     // Method for entries added from now on; false while a new entry is open or

@@ -14,7 +14,7 @@ namespace {
 // the entry's writer once they pass.
 template <class WRITE>
 bool AddWholeEntry(ZipArchive::Impl& a, const std::string& entryName, std::uint64_t size, int level, int smartness,
-                   WRITE write, bool pieces = false)
+                   WRITE write, bool pieces = false, bool mayHold = false)
 {
     if (!a.IsOpen() || !a.CanWrite() || a.staged)
         return false;
@@ -30,11 +30,17 @@ bool AddWholeEntry(ZipArchive::Impl& a, const std::string& entryName, std::uint6
     const bool encrypt = a.Encrypting() && !(directory && (smartness & ZipArchive::zipsmCPassDir)) &&
                          !(size == 0 && (smartness & ZipArchive::zipsmCPFile0));
     a.dirty = true;  // from the first byte on, the old directory may be overwritten
-    ZipArchive::EntryWriter writer(*a.out, ZipArchive::Impl::NewHeader(name, directory), level,
+    std::unique_ptr<Output> heldOut;
+    if (mayHold && a.Holds(size))
+        heldOut = a.HeldOutput(size);
+    ZipArchive::EntryWriter writer(heldOut ? *heldOut : *a.out, ZipArchive::Impl::NewHeader(name, directory), level,
                                    encrypt ? &a.password : nullptr, a.encryption, static_cast<std::int64_t>(size),
                                    pieces);
     write(writer);
-    a.AddEntry(writer.Finish());
+    ZipFileHeader h = writer.Finish();
+    if (heldOut)
+        ZipArchive::Impl::MarkHeld(h);
+    a.AddEntry(h);
     return true;
 }
 
@@ -44,9 +50,9 @@ bool ZipArchive::AddNewFile(ZipMemFile& source, const std::string& entryName, in
                             std::size_t)
 {
     const std::uint64_t size = source.GetLength();
-    return AddWholeEntry(*m_impl, entryName, size, level, smartness, [&](EntryWriter& writer) {
-        writer.Write(source.GetData(), static_cast<std::size_t>(size));
-    });
+    return AddWholeEntry(
+        *m_impl, entryName, size, level, smartness,
+        [&](EntryWriter& writer) { writer.Write(source.GetData(), static_cast<std::size_t>(size)); }, false, true);
 }
 
 bool ZipArchive::AddNewFile(const ZipEntrySource& source, std::uint64_t size, const std::string& entryName,

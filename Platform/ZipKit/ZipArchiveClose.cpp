@@ -5,8 +5,6 @@
 #include "detail/ZipDirent.h"
 #include "detail/ZipFormat.h"
 
-#include <unordered_set>
-
 namespace zipkit {
 
 using namespace detail;
@@ -65,28 +63,6 @@ void ZipArchive::Impl::WriteDirectory()
     dirty = false;
 }
 
-void ZipArchive::Impl::EraseUnlisted() noexcept
-{
-    // Readers that scan local headers (7-Zip) would list unused entries again;
-    // their signatures go once the new directory is safely written. A failure
-    // here leaves a correct archive, so it is not reported.
-    std::unordered_set<std::uint64_t> listed;
-    for (const ZipFileHeader& h : entries)
-        listed.insert(h.m_localOffset);
-    static const unsigned char zeros[4] = {0, 0, 0, 0};
-    for (std::uint64_t at : unlisted) {
-        if (listed.count(at))
-            continue;
-        try {
-            unsigned char sig[4];
-            if (file->ReadAt(at, sig, 4) == 4 && sig[0] == 'P' && sig[1] == 'K' && sig[2] == 3 && sig[3] == 4)
-                file->WriteAt(at, zeros, 4);
-        } catch (...) {
-        }
-    }
-    unlisted.clear();
-}
-
 void ZipArchive::Close(int closeMode, bool)
 {
     Impl& a = *m_impl;
@@ -113,13 +89,16 @@ void ZipArchive::Close(int closeMode, bool)
     if (a.staged)
         CloseNewFile(false);
     if (a.CanWrite() && a.dirty) {
+        // Only what this session wrote moves; the old state stays readable
+        // until the new end record is written.
+        a.CompactSession();
+        a.WriteHeld(true);
+        a.out->Flush();
+        if (a.file->GetLength() > a.out->Position())
+            a.file->SetLength(a.out->Position());  // what moved, or what an interrupted append left
         a.WriteDirectory();
-        if (a.mode == zipOpen) {
-            a.lastGoodEnd = a.out->Position();  // from now on the new state stands
-            if (a.file->GetLength() > a.lastGoodEnd)
-                a.file->SetLength(a.lastGoodEnd);  // what an interrupted append left
-        }
-        a.EraseUnlisted();
+        a.lastGoodEnd = a.out->Position();  // from now on the new state stands
+        a.EraseOldBytes();
     }
     if (a.out)
         a.out->Flush();

@@ -47,7 +47,9 @@ struct ZipArchive::Extractor {
         return std::min(h.m_uncomprSize, most);
     }
 
-    static void Run(Impl& a, const ZipFileHeader& h, ZipMemFile& target, std::size_t chunk)
+    // Reads the entry from file, whose records lie below bound.
+    static void Run(Impl& a, const ZipFileHeader& h, ZipAbstractFile& file, std::uint64_t bound, ZipMemFile& target,
+                    std::size_t chunk)
     {
         const std::string& name = h.m_name;
         if (h.m_flags & kFlagStrong)
@@ -58,8 +60,7 @@ struct ZipArchive::Extractor {
         if (h.m_method != kMethodStore && h.m_method != kMethodDeflate && h.m_method != kMethodBzip2)
             ZipException::Throw(ZipException::notSupported, "Compression method " + std::to_string(h.m_method) +
                                                                 " of '" + name + "' is not supported.");
-        ZipAbstractFile& file = *a.file;
-        std::uint64_t at = Dirent::DataOffset(file, h, a.DataBound());
+        std::uint64_t at = Dirent::DataOffset(file, h, bound);
         std::uint64_t left = h.m_comprSize;
 
         target.Reserve(static_cast<std::size_t>(target.GetLength() + Reservable(h, file.GetLength())));
@@ -149,8 +150,11 @@ struct ZipArchive::Extractor {
 
 std::uint64_t ZipArchive::GetReservableSize(ZipIndex index) const
 {
+    const Impl& a = *m_impl;
     const ZipFileHeader* h = GetFileInfo(index);
-    return h && m_impl->IsOpen() ? Extractor::Reservable(*h, m_impl->file->GetLength()) : 0;
+    if (!h || !a.IsOpen())
+        return 0;
+    return Extractor::Reservable(*h, Impl::IsHeld(*h) ? a.held->GetLength() : a.file->GetLength());
 }
 
 bool ZipArchive::ExtractFile(ZipIndex index, ZipMemFile& target, bool rewind, std::size_t bufferSize)
@@ -167,7 +171,13 @@ bool ZipArchive::ExtractFile(ZipIndex index, ZipMemFile& target, bool rewind, st
     const std::uint64_t startPosition = target.GetPosition();
     const std::size_t chunk = std::clamp<std::size_t>(bufferSize, 4096, 16u << 20);
     try {
-        Extractor::Run(a, *h, target, chunk);
+        if (Impl::IsHeld(*h)) {
+            ZipFileHeader inHeld = *h;
+            inHeld.m_localOffset -= Impl::kHeldBase;
+            Extractor::Run(a, inHeld, *a.held, a.held->GetLength(), target, chunk);
+        } else {
+            Extractor::Run(a, *h, *a.file, a.DataBound(), target, chunk);
+        }
     } catch (...) {
         try {
             target.SetLength(startLength);

@@ -39,10 +39,8 @@ bool ZipArchive::CloseNewFile(bool afterException)
         return false;
     // Taken out first: an entry that fails to finish is dropped, never finished twice.
     std::unique_ptr<EntryWriter> writer = std::move(a.staged);
-    if (afterException) {
-        a.unlisted.push_back(writer->LocalOffset());
-        return true;
-    }
+    if (afterException)
+        return true;  // its bytes go when the archive closes
     a.AddEntry(writer->Finish());
     return true;
 }

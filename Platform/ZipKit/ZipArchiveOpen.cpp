@@ -253,6 +253,8 @@ bool ZipArchive::Open(ZipAbstractFile& file, int mode, bool)
                 // New entries go behind the end record, which stays valid until
                 // the new directory and end record follow them at close.
                 a.out.reset(new Output(file, a.lastGoodEnd));
+                a.sessionStart = a.lastGoodEnd;
+                a.oldDirectoryAt = a.dataEnd;
                 // An interrupted append is repaired by the next close.
                 a.dirty = a.interrupted;
             }

@@ -97,4 +97,10 @@ void ZipDiskFile::SetLength(std::uint64_t len)
     m_length = len;
 }
 
+void ZipDiskFile::Sync()
+{
+    if (::fdatasync(m_fd) != 0 && errno != EINVAL)
+        Fail("sync");
+}
+
 } // namespace zipkit::detail

@@ -5,12 +5,8 @@
 
 namespace zipkit::detail {
 
-namespace {
-constexpr std::size_t kOutputBuffer = 1 << 20;
-}
-
-Output::Output(ZipAbstractFile& file, std::uint64_t position)
-    : m_file(file), m_buf(kOutputBuffer), m_start(position)
+Output::Output(ZipAbstractFile& file, std::uint64_t position, std::size_t bufferSize)
+    : m_file(file), m_buf(bufferSize), m_start(position)
 {
 }
 

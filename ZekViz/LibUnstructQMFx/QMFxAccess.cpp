@@ -306,17 +306,8 @@ bool QMFxAccess::Close()
         CloseKit();
         return false;
     }
-    // The kit forgets the password when it closes; it is carried over the reopening.
-    SecretText password(m_pZipArchive->GetPassword());
-    if (!CloseKit())
-        return false;
-    if (!Reopen())
-        return false;
-    if (!m_pZipArchive->SetPassword(password.Str(), -1)) {
-        QDL_LOG_ERROR(m_pLogger.p(), qdl::String("Failed to set password on file"));
-        CloseKit();
-        return false;
-    }
+    // Signed before the one close, so that the file gets one directory and no
+    // earlier copy of the main document.
     if (m_bCreateDigitalSignature && !SignArchive()) {
         CloseKit();
         return false;

@@ -162,9 +162,9 @@ public:
     bool Open(QMFxZipMemFile* pMemFile, QMZipAccessMode mode);
     // Opens again what was opened last: read-only when it was, else for append.
     bool Reopen();
-    // True at once when closed. A writable archive is closed (its directory
-    // written), reopened with its password, signed when asked for, and closed
-    // again; false when one of these steps fails. The archive is closed afterwards.
+    // True at once when closed. A writable archive is signed when asked for and
+    // closed (its directory written once); false when one of these steps fails.
+    // The archive is closed afterwards.
     bool Close();
 
     // Inspection.
@@ -232,6 +232,9 @@ public:
                         const std::function<std::size_t(std::size_t, unsigned char*, std::size_t)>& source,
                         const char* szRefused);
     bool WriteData(const QMString& sFilename, const QMUbyteArray& aubData);
+    // Removes every entry of the name; true when none is left (also when there
+    // was none). Its bytes are gone from the file once the archive closes.
+    bool RemoveEntry(const QMString& sFilename);
     // Adds the content of the memory file as the entry, at level -1.
     bool WriteMemFile(QMFxZipMemFile& memFile, const QMString& sFilename);
     // The staged entry: opened, written piece by piece as UTF-8 text, closed; it
@@ -427,7 +430,7 @@ private:
     // Removes every entry of the name (UTF-8) but the last one, the entry just
     // added: a damaged archive may hold several. False when the kit refuses.
     bool RemoveOlderEntries(const std::string& sName);
-    // Signs a reopened archive: creates the signature and stores it.
+    // Signs the archive before it closes: creates the signature and stores it.
     bool SignArchive();
 
     QMString m_sFileName;

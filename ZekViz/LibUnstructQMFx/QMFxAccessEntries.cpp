@@ -391,6 +391,26 @@ bool QMFxAccess::WriteData(const QMString& sFilename, const QMUbyteArray& aubDat
     return true;
 }
 
+bool QMFxAccess::RemoveEntry(const QMString& sFilename)
+{
+    if (!CheckWritable(sFilename, "Archive is not open."))
+        return false;
+    std::string sName;
+    QMFxAccessNames::ToUtf8(sFilename, &sName);
+    try {
+        for (zipkit::ZipIndex i; (i = m_pZipArchive->FindFile(sName, ZipArchive::ffDefault, false)) >= 0;) {
+            if (!m_pZipArchive->RemoveFile(i, true)) {
+                QDL_LOG_ERROR(m_pLogger.p(), WithName("Could not remove '%1' from the archive.", sFilename));
+                return false;
+            }
+            EntriesChanged();
+        }
+        return true;
+    } catch (const std::exception& e) {
+        return OnKitError(e, "", true);
+    }
+}
+
 bool QMFxAccess::WriteMemFile(QMFxZipMemFile& memFile, const QMString& sFilename)
 {
     if (!CheckWritable(sFilename, "Archive is not open."))

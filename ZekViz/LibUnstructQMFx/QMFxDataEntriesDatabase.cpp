@@ -270,13 +270,17 @@ bool QMFxDatabase::WriteEntry(const QMString& sName, const char* szBinaryError, 
     if (!m_pAccess)
         return false;
     const QMString sPath = DataEntryPath(sName);
-    if (m_bAscii)
-        return WriteText(sPath, szOpenError, szLineError, iNumLines, iMaxLineBytes, formatLine);
-    if (!writeBinary(sPath)) {
+    if (m_bAscii) {
+        if (!WriteText(sPath, szOpenError, szLineError, iNumLines, iMaxLineBytes, formatLine))
+            return false;
+    } else if (!writeBinary(sPath)) {
         QDL_LOG_ERROR(m_logger.p(), qdl::String(szBinaryError));
         return false;
     }
-    return true;
+    // A block written before in the other form (an append to a text file) keeps
+    // no entry of its old data.
+    const QMString sOther = m_sFolder + QMFxAccess::PathSeparator() + sName + QMString(m_bAscii ? L".dat" : L".txt");
+    return m_pAccess->RemoveEntry(sOther);
 }
 
 // ---------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace zipkit {
@@ -23,7 +24,22 @@ struct ZipArchive::Impl {
     // End of the last end record that describes a complete archive: an append
     // writes only behind it, so an append cut off anywhere leaves that state.
     std::uint64_t lastGoodEnd = 0;
-    std::vector<std::uint64_t> unlisted;  // local headers of removed or dropped entries
+    // Entries removed from the directory: local header and stored size.
+    struct Removed {
+        std::uint64_t offset;
+        std::uint64_t comprSize;
+    };
+    std::vector<Removed> unlisted;
+    // First offset this session writes (0, or the old end for an append):
+    // entries behind it are new, and what lies between them when the archive
+    // closes goes. Before it, the old directory and end records lie from
+    // oldDirectoryAt on.
+    std::uint64_t sessionStart = 0;
+    std::uint64_t oldDirectoryAt = 0;
+    // Small whole entries stay in memory until close (their offsets there from
+    // kHeldBase on), so that one replaced in the same session leaves no bytes.
+    std::unique_ptr<ZipMemFile> held;
+    std::unordered_set<std::string> replaced;  // folded names removed in this session
     std::uint64_t dataEnd = 0;            // entry data lie below this offset
     bool dirty = false;                   // the directory must be written
     bool interrupted = false;             // read from an end record before the tail
@@ -46,7 +62,29 @@ struct ZipArchive::Impl {
     // interrupted). ZipArchiveOpen.cpp
     void ReadDirectory();
     void WriteDirectory();                // ZipArchiveClose.cpp
-    void EraseUnlisted() noexcept;
+
+    // Dead bytes (ZipArchiveCompact.cpp). Length of the record of an entry:
+    // local header, data and descriptor, as far as the header at offset says.
+    std::uint64_t RecordLength(ZipAbstractFile& from, std::uint64_t offset, std::uint64_t comprSize) const;
+    // Moves the entries behind sessionStart together, over the bytes of
+    // removed and dropped ones; out then continues behind the last of them.
+    void CompactSession();
+    // Overwrites with zeros the records of removed entries that lie before
+    // sessionStart and the old directory, once the new directory stands.
+    void EraseOldBytes() noexcept;
+
+    // Held entries (ZipArchiveHeld.cpp).
+    static constexpr std::uint64_t kHeldBase = std::uint64_t(1) << 62;
+    static bool IsHeld(const ZipFileHeader& h) { return h.m_localOffset >= kHeldBase; }
+    static void MarkHeld(ZipFileHeader& h) { h.m_localOffset += kHeldBase; }
+    // Whether a whole entry of this size is held instead of written.
+    bool Holds(std::uint64_t size) const;
+    // Output into the held records; makes room for one more of size bytes.
+    std::unique_ptr<detail::Output> HeldOutput(std::uint64_t size);
+    // Writes the held records to out (all, or those of names never replaced).
+    void WriteHeld(bool all);
+    // Drops the held record of an entry about to be removed.
+    void DropHeld(const ZipFileHeader& h);
     void AddEntry(const ZipFileHeader& h);
     // Header of a new entry made now on this host; name in stored form.
     static ZipFileHeader NewHeader(const std::string& name, bool directory);

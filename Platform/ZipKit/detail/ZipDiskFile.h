@@ -20,6 +20,7 @@ public:
     std::uint64_t GetLength() const override { return m_length; }
     void SetLength(std::uint64_t len) override;
     bool IsReadOnly() const override { return m_readOnly; }
+    void Sync() override;
 
 private:
     [[noreturn]] void Fail(const char* operation) const;

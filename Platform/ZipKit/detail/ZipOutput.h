@@ -12,7 +12,8 @@ namespace zipkit::detail {
 
 class Output {
 public:
-    Output(ZipAbstractFile& file, std::uint64_t position);
+    // A buffer of 0 bytes writes every call straight through.
+    Output(ZipAbstractFile& file, std::uint64_t position, std::size_t bufferSize = std::size_t(1) << 20);
     std::uint64_t Position() const { return m_start + m_used; }
     void Write(const void* data, std::size_t n);
     // Overwrites bytes at an earlier offset (buffered or already in the file).

@@ -202,14 +202,10 @@ TEST(ZipKitArchive, AppendAddsRemovesAndReplacesAfterTheOldBytes)
         zip.Close();
     }
     const std::string appended = ReadFile(path);
-    // Every old byte stays, the old directory too: new entries and the new
-    // directory follow the old end record. Only the removed entries lose their
-    // signatures once the new directory is written, so that no scanner lists
-    // them again.
-    std::string kept = original;
-    kept.replace(0, 4, 4, '\0');
-    kept.replace(original.find("PK\3\4", 1), 4, 4, '\0');
-    EXPECT_EQ(appended.compare(0, original.size(), kept), 0);
+    // New entries and the new directory follow the old end record; once they
+    // are written, the removed entries and the old directory are overwritten
+    // (here that is every old byte), so that none of them can be read back.
+    EXPECT_EQ(appended.compare(0, original.size(), std::string(original.size(), '\0')), 0);
     EXPECT_LT(appended.size(), 2 * original.size() + 400);
     ZipArchive zip;
     ASSERT_TRUE(zip.Open(path, ZipArchive::zipOpenReadOnly));

@@ -207,11 +207,14 @@ protected:
         EXPECT_TRUE(zip.Open(path, ZipArchive::zipOpenReadOnly));
         std::size_t at = 0;
         for (std::size_t i = 0; i < zip.GetCount() && at + 30 <= file.size(); ++i) {
-            const ZipFileHeader* h = zip.GetFileInfo(static_cast<ZipIndex>(i));
             const auto u16 = [&](std::size_t k) {
                 return static_cast<std::size_t>(static_cast<unsigned char>(file[k]) |
                                                 static_cast<unsigned char>(file[k + 1]) << 8);
             };
+            // Records need not lie in directory order: the name comes from the local header.
+            const ZipFileHeader* h = zip.GetFileInfo(zip.FindFile(file.substr(at + 30, u16(at + 26)), ZipArchive::ffCaseSens));
+            if (!h)
+                break;
             const std::size_t data = at + 30 + u16(at + 26) + u16(at + 28);
             stored[h->GetFileName()] = file.substr(data, static_cast<std::size_t>(h->GetComprSize()));
             at = data + static_cast<std::size_t>(h->GetComprSize());

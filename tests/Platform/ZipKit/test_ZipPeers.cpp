@@ -195,6 +195,118 @@ TEST(ZipKitPeers, PythonAndUnzipTestAndExtractWhatTheKitWrites)
         EXPECT_TRUE(ReadFile(dir.File("py/" + name)) == data) << name;
 }
 
+// Replaces an entry as the archive layer does: the new one first, then the old.
+void Replace(ZipArchive& zip, const std::string& name, const std::string& data, int level = -1)
+{
+    ASSERT_TRUE(Add(zip, name, data, level));
+    ASSERT_TRUE(zip.RemoveFile(zip.FindFile(name)));
+    ASSERT_EQ(zip.FindFile(name) + 1, static_cast<ZipIndex>(zip.GetCount()));
+}
+
+// What the layout script says of the archive (see tests/support/zip_layout.py),
+// then, after Python's zipfile tested every entry, their names in order.
+std::string Layout(const TempDir& dir, const std::string& path)
+{
+    const RunResult layout = Shell("/usr/bin/python3 '" QMFX_ZIP_LAYOUT_SCRIPT "' '" + path + "'");
+    EXPECT_EQ(layout.rc, 0) << layout.out;
+    const RunResult names = Python(dir, "import zipfile\n"
+                                        "z = zipfile.ZipFile('" + path + "')\n"
+                                        "assert z.testzip() is None\n"
+                                        "print('entries', ' '.join(sorted(z.namelist())))\n");
+    EXPECT_EQ(names.rc, 0) << names.out;
+    return layout.out + names.out;
+}
+
+std::string Listing(const Contents& entries)
+{
+    std::string out = "entries";
+    for (const auto& entry : entries)
+        out += " " + entry.first;
+    return out + "\n";
+}
+
+TEST(ZipKitPeers, ReplacedRemovedAndDroppedEntriesLeaveNoBytesBehind)
+{
+    TempDir dir;
+    const std::string path = dir.File("session.zip");
+    Contents expect;  // in directory order: names sort as they are added
+    const std::string oldBig = Random(200000, 1), oldSecond = Random(150000, 2);
+    {
+        // One session: a main document rewritten time and again, a large
+        // stored entry replaced after others followed it, a staged entry
+        // dropped, and more small entries than memory holds at once.
+        ZipArchive zip;
+        ASSERT_TRUE(zip.Open(path, ZipArchive::zipCreate));
+        ASSERT_TRUE(Add(zip, "0main.xml", "<QMF>0</QMF>"));
+        ASSERT_TRUE(Add(zip, "1big.bin", oldBig, 0));
+        ASSERT_TRUE(Add(zip, "2second.bin", oldSecond, 0));
+        ZipFileHeader dropped("3dropped.txt");
+        ASSERT_TRUE(zip.OpenNewFile(dropped));
+        ASSERT_TRUE(zip.WriteNewFile("dropped", 7));
+        ASSERT_TRUE(zip.CloseNewFile(true));
+        for (int i = 0; i < 40; ++i) {
+            const std::string name = "4small" + std::to_string(10 + i) + ".bin";
+            ASSERT_TRUE(Add(zip, name, Random(40000, 10 + i), 0));
+            if (i % 8 == 0) {
+                Replace(zip, "0main.xml", "<QMF>" + std::to_string(i) + "</QMF>");
+                EXPECT_EQ(Read(zip, "0main.xml"), "<QMF>" + std::to_string(i) + "</QMF>");
+            }
+        }
+        Replace(zip, "1big.bin", Compressible(300000, 3));
+        ASSERT_TRUE(zip.RemoveFile(zip.FindFile("4small11.bin")));
+        zip.Close();
+    }
+    for (int i = 0; i < 40; ++i)
+        if (i != 1)
+            expect["4small" + std::to_string(10 + i) + ".bin"] = Random(40000, 10 + i);
+    expect["2second.bin"] = oldSecond;
+    expect["0main.xml"] = "<QMF>32</QMF>";
+    expect["1big.bin"] = Compressible(300000, 3);
+    // The records lie one after the other.
+    std::string layout = Layout(dir, path);
+    EXPECT_EQ(layout.substr(0, layout.find("entries")), "accounted\n");
+    EXPECT_EQ(ReadFile(path).find(oldBig.substr(1000, 64)), std::string::npos);
+    {
+        // An append replaces old entries and one of its own, removes one and drops one.
+        ZipArchive zip;
+        ASSERT_TRUE(zip.Open(path, ZipArchive::zipOpen));
+        Replace(zip, "2second.bin", "second, short");
+        Replace(zip, "0main.xml", "<QMF>appended</QMF>");
+        ASSERT_TRUE(zip.RemoveFile(zip.FindFile("4small12.bin")));
+        ASSERT_TRUE(Add(zip, "5new.bin", Random(100000, 5), 0));
+        ZipFileHeader dropped("6dropped.txt");
+        ASSERT_TRUE(zip.OpenNewFile(dropped));
+        ASSERT_TRUE(zip.WriteNewFile("dropped", 7));
+        ASSERT_TRUE(zip.CloseNewFile(true));
+        Replace(zip, "5new.bin", Random(90000, 6), 0);
+        zip.Close();
+    }
+    expect.erase("4small12.bin");
+    expect["2second.bin"] = "second, short";
+    expect["0main.xml"] = "<QMF>appended</QMF>";
+    expect["5new.bin"] = Random(90000, 6);
+    // What the old directory and the replaced old entries held is zeros now;
+    // what the append wrote lies together.
+    layout = Layout(dir, path);
+    EXPECT_EQ(layout.find("bytes of data"), std::string::npos) << layout.substr(0, 400);
+    EXPECT_NE(layout.find("zero bytes"), std::string::npos) << layout.substr(0, 400);
+    const std::string bytes = ReadFile(path);
+    for (const std::string& old : {oldSecond, Random(100000, 5)})
+        EXPECT_EQ(bytes.find(old.substr(1000, 64)), std::string::npos);
+    ZipArchive zip;
+    ASSERT_TRUE(zip.Open(path, ZipArchive::zipOpenReadOnly));
+    Contents read;
+    for (std::size_t i = 0; i < zip.GetCount(); ++i) {
+        ZipMemFile out;
+        ASSERT_TRUE(zip.ExtractFile(static_cast<ZipIndex>(i), out));
+        read[zip.GetFileInfo(static_cast<ZipIndex>(i))->GetFileName()] = Bytes(out);
+    }
+    EXPECT_TRUE(read == expect);
+    EXPECT_EQ(layout.substr(layout.find("entries")), Listing(expect));
+    const RunResult unzip = Shell("unzip -tq '" + path + "'");
+    EXPECT_EQ(unzip.rc, 0) << unzip.out;
+}
+
 TEST(ZipKitPeers, SevenZipTestsAesEntriesWithThePassword)
 {
     ASSERT_TRUE(HaveTool("7z")) << "run scripts/deps.sh --test";

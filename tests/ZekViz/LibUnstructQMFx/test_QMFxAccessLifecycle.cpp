@@ -143,15 +143,15 @@ TEST(QMFxAccessLifecycle, CloseReportsEachFailedStep)
     TempDir dir;
     qdltest::CaptureLogger cap(kLogger);
     {
-        // The archive vanishes before Close: its directory is written, the reopening fails.
+        // The archive's name vanishes before Close: the one close writes the
+        // directory into the file still open, nothing reopens the name.
         QMFxAccess access;
         ASSERT_TRUE(access.Open(dir.Q("gone.qmfx"), QM_ZIP_CREATE));
         ASSERT_TRUE(Put(access, QMString(L"A.txt"), "a"));
         ASSERT_EQ(std::remove(dir.File("gone.qmfx").c_str()), 0);
-        EXPECT_FALSE(access.Close());
+        EXPECT_TRUE(access.Close());
         EXPECT_TRUE(access.IsClosed());
-        EXPECT_EQ(cap.messages(), std::vector<std::string>{"File not found. '" + dir.File("gone.qmfx") + "'"});
-        cap.take();
+        EXPECT_TRUE(cap.messages().empty());
     }
     {
         // A read-only archive is never reopened: its vanished file does not matter.

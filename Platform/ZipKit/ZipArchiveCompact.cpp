@@ -1,0 +1,136 @@
+#include "ZipArchive.h"
+
+#include "detail/ZipArchiveImpl.h"
+#include "detail/ZipBuffer.h"
+#include "detail/ZipFormat.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace zipkit {
+
+using namespace detail;
+
+namespace {
+
+constexpr std::size_t kMoveChunk = 1 << 20;
+
+} // namespace
+
+std::uint64_t ZipArchive::Impl::RecordLength(ZipAbstractFile& from, std::uint64_t offset,
+                                             std::uint64_t comprSize) const
+{
+    unsigned char raw[kLocalSize];
+    if (from.ReadAt(offset, raw, sizeof raw) != sizeof raw)
+        ZipException::Damaged("A local header is cut off.");
+    ReadCursor c(raw, sizeof raw);
+    const std::uint32_t sig = c.u32();
+    c.skip(2);
+    const std::uint16_t flags = c.u16();
+    c.skip(18);
+    const std::uint16_t nameLen = c.u16();
+    const std::uint16_t extraLen = c.u16();
+    if (!c.ok() || sig != kLocalSig)
+        ZipException::Damaged("A local header is damaged.");
+    std::uint64_t n = kLocalSize + nameLen + extraLen + comprSize;
+    if (flags & kFlagDescriptor) {
+        // CRC and two sizes, signed or not (the Zip64 form leaves 8 bytes of sizes).
+        unsigned char sigBytes[4] = {0, 0, 0, 0};
+        from.ReadAt(offset + n, sigBytes, 4);
+        n += sigBytes[0] == 'P' && sigBytes[1] == 'K' && sigBytes[2] == 7 && sigBytes[3] == 8 ? 16 : 12;
+    }
+    return n;
+}
+
+void ZipArchive::Impl::CompactSession()
+{
+    out->Flush();
+    const std::uint64_t end = out->Position();
+    struct Record {
+        ZipFileHeader* h;
+        std::uint64_t length;
+    };
+    std::vector<Record> records;
+    for (ZipFileHeader& h : entries) {
+        if (!IsHeld(h) && h.m_localOffset >= sessionStart)
+            records.push_back({&h, 0});
+    }
+    std::sort(records.begin(), records.end(),
+              [](const Record& x, const Record& y) { return x.h->m_localOffset < y.h->m_localOffset; });
+    // Records that overlap or run past what was written are left where they are.
+    std::uint64_t next = sessionStart;
+    for (Record& r : records) {
+        const std::uint64_t at = r.h->m_localOffset;
+        r.length = at < next || at >= end ? 0 : RecordLength(*file, at, r.h->m_comprSize);
+        if (!r.length || r.length > end - at)
+            return;
+        next = at + r.length;
+    }
+    std::vector<unsigned char> buf;
+    std::uint64_t cursor = sessionStart;
+    for (const Record& r : records) {
+        const std::uint64_t from = r.h->m_localOffset;
+        if (from != cursor) {
+            // Forward: the target lies below the source, so nothing is read after it was overwritten.
+            buf.resize(static_cast<std::size_t>(std::min<std::uint64_t>(r.length, kMoveChunk)));
+            for (std::uint64_t done = 0; done < r.length;) {
+                const std::size_t k = static_cast<std::size_t>(std::min<std::uint64_t>(r.length - done, buf.size()));
+                if (file->ReadAt(from + done, buf.data(), k) != k)
+                    ZipException::Damaged("Data of '" + r.h->m_name + "' are cut off.");
+                file->WriteAt(cursor + done, buf.data(), k);
+                done += k;
+            }
+            r.h->m_localOffset = cursor;
+        }
+        cursor += r.length;
+    }
+    if (cursor != end)
+        out.reset(new Output(*file, cursor));
+}
+
+void ZipArchive::Impl::EraseOldBytes() noexcept
+{
+    // Old bytes go only once the new directory is written: until then they are
+    // the last good state. A failure leaves a correct archive and is not reported.
+    try {
+        if (mode == zipOpen) {
+            std::vector<std::uint64_t> listed;
+            for (const ZipFileHeader& h : entries)
+                listed.push_back(h.m_localOffset);
+            std::sort(listed.begin(), listed.end());
+            std::vector<std::pair<std::uint64_t, std::uint64_t>> spans;
+            for (const Removed& r : unlisted) {
+                if (r.offset >= oldDirectoryAt || std::binary_search(listed.begin(), listed.end(), r.offset))
+                    continue;
+                std::uint64_t stop = oldDirectoryAt;
+                const auto later = std::upper_bound(listed.begin(), listed.end(), r.offset);
+                if (later != listed.end())
+                    stop = std::min(stop, *later);
+                std::uint64_t n = 0;
+                try {
+                    n = RecordLength(*file, r.offset, r.comprSize);
+                } catch (const ZipException&) {
+                    continue;  // not a record of ours to erase
+                }
+                spans.emplace_back(r.offset, std::min(stop, r.offset + n));
+            }
+            if (oldDirectoryAt < sessionStart)
+                spans.emplace_back(oldDirectoryAt, sessionStart);
+            if (!spans.empty()) {
+                file->Sync();
+                const std::vector<unsigned char> zeros(64u << 10, 0);
+                for (const auto& [from, to] : spans) {
+                    for (std::uint64_t at = from; at < to;) {
+                        const std::size_t k = static_cast<std::size_t>(std::min<std::uint64_t>(to - at, zeros.size()));
+                        file->WriteAt(at, zeros.data(), k);
+                        at += k;
+                    }
+                }
+            }
+        }
+    } catch (...) {
+    }
+    unlisted.clear();
+}
+
+} // namespace zipkit
