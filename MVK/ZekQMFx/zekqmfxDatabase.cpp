@@ -47,7 +47,9 @@ Database::Database(File* file, int databaseId) : m_private(new DatabasePrivate(f
 
 Database::~Database()
 {
-    if (m_private->m_fileLink && m_private->m_fileLink->file) m_private->m_fileLink->file->removeDatabase(this);
+    // Still registered: the file keeps the private part for its close.
+    const std::shared_ptr<FileLink> link = m_private->m_fileLink;
+    if (link && link->file && link->file->keepDatabase(this)) return;
     delete m_private;
 }
 
