@@ -52,10 +52,18 @@ public:
     void SetFileName(const QMString& sFileName) { m_sFileName = sFileName; }
     const QMString& GetFileName() const { return m_sFileName; }
     QMFxDatabase* GetDatabase() const { return m_pDatabase; }
+    // Whether ReadBlock has loaded the block (and ReleaseData not dropped it).
+    bool IsRead() const { return m_bRead; }
 
     // Writes the block into pDatabase (asserted) instead of its own database,
-    // which it refers to again afterwards, whatever WriteBlock gives.
-    bool WriteToDatabase(QMFxDatabase* pDatabase);
+    // which it refers to again afterwards, whatever WriteBlock gives. Content
+    // that CheckForWrite refuses writes nothing: the reason is logged, or
+    // given to *psRefusal when that is not null.
+    bool WriteToDatabase(QMFxDatabase* pDatabase, qdl::String* psRefusal = nullptr);
+    // False, with the reason naming the block and its first bad item, for
+    // content that a reader of m_pDatabase would refuse as damaged, judged
+    // against the blocks that database already holds. The base accepts all.
+    virtual bool CheckForWrite(qdl::String* psReason);
 
     // Reads the block document into pDoc and returns its root when the root is
     // named after the block type and its "ID" (-1 when absent) is the block

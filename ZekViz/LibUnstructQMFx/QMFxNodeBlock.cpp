@@ -133,7 +133,12 @@ bool QMFxNodeBlock::WriteBlock()
         }
         m_pDatabase->AddFileElement(pRoot, sBaseName, iNumNodes, sIDsName);
     }
-    return FinishWriteBlock(*doc);
+    if (!FinishWriteBlock(*doc))
+        return false;
+    const QMIntArray* paiIDs = m_nodeIDs.Get();
+    m_pDatabase->NoteWrittenNodeBlock(m_iID, QMFxNodeSummary(iNumNodes, paiIDs ? paiIDs->GetDataPointer() : nullptr,
+                                                             paiIDs ? paiIDs->GetNumItems() : 0));
+    return true;
 }
 
 bool QMFxNodeBlock::ReadBlock()

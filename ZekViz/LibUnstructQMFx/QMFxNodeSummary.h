@@ -1,0 +1,28 @@
+#pragma once
+// QMFxNodeSummary: what a node block gives the checks of the element blocks
+// that refer to it: its node count and, when it has ids, the ids it holds
+// (a sorted copy).
+
+#include <vector>
+
+class QMFxNodeBlock;
+
+class QMFxNodeSummary {
+public:
+    QMFxNodeSummary() = default;
+    // piIDs may be null (a block without ids); iNumIDs ids are copied.
+    QMFxNodeSummary(int iNumNodes, const int* piIDs, int iNumIDs);
+    // The summary of a listed block; its ids only when bWithIDs (read for
+    // that and released again when the block was not loaded). False when the
+    // block cannot be read.
+    static bool FromBlock(QMFxNodeBlock& block, bool bWithIDs, QMFxNodeSummary* pSummary);
+
+    int GetNumNodes() const { return m_iNumNodes; }
+    bool HasIDs() const { return m_bWithIDs; }
+    bool HoldsID(int iID) const;
+
+private:
+    int m_iNumNodes = 0;
+    bool m_bWithIDs = false;
+    std::vector<int> m_aiSortedIDs;
+};
