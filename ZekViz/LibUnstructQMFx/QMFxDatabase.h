@@ -11,7 +11,7 @@
 
 #include "QMFxBlock.h"
 #include "QMFxBlockTypes.h"
-#include "QMFxNodeSummary.h"
+#include "QMFxWrittenBlocks.h"
 #include "QMOArray.h"
 #include "QMOFEMTypeTexts.h"
 #include "QMOString.h"
@@ -20,8 +20,6 @@
 #include "qdlXmlDocument.h"
 
 #include <cstdint>
-#include <map>
-#include <utility>
 
 class QMFxAccess;
 class QMFxResultBlock;
@@ -131,15 +129,9 @@ public:
     QMFxResultBlock* FindResultBlock(int iResultType, const QMResultID& resultID);
     // The first listed transformation results block with that result ID.
     QMFxTransformationResultsBlock* FindTransformationResultsBlock(int iResultID);
-    // Node blocks written through this object: what later element blocks
-    // are checked against (the lists above hold only parsed blocks). A block
-    // written again replaces its summary.
-    void NoteWrittenNodeBlock(int iID, QMFxNodeSummary summary) { m_writtenNodeBlocks[iID] = std::move(summary); }
-    const QMFxNodeSummary* FindWrittenNodeBlock(int iID) const
-    {
-        const auto it = m_writtenNodeBlocks.find(iID);
-        return it == m_writtenNodeBlocks.end() ? nullptr : &it->second;
-    }
+    // What the blocks written through this object leave for the checks of
+    // later blocks (the lists above hold only parsed blocks).
+    QMFxWrittenBlocks& GetWrittenBlocks() { return m_writtenBlocks; }
     QMFxBlock* GetGeometryBlock() { return GetFirstBlock(QMFX_GEOMETRY); }
     QMFxBlock* GetStateInfoBlock() { return GetFirstBlock(QMFX_STATE_INFO); }
     QMFxBlock* GetGeometryInfoBlock() { return GetFirstBlock(QMFX_GEOMETRY_INFO); }
@@ -256,5 +248,5 @@ private:
     qdl::ref<qdl::XmlDocument> m_pTOC;
     qdl::ref<qdl::Logger> m_logger;
     bool m_bAscii;
-    std::map<int, QMFxNodeSummary> m_writtenNodeBlocks;
+    QMFxWrittenBlocks m_writtenBlocks;
 };

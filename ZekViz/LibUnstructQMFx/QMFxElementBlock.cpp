@@ -222,7 +222,7 @@ bool QMFxElementBlock::FindNodeSummary(QMFxNodeSummary* pSummary)
 {
     if (!m_pDatabase)
         return false;
-    if (const QMFxNodeSummary* pWritten = m_pDatabase->FindWrittenNodeBlock(m_iNodeBlockID)) {
+    if (const QMFxNodeSummary* pWritten = m_pDatabase->GetWrittenBlocks().FindNodeBlock(m_iNodeBlockID)) {
         *pSummary = *pWritten;
         return true;
     }
@@ -376,7 +376,10 @@ bool QMFxElementBlock::WriteBlock()
             return false;
         m_pDatabase->AddFileElement(pElement, sName, pProperties->GetNumItems(), QMString(L""));
     }
-    return FinishWriteBlock(*doc);
+    if (!FinishWriteBlock(*doc))
+        return false;
+    m_pDatabase->GetWrittenBlocks().NoteElementBlock(m_iID, GetNumGroupElements());
+    return true;
 }
 
 // ---- reading ------------------------------------------------------------------

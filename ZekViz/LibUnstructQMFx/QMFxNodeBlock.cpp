@@ -136,8 +136,8 @@ bool QMFxNodeBlock::WriteBlock()
     if (!FinishWriteBlock(*doc))
         return false;
     const QMIntArray* paiIDs = m_nodeIDs.Get();
-    m_pDatabase->NoteWrittenNodeBlock(m_iID, QMFxNodeSummary(iNumNodes, paiIDs ? paiIDs->GetDataPointer() : nullptr,
-                                                             paiIDs ? paiIDs->GetNumItems() : 0));
+    m_pDatabase->GetWrittenBlocks().NoteNodeBlock(
+        m_iID, QMFxNodeSummary(iNumNodes, paiIDs ? paiIDs->GetDataPointer() : nullptr, paiIDs ? paiIDs->GetNumItems() : 0));
     return true;
 }
 

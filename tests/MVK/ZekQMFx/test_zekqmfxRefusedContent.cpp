@@ -10,6 +10,8 @@
 #include "zekqmfxElementBlock.h"
 #include "zekqmfxFile.h"
 #include "zekqmfxNodeBlock.h"
+#include "zekqmfxResultBlock.h"
+#include "zekqmfxResultValuesBlock.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +62,14 @@ protected:
         return fixed;
     }
 
+    // Node block 10: 4 nodes, ids 101 to 104.
+    static void writeNodes(Database& database)
+    {
+        NodeBlock nodes(kNodes, true);
+        EXPECT_TRUE(nodes.setNodes({0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1}, {101, 102, 103, 104}));
+        EXPECT_TRUE(database.writeBlock(&nodes));
+    }
+
     // Writes nodes (when the case asks), the element block and the blocks
     // that close needs; gives what writeBlock said of the element block.
     bool writeFile(const std::string& path, const Connectivity& c, bool asTwin)
@@ -67,11 +77,7 @@ protected:
         File file;
         EXPECT_TRUE(file.create(zek::Str(path.c_str()), FileSettings()));
         Database database(&file, "Model", 0);
-        if (c.nodesWritten) {
-            NodeBlock nodes(kNodes, true);
-            EXPECT_TRUE(nodes.setNodes({0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1}, {101, 102, 103, 104}));
-            EXPECT_TRUE(database.writeBlock(&nodes));
-        }
+        if (c.nodesWritten) writeNodes(database);
         ElementBlock elements(kElements, false, c.byIds);
         elements.setNodeBlockId(kNodes);
         for (const Group& g : c.groups) EXPECT_TRUE(elements.addElements(g.type, asTwin ? twin(c, g.nodes) : g.nodes));
@@ -243,6 +249,98 @@ TEST_F(RefusedContentTest, AppendedConnectivityIsCheckedAgainstTheStoredNodeBloc
     std::vector<int> nodes, ids;
     ASSERT_TRUE(elements->elementGroup(0, &nodes, &ids));
     EXPECT_EQ(nodes, (std::vector<int>{104, 103, 102}));
+}
+
+// A result's values per node (or element) of the target block: another item
+// count is refused when the result block, the values block and the target
+// are all written, whichever of the two result blocks comes last.
+TEST_F(RefusedContentTest, ResultValuesCountOtherThanTheirTargetsIsNotWritten)
+{
+    struct Values {
+        const char* what;
+        ResultBlock::ResultMapping mapping;
+        ResultValuesBlock::ResultValueDimension dimension;
+        bool valuesFirst;   // the values block is written before the result block
+        bool targetWritten;
+        std::vector<int> ids;  // empty: no item ids
+        int items;
+        int refusedBlock;  // 0: both written
+        std::string refusal;
+    };
+    const auto NODE = ResultBlock::NODE_MAPPING;
+    const auto ELEMENT = ResultBlock::ELEMENT_MAPPING;
+    const auto S = ResultValuesBlock::SCALAR1D;
+    const auto V = ResultValuesBlock::VECTOR3D;
+    const std::vector<Values> cases = {
+        {"one value too many", NODE, S, false, true, {}, 5, 40,
+         "Result values block 40 holds 5 items, but result block 30 maps it to the 4 nodes of node block 10."},
+        {"values first, one short", NODE, S, true, true, {}, 3, 30,
+         "Result block 30: result values block 40 holds 3 items, but the result maps it to the 4 nodes of node "
+         "block 10."},
+        {"vectors counted as items", NODE, V, false, true, {}, 5, 40,
+         "Result values block 40 holds 5 items, but result block 30 maps it to the 4 nodes of node block 10."},
+        {"per element", ELEMENT, S, false, true, {}, 4, 40,
+         "Result values block 40 holds 4 items, but result block 30 maps it to the 3 elements of element block 20."},
+        {"per element, values first", ELEMENT, V, true, true, {}, 2, 30,
+         "Result block 30: result values block 40 holds 2 items, but the result maps it to the 3 elements of "
+         "element block 20."},
+        {"one per node", NODE, V, false, true, {}, 4, 0, ""},
+        {"one per element, values first", ELEMENT, S, true, true, {}, 3, 0, ""},
+        {"target not written", NODE, S, false, false, {}, 5, 0, ""},
+        {"some nodes by id", NODE, S, true, true, {102, 104}, 2, 0, ""},
+    };
+    for (const Values& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = m_dir.file(std::string(c.what) + ".qmfx");
+        const int target = c.mapping == NODE ? kNodes : kElements;
+        takeErrors();
+        {
+            File file;
+            ASSERT_TRUE(file.create(zek::Str(path.c_str()), FileSettings()));
+            Database database(&file, "Model", 0);
+            if (c.targetWritten) {
+                writeNodes(database);
+                ElementBlock elements(kElements, false, false);
+                elements.setNodeBlockId(kNodes);
+                ASSERT_TRUE(elements.addElements(ElementBlock::TRIANGLES, std::vector<int>{0, 1, 2, 1, 2, 3, 0, 2, 3}));
+                ASSERT_TRUE(database.writeBlock(&elements));
+            }
+            ResultBlock result(30, c.dimension == S ? ResultBlock::SCALAR : ResultBlock::VECTOR, c.mapping);
+            result.setName("Temperature");
+            result.setResultId(5);
+            ASSERT_TRUE(result.addResultValuesBlock(40, 1));
+            ResultValuesBlock values(40, c.dimension, !c.ids.empty());
+            ASSERT_TRUE(values.setMapToBlockId(target, c.mapping == NODE ? Block::NODES : Block::ELEMENTS));
+            ASSERT_TRUE(values.setResultValues(std::vector<float>(static_cast<size_t>(c.items) * c.dimension, 1.5f),
+                                               c.ids));
+            const Block* order[] = {&result, &values};
+            if (c.valuesFirst) std::swap(order[0], order[1]);
+            for (const Block* block : order)
+                EXPECT_EQ(database.writeBlock(block), block->blockId() != c.refusedBlock) << block->blockId();
+            const TestStateInfoBlock states(1);
+            const TestGeometryBlock geometry(1);
+            ASSERT_TRUE(database.writeBlock(&states));
+            ASSERT_TRUE(database.writeBlock(&geometry));
+            ASSERT_TRUE(file.close());
+        }
+        const std::vector<std::string> errors = takeErrors();
+        if (c.refusal.empty()) {
+            EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+        } else {
+            EXPECT_EQ(errors, (std::vector<std::string>{c.refusal, "Error writing block to database. (block id " +
+                                                                       std::to_string(c.refusedBlock) +
+                                                                       ", database id 0)."}));
+        }
+        // Python's zipfile: the refused block left no entry.
+        const std::vector<std::string> names = ZipEntryNames(m_dir, path);
+        for (const char* prefix : {"Database000/Results/Results0030", "Database000/ResultValues/ResultValues0040"}) {
+            const bool refused = c.refusedBlock == (std::string(prefix).find("Values") == std::string::npos ? 30 : 40);
+            const bool present = std::any_of(names.begin(), names.end(), [prefix](const std::string& name) {
+                return name.rfind(prefix, 0) == 0;
+            });
+            EXPECT_NE(present, refused) << prefix << " in " << ::testing::PrintToString(names);
+        }
+    }
 }
 
 } // namespace
