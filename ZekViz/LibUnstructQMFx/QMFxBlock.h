@@ -52,8 +52,6 @@ public:
     void SetFileName(const QMString& sFileName) { m_sFileName = sFileName; }
     const QMString& GetFileName() const { return m_sFileName; }
     QMFxDatabase* GetDatabase() const { return m_pDatabase; }
-    // Whether ReadBlock has loaded the block (and ReleaseData not dropped it).
-    bool IsRead() const { return m_bRead; }
 
     // Writes the block into pDatabase (asserted) instead of its own database,
     // which it refers to again afterwards, whatever WriteBlock gives. Content

@@ -7,26 +7,20 @@
 QMFxNodeSummary::QMFxNodeSummary(int iNumNodes, const int* piIDs, int iNumIDs)
     : m_iNumNodes(iNumNodes), m_bWithIDs(piIDs != nullptr)
 {
-    if (piIDs && iNumIDs > 0) {
+    if (piIDs && iNumIDs > 0)
         m_aiSortedIDs.assign(piIDs, piIDs + iNumIDs);
+    // Ids are mostly ascending already: then there is nothing to sort.
+    if (!std::is_sorted(m_aiSortedIDs.begin(), m_aiSortedIDs.end()))
         std::sort(m_aiSortedIDs.begin(), m_aiSortedIDs.end());
-    }
 }
 
 bool QMFxNodeSummary::FromBlock(QMFxNodeBlock& block, bool bWithIDs, QMFxNodeSummary* pSummary)
 {
-    if (!bWithIDs) {
-        *pSummary = QMFxNodeSummary(block.GetNumNodes(), nullptr, 0);
-        return true;
-    }
-    const bool bLoaded = block.IsRead();
-    if (!block.ReadBlock())
+    QMIntArray aiIDs;
+    if (bWithIDs && !block.ReadNodeIDs(&aiIDs))
         return false;
-    const QMIntArray* paiIDs = block.GetNodeIDs();
-    *pSummary = QMFxNodeSummary(block.GetNumNodes(), paiIDs ? paiIDs->GetDataPointer() : nullptr,
-                                paiIDs ? paiIDs->GetNumItems() : 0);
-    if (!bLoaded)
-        block.ReleaseData();
+    const bool bHasIDs = bWithIDs && aiIDs.GetNumItems() > 0;
+    *pSummary = QMFxNodeSummary(block.GetNumNodes(), bHasIDs ? aiIDs.GetDataPointer() : nullptr, aiIDs.GetNumItems());
     return true;
 }
 

@@ -12,9 +12,9 @@ public:
     QMFxNodeSummary() = default;
     // piIDs may be null (a block without ids); iNumIDs ids are copied.
     QMFxNodeSummary(int iNumNodes, const int* piIDs, int iNumIDs);
-    // The summary of a listed block; its ids only when bWithIDs (read for
-    // that and released again when the block was not loaded). False when the
-    // block cannot be read.
+    // The summary of a listed block; its ids only when bWithIDs (read alone
+    // from its entry when the block is not loaded). False when they cannot
+    // be read.
     static bool FromBlock(QMFxNodeBlock& block, bool bWithIDs, QMFxNodeSummary* pSummary);
 
     int GetNumNodes() const { return m_iNumNodes; }
