@@ -7,11 +7,11 @@
 // is destroyed while listed, takes itself off the list through link() (its
 // entry becomes empty). A database destroyed so hands its private part to
 // the file (keepDatabase), which holds it until the registrations end: close
-// still runs its final write, and its id stays taken. An object made by reading (its private part's
-// isReadFromFile() is true) is held by one reference of the file from
-// addDatabase / addCase until close empties its entry: the reading code makes
-// it under a zek::PtrRef of its own, so that it dies with that holder when it
-// was not registered. A successful close, and the file's destruction, end
+// still runs its final write, and its id stays taken. An object made by
+// reading (its private part's isReadFromFile() is true) is held by one
+// reference of the file from addDatabase / addCase until close empties its
+// entry: the reading code makes it under a zek::PtrRef of its own, so that it
+// dies with that holder when it was not registered. A successful close, and the file's destruction, end
 // every registration: each object loses its link to the container
 // (detachAccess) and to the file, and its entry becomes empty; the empty
 // entries go when the next container is created or opened.

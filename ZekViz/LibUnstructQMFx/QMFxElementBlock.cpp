@@ -218,16 +218,14 @@ long long QMFxElementBlock::ExpectedConnects(const QMFxElementBlockGroup& group)
 
 // ---- connectivity against the node block -----------------------------------------
 
-bool QMFxElementBlock::FindNodeSummary(QMFxNodeSummary* pSummary)
+const QMFxNodeSummary* QMFxElementBlock::FindNodeSummary(QMFxNodeSummary* pListed)
 {
     if (!m_pDatabase)
-        return false;
-    if (const QMFxNodeSummary* pWritten = m_pDatabase->GetWrittenBlocks().FindNodeBlock(m_iNodeBlockID)) {
-        *pSummary = *pWritten;
-        return true;
-    }
-    QMFxNodeBlock* pListed = dynamic_cast<QMFxNodeBlock*>(m_pDatabase->GetBlockByID(QMFX_NODES, m_iNodeBlockID));
-    return pListed && QMFxNodeSummary::FromBlock(*pListed, m_bMapToNodeIDs, pSummary);
+        return nullptr;
+    if (const QMFxNodeSummary* pWritten = m_pDatabase->GetWrittenBlocks().FindNodeBlock(m_iNodeBlockID))
+        return pWritten;
+    QMFxNodeBlock* pBlock = dynamic_cast<QMFxNodeBlock*>(m_pDatabase->GetBlockByID(QMFX_NODES, m_iNodeBlockID));
+    return pBlock && QMFxNodeSummary::FromBlock(*pBlock, m_bMapToNodeIDs, pListed) ? pListed : nullptr;
 }
 
 bool QMFxElementBlock::CheckConnects(const QMFxNodeSummary* pNodes, qdl::String* psReason) const
@@ -264,9 +262,8 @@ bool QMFxElementBlock::CheckConnects(const QMFxNodeSummary* pNodes, qdl::String*
 
 bool QMFxElementBlock::CheckForWrite(qdl::String* psReason)
 {
-    QMFxNodeSummary nodes;
-    const bool bNodes = FindNodeSummary(&nodes);
-    return CheckConnects(bNodes ? &nodes : nullptr, psReason);
+    QMFxNodeSummary listed;
+    return CheckConnects(FindNodeSummary(&listed), psReason);
 }
 
 // ---- writing ------------------------------------------------------------------
@@ -506,10 +503,9 @@ bool QMFxElementBlock::ReadBlock()
             iStart += aiIndices.GetNumItems();
         }
     }
-    QMFxNodeSummary nodes;
-    const bool bNodes = FindNodeSummary(&nodes);
+    QMFxNodeSummary listed;
     qdl::String sReason;
-    if (!CheckConnects(bNodes ? &nodes : nullptr, &sReason)) {
+    if (!CheckConnects(FindNodeSummary(&listed), &sReason)) {
         QDL_LOG_ERROR(m_logger.p(), sReason);
         ReleaseData();
         return false;

@@ -92,10 +92,11 @@ private:
     // formed (polyhedron counts negative or too large).
     static long long ExpectedConnects(const QMFxElementBlockGroup& group);
     void DeleteGroups();
-    // The summary of the node block the block refers to, written through or
-    // listed in the database (ids only when the connectivity names ids); false
-    // when there is none or it cannot be read.
-    bool FindNodeSummary(QMFxNodeSummary* pSummary);
+    // The summary of the node block the block refers to: the one written
+    // through the database, else that of the listed block, made in *pListed
+    // (ids only when the connectivity names ids); null when there is none or
+    // it cannot be read.
+    const QMFxNodeSummary* FindNodeSummary(QMFxNodeSummary* pListed);
     // False, with the reason, at the first connectivity value that names no
     // node: a negative index, or (pNodes given) an index not below its count
     // or an id it does not hold.
