@@ -1,8 +1,11 @@
 #pragma once
 // QMFxNodeSummary: what a node block gives the checks of the element blocks
-// that refer to it: its node count and, when it has ids, the ids it holds
-// (a sorted copy).
+// that refer to it: its node count and, when it has ids, the ids it holds:
+// a bit per id of their range when that takes no more room than the ids
+// (the usual dense numbering: one lookup per connectivity value), else a
+// sorted copy.
 
+#include <cstdint>
 #include <vector>
 
 class QMFxNodeBlock;
@@ -24,5 +27,7 @@ public:
 private:
     int m_iNumNodes = 0;
     bool m_bWithIDs = false;
-    std::vector<int> m_aiSortedIDs;
+    int m_iMinID = 0;
+    std::vector<std::uint64_t> m_auBits;  // bit (id - m_iMinID), or empty
+    std::vector<int> m_aiSortedIDs;       // when there are no bits
 };
