@@ -47,7 +47,9 @@ Database::Database(File* file, int databaseId) : m_private(new DatabasePrivate(f
 
 Database::~Database()
 {
-    if (m_private->m_fileLink && m_private->m_fileLink->file) m_private->m_fileLink->file->removeDatabase(this);
+    // Still registered: the file keeps the private part for its close.
+    const std::shared_ptr<FileLink> link = m_private->m_fileLink;
+    if (link && link->file && link->file->keepDatabase(this)) return;
     delete m_private;
 }
 
@@ -188,7 +190,11 @@ bool DatabasePrivate::writeBlock(const Block* block)
                            .arg(id()));
         return false;
     }
-    if (!internalBlock->WriteToDatabase(m_qmfxDatabase)) {
+    // Content that the reader would refuse is refused here, before anything
+    // is written, with the reason naming the block and its first bad item.
+    qdl::String refusal;
+    if (!internalBlock->WriteToDatabase(m_qmfxDatabase, &refusal)) {
+        if (!refusal.isEmpty()) QMFX_API_ERROR(refusal);
         QMFX_API_ERROR(qdl::String("Error writing block to database. (block id %1, database id %2).")
                            .arg(internalBlock->GetID())
                            .arg(id()));

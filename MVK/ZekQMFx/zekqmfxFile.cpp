@@ -190,10 +190,14 @@ bool FilePrivate::close()
     if (!m_qmfxAccess) return false;
 
     if (!m_openedForRead) {
-        for (Database* database : m_databases) {
-            if (!database) continue;
-            if (!database->m_private->doFinalWrite()) {
-                QMFX_API_ERROR(qdl::String("Could not write database (id %1) to file.").arg(database->id()));
+        for (size_t i = 0; i < m_databaseParts.size(); ++i) {
+            DatabasePrivate* part = m_databaseParts[i];
+            if (!part) continue;
+            if (!part->doFinalWrite()) {
+                if (!m_databases[i])
+                    QMFX_API_ERROR(qdl::String("Database (id %1) was destroyed before the file was closed.")
+                                       .arg(part->id()));
+                QMFX_API_ERROR(qdl::String("Could not write database (id %1) to file.").arg(part->id()));
                 return false;
             }
         }
@@ -229,12 +233,13 @@ void FilePrivate::abandon()
     forgetPassword(m_settings);
     // The empty entries a closed container left go before the next one.
     m_databases.clear();
+    m_databaseParts.clear();
     m_cases.clear();
 }
 
 bool FilePrivate::databaseIdRegistered(int databaseId) const
 {
-    for (const Database* registered : m_databases) {
+    for (const DatabasePrivate* registered : m_databaseParts) {
         if (registered && registered->id() == databaseId) {
             QMFX_API_ERROR(qdl::String("Database with id %1 already registered.").arg(databaseId));
             return true;
@@ -247,6 +252,7 @@ bool FilePrivate::addDatabase(Database* database)
 {
     if (!database || databaseIdRegistered(database->id())) return false;
     m_databases.push_back(database);
+    m_databaseParts.push_back(database->m_private);
     database->m_private->m_fileLink = m_link;
     if (database->m_private->isReadFromFile()) database->addRef();
     return true;
@@ -266,10 +272,15 @@ bool FilePrivate::addCase(Case* fileCase)
     return true;
 }
 
-void FilePrivate::removeDatabase(const Database* database)
+bool FilePrivate::keepDatabase(const Database* database)
 {
-    for (Database*& entry : m_databases)
-        if (entry == database) entry = nullptr;
+    for (size_t i = 0; i < m_databases.size(); ++i) {
+        if (m_databases[i] != database) continue;
+        m_databases[i] = nullptr;
+        m_keptDatabaseParts.emplace_back(m_databaseParts[i]);
+        return true;
+    }
+    return false;
 }
 
 void FilePrivate::removeCase(const Case* fileCase)
@@ -286,7 +297,7 @@ int FilePrivate::unusedDatabaseId() const
         return -1;
     }
     int largest = -1;
-    for (const Database* database : m_databases)
+    for (const DatabasePrivate* database : m_databaseParts)
         if (database) largest = std::max(largest, database->id());
     return largest + 1;
 }
@@ -307,10 +318,12 @@ void FilePrivate::releaseObjectsMadeByReading()
 {
     // Each entry is emptied before its reference goes, so that a destructor
     // taking itself off the list finds nothing.
-    for (Database*& entry : m_databases) {
+    for (size_t i = 0; i < m_databases.size(); ++i) {
+        Database*& entry = m_databases[i];
         if (!entry || !entry->m_private->isReadFromFile()) continue;
         Database* database = entry;
         entry = nullptr;
+        m_databaseParts[i] = nullptr;
         database->m_private->detachAccess();
         database->m_private->m_fileLink.reset();
         database->release();
@@ -327,11 +340,13 @@ void FilePrivate::releaseObjectsMadeByReading()
 void FilePrivate::endRegistrations()
 {
     releaseObjectsMadeByReading();
-    for (Database* database : m_databases) {
-        if (!database) continue;
-        database->m_private->detachAccess();
-        database->m_private->m_fileLink.reset();
+    for (DatabasePrivate*& part : m_databaseParts) {
+        if (!part) continue;
+        part->detachAccess();
+        part->m_fileLink.reset();
+        part = nullptr;
     }
+    m_keptDatabaseParts.clear();
     for (Case*& entry : m_cases) {
         if (entry) entry->m_private->detachAccess();
         entry = nullptr;

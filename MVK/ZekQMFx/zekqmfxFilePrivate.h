@@ -5,11 +5,13 @@
 // Registration: a Database or Case constructor calls addDatabase / addCase.
 // An object the application made is listed without a reference and, when it
 // is destroyed while listed, takes itself off the list through link() (its
-// entry becomes empty). An object made by reading (its private part's
-// isReadFromFile() is true) is held by one reference of the file from
-// addDatabase / addCase until close empties its entry: the reading code makes
-// it under a zek::PtrRef of its own, so that it dies with that holder when it
-// was not registered. A successful close, and the file's destruction, end
+// entry becomes empty). A database destroyed so hands its private part to
+// the file (keepDatabase), which holds it until the registrations end: close
+// still runs its final write, and its id stays taken. An object made by
+// reading (its private part's isReadFromFile() is true) is held by one
+// reference of the file from addDatabase / addCase until close empties its
+// entry: the reading code makes it under a zek::PtrRef of its own, so that it
+// dies with that holder when it was not registered. A successful close, and the file's destruction, end
 // every registration: each object loses its link to the container
 // (detachAccess) and to the file, and its entry becomes empty; the empty
 // entries go when the next container is created or opened.
@@ -30,6 +32,7 @@ namespace qmfx {
 
 class Case;
 class Database;
+class DatabasePrivate;
 class File;
 class FilePrivate;
 
@@ -64,8 +67,11 @@ public:
 
     bool addDatabase(Database* database);
     bool addCase(Case* fileCase);
-    // Empty the entry of that object, if listed; called by its destructor.
-    void removeDatabase(const Database* database);
+    // Empties the entry of that database, if listed, and takes over its
+    // private part; called by its destructor. False when it is not listed
+    // (the caller keeps the part).
+    bool keepDatabase(const Database* database);
+    // Empty the entry of that case, if listed; called by its destructor.
     void removeCase(const Case* fileCase);
     // Logs "Database with id %1 already registered." and gives true when a
     // listed database has that id.
@@ -83,6 +89,10 @@ public:
     File* owner() const { return m_owner; }
 
     std::vector<Database*> m_databases;  // registration order; not owning unless made by reading
+    // One per entry of m_databases: the private part of the listed database,
+    // or the one kept after the application destroyed it.
+    std::vector<DatabasePrivate*> m_databaseParts;
+    std::vector<std::unique_ptr<DatabasePrivate>> m_keptDatabaseParts;
     std::vector<Case*> m_cases;
     QMFxAccess* m_qmfxAccess;            // owned; null while no container is open
     FileSettings m_settings;

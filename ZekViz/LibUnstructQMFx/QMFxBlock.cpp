@@ -6,11 +6,6 @@
 #include "QMFxDatabase.h"
 #include "QMFxLogger.h"
 
-namespace {
-
-
-} // namespace
-
 QMFxBlock::QMFxBlock(QMFxDatabase* pDatabase, int iID)
     : m_iID(iID),
       m_iBlockType(QMFX_INVALID_BLOCK_TYPE),
@@ -31,7 +26,9 @@ bool QMFxBlock::ReadMetaData()
 
 const char* QMFxBlock::GetBlockTypeName() const { return QMFxDatabase::GetBlockTypeName(m_iBlockType); }
 
-bool QMFxBlock::WriteToDatabase(QMFxDatabase* pDatabase)
+bool QMFxBlock::CheckForWrite(qdl::String*) { return true; }
+
+bool QMFxBlock::WriteToDatabase(QMFxDatabase* pDatabase, qdl::String* psRefusal)
 {
     QDL_ASSERT(pDatabase);
     if (!pDatabase)
@@ -43,6 +40,14 @@ bool QMFxBlock::WriteToDatabase(QMFxDatabase* pDatabase)
         ~Restore() { pTarget = pSaved; }
     } restore{m_pDatabase, m_pDatabase};
     m_pDatabase = pDatabase;
+    qdl::String sReason;
+    if (!CheckForWrite(&sReason)) {
+        if (psRefusal)
+            *psRefusal = sReason;
+        else
+            QDL_LOG_ERROR(m_logger.p(), sReason);
+        return false;
+    }
     return WriteBlock();
 }
 

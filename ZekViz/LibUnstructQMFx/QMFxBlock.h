@@ -54,8 +54,14 @@ public:
     QMFxDatabase* GetDatabase() const { return m_pDatabase; }
 
     // Writes the block into pDatabase (asserted) instead of its own database,
-    // which it refers to again afterwards, whatever WriteBlock gives.
-    bool WriteToDatabase(QMFxDatabase* pDatabase);
+    // which it refers to again afterwards, whatever WriteBlock gives. Content
+    // that CheckForWrite refuses writes nothing: the reason is logged, or
+    // given to *psRefusal when that is not null.
+    bool WriteToDatabase(QMFxDatabase* pDatabase, qdl::String* psRefusal = nullptr);
+    // False, with the reason naming the block and its first bad item, for
+    // content that a reader of m_pDatabase would refuse as damaged, judged
+    // against the blocks that database already holds. The base accepts all.
+    virtual bool CheckForWrite(qdl::String* psReason);
 
     // Reads the block document into pDoc and returns its root when the root is
     // named after the block type and its "ID" (-1 when absent) is the block

@@ -11,6 +11,7 @@
 
 #include "QMFxBlock.h"
 #include "QMFxBlockTypes.h"
+#include "QMFxWrittenBlocks.h"
 #include "QMOArray.h"
 #include "QMOFEMTypeTexts.h"
 #include "QMOString.h"
@@ -128,6 +129,9 @@ public:
     QMFxResultBlock* FindResultBlock(int iResultType, const QMResultID& resultID);
     // The first listed transformation results block with that result ID.
     QMFxTransformationResultsBlock* FindTransformationResultsBlock(int iResultID);
+    // What the blocks written through this object leave for the checks of
+    // later blocks (the lists above hold only parsed blocks).
+    QMFxWrittenBlocks& GetWrittenBlocks() { return m_writtenBlocks; }
     QMFxBlock* GetGeometryBlock() { return GetFirstBlock(QMFX_GEOMETRY); }
     QMFxBlock* GetStateInfoBlock() { return GetFirstBlock(QMFX_STATE_INFO); }
     QMFxBlock* GetGeometryInfoBlock() { return GetFirstBlock(QMFX_GEOMETRY_INFO); }
@@ -244,4 +248,5 @@ private:
     qdl::ref<qdl::XmlDocument> m_pTOC;
     qdl::ref<qdl::Logger> m_logger;
     bool m_bAscii;
+    QMFxWrittenBlocks m_writtenBlocks;
 };

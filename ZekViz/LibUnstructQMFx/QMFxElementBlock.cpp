@@ -3,6 +3,7 @@
 #include "QMFxElementBlock.h"
 #include "QMFxBlockFactory.h"
 #include "QMFxDatabase.h"
+#include "QMFxNodeBlock.h"
 #include "QMOFEMElements.h"
 #include "QMOUtils.h"
 
@@ -215,6 +216,56 @@ long long QMFxElementBlock::ExpectedConnects(const QMFxElementBlockGroup& group)
     return llSum;
 }
 
+// ---- connectivity against the node block -----------------------------------------
+
+const QMFxNodeSummary* QMFxElementBlock::FindNodeSummary(QMFxNodeSummary* pListed)
+{
+    if (!m_pDatabase)
+        return nullptr;
+    if (const QMFxNodeSummary* pWritten = m_pDatabase->GetWrittenBlocks().FindNodeBlock(m_iNodeBlockID))
+        return pWritten;
+    QMFxNodeBlock* pBlock = dynamic_cast<QMFxNodeBlock*>(m_pDatabase->GetBlockByID(QMFX_NODES, m_iNodeBlockID));
+    return pBlock && QMFxNodeSummary::FromBlock(*pBlock, m_bMapToNodeIDs, pListed) ? pListed : nullptr;
+}
+
+bool QMFxElementBlock::CheckConnects(const QMFxNodeSummary* pNodes, qdl::String* psReason) const
+{
+    for (int g = 0; g < m_apElementGroups.GetSize(); ++g) {
+        const QMIntArray& aiConnects = m_apElementGroups[g]->aiConnects;
+        for (int i = 0; i < aiConnects.GetNumItems(); ++i) {
+            const int iNode = aiConnects[i];
+            const auto reason = [&](const char* szText) {
+                return Q(szText).arg(m_iID).arg(iNode).arg(g + 1).arg(i);
+            };
+            if (m_bMapToNodeIDs) {
+                if (pNodes && pNodes->HasIDs() && !pNodes->HoldsID(iNode)) {
+                    *psReason = reason("Element block %1: node id %2 in element group %3 (connectivity entry %4) "
+                                       "is not held by node block %5.")
+                                    .arg(m_iNodeBlockID);
+                    return false;
+                }
+            } else if (iNode < 0) {
+                *psReason = reason("Element block %1: node index %2 in element group %3 (connectivity entry %4) "
+                                   "is negative.");
+                return false;
+            } else if (pNodes && iNode >= pNodes->GetNumNodes()) {
+                *psReason = reason("Element block %1: node index %2 in element group %3 (connectivity entry %4) "
+                                   "is not below the %5 nodes of node block %6.")
+                                .arg(pNodes->GetNumNodes())
+                                .arg(m_iNodeBlockID);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool QMFxElementBlock::CheckForWrite(qdl::String* psReason)
+{
+    QMFxNodeSummary listed;
+    return CheckConnects(FindNodeSummary(&listed), psReason);
+}
+
 // ---- writing ------------------------------------------------------------------
 
 bool QMFxElementBlock::WriteGroup(qdl::XmlElement* pRoot, const QMFxElementBlockGroup& group, int iGroupNumber)
@@ -322,7 +373,10 @@ bool QMFxElementBlock::WriteBlock()
             return false;
         m_pDatabase->AddFileElement(pElement, sName, pProperties->GetNumItems(), QMString(L""));
     }
-    return FinishWriteBlock(*doc);
+    if (!FinishWriteBlock(*doc))
+        return false;
+    m_pDatabase->GetWrittenBlocks().NoteElementBlock(m_iID, GetNumGroupElements());
+    return true;
 }
 
 // ---- reading ------------------------------------------------------------------
@@ -408,11 +462,10 @@ bool QMFxElementBlock::ReadGroup(const qdl::XmlElement* pGroupElement, QMFxEleme
         QDL_LOG_ERROR(m_logger.p(), Q("Error reading polyhedrons (PolyhedronElementNodeCounts)"));
         return false;
     }
-    if (!m_bMapToNodeIDs && pGroup->aiConnects.GetNumItems() > 0 &&
-        !QMArrayOneToZeroBased(pGroup->aiConnects.GetDataPointer(), pGroup->aiConnects.GetNumItems())) {
-        QDL_LOG_ERROR(m_logger.p(), Q("Internal QMF Error!"));
-        return false;
-    }
+    // The conversion stops at the first value below one, which stays negative:
+    // ReadBlock's check of the connectivity refuses it, naming it.
+    if (!m_bMapToNodeIDs && pGroup->aiConnects.GetNumItems() > 0)
+        QMArrayOneToZeroBased(pGroup->aiConnects.GetDataPointer(), pGroup->aiConnects.GetNumItems());
     return true;
 }
 
@@ -449,6 +502,13 @@ bool QMFxElementBlock::ReadBlock()
                 aiIndices[i] = iStart + i;
             iStart += aiIndices.GetNumItems();
         }
+    }
+    QMFxNodeSummary listed;
+    qdl::String sReason;
+    if (!CheckConnects(FindNodeSummary(&listed), &sReason)) {
+        QDL_LOG_ERROR(m_logger.p(), sReason);
+        ReleaseData();
+        return false;
     }
     // Element indices are positions in the block's element order.
     const int iNumElements = GetNumGroupElements();

@@ -5,6 +5,7 @@
 // by node id.
 
 #include "QMFxBlock.h"
+#include "QMFxNodeSummary.h"
 #include "QMOArray.h"
 #include "QMOFEMElementTypes.h"
 #include "QMOTemplateArray.h"
@@ -32,9 +33,16 @@ public:
     QMFxElementBlock(QMFxDatabase* pDatabase, int iID);
     ~QMFxElementBlock() override;
 
+    // A read block whose connectivity names no node of its node block (when
+    // the database lists that block) is refused as damaged, as CheckForWrite
+    // refuses it before writing.
     bool ReadBlock() override;
     bool WriteBlock() override;
     void ReleaseData() override;
+    // A negative node index always; an index at or past the node count, or a
+    // node id it does not hold, when the node block was written to or is
+    // listed in the database.
+    bool CheckForWrite(qdl::String* psReason) override;
 
     // Takes the group when it agrees with the others on having ids (the first
     // group decides); otherwise logs, returns false and the caller keeps it.
@@ -84,6 +92,15 @@ private:
     // formed (polyhedron counts negative or too large).
     static long long ExpectedConnects(const QMFxElementBlockGroup& group);
     void DeleteGroups();
+    // The summary of the node block the block refers to: the one written
+    // through the database, else that of the listed block, made in *pListed
+    // (ids only when the connectivity names ids); null when there is none or
+    // it cannot be read.
+    const QMFxNodeSummary* FindNodeSummary(QMFxNodeSummary* pListed);
+    // False, with the reason, at the first connectivity value that names no
+    // node: a negative index, or (pNodes given) an index not below its count
+    // or an id it does not hold.
+    bool CheckConnects(const QMFxNodeSummary* pNodes, qdl::String* psReason) const;
     // The sum of the groups' element counts.
     int GetNumGroupElements() const;
 

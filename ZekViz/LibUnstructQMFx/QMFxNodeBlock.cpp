@@ -104,6 +104,31 @@ int QMFxNodeBlock::GetNumNodes()
     return iNumItems > 0 ? iNumItems : 0;
 }
 
+bool QMFxNodeBlock::ReadNodeIDs(QMIntArray* paiIDs)
+{
+    paiIDs->Free();
+    if (m_bRead || m_aNodes.GetNumItems() > 0 || m_sFileName.IsEmpty() || !m_pDatabase) {
+        if (m_nodeIDs.Get())
+            *paiIDs = *m_nodeIDs.Get();
+        return true;
+    }
+    qdl::ref<qdl::XmlDocument> doc = qdl::XmlDocument::create();
+    const qdl::XmlElement* pRoot = ReadRootElement(doc.p());
+    if (!pRoot)
+        return false;
+    QMString sFilename, sIDsName;
+    int iNumItems = -1;
+    if (!pRoot->getAttributeBool(qdl::String("WithID"), false) ||
+        !m_pDatabase->ReadFileElement(pRoot, &sFilename, &iNumItems, &sIDsName) || sIDsName.IsBlank())
+        return true;
+    if (!m_pDatabase->ReadDataInt(sIDsName, paiIDs, iNumItems)) {
+        QDL_LOG_ERROR(m_logger.p(), qdl::String("Error reading node IDs"));
+        paiIDs->Free();
+        return false;
+    }
+    return true;
+}
+
 void QMFxNodeBlock::TransformNodes(const QMMatrix4& matrix)
 {
     if (m_aNodes.GetNumItems() > 0)
@@ -133,7 +158,12 @@ bool QMFxNodeBlock::WriteBlock()
         }
         m_pDatabase->AddFileElement(pRoot, sBaseName, iNumNodes, sIDsName);
     }
-    return FinishWriteBlock(*doc);
+    if (!FinishWriteBlock(*doc))
+        return false;
+    const QMIntArray* paiIDs = m_nodeIDs.Get();
+    m_pDatabase->GetWrittenBlocks().NoteNodeBlock(
+        m_iID, QMFxNodeSummary(iNumNodes, paiIDs ? paiIDs->GetDataPointer() : nullptr, paiIDs ? paiIDs->GetNumItems() : 0));
+    return true;
 }
 
 bool QMFxNodeBlock::ReadBlock()

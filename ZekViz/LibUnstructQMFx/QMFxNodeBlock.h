@@ -44,6 +44,10 @@ public:
     int GetNodeIndex(int iNodeID);
     // The node count; a listed block not yet read answers from its document.
     int GetNumNodes();
+    // The node ids alone (empty for a block without ids), from the block when
+    // it holds nodes, else from its entry, leaving the block as it was. False
+    // (logged) when they cannot be read.
+    bool ReadNodeIDs(QMIntArray* paiIDs);
     void TransformNodes(const QMMatrix4& matrix);
 
 private:

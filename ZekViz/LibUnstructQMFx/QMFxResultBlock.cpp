@@ -182,9 +182,30 @@ bool QMFxResultBlock::WriteBlock()
         pAttribute->setAttributeString(Q("Name"), QMToQdlString(entry.first));
         pAttribute->setAttributeString(Q("Value"), QMToQdlString(entry.second));
     }
-    if (!m_states.Write(pRoot))
+    if (!m_states.Write(pRoot) || !FinishWriteBlock(*doc))
         return false;
-    return FinishWriteBlock(*doc);
+    QMFxWrittenBlocks& written = m_pDatabase->GetWrittenBlocks();
+    for (int iState = 0; iState < m_states.GetSize(); ++iState) {
+        const QMIntArray& aiBlockIDs = m_states[iState]->m_aiBlockIDs;
+        for (int b = 0; b < aiBlockIDs.GetNumItems(); ++b)
+            written.NoteListing(aiBlockIDs[b], {m_iID, m_iResultMapping});
+    }
+    return true;
+}
+
+bool QMFxResultBlock::CheckForWrite(qdl::String* psReason)
+{
+    const QMFxWrittenBlocks& written = m_pDatabase->GetWrittenBlocks();
+    for (int iState = 0; iState < m_states.GetSize(); ++iState) {
+        const QMIntArray& aiBlockIDs = m_states[iState]->m_aiBlockIDs;
+        for (int b = 0; b < aiBlockIDs.GetNumItems(); ++b) {
+            const QMFxWrittenBlocks::Values* pValues = written.FindValuesBlock(aiBlockIDs[b]);
+            if (pValues && !written.CheckValuesCount(*m_pDatabase, aiBlockIDs[b], *pValues, {m_iID, m_iResultMapping},
+                                                     true, psReason))
+                return false;
+        }
+    }
+    return true;
 }
 
 bool QMFxResultBlock::ReadMetaDataFrom(const qdl::XmlElement* pRoot)

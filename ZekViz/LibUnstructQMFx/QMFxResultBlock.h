@@ -53,6 +53,10 @@ public:
     bool WriteBlock() override;
     void ReleaseData() override;
     bool ReadMetaData() override;
+    // A listed result values block without ids, written already, whose item
+    // count is not the node or element count of its target under this
+    // block's mapping (target written or listed).
+    bool CheckForWrite(qdl::String* psReason) override;
 
     const QMString& GetName() const { return m_sName; }
     void SetName(const QMString& sName) { m_sName = sName; }

@@ -215,7 +215,19 @@ bool QMFxResultValuesBlock::WriteBlock()
             return false;
     }
     m_pDatabase->AddFileElement(pRoot, sBaseName, GetNumItems(), sIDsName);
-    return FinishWriteBlock(*doc);
+    if (!FinishWriteBlock(*doc))
+        return false;
+    m_pDatabase->GetWrittenBlocks().NoteValuesBlock(m_iID, {m_iMapToBlockID, GetNumItems(), m_ids.Get() != nullptr});
+    return true;
+}
+
+bool QMFxResultValuesBlock::CheckForWrite(qdl::String* psReason)
+{
+    QMFxWrittenBlocks& written = m_pDatabase->GetWrittenBlocks();
+    const QMFxWrittenBlocks::Listing* pListing = written.FindListing(m_iID);
+    return !pListing || written.CheckValuesCount(*m_pDatabase, m_iID,
+                                                 {m_iMapToBlockID, GetNumItems(), m_ids.Get() != nullptr}, *pListing,
+                                                 false, psReason);
 }
 
 bool QMFxResultValuesBlock::ReadBlock()

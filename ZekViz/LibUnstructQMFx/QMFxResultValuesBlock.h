@@ -16,6 +16,10 @@ public:
     bool ReadBlock() override;
     bool WriteBlock() override;
     void ReleaseData() override;
+    // Without ids: an item count other than the node or element count of its
+    // target when a written result block maps it to that written or listed
+    // block.
+    bool CheckForWrite(qdl::String* psReason) override;
 
     int GetMapToBlockID() const { return m_iMapToBlockID; }
     void SetMapToBlockID(int iID) { m_iMapToBlockID = iID; }

@@ -300,10 +300,16 @@ TEST_F(CsDatabaseTest, DatabasesAndCasesDeletedBeforeCloseLeaveTheirFile)
     EXPECT_EQ(CS_QMFX(File_DatabaseCount_get)(file), 1u);
     CS_QMFX(delete_Case)(view);
     CS_QMFX(delete_Database)(database);
-    // Their places in the file's lists are emptied; the file closes without them.
+    // Their places in the file's lists are emptied, but the file still
+    // finishes the database: without blocks, its checks fail close.
     EXPECT_EQ(CS_QMFX(File_database)(file, 0), nullptr);
     EXPECT_EQ(CS_QMFX(File_fileCase)(file, 0), nullptr);
-    EXPECT_EQ(CS_QMFX(File_close)(file), 1u);
+    takeErrors();
+    EXPECT_EQ(CS_QMFX(File_close)(file), 0u);
+    EXPECT_EQ(takeErrors(), (std::vector<std::string>{
+                                "No state info block had been written to database (database id 0).",
+                                "Database (id 0) was destroyed before the file was closed.",
+                                "Could not write database (id 0) to file."}));
     CS_QMFX(delete_File)(file);
     EXPECT_TRUE(takeReports().empty());
 }

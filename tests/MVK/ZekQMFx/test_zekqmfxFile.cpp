@@ -1,4 +1,5 @@
 #include "ZekQMFxTestBlocks.h"
+#include "ZekQMFxTestModel.h"
 #include "ZekQMFxTestSupport.h"
 
 #include "QMFxAccess.h"
@@ -296,8 +297,10 @@ TEST_F(FileTest, SignatureIsStoredWhenAskedFor)
 // ---------------------------------------------------------------------------
 // Ownership: run these under AddressSanitizer.
 
-// A database destroyed before close takes itself off the file's list.
-TEST_F(FileTest, DatabaseDestroyedBeforeCloseIsUnregistered)
+// A database destroyed before close leaves the file's list of live objects,
+// but the file keeps it for the final write: its id stays taken, and close
+// fails, naming it, when its checks fail.
+TEST_F(FileTest, DatabaseDestroyedBeforeCloseIsStillFinished)
 {
     File file;
     ASSERT_TRUE(file.create(m_dir.str("gone.qmfx"), FileSettings()));
@@ -309,7 +312,79 @@ TEST_F(FileTest, DatabaseDestroyedBeforeCloseIsUnregistered)
     EXPECT_EQ(file.database(0), nullptr);
     EXPECT_EQ(file.database(1), &kept);
     EXPECT_EQ(file.unusedDatabaseId(), 2);
-    EXPECT_TRUE(file.close());
+    Database again(&file, "Again", 0);
+    EXPECT_TRUE(logged("Database with id 0 already registered."));
+    EXPECT_EQ(file.databaseCount(), 2u);
+    takeErrors();
+    EXPECT_FALSE(file.close());
+    EXPECT_EQ(takeErrors(), (std::vector<std::string>{
+                                "No state info block had been written to database (database id 0).",
+                                "Database (id 0) was destroyed before the file was closed.",
+                                "Could not write database (id 0) to file."}));
+}
+
+// The model written by a helper function whose database ends with it.
+void writeModelInHelper(File& file, bool withGeometry)
+{
+    Database database(&file, "Model", 0, Database::SIMULATION_TYPE_THERMAL, Database::SOLUTION_TYPE_STATIC, "");
+    if (withGeometry) {
+        writeModel(database);
+        return;
+    }
+    const TestNodeBlock nodes(5);
+    const TestStateInfoBlock states(1);
+    ASSERT_TRUE(database.writeBlock(&nodes));
+    ASSERT_TRUE(database.writeBlock(&states));
+}
+
+TEST_F(FileTest, DatabaseOfAHelperFunctionIsFinishedByClose)
+{
+    const std::string path = m_dir.file("helper.qmfx");
+    {
+        File file;
+        ASSERT_TRUE(file.create(zek::Str(path.c_str()), FileSettings()));
+        writeModelInHelper(file, true);
+        EXPECT_EQ(file.database(0), nullptr);
+        ASSERT_TRUE(file.close());
+    }
+    EXPECT_TRUE(takeErrors().empty());
+    // The table of contents, as Python's zipfile and xmllint see it: one
+    // entry per written block.
+    EXPECT_TRUE(has(ZipEntryNames(m_dir, path), "Database000/Database-TOC.xml"));
+    if (HaveTool("xmllint")) {
+        const std::vector<std::string> toc =
+            PythonLines(m_dir,
+                        "import sys, zipfile, subprocess\n"
+                        "data = zipfile.ZipFile(sys.argv[1]).read('Database000/Database-TOC.xml')\n"
+                        "p = subprocess.run(['xmllint', '--xpath', 'count(/*/*)', '-'], input=data,\n"
+                        "                   capture_output=True, check=True)\n"
+                        "print(p.stdout.decode().strip())\n",
+                        {path});
+        EXPECT_EQ(toc, std::vector<std::string>{"10"});
+    }
+    File file;
+    ASSERT_TRUE(file.open(zek::Str(path.c_str())));
+    ASSERT_EQ(file.databaseCount(), 1u);
+    checkModel(*file.database(0));
+}
+
+TEST_F(FileTest, DatabaseOfAHelperFunctionWithoutGeometryFailsClose)
+{
+    const std::string path = m_dir.file("helper-no-geometry.qmfx");
+    {
+        File file;
+        ASSERT_TRUE(file.create(zek::Str(path.c_str()), FileSettings()));
+        writeModelInHelper(file, false);
+        EXPECT_FALSE(file.close());
+        EXPECT_EQ(takeErrors(), (std::vector<std::string>{
+                                    "No geometry block had been written to database (database id 0).",
+                                    "Database (id 0) was destroyed before the file was closed.",
+                                    "Could not write database (id 0) to file."}));
+    }
+    // Given up as it stands: what was written stays, no table of contents.
+    const std::vector<std::string> names = ZipEntryNames(m_dir, path);
+    EXPECT_TRUE(has(names, "Database000/Nodes/Nodes0005.dat")) << ::testing::PrintToString(names);
+    EXPECT_FALSE(has(names, "Database000/Database-TOC.xml"));
 }
 
 // A database whose creation failed is not registered and cannot block close.

@@ -316,7 +316,7 @@ TEST_P(ElementBlockModes, DamagedDocumentsAndEntriesFailWithTheirMessage)
              return bAscii ? Replace(s, "1\n2\n3\n4\n", "0\n2\n3\n4\n")
                            : Replace(s, Bytes<int>({1, 2, 3, 4}), Bytes<int>({0, 2, 3, 4}));
          },
-         "Internal QMF Error!"},
+         "Element block 1: node index -1 in element group 1 (connectivity entry 0) is negative."},
         {"truncated ids", base + "-0001-IDs" + ext, truncate, "Error reading element data"},
         {"element index out of range", base + "-0001-ElementIndices" + ext,
          [bAscii](const std::string& s) {

@@ -1,0 +1,54 @@
+#pragma once
+// QMFxWrittenBlocks: what the blocks written through one database leave for
+// the checks of the blocks written after them (QMFxBlock::CheckForWrite): node
+// blocks (count and ids), element counts, the target and item count of result
+// values blocks, and the mapping under which result blocks list values blocks.
+// The database's block lists hold parsed blocks only; a block written again
+// replaces what it left.
+
+#include "QMFxNodeSummary.h"
+
+#include "qdlString.h"
+
+#include <map>
+#include <utility>
+
+class QMFxDatabase;
+
+class QMFxWrittenBlocks {
+public:
+    struct Values {
+        int iTargetID;
+        int iNumItems;
+        bool bWithIDs;
+    };
+    struct Listing {
+        int iResultID;
+        int iMapping;
+    };
+
+    void NoteNodeBlock(int iID, QMFxNodeSummary summary) { m_nodes[iID] = std::move(summary); }
+    void NoteElementBlock(int iID, int iNumElements) { m_elements[iID] = iNumElements; }
+    void NoteValuesBlock(int iID, const Values& values) { m_values[iID] = values; }
+    void NoteListing(int iValuesID, const Listing& listing) { m_listings[iValuesID] = listing; }
+
+    const QMFxNodeSummary* FindNodeBlock(int iID) const;
+    const Values* FindValuesBlock(int iID) const;
+    const Listing* FindListing(int iValuesID) const;
+
+    // False, with the reason, when result block iResultID maps the values of
+    // a values block without ids to nodes or elements of a block that
+    // database holds (written or listed) and the counts differ. bByResult
+    // words the reason for a refused result block, else for the values block.
+    bool CheckValuesCount(QMFxDatabase& database, int iValuesID, const Values& values, const Listing& listing,
+                          bool bByResult, qdl::String* psReason) const;
+
+private:
+    // The node or element count of the target, or -1 when unknown.
+    int TargetCount(QMFxDatabase& database, int iMapping, int iTargetID) const;
+
+    std::map<int, QMFxNodeSummary> m_nodes;
+    std::map<int, int> m_elements;
+    std::map<int, Values> m_values;
+    std::map<int, Listing> m_listings;
+};
