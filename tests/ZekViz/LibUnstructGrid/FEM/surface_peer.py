@@ -7,6 +7,9 @@
   section SX SY SZ PX PY PZ NX NY NZ
       prints the area and perimeter of the section of the box [0, S] by the
       plane through P with normal N, from the polygon of its edge crossings.
+  bandvolume CX CY CZ R0 R1
+      prints the volume of the points of the unit cube whose distance from C
+      lies in [R0, R1], by the midpoint rule on 400^3 points.
 """
 import sys
 
@@ -46,6 +49,16 @@ def section(size, point, normal):
     print(repr(float(area)), repr(float(perimeter)))
 
 
+def band_volume(centre, r0, r1):
+    m = 400
+    x = (np.arange(m) + 0.5) / m
+    total = 0
+    for z in x:  # a slab at a time keeps the memory small
+        d = np.sqrt((x[None, :] - centre[0]) ** 2 + (x[:, None] - centre[1]) ** 2 + (z - centre[2]) ** 2)
+        total += np.count_nonzero((d >= r0) & (d <= r1))
+    print(repr(total / m ** 3))
+
+
 if __name__ == "__main__":
     a = sys.argv[1:]
     if a[0] == "marching":
@@ -53,5 +66,8 @@ if __name__ == "__main__":
     elif a[0] == "section":
         f = [float(x) for x in a[1:10]]
         section(np.array(f[0:3]), np.array(f[3:6]), np.array(f[6:9]))
+    elif a[0] == "bandvolume":
+        f = [float(x) for x in a[1:6]]
+        band_volume(f[0:3], f[3], f[4])
     else:
         sys.exit("unknown command " + a[0])

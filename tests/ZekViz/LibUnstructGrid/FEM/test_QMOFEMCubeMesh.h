@@ -9,6 +9,7 @@
 #include "QMONodes.h"
 #include "qdlObject.h"
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -52,7 +53,15 @@ inline qdl::ref<QMDataFEMPart> MakeGridPart(QMFEMElementType type, int nx, int n
                 nodes->AddNode(QMVector(size.x * i / nx, size.y * j / ny, size.z * k / nz));
     const auto id = [&](int i, int j, int k) { return (k * (ny + 1) + j) * (nx + 1) + i; };
     qdl::ref<QMDataFEMElements> elements(new QMDataFEMElements);
+    // Positively oriented: a tetrahedron's fourth corner and a pyramid's apex
+    // on the side that the first three corners turn towards.
     const auto add = [&](QMFEMElementType t, std::vector<int> c) {
+        if (t == QMFEM_TETRAHEDRONS || t == QMFEM_PYRAMIDS) {
+            const QMVector& p0 = nodes->GetNodeArray()->Get(c[0]);
+            const QMVector turn = QMVector::Cross(nodes->GetNodeArray()->Get(c[1]) - p0,
+                                                  nodes->GetNodeArray()->Get(c[2]) - p0);
+            if (turn.Dot(nodes->GetNodeArray()->Get(c.back()) - p0) < 0) std::reverse(c.begin(), c.end() - 1);
+        }
         elements->AddElement(t, c.data(), static_cast<int>(c.size()), -1, -1);
     };
     for (int k = 0; k < nz; ++k)
