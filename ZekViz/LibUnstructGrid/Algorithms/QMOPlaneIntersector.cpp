@@ -50,11 +50,6 @@ void QMPlaneIntersector::SetSideTolerance(double fSideTolerance)
     }
 }
 
-double QMPlaneIntersector::SideDistance(const QMVector& p) const
-{
-    const double d = m_fSideSign * (p.Dot(m_normal) - m_fPlaneDistance);
-    return std::fabs(d) <= m_fAbsoluteSideTolerance ? 0.0 : d;
-}
 
 QMPlaneIntersector::~QMPlaneIntersector() {}
 
@@ -78,7 +73,8 @@ int QMPlaneIntersector::FindIntersectedEdges(const QMDataFEMElements& elements, 
             QDL_ASSERT_EXPR(false, "(m_paNodes->IsValidIndex(iNodeIndex))");
             return 0;
         }
-        const bool bPositive = SideDistance(pNodes[iNodeIndex]) > 0.0;
+        const bool bPositive = m_fSideSign * (pNodes[iNodeIndex].Dot(m_normal) - m_fPlaneDistance) >
+                               m_fAbsoluteSideTolerance;
         pbVertexFlags[i] = bPositive ? 1 : 0;
         iSide += bPositive ? 1 : -1;
     }
@@ -97,15 +93,16 @@ void QMPlaneIntersector::ComputeEdgeIntersection(int nodeIdx1, int nodeIdx2, int
     }
     const QMVector edgeVec = p2 - p1;
     // A node on the plane is the cut itself.
+    const double a1 = m_normal.Dot(p1) - m_fPlaneDistance, a2 = m_normal.Dot(p2) - m_fPlaneDistance;
     double t = 0.0;
-    if (SideDistance(p1) == 0.0) {
+    if (std::fabs(a1) <= m_fAbsoluteSideTolerance) {
         t = 0.0;
-    } else if (SideDistance(p2) == 0.0) {
+    } else if (std::fabs(a2) <= m_fAbsoluteSideTolerance) {
         t = 1.0;
     } else {
-        double b = m_normal.Dot(edgeVec);
+        double b = a2 - a1;
         if (QMIsZero(b)) b = QM_INTERSECTOR_ZERO_DENOMINATOR;
-        t = (m_fPlaneDistance - m_normal.Dot(p1)) / b;
+        t = -a1 / b;
         QMClamp(t, 0.0, 1.0);
     }
     if (pPoint) *pPoint = t == 1.0 ? p2 : p1 + edgeVec * t;

@@ -48,10 +48,6 @@ public:
     double GetSideTolerance() const { return m_fSideTolerance; }
 
 private:
-    // Signed distance of p along the side-test normal; 0 within the side
-    // tolerance.
-    double SideDistance(const QMVector& p) const;
-
     QMVector m_point;
     QMVector m_normal;
     double m_fPlaneDistance;
