@@ -10,6 +10,8 @@
 #include "QMOFeatureExtractionResult.h"
 #include "QMOIsoSurfaceParameters.h"
 #include "QMONodes.h"
+#include "qdlDrawableGeo.h"
+#include "qdlPrimitiveSet.h"
 #include "qdlTestSupport.h"
 #include "test_QMOFEMCubeMesh.h"
 #include "test_QMOFEMExtractionChecks.h"
@@ -305,27 +307,61 @@ int CountFacingAgainst(const QMFeatureExtractionResult& r, const QMVector& n)
     return iAgainst;
 }
 
+// The total length of the lines of the result's outline drawable.
+double OutlineLength(QMFeatureExtractionResult& r)
+{
+    const qdl::ref<qdl::DrawableGeo> outline = r.CreateOutlineDrawable(nullptr);
+    if (outline.isNull()) return 0;
+    double fLength = 0;
+    for (size_t s = 0; s < outline->primitiveSetCount(); ++s) {
+        const qdl::PrimitiveSet* pSet = outline->primitiveSet(s);
+        for (size_t i = 0; i + 1 < pSet->indexCount(); i += 2) {
+            const qdl::Vector3<float>& a = outline->vertexArray()->get(pSet->index(i));
+            const qdl::Vector3<float>& b = outline->vertexArray()->get(pSet->index(i + 1));
+            fLength += QMVector(a.x() - b.x(), a.y() - b.y(), a.z() - b.z()).GetLength();
+        }
+    }
+    return fLength;
+}
+
 TEST(QMODataFEMPartCut, SectionOfABlockIsTheSameAtEveryScaleAndNormalLengthOnEveryType)
 {
-    // numpy's section of the box [0, (1, 2, 3)] by the plane, at unit scale.
-    const QMVector size(1, 2, 3), point(0.3, 0.4, 0.5), normal(1, 2, 3);
-    const std::vector<double> exact = Peer("section 1 2 3 0.3 0.4 0.5 1 2 3");
-    ASSERT_EQ(exact.size(), 2u) << "the numpy peer failed";
-    for (const QMFEMElementType type : kVolumeTypes)
-        for (const double s : {1e-9, 1e-6, 1e-3, 1.0, 1e3, 1e9})
-            for (const double length : {1e-9, 1.0, 1e9}) {
-                const qdl::ref<QMDataFEMPart> part = MakeGridPart(type, 3, 4, 5, size * s);
-                const std::unique_ptr<QMFeatureExtractionResult> r = Cut(*part, point * s, normal * length);
-                const std::string what = "type " + std::to_string(type) + " scale " + std::to_string(s) +
-                                         " normal length " + std::to_string(length);
-                EXPECT_TRUE(r) << what;
-                if (!r) continue;
-                EXPECT_NEAR(TotalArea(*r) / (s * s), exact[0], 1e-6 * exact[0]) << what;
-                const Closure c = CheckClosure(*r);
-                EXPECT_EQ(c.iBadEdges, 0) << what;
-                EXPECT_NEAR(c.fBoundaryLength / s, exact[1], 1e-6 * exact[1]) << what << ": the outline";
-                EXPECT_EQ(CountFacingAgainst(*r, normal), 0) << what;
-            }
+    // The box [0, (1, 2, 3)] in 3 x 4 x 5 cells, by an oblique plane and by
+    // one that passes 1e-5 from the nodes of a mesh layer; numpy's section at
+    // unit scale.
+    const QMVector size(1, 2, 3);
+    struct Plane {
+        QMVector point, normal;
+        std::vector<double> exact;
+    };
+    std::vector<Plane> planes = {{{0.3, 0.4, 0.5}, {1, 2, 3}, {}}, {{0, 0, 1.2 + 1e-5}, {1e-6, -2e-6, 1}, {}}};
+    for (Plane& plane : planes) {
+        char args[256];
+        std::snprintf(args, sizeof(args), "section 1 2 3 %.17g %.17g %.17g %.17g %.17g %.17g", plane.point.x,
+                      plane.point.y, plane.point.z, plane.normal.x, plane.normal.y, plane.normal.z);
+        plane.exact = Peer(args);
+        ASSERT_EQ(plane.exact.size(), 2u) << "the numpy peer failed";
+    }
+    for (const Plane& plane : planes)
+        for (const QMFEMElementType type : kVolumeTypes)
+            for (const double s : {1e-9, 1e-6, 1e-3, 1.0, 1e3, 1e9})
+                for (const double length : {1e-9, 1.0, 1e9}) {
+                    const qdl::ref<QMDataFEMPart> part = MakeGridPart(type, 3, 4, 5, size * s);
+                    const std::unique_ptr<QMFeatureExtractionResult> r =
+                        Cut(*part, plane.point * s, plane.normal * length);
+                    const std::string what = "plane z " + std::to_string(plane.point.z) + " type " +
+                                             std::to_string(type) + " scale " + std::to_string(s) +
+                                             " normal length " + std::to_string(length);
+                    EXPECT_TRUE(r) << what;
+                    if (!r) continue;
+                    const double fArea = plane.exact[0], fPerimeter = plane.exact[1];
+                    EXPECT_NEAR(TotalArea(*r) / (s * s), fArea, 1e-6 * fArea) << what;
+                    const Closure c = CheckClosure(*r);
+                    EXPECT_EQ(c.iBadEdges, 0) << what;
+                    EXPECT_NEAR(c.fBoundaryLength / s, fPerimeter, 1e-6 * fPerimeter) << what << ": the boundary";
+                    EXPECT_NEAR(OutlineLength(*r) / s, fPerimeter, 1e-6 * fPerimeter) << what << ": the outline";
+                    EXPECT_EQ(CountFacingAgainst(*r, plane.normal), 0) << what;
+                }
 }
 
 TEST(QMODataFEMPartCut, PlaneOnAFaceCutsTheSameForBothNormalDirections)
