@@ -50,7 +50,6 @@ void QMPlaneIntersector::SetSideTolerance(double fSideTolerance)
     }
 }
 
-
 QMPlaneIntersector::~QMPlaneIntersector() {}
 
 QMVector QMPlaneIntersector::GetNormal() const { return m_normal; }

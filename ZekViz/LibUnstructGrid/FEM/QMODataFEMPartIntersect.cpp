@@ -208,9 +208,9 @@ bool IntersectPolygonNormal(const QMVector* pPoints, int n, QMVector* pNormal)
 
 // Positions 0 .. n-1 of the vertices in turning order about the unit normal
 // (counter-clockwise seen from its tip), by their angle about the centroid in
-// the plane across the normal, starting at the vertex farthest from it. Every vertex is kept, also one that lies on
-// the line of its neighbours, for the polygon of the neighbouring element
-// keeps it too.
+// the plane across the normal, starting at the vertex farthest from it. Every
+// vertex is kept, also one on the line of its neighbours, for the polygon of
+// the neighbouring element keeps it too.
 QMIntArray IntersectPolygonOrder(const QMVector* pPoints, int n, const QMVector& normal)
 {
     QMVector centre(0, 0, 0);
