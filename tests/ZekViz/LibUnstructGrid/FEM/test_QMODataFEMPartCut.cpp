@@ -75,6 +75,9 @@ TEST(QMODataFEMPartCut, CutPlaneThroughTheCubeHasAreaOneAndCarriesNodeValues)
     const QMVector n = QMVector(0, 0.2, 1).GetNormalized();
     // A tilted plane meets the cube in a rectangle of area 1 / n.z.
     EXPECT_NEAR(TotalArea(*r), 1.0 / n.z, 1e-6);
+    // The rectangle's outline: 2 + 2 / n.z.
+    EXPECT_NEAR(CheckClosure(*r).fBoundaryLength, 2.0 + 2.0 / n.z, 1e-6);
+    EXPECT_EQ(CheckClosure(*r).iBadEdges, 0);
     for (size_t t = 0; t < NumTriangles(*r); ++t) EXPECT_GT(TriangleArea(*r, t).Dot(n), 0.0);
     EXPECT_EQ(r->trianglesSourceElementIndices->size(), NumTriangles(*r));
     EXPECT_TRUE(r->linesIndices.isNull());
@@ -146,6 +149,8 @@ TEST(QMODataFEMPartCut, IsoSurfaceOfADistanceFieldApproachesTheSphereArea)
     ASSERT_TRUE(r);
     const double fExpected = 4 * M_PI * r0 * r0;
     EXPECT_NEAR(TotalArea(*r), fExpected, 0.02 * fExpected);
+    EXPECT_EQ(CheckClosure(*r).iBoundaryEdges, 0);
+    EXPECT_EQ(CheckClosure(*r).iBadEdges, 0);
     // Outward: towards higher distance.
     int iInward = 0;
     for (size_t t = 0; t < NumTriangles(*r); ++t) {

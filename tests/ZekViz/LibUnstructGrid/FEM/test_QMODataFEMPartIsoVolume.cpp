@@ -67,6 +67,18 @@ qdl::ref<QMDataFEMPart> TrianglePart()
     return part;
 }
 
+// The volume the triangles enclose (divergence theorem): positive when they
+// face outwards.
+double EnclosedVolume(const QMFeatureExtractionResult& r)
+{
+    double v = 0;
+    for (size_t t = 0; t < NumTriangles(r); ++t) {
+        const QMVector a = qmextraction::Vertex(r, r.trianglesIndices->get(3 * t));
+        v += a.Dot(qmextraction::TriangleArea(r, t)) / 3.0;
+    }
+    return v;
+}
+
 TEST(QMODataFEMPartIsoVolume, BandOfXHasCapsAndHullOfTotalAreaFour)
 {
     const qdl::ref<QMDataFEMPart> part = MakeCubePart(4);
@@ -77,6 +89,10 @@ TEST(QMODataFEMPartIsoVolume, BandOfXHasCapsAndHullOfTotalAreaFour)
         const std::unique_ptr<QMFeatureExtractionResult> r = IsoVolume(*part, fMin, fMax, f, QMFEM_RESMAPPING_NODES, &f);
         ASSERT_TRUE(r) << fMin;
         EXPECT_NEAR(TotalArea(*r), 2.0 + 4.0 * (fMax - fMin), 1e-6) << fMin;
+        const Closure closure = CheckClosure(*r); // a closed slab, facing outwards
+        EXPECT_EQ(closure.iBoundaryEdges, 0) << fMin;
+        EXPECT_EQ(closure.iBadEdges, 0) << fMin;
+        EXPECT_NEAR(EnclosedVolume(*r), fMax - fMin, 1e-6) << fMin;
         EXPECT_TRUE(r->linesIndices.isNull());
         EXPECT_EQ(r->trianglesSourceElementIndices->size(), NumTriangles(*r));
         // Node mapping: one value per vertex, caps and hull alike, all in the band.
@@ -96,6 +112,8 @@ TEST(QMODataFEMPartIsoVolume, BandAroundAllValuesIsTheOuterSurfaceAndBandBelowIs
     const std::unique_ptr<QMFeatureExtractionResult> all = IsoVolume(*part, -1, 10, f, QMFEM_RESMAPPING_NODES);
     ASSERT_TRUE(all);
     EXPECT_NEAR(TotalArea(*all), 6.0, 1e-6); // no inner faces
+    EXPECT_EQ(CheckClosure(*all).iBoundaryEdges, 0);
+    EXPECT_EQ(CheckClosure(*all).iBadEdges, 0);
     EXPECT_EQ(NumTriangles(*all), 6u * 9u * 2u);
     EXPECT_EQ(IsoVolume(*part, -5, -1, f, QMFEM_RESMAPPING_NODES), nullptr);
     // A hidden half leaves the hull of the visible half's exterior faces only.
@@ -155,18 +173,6 @@ TEST(QMODataFEMPartIsoVolume, BoundaryTriangleAcrossTheWholeBandIsClippedIntoThr
     QMRealArray undefined(f);
     undefined.Set(2, DBL_MAX);
     EXPECT_EQ(IsoVolume(*part, 0.25, 0.75, undefined, QMFEM_RESMAPPING_NODES), nullptr);
-}
-
-// The volume the triangles enclose (divergence theorem): positive when they
-// face outwards.
-double EnclosedVolume(const QMFeatureExtractionResult& r)
-{
-    double v = 0;
-    for (size_t t = 0; t < NumTriangles(r); ++t) {
-        const QMVector a = qmextraction::Vertex(r, r.trianglesIndices->get(3 * t));
-        v += a.Dot(qmextraction::TriangleArea(r, t)) / 3.0;
-    }
-    return v;
 }
 
 TEST(QMODataFEMPartIsoVolume, BandOfASphereFieldIsAClosedOutwardSurfaceOnEveryType)
