@@ -7,7 +7,7 @@ want=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
 if [ "${1:-}" = "--test" ]; then
   want+=(libzip-dev p7zip-full unzip libxml2-utils libjpeg-turbo-progs mono-mcs mono-runtime
          libegl-dev libegl-mesa0 libgl1-mesa-dri libgl-dev libgles-dev libglu1-mesa-dev bzip2
-         python3-scipy python3-pil pngcheck
+         python3-scipy python3-skimage python3-pil pngcheck
          ccache)  # build speed only: the build uses it when present, never needs it
 fi
 missing=()

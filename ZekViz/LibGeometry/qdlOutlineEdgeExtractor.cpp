@@ -81,8 +81,12 @@ Vector3<float> OutlineEdgeExtractor::computedNormal(const unsigned int* corners,
 {
     const ValueArray<Vector3<float> >& v = *m_vertexArray;
     if (count == 3) {
-        const Vector3<float> p0 = v.val(corners[0]);
-        return (v.val(corners[1]) - p0).cross(v.val(corners[2]) - p0).getNormalized();
+        // In double: the squared length of a small triangle's cross product
+        // in float underflows at small model sizes.
+        const auto widen = [](const Vector3<float>& p) { return Vector3<double>(p.x(), p.y(), p.z()); };
+        const Vector3<double> p0 = widen(v.val(corners[0]));
+        const Vector3<double> n = (widen(v.val(corners[1])) - p0).cross(widen(v.val(corners[2])) - p0).getNormalized();
+        return Vector3<float>(static_cast<float>(n.x()), static_cast<float>(n.y()), static_cast<float>(n.z()));
     }
     if (count == 4) {
         return GeometryUtils::quadNormal(v.val(corners[0]), v.val(corners[1]), v.val(corners[2]), v.val(corners[3]));

@@ -175,7 +175,7 @@ CutFigures MeasureCut(const Grid& g)
     params.SetNormal(QMVector(0, 0, 1));
     QMPlaneIntersector intersector(params, &afScalars, QMFEM_RESMAPPING_NODES, nullptr, QMFEM_RESMAPPING_NODES,
                                    &aVectors, QMFEM_RESMAPPING_NODES, paNodes, nullptr);
-    intersector.SetSideTolerance(1e-7);
+    intersector.SetSideTolerance(1e-9);
     const QMDataFEMElements& elements = *g.pElements;
     const int iNumElements = elements.GetNumElements();
 

@@ -87,7 +87,7 @@ void QMIsoSurfaceIntersector::ComputeEdgeIntersection(int nodeIdx1, int nodeIdx2
             if (pDirection) *pDirection = QM_UNDEFINED_VECTOR;
         } else {
             const QMVector edgeVec = p2 - p1;
-            if (pPoint) *pPoint = p1 + edgeVec * t;
+            if (pPoint) *pPoint = t == 1.0 ? p2 : p1 + edgeVec * t;
             if (pDirection) *pDirection = diff > 0.0 ? edgeVec : -edgeVec;
         }
     }

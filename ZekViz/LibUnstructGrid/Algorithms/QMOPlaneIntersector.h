@@ -1,10 +1,16 @@
 #pragma once
-// QMPlaneIntersector: the surface intersector of a cutting plane. A corner
-// lies on the positive side when its signed distance (node . normal -
-// point . normal, scaled by the normal's length) exceeds the side tolerance,
-// so corners on the plane are not cut. The cut parameter of an edge is
-// clamped to [0, 1]; an edge parallel to the plane divides by 1e-30 (single
-// precision, widened) and so ends at one of its nodes.
+// QMPlaneIntersector: the surface intersector of a cutting plane. The plane
+// is normalised, so nothing depends on the normal's length. A corner within
+// the side tolerance (relative to the diagonal of the box of what is cut) of
+// the plane lies on it: it counts as negative, and an edge from it is cut
+// exactly at it. The sides are told along the normal turned so that the
+// box's centre lies on the positive side (when the centre is on the plane:
+// the normal whose first non-zero component is positive), so a plane on a
+// face of the model cuts the same elements for both directions of its
+// normal; the polygons still face along the normal as given. The cut
+// parameter of an edge is clamped to [0, 1]; an edge parallel to the plane
+// divides by 1e-30 (single precision, widened) and so ends at one of its
+// nodes.
 
 #include "QMOSurfaceIntersector.h"
 
@@ -12,8 +18,9 @@ class QMCutPlaneParameters;
 
 class QMPlaneIntersector : public QMSurfaceIntersector {
 public:
-    // Point, normal (as given, not normalised), tolerance and the map scalar,
-    // contour and vector result IDs from the parameters; side tolerance 0.
+    // Point, normal (normalised; a zero normal stays zero and cuts nothing),
+    // tolerance and the map scalar, contour and vector result IDs from the
+    // parameters; side tolerance 0.
     // Reports "paNodes".
     QMPlaneIntersector(const QMCutPlaneParameters& params, const QMRealArray* pafMapScalars,
                        QMFEMResultMappingType mapScalarMapping, const QMRealArray* pafContourScalars,
@@ -22,7 +29,7 @@ public:
                        const QMBoundingBox* pBoundingBox);
     ~QMPlaneIntersector() override;
 
-    // The plane's normal as given.
+    // The plane's unit normal.
     QMVector GetNormal() const override;
     QMbool IsOriented() const override;
     // Reports "(m_paNodes->IsValidIndex(iNodeIndex))" for a corner outside
@@ -35,8 +42,9 @@ public:
                                  double* pfContourScalar, QMVector* pDirection,
                                  double* pfEdgeParameter) const override;
 
-    // Distance a corner must exceed to count as positive (the FEM part sets 1e-7).
-    void SetSideTolerance(double fSideTolerance) { m_fSideTolerance = fSideTolerance; }
+    // Distance, relative to the box diagonal, within which a corner lies on
+    // the plane (the FEM part sets 1e-9).
+    void SetSideTolerance(double fSideTolerance);
     double GetSideTolerance() const { return m_fSideTolerance; }
 
 private:
@@ -44,4 +52,7 @@ private:
     QMVector m_normal;
     double m_fPlaneDistance;
     double m_fSideTolerance;
+    double m_fBoxDiagonal;
+    double m_fAbsoluteSideTolerance;
+    double m_fSideSign;
 };

@@ -22,7 +22,8 @@
 
 namespace {
 
-constexpr double QM_CUT_SIDE_TOLERANCE = 1e-7;
+// Corners this close to a cutting plane, relative to the model's size, lie on it.
+constexpr double QM_CUT_SIDE_TOLERANCE = 1e-9;
 
 qdl::ref<qdl::Array<unsigned int>> CutIndexArray(const std::vector<unsigned int>& values)
 {

@@ -3,7 +3,6 @@
 
 #include "QMOArray.h"
 #include "QMOBoundingBox.h"
-#include "QMOConvexHullOrder.h"
 #include "QMOElementEdgeHardTab.h"
 #include "QMOFEMElements.h"
 #include "QMOGeometryMath.h"
@@ -207,6 +206,46 @@ bool IntersectPolygonNormal(const QMVector* pPoints, int n, QMVector* pNormal)
     return false;
 }
 
+// Positions 0 .. n-1 of the vertices in turning order about the unit normal
+// (counter-clockwise seen from its tip), by their angle about the centroid in
+// the plane across the normal, starting at the vertex farthest from it. Every
+// vertex is kept, also one on the line of its neighbours, for the polygon of
+// the neighbouring element keeps it too.
+QMIntArray IntersectPolygonOrder(const QMVector* pPoints, int n, const QMVector& normal)
+{
+    QMVector centre(0, 0, 0);
+    for (int i = 0; i < n; ++i) centre += pPoints[i];
+    centre = centre * (1.0 / n);
+    int iFar = 0;
+    double fFar = -1.0;
+    for (int i = 0; i < n; ++i) {
+        const QMVector d = pPoints[i] - centre;
+        const double f = (d - normal * d.Dot(normal)).GetLength();
+        if (f > fFar) {
+            fFar = f;
+            iFar = i;
+        }
+    }
+    QMVector u = pPoints[iFar] - centre;
+    u = u - normal * u.Dot(normal);
+    u.Normalize();
+    const QMVector w = QMVector::Cross(normal, u);
+    // From the farthest vertex on, which the triangle fan then starts at: a
+    // bent polygon is split along its longest diagonal.
+    std::vector<std::pair<double, int>> angles;
+    for (int i = 0; i < n; ++i) {
+        const QMVector d = pPoints[i] - centre;
+        double a = std::atan2(d.Dot(w), d.Dot(u));
+        if (a < 0) a += 2 * M_PI;
+        angles.emplace_back(i == iFar ? -1.0 : a, i);
+    }
+    std::stable_sort(angles.begin(), angles.end(),
+                     [](const std::pair<double, int>& a, const std::pair<double, int>& b) { return a.first < b.first; });
+    QMIntArray aiOrder;
+    for (const std::pair<double, int>& a : angles) aiOrder.Append(a.second);
+    return aiOrder;
+}
+
 } // namespace
 
 bool QMDataFEMPart::IntersectElements(const QMSurfaceIntersector& intersector, const unsigned char* pubFlags,
@@ -342,6 +381,10 @@ int QMDataFEMPart::IntersectElement(int iMinNumVerts, const QMSurfaceIntersector
         unsigned char ubFirst = 0, ubSecond = 0;
         if (!elements.GetElementEdgeNodes(iElementIdx, static_cast<unsigned char>(iEdge), &ubFirst, &ubSecond))
             continue;
+        // Each edge is cut from its lower node index on, so that the elements
+        // sharing it get the same point.
+        if (elements.GetConnect(iStart + ubFirst) > elements.GetConnect(iStart + ubSecond))
+            std::swap(ubFirst, ubSecond);
         const int iNode1 = elements.GetConnect(iStart + ubFirst);
         const int iNode2 = elements.GetConnect(iStart + ubSecond);
         QMVector point, vector, direction;
@@ -355,6 +398,13 @@ int QMDataFEMPart::IntersectElement(int iMinNumVerts, const QMSurfaceIntersector
         if (iExact >= 0) {
             if (std::find(exactNodes.begin(), exactNodes.end(), iExact) != exactNodes.end()) continue;
             exactNodes.push_back(iExact);
+            // The node itself with its own values, whichever edge found it.
+            const int iPosition = iStart + (iExact == iNode1 ? ubFirst : ubSecond);
+            QMVector ignored;
+            intersector.ComputeEdgeIntersection(iExact, iExact, iElementIdx, iPosition, iPosition, &point,
+                                                bScalars ? &fScalar : nullptr, bVectors ? &vector : nullptr,
+                                                bContour ? &fContour : nullptr, &ignored, nullptr);
+            t = iExact == iNode1 ? 0.0 : 1.0;
         }
         paiConn->Append(paNodes->GetNumItems());
         paNodes->Append(point);
@@ -367,17 +417,19 @@ int QMDataFEMPart::IntersectElement(int iMinNumVerts, const QMSurfaceIntersector
     int v = paNodes->GetNumItems() - arrays.iVertexBase;
 
     if (v > 3) {
-        QMVector normal = intersector.GetNormal();
-        normal.Normalize();
-        if (!(intersector.IsOriented() && normal.GetLength() == 1.0)) {
-            if (!IntersectPolygonNormal(paNodes->GetItemPointer(arrays.iVertexBase), v, &normal)) {
-                arrays.Truncate();
-                return 0;
-            }
+        // Ordered about the plane's normal or the summed directions (the
+        // field's rising side); about the vertices' own normal when those
+        // cancel. Vertices on one line give no polygon.
+        const QMVector* pPoints = paNodes->GetItemPointer(arrays.iVertexBase);
+        QMVector normal;
+        if (!IntersectPolygonNormal(pPoints, v, &normal)) {
+            arrays.Truncate();
+            return 0;
         }
-        const QMIntArray aiOrder = QMComputeConvexHullOrder(paNodes->GetItemPointer(arrays.iVertexBase), v, normal);
-        arrays.Reorder(aiOrder);
-        v = aiOrder.GetNumItems();
+        QMVector given = intersector.GetNormal();
+        if (!(intersector.IsOriented() && given.Normalize())) given = directionSum;
+        if (given.Normalize()) normal = given;
+        arrays.Reorder(IntersectPolygonOrder(pPoints, v, normal));
     }
     if (v < iMinNumVerts) {
         arrays.Truncate();

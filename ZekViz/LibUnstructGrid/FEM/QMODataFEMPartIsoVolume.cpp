@@ -18,6 +18,7 @@
 #include "qdlTimer.h"
 
 #include <cfloat>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -53,6 +54,38 @@ void IsoVolumeDropLineValues(ARRAY* pValues, QMFEMResultMappingType mapping, int
     if (mapping == QMFEM_RESMAPPING_ELEMENT) iKeep = iNumTriangles;
     else if (mapping == QMFEM_RESMAPPING_ELEMENT_NODES) iKeep = 3 * iNumTriangles;
     if (iKeep < pValues->GetNumItems()) pValues->SetNumItems(iKeep);
+}
+
+// Turns every triangle of a cap over (its second and third corners
+// exchanged, with their element-node values).
+void IsoVolumeTurnOver(QMFeatureExtractionResult* pCap, int iNumTriangles)
+{
+    if (pCap->trianglesIndices.isNull()) return;
+    qdl::Array<unsigned int>& triangles = *pCap->trianglesIndices;
+    QMRealArray* pScalars = pCap->mapScalarResult && pCap->mapScalarResult->GetMapping() ==
+                                                         QMFEM_RESMAPPING_ELEMENT_NODES
+                                ? pCap->mapScalarResult->GetData()
+                                : nullptr;
+    QMVectorArray* pVectors = pCap->vectorResult && pCap->vectorResult->GetMapping() ==
+                                                        QMFEM_RESMAPPING_ELEMENT_NODES
+                                  ? pCap->vectorResult->GetVectors()
+                                  : nullptr;
+    for (int t = 0; t < iNumTriangles; ++t) {
+        const size_t i = 3 * static_cast<size_t>(t);
+        const unsigned int u = triangles.get(i + 1);
+        triangles.set(i + 1, triangles.get(i + 2));
+        triangles.set(i + 2, u);
+        if (pScalars && pScalars->GetNumItems() >= static_cast<int>(i + 3)) {
+            const double s = pScalars->Get(static_cast<int>(i + 1));
+            pScalars->Set(static_cast<int>(i + 1), pScalars->Get(static_cast<int>(i + 2)));
+            pScalars->Set(static_cast<int>(i + 2), s);
+        }
+        if (pVectors && pVectors->GetNumItems() >= static_cast<int>(i + 3)) {
+            const QMVector v = pVectors->Get(static_cast<int>(i + 1));
+            pVectors->Set(static_cast<int>(i + 1), pVectors->Get(static_cast<int>(i + 2)));
+            pVectors->Set(static_cast<int>(i + 2), v);
+        }
+    }
 }
 
 } // namespace
@@ -172,6 +205,27 @@ struct IsoVolumeHullWriter {
         pOutSources->Append(iElement);
     }
 
+    // A whole face (nodes n[0..k-1] in their order, field values g) clipped
+    // to the band: its in-band corners and the band bounds' crossings of its
+    // edges in turn, fanned. Its edges across the face run straight between
+    // edge crossings, as the caps' do, so caps and hull meet edge to edge.
+    void ClipFace(const int* n, const double* g, int k, double fMin, double fMax) const
+    {
+        std::vector<Corner> polygon;
+        for (int i = 0; i < k; ++i) {
+            const int j = (i + 1) % k;
+            if (fMin <= g[i] && g[i] <= fMax) polygon.push_back(At(n[i]));
+            std::pair<double, double> crossings[2];
+            int iCrossings = 0;
+            for (const double x : {fMin, fMax})
+                if ((g[i] < x && g[j] > x) || (g[i] > x && g[j] < x))
+                    crossings[iCrossings++] = std::make_pair((x - g[i]) / (g[j] - g[i]), x);
+            if (iCrossings == 2 && crossings[1].first < crossings[0].first) std::swap(crossings[0], crossings[1]);
+            for (int m = 0; m < iCrossings; ++m) polygon.push_back(On(n[i], n[j], crossings[m].second));
+        }
+        for (size_t m = 1; m + 1 < polygon.size(); ++m) Emit(polygon[0], polygon[m], polygon[m + 1]);
+    }
+
     // One face triangle (face nodes n[0..2], field values g[0..2], n[1] at
     // triangle position 1) clipped to the band.
     void Clip(const int* n, const double* g, double fMin, double fMax) const
@@ -276,10 +330,17 @@ bool QMDataFEMPart::ComputeIsoVolumeHull(const QMNodes& nodes, double fMin, doub
                 continue;
             }
             std::vector<double> g(static_cast<size_t>(k));
-            bool bAllIn = true;
+            bool bAllIn = true, bDefined = true;
             for (int i = 0; i < k; ++i) {
                 g[static_cast<size_t>(i)] = GetMappedScalar(isoScalarMapping, pafIsoSclField, e, face[static_cast<size_t>(i)]);
                 bAllIn = bAllIn && fMin <= g[static_cast<size_t>(i)] && g[static_cast<size_t>(i)] <= fMax;
+                bDefined = bDefined && !QMIsUndefined(g[static_cast<size_t>(i)]);
+            }
+            // A face with every value defined is clipped whole; one with an
+            // undefined value keeps the triangles that do not touch it.
+            if (!bAllIn && bDefined) {
+                writer.ClipFace(face.data(), g.data(), k, fMin, fMax);
+                continue;
             }
             for (int t = 0; t + 2 < k; ++t) {
                 int p[3] = {0, 0, 0};
@@ -352,6 +413,9 @@ QMFeatureExtractionResult* QMDataFEMPart::ComputeIsoVolume(const QMIsoVolumePara
                                             iNumTriangles);
                     pCap->vectorResult->ComputeRange();
                 }
+                // The surface of the band faces out of it: the cap at the
+                // minimum towards lower values.
+                if (c == 0) IsoVolumeTurnOver(pCap, iNumTriangles);
                 pCaps[c] = pCap;
             } else {
                 delete pCap;

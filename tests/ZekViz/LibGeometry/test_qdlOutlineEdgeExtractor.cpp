@@ -54,6 +54,19 @@ TEST(OutlineEdgeExtractor, BoundaryAndCreasesOfTwoTriangles)
     EXPECT_EQ(toVector(*extractor.lineIndices()), boundary);
 }
 
+TEST(OutlineEdgeExtractor, TinyTrianglesHaveNormalsAtEverySize)
+{
+    // The folded squares scaled down to 1e-14 (a 1e-5 part of a model 1e-9 in
+    // size): their float cross products would underflow.
+    const Indices square{0, 1, 2, 0, 2, 3};
+    for (const double angle : {0.0, 90.0}) {
+        qdl::Vec3fArray small = foldedSquare(angle);
+        for (size_t i = 0; i < small.size(); ++i) small.set(i, small.get(i) * 1e-14f);
+        EXPECT_EQ(outline(small, 3, square, kOutlineSixty), outline(foldedSquare(angle), 3, square, kOutlineSixty))
+            << angle;
+    }
+}
+
 TEST(OutlineEdgeExtractor, ClosedTetrahedronIsAllCreases)
 {
     const qdl::Vec3fArray v(std::vector<qdl::Vec3f>{{1, 1, 1}, {1, -1, -1}, {-1, 1, -1}, {-1, -1, 1}});

@@ -95,7 +95,7 @@ TEST(QMOSurfaceIntersector, ConstructionTakesThePartsOfTheParameters)
     const QMVectorArray vectors = Vectors({QMVector(1, 2, 3)});
     const QMPlaneIntersector plane(cut, &map, QMFEM_RESMAPPING_ELEMENT, &contour, QMFEM_RESMAPPING_ELEMENT_NODES,
                                    &vectors, QMFEM_RESMAPPING_NODES, m.nodes.GetNodeArray(), nullptr);
-    EXPECT_EQ(plane.GetNormal(), QMVector(0, 0, 2)); // not normalised
+    EXPECT_EQ(plane.GetNormal(), QMVector(0, 0, 1)); // normalised
     EXPECT_TRUE(plane.IsOriented());
     EXPECT_EQ(plane.GetTolerance(), 1e-6);
     EXPECT_EQ(plane.GetSideTolerance(), 0.0);
@@ -156,7 +156,8 @@ TEST(QMOSurfaceIntersector, PlaneSideTestNamesTheCutEdges)
         {"tetrahedron near a corner", QMFEM_TETRAHEDRONS, {0, 0, 0.9}, {0, 0, 1}, 0, {0, 2, 5}, 0x25},
         {"quad on the plane", QMFEM_QUADS, {0, 0, 0}, {0, 0, 1}, 0, {}, 0},
         {"quad on the plane, side tolerance", QMFEM_QUADS, {0, 0, 0}, {0, 0, 1}, 1e-7, {}, 0},
-        {"corner within the side tolerance", QMFEM_TETRAHEDRONS, {0, 0, 1 - 5e-8}, {0, 0, 1}, 1e-7, {}, 0},
+        // The tip on the plane counts as the far side of the centre: its edges are cut at it.
+        {"corner within the side tolerance", QMFEM_TETRAHEDRONS, {0, 0, 1 - 5e-8}, {0, 0, 1}, 1e-7, {0, 2, 5}, 0x25},
         {"corner beyond the side tolerance", QMFEM_TETRAHEDRONS, {0, 0, 1 - 2e-7}, {0, 0, 1}, 1e-7, {0, 2, 5}, 0x25},
         {"triangle across", QMFEM_TRIANGLES, {0.5, 0, 0}, {-1, 0, 0}, 0, {0, 1}, 0x3},
     };
@@ -343,7 +344,7 @@ TEST(QMOSurfaceIntersector, PlaneEdgeCutInterpolatesAndClamps)
     EXPECT_EQ(scalar, 0.75 * 2 + 0.25 * 6);
     EXPECT_EQ(contourValue, 7.0);
     EXPECT_EQ(vector, QMVector(1, 2, -1));
-    EXPECT_EQ(direction, QMVector(0, 0, 2));
+    EXPECT_EQ(direction, QMVector(0, 0, 1));
     // Reversed edge: t from the first node.
     quarter.ComputeEdgeIntersection(1, 0, 0, 1, 0, nullptr, &scalar, nullptr, nullptr, nullptr, &t);
     EXPECT_EQ(t, 0.75);

@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -21,6 +23,9 @@ namespace test_QMODataFEMPartIsoVolume {
 namespace {
 
 using qmcubemesh::MakeCubePart;
+using qmcubemesh::MakeGridPart;
+using qmextraction::CheckClosure;
+using qmextraction::Closure;
 using qmcubemesh::NodeValues;
 using qmextraction::NumTriangles;
 using qmextraction::TotalArea;
@@ -62,6 +67,18 @@ qdl::ref<QMDataFEMPart> TrianglePart()
     return part;
 }
 
+// The volume the triangles enclose (divergence theorem): positive when they
+// face outwards.
+double EnclosedVolume(const QMFeatureExtractionResult& r)
+{
+    double v = 0;
+    for (size_t t = 0; t < NumTriangles(r); ++t) {
+        const QMVector a = qmextraction::Vertex(r, r.trianglesIndices->get(3 * t));
+        v += a.Dot(qmextraction::TriangleArea(r, t)) / 3.0;
+    }
+    return v;
+}
+
 TEST(QMODataFEMPartIsoVolume, BandOfXHasCapsAndHullOfTotalAreaFour)
 {
     const qdl::ref<QMDataFEMPart> part = MakeCubePart(4);
@@ -72,6 +89,10 @@ TEST(QMODataFEMPartIsoVolume, BandOfXHasCapsAndHullOfTotalAreaFour)
         const std::unique_ptr<QMFeatureExtractionResult> r = IsoVolume(*part, fMin, fMax, f, QMFEM_RESMAPPING_NODES, &f);
         ASSERT_TRUE(r) << fMin;
         EXPECT_NEAR(TotalArea(*r), 2.0 + 4.0 * (fMax - fMin), 1e-6) << fMin;
+        const Closure closure = CheckClosure(*r); // a closed slab, facing outwards
+        EXPECT_EQ(closure.iBoundaryEdges, 0) << fMin;
+        EXPECT_EQ(closure.iBadEdges, 0) << fMin;
+        EXPECT_NEAR(EnclosedVolume(*r), fMax - fMin, 1e-6) << fMin;
         EXPECT_TRUE(r->linesIndices.isNull());
         EXPECT_EQ(r->trianglesSourceElementIndices->size(), NumTriangles(*r));
         // Node mapping: one value per vertex, caps and hull alike, all in the band.
@@ -91,6 +112,8 @@ TEST(QMODataFEMPartIsoVolume, BandAroundAllValuesIsTheOuterSurfaceAndBandBelowIs
     const std::unique_ptr<QMFeatureExtractionResult> all = IsoVolume(*part, -1, 10, f, QMFEM_RESMAPPING_NODES);
     ASSERT_TRUE(all);
     EXPECT_NEAR(TotalArea(*all), 6.0, 1e-6); // no inner faces
+    EXPECT_EQ(CheckClosure(*all).iBoundaryEdges, 0);
+    EXPECT_EQ(CheckClosure(*all).iBadEdges, 0);
     EXPECT_EQ(NumTriangles(*all), 6u * 9u * 2u);
     EXPECT_EQ(IsoVolume(*part, -5, -1, f, QMFEM_RESMAPPING_NODES), nullptr);
     // A hidden half leaves the hull of the visible half's exterior faces only.
@@ -150,6 +173,45 @@ TEST(QMODataFEMPartIsoVolume, BoundaryTriangleAcrossTheWholeBandIsClippedIntoThr
     QMRealArray undefined(f);
     undefined.Set(2, DBL_MAX);
     EXPECT_EQ(IsoVolume(*part, 0.25, 0.75, undefined, QMFEM_RESMAPPING_NODES), nullptr);
+}
+
+TEST(QMODataFEMPartIsoVolume, BandOfASphereFieldIsAClosedOutwardSurfaceOnEveryType)
+{
+    // Centre 1e-5 off a node, radius 0.375 (4.5 cells): the band's surface
+    // passes close to nodes; near a corner of the box it is cut by its faces.
+    const int n = 12;
+    const double r0 = 0.375 + 1e-5;
+    struct Case {
+        const char* what;
+        QMVector centre;
+        double fMin;
+    };
+    const Case cases[] = {
+        {"ball inside", {0.5 + 1e-5, 0.5, 0.5}, -1.0},
+        {"shell inside", {0.5 + 1e-5, 0.5, 0.5}, 0.2},
+        {"ball through the faces", {0.1, 0.2, 0.3}, -1.0},
+        {"shell through the faces", {0.1, 0.2, 0.3}, 0.2},
+    };
+    for (const Case& k : cases) {
+        const std::vector<double> exact =
+            qmextraction::Peer("bandvolume " + std::to_string(k.centre.x) + " " + std::to_string(k.centre.y) + " " +
+                               std::to_string(k.centre.z) + " " + std::to_string(std::max(k.fMin, 0.0)) + " " +
+                               std::to_string(r0));
+        ASSERT_EQ(exact.size(), 1u) << "the numpy peer failed";
+        for (const QMFEMElementType type :
+             {QMFEM_HEXAHEDRONS, QMFEM_TETRAHEDRONS, QMFEM_PENTAHEDRONS, QMFEM_PYRAMIDS}) {
+            const qdl::ref<QMDataFEMPart> part = MakeGridPart(type, n, n, n, QMVector(1, 1, 1));
+            const QMRealArray f = NodeValues(*part, [&](const QMVector& p) { return p.Distance(k.centre); });
+            const std::unique_ptr<QMFeatureExtractionResult> r = IsoVolume(*part, k.fMin, r0, f, QMFEM_RESMAPPING_NODES);
+            EXPECT_TRUE(r) << k.what << " type " << type;
+            if (!r) continue;
+            const Closure closure = CheckClosure(*r);
+            EXPECT_EQ(closure.iBoundaryEdges, 0) << k.what << " type " << type;
+            EXPECT_EQ(closure.iBadEdges, 0) << k.what << " type " << type;
+            // Cells of 1/12 bend the sphere by about 1 %.
+            EXPECT_NEAR(EnclosedVolume(*r), exact[0], 0.03 * exact[0]) << k.what << " type " << type;
+        }
+    }
 }
 
 } // namespace
