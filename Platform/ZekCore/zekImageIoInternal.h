@@ -11,7 +11,8 @@
 #include <vector>
 
 namespace zek {
-namespace internal {
+// Hidden: not part of what libZekCore exports.
+namespace internal __attribute__((visibility("hidden"))) {
 
 // The largest image a file may give: 2^26 pixels (256 MiB of RGBA, 8192 x 8192), checked on the 64-bit
 // product of the width and height a file states, before anything is allocated.

@@ -12,7 +12,8 @@
 #include <string>
 
 namespace zek {
-namespace internal {
+// Hidden: not part of what libZekCore exports.
+namespace internal __attribute__((visibility("hidden"))) {
 
 struct StrAccess {
     static const std::u16string& units(const Str& s) { return s.m_text; }

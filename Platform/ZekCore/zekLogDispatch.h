@@ -10,7 +10,8 @@
 #include <string>
 
 namespace zek {
-namespace internal {
+// Hidden: not part of what libZekCore exports.
+namespace internal __attribute__((visibility("hidden"))) {
 
 // The lines the console and file destinations write for an event (UTF-8, no final
 // line break), and the core's form of a framework event.

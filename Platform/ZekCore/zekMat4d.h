@@ -6,7 +6,8 @@ namespace zek {
 
 class Vec3d;
 
-namespace internal {
+// The core's own access to the members (hidden: not exported).
+namespace internal __attribute__((visibility("hidden"))) {
 struct Mat4dAccess;
 }
 

@@ -10,7 +10,8 @@
 
 namespace zek {
 
-namespace internal {
+// The core's own access to the members (hidden: not exported).
+namespace internal __attribute__((visibility("hidden"))) {
 struct StrAccess;
 }
 

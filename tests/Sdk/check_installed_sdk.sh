@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a prefix, moves the installed tree elsewhere, and uses it as a
 # user would: the libraries load from the moved tree through their own run paths, only
-# public headers are there, examples/ builds as a separate CMake project through
+# public headers are there (in include/ZekQMFx, each compiling alone), no debug sections,
+# examples/ builds as a separate CMake project through
 # find_package(ZekQMFx) and runs, and the Python example runs from the installed package.
 #
 # Arguments: build dir, source dir, work dir, cmake, generator, C++ compiler, compiler
@@ -34,15 +35,39 @@ for lib in ZekQMFx ZekCore MorvaneQMFx_impl MorvaneCore_impl; do
   grep -q '(RUNPATH).*\[\$ORIGIN\]' <<<"$dynamic" || fail "lib$lib: run path is not \$ORIGIN: $(grep -E 'RPATH|RUNPATH' <<<"$dynamic")"
 done
 
-# Only the public headers of the API and the core, and nothing else private.
+# Only the public headers of the API and the core, in a folder of their own, and nothing
+# else private.
+inc=$prefix/include/ZekQMFx
 for h in zekqmfxFile.h zekqmfxQMFxComponent.h zekCoreComponent.h zekLogManager.h; do
-  [ -f "$prefix/include/$h" ] || fail "$h not installed"
+  [ -f "$inc/$h" ] || fail "$h not installed into include/ZekQMFx"
 done
-private=$(find "$prefix/include" -type f ! -name 'zek*.h' -o -name '*Private.h' -o -name 'zekInternal.h' \
-          -o -name 'zekqmfxLog.h' -o -name 'zekqmfxWrappedBlock.h')
+beside=$(find "$prefix/include" -mindepth 1 -maxdepth 1 ! -name ZekQMFx)
+[ -z "$beside" ] || fail "installed beside include/ZekQMFx: $beside"
+private=$(find "$inc" -type f ! -name 'zek*.h' -o -name '*Private.h' -o -name '*Internal.h' \
+          -o -name 'zekLogDispatch.h' -o -name 'zekConvert.h' -o -name 'zekPropertyConvert.h' \
+          -o -name 'zekqmfxLog.h' -o -name 'zekqmfxWrappedBlock.h' -o -name 'zekqmfxConvert.h' \
+          -o -name 'zekqmfxCopyOut.h' -o -name 'zekqmfxEntryName.h')
 [ -z "$private" ] || fail "private files installed: $private"
 stray=$(find "$prefix" -name '*.a' -o -name 'qdl*' -o -name 'QM*' -o -name 'Zip*')
 [ -z "$stray" ] || fail "private files installed: $stray"
+
+# Every installed header stands alone, with only the prefix's include folder on the path:
+# a unit per header that includes it twice (its guard), compiled by this build's compiler.
+mkdir "$work/headers"
+for h in "$inc"/*.h; do
+  name=$(basename "$h")
+  printf '#include <ZekQMFx/%s>\n#include <ZekQMFx/%s>\n' "$name" "$name" >"$work/headers/${name%.h}.cpp"
+done
+# shellcheck disable=SC2016
+find "$work/headers" -name '*.cpp' -print0 | sort -z | xargs -0 -n 8 -P "$(nproc 2>/dev/null || echo 2)" \
+  sh -c 'for u in "$@"; do "$0" -std=c++17 -Wall -Wextra -Werror -fsyntax-only \
+         -I"'"$prefix"'/include" "$u" 2>"$u.log" || { cat "$u.log"; echo "FAIL: ${u##*/} does not stand alone"; exit 255; }; done' \
+  "$cxx" || fail "an installed header does not compile alone"
+
+# No more debug information than a Release build: the debug sections stay in the build tree.
+for f in "$prefix/$libdir"/lib*.so.*.*.* "$prefix/$pydir"/zek/*.so; do
+  if readelf -SW "$f" | grep -q '\.debug_info'; then fail "${f#"$prefix"/} carries debug information"; fi
+done
 
 # The moved tree loads: the extension modules find libZekQMFx, which finds libZekCore,
 # and the C# halves load by path.

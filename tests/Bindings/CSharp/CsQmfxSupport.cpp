@@ -172,7 +172,10 @@ void CsQmfxTest::SetUp()
     const char* made = mkdtemp(pattern);
     ASSERT_NE(made, nullptr);
     m_folder = made;
-    // The component logs through the core's log manager once started.
+    // The component logs through the core's log manager once started. This program's
+    // own copy of the framework (libZekQMFx keeps its copy inside) is pointed there too,
+    // so that the capture listens where the component writes.
+    qdl::LogManager::setInstance(coretest::coreQdlLogManager());
     m_errors.reset(new qdltest::CaptureLogger("zek.comp.qmfx"));
 }
 
