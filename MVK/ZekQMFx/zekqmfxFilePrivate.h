@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class QMFxAccess;
@@ -84,6 +85,11 @@ public:
 
     std::vector<Database*> m_databases;  // registration order; not owning unless made by reading
     std::vector<Case*> m_cases;
+    // Where each id was last registered in the lists above; an entry counts
+    // only while that slot still holds an object of the id (slots are emptied
+    // and the lists cleared without telling these).
+    std::unordered_map<int, size_t> m_databaseSlotById;
+    std::unordered_map<int, size_t> m_caseSlotById;
     QMFxAccess* m_qmfxAccess;            // owned; null while no container is open
     FileSettings m_settings;
     bool m_openedForRead;
