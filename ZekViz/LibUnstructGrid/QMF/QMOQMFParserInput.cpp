@@ -54,6 +54,14 @@ bool QMFParser::ReadLine(QMString* psString)
                 return false;
             }
             ++m_iLineNumber;
+            // CRLF files read as LF ones: the line keeps "\n" as its end.
+            const size_t n = std::strlen(szLine);
+            if (n >= 2 && szLine[n - 2] == '\r' && szLine[n - 1] == '\n') {
+                szLine[n - 2] = '\n';
+                szLine[n - 1] = '\0';
+            } else if (n >= 1 && szLine[n - 1] == '\r' && std::feof(m_pInFile)) {
+                szLine[n - 1] = '\0';
+            }
             m_sCurrentLine = QMString(szLine);
             if (m_sCurrentLine.IsBlank()) continue;
             const wchar_t c = m_sCurrentLine[0];

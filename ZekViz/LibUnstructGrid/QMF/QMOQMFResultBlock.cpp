@@ -317,11 +317,13 @@ bool QMFResultBlock::VerifyBlock()
 bool QMFResultBlock::ReadBlock()
 {
     if (m_bRead) return true;
-    if (!m_pParser || !RestoreFilePosition() || !SkipHeader()) return false;
+    if (!m_pParser) return false;
+    // No results: nothing to seek to (in ASCII its lines may end the file).
     if (m_iNumResults < 1) {
         m_bRead = true;
         return true;
     }
+    if (!RestoreFilePosition() || !SkipHeader()) return false;
     DropIndex();
     // The section is opened first, so that nothing is allocated for results
     // the file does not hold, and a compressed one may not declare more than

@@ -4,6 +4,8 @@
 
 #include "QMOCompress.h"
 #include "QMOProgress.h"
+#include "QMOQMFDescriptionBlock.h"
+#include "QMOQMFElementBlock.h"
 #include "QMOQMFInternalStringBlock.h"
 #include "QMOQMFNodeBlock.h"
 #include "QMOQMFResultBlock.h"
@@ -659,6 +661,40 @@ TEST(QMOQMFParserRead, CompressedBombCostsOnlyWhatTheBlockReads)
     EXPECT_FALSE(f.Get<QMFNodeBlock>(QMF_NODES, 1)->ReadBlock());
     EXPECT_TRUE(log.Has("Compressed data section declares 1073741824 bytes, the block needs 12")) << log.All();
     EXPECT_TRUE(log.Has("Error reading data section of a block into memory"));
+}
+
+TEST(QMOQMFParserRead, CrlfFilesReadAsLfFilesAndEmptyResultsMayEndTheFile)
+{
+    // Texts of several kinds, then blocks of zero results last in the file
+    // (no line after their header) or followed by another block.
+    const std::string sLf = "*QMF-1.00\n*DESCRIPTION 1\n%BEGIN\nLine one\nLine two\n%END\n"
+                            "*INTERNALSTRING 2\nhello\n*NODES 3\n1 2 3\n4 5 6\n"
+                            "*ELEMENTS 4\n%NODES #3\n%NAME \"Part\"\n%TRIANGLES\n1 2 1\n"
+                            "*RESULTS 5\n%PER_NODE #3\n7.5\n-1\n*RESULTS 6\n%PER_NODE #3\n";
+    const std::string sFollowed = "*NODES 9\n0 0 0\n";
+    for (const std::string& sBase : {sLf, sLf + sFollowed}) {
+        std::string sCrlf;
+        for (char c : sBase) sCrlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        for (const std::string& s : {sBase, sCrlf}) {
+            SCOPED_TRACE(s.size());
+            QMFLog log;
+            ParsedFile f(s, false);
+            ASSERT_TRUE(f.ok) << log.All();
+            ASSERT_TRUE(f.parser.ReadBlocks()) << log.All();
+            EXPECT_EQ(Text(f.Get<QMFDescriptionBlock>(QMF_DESCRIPTION, 1)->GetDescription()), "Line one\nLine two\n");
+            EXPECT_EQ(Text(f.Get<QMFInternalStringBlock>(QMF_INTERNALSTRING, 2)->GetString()), "hello\n");
+            EXPECT_EQ(Text(f.Get<QMFElementBlock>(QMF_ELEMENTS, 4)->GetName()), "Part");
+            QMFNodeBlock* pNodes = f.Get<QMFNodeBlock>(QMF_NODES, 3);
+            ASSERT_EQ(pNodes->GetNodes().GetNumItems(), 2);
+            EXPECT_EQ(pNodes->GetNodes()[1].z, 6.0);
+            QMFResultBlock* pResults = f.Get<QMFResultBlock>(QMF_RESULTS, 5);
+            ASSERT_EQ(pResults->GetNumResults(), 2);
+            EXPECT_EQ(pResults->Get1DResults()[0], 7.5f);
+            QMFResultBlock* pEmpty = f.Get<QMFResultBlock>(QMF_RESULTS, 6);
+            EXPECT_TRUE(pEmpty->IsRead());
+            EXPECT_EQ(pEmpty->GetNumResults(), 0);
+        }
+    }
 }
 
 TEST(QMOQMFParserRead, FileChangedBetweenPasses)
