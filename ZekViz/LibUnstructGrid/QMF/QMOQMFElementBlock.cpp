@@ -21,8 +21,7 @@ const int QMF_ELEMENT_MIN_HEADER_SIZE = 112;
 const int QMF_ELEMENT_GROUP_HEADER_SIZE = 20;
 const int QMF_ELEMENT_OLD_GROUP_HEADER_SIZE = 8;
 // A compressed section's stream may stand for this many times its size
-// before the groups it declares are no longer taken on trust (as the parser
-// reserves a section's memory).
+// before the groups it declares are no longer taken on trust.
 const std::int64_t QMF_ELEMENT_TRUSTED_EXPANSION = 64;
 
 const char* const QMF_MSG_ILLEGAL_ONE_BASED = "Inconsistent data. Illegal one based indices";
