@@ -9,6 +9,7 @@
 #include "qdlPropertySetCollection.h"
 #include "zekConvert.h"
 #include "zekPropertyConvert.h"
+#include "zekqmfxEntryName.h"
 #include "zekqmfxLog.h"
 
 namespace zek {
@@ -126,7 +127,15 @@ bool CasePrivate::readFromFile(int caseIndex)
 
     const QMString separator = QMFxAccess::PathSeparator();
     m_description = zek::Str();
-    if (const qdl::XmlElement* description = root->firstChildElement(qdl::String("Description"))) {
+    const qdl::XmlElement* description = root->firstChildElement(qdl::String("Description"));
+    // The name comes from the file: one that could leave the case folder is skipped.
+    if (description && !isSafeEntryNamePart(QMToStr(QMFromQdlString(description->valueText())))) {
+        QDL_LOG_WARNING(apiLogger(), qdl::String("Case description '%1' skipped: its name holds folder separators, "
+                                                 "'..', a drive or control characters.")
+                                         .arg(description->valueText()));
+        description = nullptr;
+    }
+    if (description) {
         const QMString entry = info.sFolder + separator + QMFromQdlString(description->valueText());
         if (m_access->FileExists(entry)) {
             QMString text;

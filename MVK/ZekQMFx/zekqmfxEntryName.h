@@ -7,8 +7,9 @@
 namespace zek {
 namespace qmfx {
 
-// True when the name holds no folder separator ('\' or '/'), no ".." and no
-// control character, so that the entry built from it stays in its folder.
+// True when the name holds no folder separator ('\\' or '/'), no "..", no
+// drive prefix ("C:") and no control character (C0, DEL or C1), so that the
+// entry built from it stays in its folder.
 bool isSafeEntryNamePart(const zek::Str& name);
 
 } // namespace qmfx

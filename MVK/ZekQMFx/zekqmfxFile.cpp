@@ -11,6 +11,7 @@
 #include "zekqmfxQMFxComponent.h"
 
 #include <algorithm>
+#include <new>
 
 namespace zek {
 namespace qmfx {
@@ -35,6 +36,31 @@ template <class T>
 T* entryAt(const std::vector<T*>& entries, size_t index)
 {
     return index < entries.size() ? entries[index] : nullptr;
+}
+
+// Whether an object of the id is registered, found in constant time: the
+// slot its id was last registered at must still hold an object of that id.
+template <class T>
+bool registeredWithId(const std::vector<T*>& entries, const std::unordered_map<int, size_t>& slotById, int id)
+{
+    const auto it = slotById.find(id);
+    const T* entry = it == slotById.end() ? nullptr : entryAt(entries, it->second);
+    return entry && entry->id() == id;
+}
+
+// Empties the slot of the object: found through its id where it was
+// registered last, else searched.
+template <class T>
+void takeOffList(std::vector<T*>& entries, const std::unordered_map<int, size_t>& slotById, const T* object)
+{
+    if (!object) return;
+    const auto it = slotById.find(object->id());
+    if (it != slotById.end() && entryAt(entries, it->second) == object) {
+        entries[it->second] = nullptr;
+        return;
+    }
+    for (T*& entry : entries)
+        if (entry == object) entry = nullptr;
 }
 
 } // namespace
@@ -151,8 +177,11 @@ bool FilePrivate::create(const zek::Str& filename, const FileSettings& fileSetti
     m_settings = fileSettings;
     m_openedForRead = false;
 
-    m_qmfxAccess = new QMFxAccess;
-    QDL_ASSERT(m_qmfxAccess);
+    m_qmfxAccess = new (std::nothrow) QMFxAccess;
+    if (!m_qmfxAccess) {
+        QMFX_API_ERROR(qdl::String("Error creating file."));
+        return false;
+    }
 
     if (!m_qmfxAccess->Open(QMFromStr(filename), QM_ZIP_CREATE)) {
         m_qmfxAccess->Close();
@@ -239,18 +268,16 @@ void FilePrivate::abandon()
 
 bool FilePrivate::databaseIdRegistered(int databaseId) const
 {
-    for (const DatabasePrivate* registered : m_databaseParts) {
-        if (registered && registered->id() == databaseId) {
-            QMFX_API_ERROR(qdl::String("Database with id %1 already registered.").arg(databaseId));
-            return true;
-        }
-    }
-    return false;
+    // A destroyed database keeps its id: its part stays registered until close.
+    if (!registeredWithId(m_databaseParts, m_databaseSlotById, databaseId)) return false;
+    QMFX_API_ERROR(qdl::String("Database with id %1 already registered.").arg(databaseId));
+    return true;
 }
 
 bool FilePrivate::addDatabase(Database* database)
 {
     if (!database || databaseIdRegistered(database->id())) return false;
+    m_databaseSlotById[database->id()] = m_databases.size();
     m_databases.push_back(database);
     m_databaseParts.push_back(database->m_private);
     database->m_private->m_fileLink = m_link;
@@ -261,12 +288,11 @@ bool FilePrivate::addDatabase(Database* database)
 bool FilePrivate::addCase(Case* fileCase)
 {
     if (!fileCase) return false;
-    for (const Case* registered : m_cases) {
-        if (registered && registered->id() == fileCase->id()) {
-            QMFX_API_ERROR(qdl::String("Case with id %1 already registered.").arg(fileCase->id()));
-            return false;
-        }
+    if (registeredWithId(m_cases, m_caseSlotById, fileCase->id())) {
+        QMFX_API_ERROR(qdl::String("Case with id %1 already registered.").arg(fileCase->id()));
+        return false;
     }
+    m_caseSlotById[fileCase->id()] = m_cases.size();
     m_cases.push_back(fileCase);
     if (fileCase->m_private->isReadFromFile()) fileCase->addRef();
     return true;
@@ -285,8 +311,7 @@ bool FilePrivate::keepDatabase(const Database* database)
 
 void FilePrivate::removeCase(const Case* fileCase)
 {
-    for (Case*& entry : m_cases)
-        if (entry == fileCase) entry = nullptr;
+    takeOffList(m_cases, m_caseSlotById, fileCase);
 }
 
 int FilePrivate::unusedDatabaseId() const

@@ -95,8 +95,11 @@ bool FilePrivate::openContainer(const zek::Str& filename, const zek::Str& passwo
     // storage object.
     abandon();
     m_openedForRead = false;
-    m_qmfxAccess = new QMFxAccess;
-    QDL_ASSERT(m_qmfxAccess);
+    m_qmfxAccess = new (std::nothrow) QMFxAccess;
+    if (!m_qmfxAccess) {
+        QMFX_API_ERROR(qdl::String(forAppend ? "Error creating file." : "Error opening file."));
+        return false;
+    }
 
     if (!m_qmfxAccess->Open(QMFromStr(filename), forAppend ? QM_ZIP_APPEND : QM_ZIP_READ_ONLY)) {
         m_qmfxAccess->Close();

@@ -23,6 +23,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class QMFxAccess;
@@ -94,6 +95,11 @@ public:
     std::vector<DatabasePrivate*> m_databaseParts;
     std::vector<std::unique_ptr<DatabasePrivate>> m_keptDatabaseParts;
     std::vector<Case*> m_cases;
+    // Where each id was last registered in the lists above; an entry counts
+    // only while that slot still holds an object of the id (slots are emptied
+    // and the lists cleared without telling these).
+    std::unordered_map<int, size_t> m_databaseSlotById;
+    std::unordered_map<int, size_t> m_caseSlotById;
     QMFxAccess* m_qmfxAccess;            // owned; null while no container is open
     FileSettings m_settings;
     bool m_openedForRead;

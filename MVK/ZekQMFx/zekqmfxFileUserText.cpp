@@ -30,7 +30,16 @@ const std::vector<QMString>& FilePrivate::userTextFiles() const
         m_qmfxAccess->FindFiles(QMString(kUserDataFolder), false, &names);
         m_userTextFiles.clear();
         m_userTextFiles.reserve(static_cast<size_t>(names.GetNumItems()));
-        for (int i = 0; i < names.GetNumItems(); ++i) m_userTextFiles.push_back(names[i]);
+        for (int i = 0; i < names.GetNumItems(); ++i) {
+            // A name that no writer here could have given is skipped, not handed out.
+            if (!isSafeEntryNamePart(QMToStr(QMFile::GetFileName(names[i], false)))) {
+                QDL_LOG_WARNING(apiLogger(), qdl::String("User text file '%1' skipped: its name holds folder "
+                                                         "separators, '..' or control characters.")
+                                                 .arg(QMToQdlString(names[i])));
+                continue;
+            }
+            m_userTextFiles.push_back(names[i]);
+        }
         m_userTextFilesStamp = stamp;
     }
     return m_userTextFiles;

@@ -25,7 +25,9 @@ std::string formatLogEvent(const LogEvent& event)
 LogEvent fromQdlEvent(const qdl::LogEvent& event)
 {
     const qdl::CodeLocation& l = event.location();
-    return LogEvent(fromQdlString(event.source()), event.level(), fromQdlString(event.message()),
+    // A caller's destination never sees a control character of the message.
+    return LogEvent(fromQdlString(event.source()), event.level(),
+                    fromQdlString(qdl::escapeControlCharacters(event.message())),
                     CodeLocation(l.fileName(), l.functionName(), l.lineNumber()));
 }
 

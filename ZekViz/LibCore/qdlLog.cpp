@@ -1,6 +1,7 @@
 #include "qdlLog.h"
 #include "qdlSystem.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -33,14 +34,40 @@ void LogEvent::swap(LogEvent& other)
 
 // --- LogDestinationConsole ---
 
+String escapeControlCharacters(const String& text)
+{
+    const std::u16string& s = text.toStdU16String();
+    const auto isControl = [](char16_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); };
+    if (std::none_of(s.begin(), s.end(), isControl)) return text;
+    std::u16string out;
+    out.reserve(s.size() + 16);
+    for (const char16_t c : s) {
+        if (!isControl(c)) {
+            out += c;
+            continue;
+        }
+        char escape[8];
+        if (c == u'\n') std::snprintf(escape, sizeof(escape), "\\n");
+        else if (c == u'\r') std::snprintf(escape, sizeof(escape), "\\r");
+        else if (c == u'\t') std::snprintf(escape, sizeof(escape), "\\t");
+        else if (c < 0x80) std::snprintf(escape, sizeof(escape), "\\x%02X", static_cast<unsigned>(c));
+        else std::snprintf(escape, sizeof(escape), "\\u%04X", static_cast<unsigned>(c));
+        for (const char* p = escape; *p; ++p) out += static_cast<char16_t>(*p);
+    }
+    return String(out);
+}
+
 String LogDestinationConsole::formatEvent(const LogEvent& e)
 {
+    // The message may carry text from a file: escaped, so that each event
+    // stays the lines this format gives it.
+    const String message = escapeControlCharacters(e.message());
     String text;
     switch (e.level()) {
-    case 1: text = String("ERROR: ") + e.message(); break;
-    case 2: text = String("warn:  ") + e.message(); break;
-    case 3: text = String("info:  ") + e.message(); break;
-    case 4: text = String("debug: ") + e.message(); break;
+    case 1: text = String("ERROR: ") + message; break;
+    case 2: text = String("warn:  ") + message; break;
+    case 3: text = String("info:  ") + message; break;
+    case 4: text = String("debug: ") + message; break;
     default: break;
     }
     if (e.level() == 1) {

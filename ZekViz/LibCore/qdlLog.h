@@ -38,6 +38,11 @@ public:
     virtual String name() const = 0;
 };
 
+// The text with every C0 and C1 control character (and DEL) written as an
+// escape: \n, \r, \t, \xHH below U+0080, \uHHHH above. Texts from files
+// reach the logs through it, so they cannot forge or hide log lines.
+String escapeControlCharacters(const String& text);
+
 // Writes formatted lines to standard output.
 class LogDestinationConsole : public LogDestination {
 public:

@@ -92,6 +92,8 @@ bool QMFxAccess::IsClosed() const { return !m_pZipArchive || m_pZipArchive->IsCl
 
 bool QMFxAccess::SetPassword(const QMString& sPassword)
 {
+    // What could be read may change with the password.
+    m_pRegistryLists.reset();
     if (IsClosed()) {
         QDL_LOG_ERROR(m_pLogger.p(), qdl::String("Cannot set password, file is closed"));
         return false;

@@ -31,6 +31,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace zipkit {
 class ZipArchive;
@@ -71,6 +72,17 @@ struct QMFxInfoCase {
     QMString sFolder;
     int iDatabaseID = -1;
     bool bFullDatabase = false;
+};
+
+// What the main document's registry lists, in its order, parsed once: a
+// child whose folder is not a safe entry name is kept with bRefused set.
+struct QMFxRegistryLists {
+    bool bDatabasesListed = false;  // "Databases" is there
+    bool bCasesListed = false;      // "Cases" is there
+    std::vector<QMFxInfoDatabase> aDatabases;
+    std::vector<QMFxInfoCase> aCases;
+    std::vector<bool> abDatabaseRefused;
+    std::vector<bool> abCaseRefused;
 };
 // --- end of main document, registry and data entries ---------------------
 
@@ -296,6 +308,10 @@ public:
     // case record's full-database flag is not filled.
     bool GetDatabaseByID(int iID, QMFxInfoDatabase* pDBInfo);
     bool GetCaseByID(int iID, QMFxInfoCase* pCaseInfo);
+    // The registry lists, parsed from the main document once while the
+    // entries stamp stays (so opening a file is linear in what it lists);
+    // null when the main document cannot be read (logged).
+    std::shared_ptr<const QMFxRegistryLists> ReadRegistryLists();
     // Writes the document (root "Database" / "Case") as "Database.xml" /
     // "Case.xml" in its "Folder" and appends its registry child to "QMF.xml".
     bool AddDatabase(qdl::XmlDocument* pDoc, bool bOverwrite);
@@ -452,6 +468,9 @@ private:
     std::string m_sStagedName;
     bool m_bLastReadFailedOnPassword = false;
     std::uint64_t m_uEntriesStamp = 0;
+    // The registry lists of the main document as of m_uRegistryStamp.
+    std::shared_ptr<const QMFxRegistryLists> m_pRegistryLists;
+    std::uint64_t m_uRegistryStamp = 0;
     // While open, large array buffers of released blocks are kept for the next block of their kind.
     std::unique_ptr<QMArrayRecycling> m_pArrayRecycling;
 

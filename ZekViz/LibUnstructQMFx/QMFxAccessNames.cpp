@@ -79,7 +79,7 @@ bool IsSafeEntryName(const QMString& s)
             if (i - iStart == 2 && p[iStart] == L'.' && p[iStart + 1] == L'.')
                 return false;
             iStart = i + 1;
-        } else if (static_cast<std::uint32_t>(p[i]) < 0x20 || p[i] == 0x7F) {
+        } else if (static_cast<std::uint32_t>(p[i]) < 0x20 || (p[i] >= 0x7F && p[i] <= 0x9F)) {
             return false;
         }
     }

@@ -14,7 +14,8 @@ bool ToUtf8(const QMString& s, std::string* pOut);
 // The text of a name or path the kit hands out (UTF-8).
 QMString FromUtf8(const std::string& s);
 // True for a relative path whose components ('\' or '/' between them) are not
-// "..", that has no drive prefix ("C:") and holds no control character.
+// "..", that has no drive prefix ("C:") and holds no control character (C0,
+// DEL or C1).
 bool IsSafeEntryName(const QMString& s);
 // Overwrites the bytes of the text (its whole capacity) and empties it.
 void Wipe(std::string& s);

@@ -90,137 +90,173 @@ bool ReadFullDatabase(const qdl::XmlElement& child)
 
 namespace {
 
-// The main document read anew and the list of one registry in it.
-struct RegistryList {
-    qdl::ref<qdl::XmlDocument> doc;
-    qdl::XmlElement* pList = nullptr;
-
-    // False when the main document cannot be read (the reader has logged);
-    // pList is null when the document has no such list.
-    bool Read(QMFxAccess& access, const Registry& registry)
-    {
-        doc = qdl::XmlDocument::create();
-        if (doc.isNull() || !access.ReadAndValidateMainDocumentFile(doc.p()))
-            return false;
-        pList = registry.getList(*doc);
-        return true;
-    }
-
-    // Read, and the list is there (logged when not).
-    bool ReadPresent(QMFxAccess& access, qdl::Logger* pLogger, const Registry& registry)
-    {
-        if (!Read(access, registry))
-            return false;
-        if (!pList)
-            QDL_LOG_ERROR(pLogger, qdl::String(registry.szListMissing));
-        return pList != nullptr;
-    }
-
-    int Count() const
-    {
-        int n = 0;
-        for (const qdl::XmlElement* p = pList->firstChildElement(); p; p = p->nextSiblingElement())
-            ++n;
-        return n;
-    }
-
-    // The child at iIdx. The caller keeps the index below the count: a missing
-    // list or child is asserted ("pChild") and gives null.
-    const qdl::XmlElement* ChildAt(const Registry& registry, int iIdx) const
-    {
-        QDL_ASSERT_EXPR(pList, registry.szListAsserted);
-        const qdl::XmlElement* pChild = pList ? pList->firstChildElement() : nullptr;
-        for (int i = 0; pChild && i < iIdx; ++i)
-            pChild = pChild->nextSiblingElement();
-        QDL_ASSERT(pChild);
-        return pChild;
-    }
-
-    const qdl::XmlElement* ChildWithID(int iID) const
-    {
-        for (const qdl::XmlElement* p = pList->firstChildElement(); p; p = p->nextSiblingElement()) {
-            if (Int(*p, "ID") == iID)
-                return p;
-        }
-        return nullptr;
-    }
+// The lists of one registry in the parsed main document.
+template <class INFO>
+struct RegistryView {
+    bool bListed;
+    const std::vector<INFO>& aInfos;
+    const std::vector<bool>& abRefused;
 };
 
+RegistryView<QMFxInfoDatabase> View(const QMFxRegistryLists& lists, const QMFxInfoDatabase*)
+{
+    return {lists.bDatabasesListed, lists.aDatabases, lists.abDatabaseRefused};
+}
+
+RegistryView<QMFxInfoCase> View(const QMFxRegistryLists& lists, const QMFxInfoCase*)
+{
+    return {lists.bCasesListed, lists.aCases, lists.abCaseRefused};
+}
+
+// A folder read from the file that could leave the archive's folders is
+// refused where it is looked up.
+template <class INFO>
+bool RefusedFolder(qdl::Logger* pLogger, const RegistryView<INFO>& view, size_t i)
+{
+    if (!view.abRefused[i])
+        return false;
+    QDL_LOG_ERROR(pLogger, qdl::String("Invalid folder '%1' of ID %2 in the main document.")
+                               .arg(QMToQdlString(view.aInfos[i].sFolder))
+                               .arg(view.aInfos[i].iID));
+    return true;
+}
+
+template <class INFO>
 bool CountRegistry(QMFxAccess& access, qdl::Logger* pLogger, const Registry& registry, int* piCount)
 {
     QDL_ASSERT_EXPR(piCount, registry.szCountOutput);
     if (!piCount)
         return false;
     *piCount = 0;
-    RegistryList list;
-    if (!list.ReadPresent(access, pLogger, registry))
+    const std::shared_ptr<const QMFxRegistryLists> lists = access.ReadRegistryLists();
+    if (!lists)
         return false;
-    *piCount = list.Count();
+    const RegistryView<INFO> view = View(*lists, static_cast<const INFO*>(nullptr));
+    if (!view.bListed) {
+        QDL_LOG_ERROR(pLogger, qdl::String(registry.szListMissing));
+        return false;
+    }
+    *piCount = static_cast<int>(view.aInfos.size());
     return true;
 }
 
-// fill(child, pInfo) with the child at iIdx; pInfo untouched on failure.
-template <class INFO, class FILL>
-bool InfoByIndex(QMFxAccess& access, const Registry& registry, int iIdx, INFO* pInfo, FILL fill)
+// The record at iIdx; pInfo untouched on failure. The caller keeps the index
+// below the count: a missing list or child is asserted.
+template <class INFO>
+bool InfoByIndex(QMFxAccess& access, qdl::Logger* pLogger, const Registry& registry, int iIdx, INFO* pInfo)
 {
     QDL_ASSERT(iIdx >= 0);
     QDL_ASSERT_EXPR(pInfo, registry.szInfoAsserted);
-    RegistryList list;
-    if (iIdx < 0 || !pInfo || !list.Read(access, registry))
+    if (iIdx < 0 || !pInfo)
         return false;
-    const qdl::XmlElement* pChild = list.ChildAt(registry, iIdx);
-    if (!pChild)
+    const std::shared_ptr<const QMFxRegistryLists> lists = access.ReadRegistryLists();
+    if (!lists)
         return false;
-    fill(*pChild, pInfo);
+    const RegistryView<INFO> view = View(*lists, pInfo);
+    QDL_ASSERT_EXPR(view.bListed, registry.szListAsserted);
+    const bool bThere = view.bListed && static_cast<size_t>(iIdx) < view.aInfos.size();
+    QDL_ASSERT_EXPR(bThere, "pChild");
+    if (!bThere || RefusedFolder(pLogger, view, static_cast<size_t>(iIdx)))
+        return false;
+    *pInfo = view.aInfos[static_cast<size_t>(iIdx)];
     return true;
 }
 
-// fill(child, pInfo) with the first child of that ID; pInfo->iID -1 when none.
-template <class INFO, class FILL>
-bool InfoByID(QMFxAccess& access, qdl::Logger* pLogger, const Registry& registry, int iID, INFO* pInfo, FILL fill)
+// The first record of that ID; pInfo->iID -1 when none.
+template <class INFO>
+bool InfoByID(QMFxAccess& access, qdl::Logger* pLogger, const Registry& registry, int iID, INFO* pInfo)
 {
     QDL_ASSERT_EXPR(pInfo, registry.szInfoAsserted);
     if (!pInfo)
         return false;
     pInfo->iID = -1;
-    RegistryList list;
-    if (!list.ReadPresent(access, pLogger, registry))
+    const std::shared_ptr<const QMFxRegistryLists> lists = access.ReadRegistryLists();
+    if (!lists)
         return false;
-    if (const qdl::XmlElement* pChild = list.ChildWithID(iID))
-        fill(*pChild, pInfo);
+    const RegistryView<INFO> view = View(*lists, pInfo);
+    if (!view.bListed) {
+        QDL_LOG_ERROR(pLogger, qdl::String(registry.szListMissing));
+        return false;
+    }
+    for (size_t i = 0; i < view.aInfos.size(); ++i) {
+        if (view.aInfos[i].iID != iID)
+            continue;
+        if (RefusedFolder(pLogger, view, i))
+            return false;
+        *pInfo = view.aInfos[i];
+        return true;
+    }
     return true;
 }
 
 } // namespace
 
-bool QMFxAccess::GetNumDatabases(int* piNumDatabases)
+std::shared_ptr<const QMFxRegistryLists> QMFxAccess::ReadRegistryLists()
 {
-    return CountRegistry(*this, m_pLogger.p(), kDatabases, piNumDatabases);
+    if (m_pRegistryLists && m_uRegistryStamp == m_uEntriesStamp)
+        return m_pRegistryLists;
+    m_pRegistryLists.reset();
+    qdl::ref<qdl::XmlDocument> doc = qdl::XmlDocument::create();
+    if (doc.isNull() || !ReadAndValidateMainDocumentFile(doc.p()))
+        return nullptr;
+    auto lists = std::make_shared<QMFxRegistryLists>();
+    if (const qdl::XmlElement* pList = kDatabases.getList(*doc)) {
+        lists->bDatabasesListed = true;
+        for (const qdl::XmlElement* p = pList->firstChildElement(); p; p = p->nextSiblingElement()) {
+            QMFxInfoDatabase info;
+            FillDatabase(*p, &info);
+            lists->abDatabaseRefused.push_back(!QMFxAccessNames::IsSafeEntryName(info.sFolder));
+            lists->aDatabases.push_back(std::move(info));
+        }
+    }
+    if (const qdl::XmlElement* pList = kCases.getList(*doc)) {
+        lists->bCasesListed = true;
+        for (const qdl::XmlElement* p = pList->firstChildElement(); p; p = p->nextSiblingElement()) {
+            QMFxInfoCase info;
+            FillCase(*p, &info);
+            info.bFullDatabase = ReadFullDatabase(*p);
+            lists->abCaseRefused.push_back(!QMFxAccessNames::IsSafeEntryName(info.sFolder));
+            lists->aCases.push_back(std::move(info));
+        }
+    }
+    m_pRegistryLists = lists;
+    m_uRegistryStamp = m_uEntriesStamp;
+    return m_pRegistryLists;
 }
 
-bool QMFxAccess::GetNumCases(int* piNumCases) { return CountRegistry(*this, m_pLogger.p(), kCases, piNumCases); }
+bool QMFxAccess::GetNumDatabases(int* piNumDatabases)
+{
+    return CountRegistry<QMFxInfoDatabase>(*this, m_pLogger.p(), kDatabases, piNumDatabases);
+}
+
+bool QMFxAccess::GetNumCases(int* piNumCases)
+{
+    return CountRegistry<QMFxInfoCase>(*this, m_pLogger.p(), kCases, piNumCases);
+}
 
 bool QMFxAccess::GetDatabaseByIndex(int iIdx, QMFxInfoDatabase* pDBInfo)
 {
-    return InfoByIndex(*this, kDatabases, iIdx, pDBInfo, FillDatabase);
+    return InfoByIndex(*this, m_pLogger.p(), kDatabases, iIdx, pDBInfo);
 }
 
 bool QMFxAccess::GetCaseByIndex(int iIdx, QMFxInfoCase* pCaseInfo)
 {
-    return InfoByIndex(*this, kCases, iIdx, pCaseInfo, [](const qdl::XmlElement& child, QMFxInfoCase* pInfo) {
-        FillCase(child, pInfo);
-        pInfo->bFullDatabase = ReadFullDatabase(child);
-    });
+    return InfoByIndex(*this, m_pLogger.p(), kCases, iIdx, pCaseInfo);
 }
 
 bool QMFxAccess::GetDatabaseByID(int iID, QMFxInfoDatabase* pDBInfo)
 {
-    return InfoByID(*this, m_pLogger.p(), kDatabases, iID, pDBInfo, FillDatabase);
+    return InfoByID(*this, m_pLogger.p(), kDatabases, iID, pDBInfo);
 }
 
 bool QMFxAccess::GetCaseByID(int iID, QMFxInfoCase* pCaseInfo)
 {
-    return InfoByID(*this, m_pLogger.p(), kCases, iID, pCaseInfo, FillCase);
+    // The full-database flag is not filled.
+    const bool bFullDatabase = pCaseInfo ? pCaseInfo->bFullDatabase : false;
+    const bool bOk = InfoByID(*this, m_pLogger.p(), kCases, iID, pCaseInfo);
+    if (pCaseInfo)
+        pCaseInfo->bFullDatabase = bFullDatabase;
+    return bOk;
 }
 
 // ---------------------------------------------------------------------------

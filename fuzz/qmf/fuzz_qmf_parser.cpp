@@ -9,9 +9,11 @@
 #include "QMOQMFBlock.h"
 #include "QMOQMFParser.h"
 #include "fuzzSupport.h"
+#include "test_QMFZeroBomb.h"
 
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -263,6 +265,16 @@ Seeds FuzzSeeds()
     seeds.emplace_back("binary-format4.qmf", std::string(reinterpret_cast<const char*>(aiBinary.data()),
                                                          aiBinary.size() * sizeof(int)));
     seeds.emplace_back("binary-properties.qmf", QMFFuzzProperties());
+    // Compressed: a node, a result and an internal string block, each with
+    // a section that declares 1 GiB and a stream that gives it.
+    std::vector<int> aiBomb = {231272, -160871, 251271, 2, 4, 1};
+    std::vector<int> aiSection = {static_cast<int>(qmftest::kZeroBombInflated)};
+    aiSection.resize(1 + (sizeof(qmftest::kZeroBomb) + 3) / 4);
+    std::memcpy(&aiSection[1], qmftest::kZeroBomb, sizeof(qmftest::kZeroBomb));
+    QMFFuzzBlock(&aiBomb, 1001, 1, {0, 1}, aiSection);
+    QMFFuzzBlock(&aiBomb, 1008, 2, {1, 1, 0, 0, 1}, aiSection);
+    QMFFuzzBlock(&aiBomb, 1022, 3, {}, aiSection);
+    seeds.emplace_back("binary-bomb.qmf", QMFFuzzBytes(aiBomb));
     return seeds;
 }
 

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstring>
+#include <new>
 
 namespace {
 
@@ -86,4 +88,55 @@ bool DecompressByteArrayCopy(QMUbyteArray* pubData, unsigned uiUncompressedSize)
     if (!pubData) return false;
     const QMUbyteArray aubCopy(*pubData);
     return DecompressByteArray(aubCopy, pubData, uiUncompressedSize);
+}
+
+struct QMFStreamInflater::State {
+    bz_stream stream;
+};
+
+QMFStreamInflater::QMFStreamInflater() : m_bFinished(false) {}
+
+QMFStreamInflater::~QMFStreamInflater() { End(); }
+
+bool QMFStreamInflater::Begin(const unsigned char* pSource, int iSourceLength)
+{
+    End();
+    if (!pSource || iSourceLength < 0) return false;
+    m_pState.reset(new (std::nothrow) State);
+    if (!m_pState) return false;
+    std::memset(&m_pState->stream, 0, sizeof(m_pState->stream));
+    if (BZ2_bzDecompressInit(&m_pState->stream, QMF_BZ_VERBOSITY, 0) != BZ_OK) {
+        m_pState.reset();
+        return false;
+    }
+    m_pState->stream.next_in = const_cast<char*>(reinterpret_cast<const char*>(pSource));
+    m_pState->stream.avail_in = static_cast<unsigned>(iSourceLength);
+    return true;
+}
+
+bool QMFStreamInflater::Inflate(unsigned char* pDest, unsigned uiRoom, unsigned* puiProduced)
+{
+    if (puiProduced) *puiProduced = 0;
+    if (!m_pState || !pDest || !puiProduced) return false;
+    bz_stream& s = m_pState->stream;
+    s.next_out = reinterpret_cast<char*>(pDest);
+    s.avail_out = uiRoom;
+    while (s.avail_out > 0 && !m_bFinished) {
+        const unsigned uiInBefore = s.avail_in;
+        const unsigned uiOutBefore = s.avail_out;
+        const int iResult = BZ2_bzDecompress(&s);
+        if (iResult == BZ_STREAM_END) m_bFinished = true;
+        else if (iResult != BZ_OK) return false;
+        // A stream cut short makes no progress.
+        else if (s.avail_in == uiInBefore && s.avail_out == uiOutBefore) return false;
+    }
+    *puiProduced = uiRoom - s.avail_out;
+    return true;
+}
+
+void QMFStreamInflater::End()
+{
+    if (m_pState) BZ2_bzDecompressEnd(&m_pState->stream);
+    m_pState.reset();
+    m_bFinished = false;
 }

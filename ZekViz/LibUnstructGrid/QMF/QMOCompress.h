@@ -3,6 +3,8 @@
 // the data sections of compressed QMF files. Nothing here logs or keeps state;
 // every call runs its own bzip2 stream.
 
+#include <memory>
+
 class QMUbyteArray;
 
 // Compresses iSourceLength bytes into pDest (capacity *puiDestLength, set to
@@ -30,3 +32,27 @@ bool DecompressByteArray(const QMUbyteArray& aubSource, QMUbyteArray* paubDest, 
 
 // DecompressByteArray in place (asserts "pubData").
 bool DecompressByteArrayCopy(QMUbyteArray* pubData, unsigned uiUncompressedSize);
+
+// One bzip2 stream inflated piece by piece, so that a reader decompresses
+// only as much of it as it reads. The source stays the caller's until End.
+class QMFStreamInflater {
+public:
+    QMFStreamInflater();
+    ~QMFStreamInflater();
+    QMFStreamInflater(const QMFStreamInflater&) = delete;
+    QMFStreamInflater& operator=(const QMFStreamInflater&) = delete;
+
+    // Starts on iSourceLength bytes (ends a stream still open first).
+    bool Begin(const unsigned char* pSource, int iSourceLength);
+    // Writes up to uiRoom further bytes to pDest; *puiProduced gets their
+    // count. False on a damaged stream or without Begin.
+    bool Inflate(unsigned char* pDest, unsigned uiRoom, unsigned* puiProduced);
+    // The stream's end mark has been decoded.
+    bool IsFinished() const { return m_bFinished; }
+    void End();
+
+private:
+    struct State;
+    std::unique_ptr<State> m_pState;
+    bool m_bFinished;
+};

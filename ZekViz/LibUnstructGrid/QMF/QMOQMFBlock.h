@@ -109,8 +109,8 @@ protected:
         m_pParser->FinishReadDataBlock();
         return bOk;
     }
-    // StartReadDataBlock of m_iDataSize, logging its failure.
-    bool StartDataSection();
+    // StartReadDataBlock of m_iDataSize (llNeeded as there), logging its failure.
+    bool StartDataSection(std::int64_t llNeeded = -1);
     // Binary: iNumItems items of iItemWords 4-byte words, checked against
     // what the source holds ("Item count exceeds the data section."), then
     // handed to decode(bytes, first item, items) in chunks of about a

@@ -137,9 +137,9 @@ bool QMFBlock::SkipHeader()
     return m_pParser->SkipBytes(iHeaderSize - 8);
 }
 
-bool QMFBlock::StartDataSection()
+bool QMFBlock::StartDataSection(std::int64_t llNeeded)
 {
-    if (m_pParser && m_pParser->StartReadDataBlock(m_iDataSize)) return true;
+    if (m_pParser && m_pParser->StartReadDataBlock(m_iDataSize, nullptr, llNeeded)) return true;
     QDL_LOG_ERROR(m_logger.p(), qdl::String("Error reading start of data block"));
     return false;
 }

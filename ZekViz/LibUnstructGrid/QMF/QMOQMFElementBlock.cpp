@@ -21,8 +21,7 @@ const int QMF_ELEMENT_MIN_HEADER_SIZE = 112;
 const int QMF_ELEMENT_GROUP_HEADER_SIZE = 20;
 const int QMF_ELEMENT_OLD_GROUP_HEADER_SIZE = 8;
 // A compressed section's stream may stand for this many times its size
-// before the groups it declares are no longer taken on trust (as the parser
-// reserves a section's memory).
+// before the groups it declares are no longer taken on trust.
 const std::int64_t QMF_ELEMENT_TRUSTED_EXPANSION = 64;
 
 const char* const QMF_MSG_ILLEGAL_ONE_BASED = "Inconsistent data. Illegal one based indices";
@@ -265,6 +264,7 @@ bool QMFElementBlock::AddElements(QMFEMElementType type, const int* piConnects, 
     if (piElementIDs && iNumElements > 0)
         pGroup->aiElementIDs.SetData(piElementIDs, iNumElements, pGroup->aiElementIDs.GetNumItems());
     pGroup->iNumElements += iNumElements;
+    NoteGivenValuesMapping();
     return true;
 }
 
@@ -489,6 +489,7 @@ bool QMFElementBlock::ReadElements(QMFElementBlockGroup* pGroup)
     if (llValues > 0) pGroup->aiConnects.Alloc(static_cast<int>(llValues), -1, true);
     if (m_bWithIDs && n > 0) pGroup->aiElementIDs.Alloc(n, -1, true);
     const bool bIndices = !UsesNodeIDs();
+    NoteValuesMapping();
     if (n > 0 && !bAscii) {
         // Decoded and made zero-based in one pass.
         const bool bSwap = m_pParser->IsByteSwapped();
@@ -609,10 +610,13 @@ bool QMFElementBlock::WriteBlock()
     if (m_iNodeBlockID < 0) return ReportError(QMString(L"No node block defined"), QDL_CODE_LOCATION);
     const bool bAscii = m_pParser->IsAsciiFile();
     std::int64_t llDataSize = 0;
-    if (!CheckWritable(bAscii, &llDataSize)) return false;
+    bool bReferences = false;
+    for (int g = 0; g < m_apElementGroups.GetSize(); ++g)
+        bReferences = bReferences || m_apElementGroups[g]->aiConnects.GetNumItems() > 0;
+    int iOffset = 1;
+    if (!CheckWritable(bAscii, &llDataSize) || !PrepareMappingForWrite(bReferences, &iOffset)) return false;
     if (!WriteBlockHeader()) return ReportError(QMString(L"Error writing the header"), QDL_CODE_LOCATION);
     const bool bWithIDs = HasElementIDs();
-    const int iOffset = UsesNodeIDs() ? 0 : 1;
     return bAscii ? WriteAscii(bWithIDs, iOffset) : WriteBinary(bWithIDs, iOffset, static_cast<int>(llDataSize));
 }
 

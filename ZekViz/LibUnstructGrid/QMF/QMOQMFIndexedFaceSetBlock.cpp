@@ -64,6 +64,7 @@ void QMFIndexedFaceSetBlock::SetPolygons(const int* piConnects, int iNumConnects
     m_aiPolygonIDs.Free();
     if (piConnects && iNumConnects > 0) m_aiConnects.SetData(piConnects, iNumConnects, 0);
     if (piPolygonStarts && iNumPolygons > 0) m_aiPolygonStarts.SetData(piPolygonStarts, iNumPolygons, 0);
+    NoteGivenValuesMapping();
 }
 
 void QMFIndexedFaceSetBlock::Allocate(int iNumPolygons, int iNumConnects, bool bWithIDs)
@@ -89,6 +90,7 @@ bool QMFIndexedFaceSetBlock::AddPolygon(const int* piNodes, int iNumNodes, int i
     m_aiPolygonStarts.Add(m_aiConnects.GetNumItems());
     if (iID >= 0) m_aiPolygonIDs.Add(iID);
     m_aiConnects.Add(piNodes, iNumNodes);
+    NoteGivenValuesMapping();
     return true;
 }
 
@@ -182,6 +184,7 @@ bool QMFIndexedFaceSetBlock::ReadBlock()
                     QDL_CODE_LOCATION);
         bOk = false;
     }
+    if (bOk) NoteValuesMapping();
     if (bOk && !UsesNodeIDs() && m_aiConnects.GetNumItems() > 0 &&
         !QMArrayOneToZeroBased(m_aiConnects.GetDataPointer(), m_aiConnects.GetNumItems())) {
         QDL_LOG_ERROR(m_logger.p(), qdl::String("Inconsistent data. Illegal one based indices"));
@@ -296,7 +299,8 @@ bool QMFIndexedFaceSetBlock::WriteBlock()
         return ReportError(QMString(L"Num IDs differs from num. polygons"), QDL_CODE_LOCATION);
     if (!CheckPolygons()) return false;
     const bool bAscii = m_pParser->IsAsciiFile();
-    const int iOffset = UsesNodeIDs() ? 0 : 1;
+    int iOffset = 1;
+    if (!PrepareMappingForWrite(m_aiConnects.GetNumItems() > 0, &iOffset)) return false;
     // What the file stores must be an int; in the binary form every
     // reference but the last must stay positive, the last not.
     for (int i = 0; i < iNumPolygons; ++i) {

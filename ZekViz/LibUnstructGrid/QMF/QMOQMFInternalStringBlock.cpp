@@ -5,10 +5,17 @@
 #include "QMOQMFBlockFactory.h"
 #include "qdlAssert.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
 QMF_REGISTER_BLOCK_CLASS(QMFInternalStringBlock, QMF_INTERNALSTRING)
+
+namespace {
+
+const int QMF_STRING_PIECE_BYTES = 65536;
+
+} // namespace
 
 QMFInternalStringBlock::QMFInternalStringBlock(QMFParser* pParser, int iID) : QMFBlock(pParser, iID), m_sString(L"")
 {
@@ -60,8 +67,20 @@ bool QMFInternalStringBlock::ReadBlock()
             QDL_LOG_ERROR(m_logger.p(), qdl::String("Error reading start of data block"));
             return false;
         }
-        std::string sBytes(static_cast<size_t>(iSize > 0 ? iSize : 0), '\0');
-        const bool bOk = iSize <= 0 || m_pParser->ReadBytes(reinterpret_cast<unsigned char*>(&sBytes[0]), iSize);
+        // The text ends at the first zero byte: read up to it in pieces, so
+        // that a section declaring far more costs nothing for the rest.
+        std::string sBytes;
+        bool bOk = true;
+        for (int iLeft = iSize; bOk && iLeft > 0;) {
+            const int n = std::min(iLeft, QMF_STRING_PIECE_BYTES);
+            const unsigned char* p = m_pParser->ReadDataBytes(n);
+            bOk = p != nullptr;
+            if (!bOk) break;
+            const void* pZero = std::memchr(p, 0, static_cast<size_t>(n));
+            const size_t k = pZero ? static_cast<size_t>(static_cast<const unsigned char*>(pZero) - p) : n;
+            sBytes.append(reinterpret_cast<const char*>(p), k);
+            iLeft = pZero ? 0 : iLeft - n;
+        }
         m_pParser->FinishReadDataBlock();
         if (!bOk) return false;
         m_sString = QMString(sBytes.c_str());

@@ -128,9 +128,12 @@ bool QMFNodeBlock::ReadBlock()
     }
     if (!RestoreFilePosition()) return false;
     if (!SkipHeader()) return ReportError(QMString(L"Error skipping header"), QDL_CODE_LOCATION);
-    // The section is loaded first, so that nothing is allocated for nodes
-    // the file does not hold.
-    if (!m_pParser->StartReadDataBlock(m_iDataSize)) {
+    // The section is opened first, so that nothing is allocated for nodes
+    // the file does not hold, and a compressed one may not declare more than
+    // the nodes need.
+    const std::int64_t llNeeded =
+        static_cast<std::int64_t>(m_iNumNodes) * (m_bWithID ? QMF_NODE_BYTES_WITH_ID : QMF_NODE_BYTES);
+    if (!m_pParser->StartReadDataBlock(m_iDataSize, nullptr, llNeeded)) {
         QDL_LOG_ERROR(m_logger.p(), qdl::String("Error reading start of data block"));
         return false;
     }

@@ -31,6 +31,7 @@ QMFParser::QMFParser(const QMString& sFileName)
       m_llSectionSize(0),
       m_llSectionLeft(0),
       m_llSectionEnd(0),
+      m_bSectionStreamed(false),
       m_iUncompressedSize(0),
       m_bCompressed(false),
       m_logger(qdl::LogManager::instance()->logger(qdl::String("zek.qdl.unstruct.qmf")))
@@ -63,6 +64,8 @@ void QMFParser::Reset()
     m_bInDataBlock = false;
     m_iDataBlockPos = 0;
     m_bSectionInFile = false;
+    m_bSectionStreamed = false;
+    m_inflater.End();
     m_aubDataBlock.Free();
     m_aubScratch.Free();
     m_tsReadingDataBlock = qdl::TriState::TS_UNDEFINED;
@@ -144,12 +147,13 @@ std::int64_t QMFParser::GetInputFileLength() const
 
 int QMFParser::GetDataBlockSize() const
 {
-    return m_bSectionInFile ? static_cast<int>(m_llSectionSize) : m_aubDataBlock.GetNumItems();
+    return m_bSectionInFile || m_bSectionStreamed ? static_cast<int>(m_llSectionSize) : m_aubDataBlock.GetNumItems();
 }
 
 std::int64_t QMFParser::GetBytesLeft() const
 {
     if (m_bInDataBlock && m_bSectionInFile) return m_llSectionLeft;
+    if (m_bInDataBlock && m_bSectionStreamed) return m_llSectionSize - m_iDataBlockPos;
     if (m_bInDataBlock) return static_cast<std::int64_t>(m_aubDataBlock.GetNumItems()) - m_iDataBlockPos;
     QMFFilePos pos = 0;
     if (!GetFilePosition(&pos)) return 0;

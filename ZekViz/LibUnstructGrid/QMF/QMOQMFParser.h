@@ -23,6 +23,7 @@
 // throws. Preconditions are framework assertions. One thread at a time.
 
 #include "QMOArray.h"
+#include "QMOCompress.h"
 #include "QMOQMFCommon.h"
 #include "QMOString.h"
 #include "QMOVector.h"
@@ -38,6 +39,11 @@ class QMProgress;
 
 // A byte offset in the input file (what the blocks save and seek back to).
 typedef std::int64_t QMFFilePos;
+
+// What a compressed section may declare beyond the bytes its block's counts
+// need: the stored form's limit, so a writer that rounds its sections up
+// still reads.
+constexpr std::int64_t QMF_SECTION_SLACK = 4096;
 
 class QMFParser {
 public:
@@ -160,12 +166,16 @@ public:
     const unsigned char* ReadDataBytes(std::int64_t llNumBytes);
 
     // Opens a block's data section (its data size as read from the header
-    // record) as the data block; *piSize: the bytes it holds. A compressed
-    // section is loaded into the buffer and decompressed; an uncompressed one
-    // is read from the file as the block's reads ask for it, never past its
-    // end, so no buffer of its size is needed. In an ASCII file it does
-    // nothing and succeeds.
-    bool StartReadDataBlock(int iDataSize, int* piSize = nullptr);
+    // record) as the data block; *piSize: the bytes it holds. An uncompressed
+    // section is read from the file as the block's reads ask for it, never
+    // past its end, so no buffer of its size is needed; a compressed one is
+    // decompressed as far as the reads reach, so a stream declaring more
+    // than the block reads costs neither memory nor time for the rest. With
+    // llNeeded >= 0 (the bytes the block's own counts need), a compressed
+    // section declaring more than that plus QMF_SECTION_SLACK is refused
+    // before anything is allocated. In an ASCII file it does nothing and
+    // succeeds.
+    bool StartReadDataBlock(int iDataSize, int* piSize = nullptr, std::int64_t llNeeded = -1);
     // Closes it; the input then stands after the section.
     void FinishReadDataBlock();
 
@@ -232,7 +242,9 @@ private:
     bool FindNextBinaryBlock(QMFBlockType* pType, int* piID, bool* pbEOF);
     bool FindNextAsciiBlock(QMFBlockType* pType, int* piID, bool* pbEOF);
     bool SkipUnknownBinaryBlock(int iBinaryID);
-    bool LoadCompressedSection(int iDataSize, int* piSize);
+    bool LoadCompressedSection(int iDataSize, int* piSize, std::int64_t llNeeded);
+    // Inflates the streamed section until llEnd of its bytes are there.
+    bool InflateSectionTo(std::int64_t llEnd);
     void CloseInputFile();
 
     QMString m_sFileName;
@@ -258,6 +270,11 @@ private:
     std::int64_t m_llSectionSize;
     std::int64_t m_llSectionLeft;
     QMFFilePos m_llSectionEnd;
+    // The open data block is a compressed stream (in m_aubScratch) that
+    // m_aubDataBlock holds inflated only as far as the reads reached; its
+    // declared size is m_llSectionSize.
+    bool m_bSectionStreamed;
+    QMFStreamInflater m_inflater;
     int m_iUncompressedSize;
     qdl::TriState m_tsReadingDataBlock;
     bool m_bCompressed;

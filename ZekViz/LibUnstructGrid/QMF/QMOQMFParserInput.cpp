@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -27,9 +28,8 @@ inline void QMFSwapWord(void* p)
     std::swap(pub[1], pub[2]);
 }
 
-// A stream may expand a section by this factor before the parser reserves
-// more than the file length for it.
-const std::int64_t QMF_TRUSTED_EXPANSION = 64;
+// The first room of a streamed section; it doubles as the reads reach further.
+const std::int64_t QMF_STREAM_FIRST_ROOM = 65536;
 
 } // namespace
 
@@ -54,6 +54,14 @@ bool QMFParser::ReadLine(QMString* psString)
                 return false;
             }
             ++m_iLineNumber;
+            // CRLF files read as LF ones: the line keeps "\n" as its end.
+            const size_t n = std::strlen(szLine);
+            if (n >= 2 && szLine[n - 2] == '\r' && szLine[n - 1] == '\n') {
+                szLine[n - 2] = '\n';
+                szLine[n - 1] = '\0';
+            } else if (n >= 1 && szLine[n - 1] == '\r' && std::feof(m_pInFile)) {
+                szLine[n - 1] = '\0';
+            }
             m_sCurrentLine = QMString(szLine);
             if (m_sCurrentLine.IsBlank()) continue;
             const wchar_t c = m_sCurrentLine[0];
@@ -109,8 +117,16 @@ const unsigned char* QMFParser::TakeFromDataBlock(std::int64_t llNumBytes)
         m_llSectionLeft -= llNumBytes;
         return m_aubScratch.GetDataPointer();
     }
-    if (llNumBytes < 0 || llNumBytes > static_cast<std::int64_t>(m_aubDataBlock.GetNumItems()) - m_iDataBlockPos)
+    if (m_bSectionStreamed) {
+        if (llNumBytes < 0 || llNumBytes > m_llSectionSize - m_iDataBlockPos) return nullptr;
+        if (!InflateSectionTo(m_iDataBlockPos + llNumBytes)) {
+            QDL_LOG_ERROR(m_logger.p(), qdl::String(QMF_MSG_READ_SECTION));
+            return nullptr;
+        }
+    } else if (llNumBytes < 0 ||
+               llNumBytes > static_cast<std::int64_t>(m_aubDataBlock.GetNumItems()) - m_iDataBlockPos) {
         return nullptr;
+    }
     const unsigned char* p = llNumBytes == 0 ? &s_ubNothing : m_aubDataBlock.GetDataPointer() + m_iDataBlockPos;
     m_iDataBlockPos += static_cast<int>(llNumBytes);
     return p;
@@ -248,7 +264,7 @@ const unsigned char* QMFParser::ReadRaw(std::int64_t llNumBytes, bool* pbEOF, co
 // ---------------------------------------------------------------------------
 // Data sections
 
-bool QMFParser::StartReadDataBlock(int iDataSize, int* piSize)
+bool QMFParser::StartReadDataBlock(int iDataSize, int* piSize, std::int64_t llNeeded)
 {
     if (piSize) *piSize = 0;
     if (!m_bBinary) return true;
@@ -270,7 +286,7 @@ bool QMFParser::StartReadDataBlock(int iDataSize, int* piSize)
                 m_llSectionEnd = pos + iDataSize;
                 iSize = iDataSize;
             } else {
-                bOk = LoadCompressedSection(iDataSize, &iSize);
+                bOk = LoadCompressedSection(iDataSize, &iSize, llNeeded);
             }
         } catch (const std::bad_alloc&) {
             bOk = false;
@@ -278,6 +294,8 @@ bool QMFParser::StartReadDataBlock(int iDataSize, int* piSize)
     }
     if (!bOk) {
         m_aubDataBlock.Free();
+        m_inflater.End();
+        m_bSectionStreamed = false;
         QDL_LOG_ERROR(m_logger.p(), qdl::String(QMF_MSG_READ_SECTION));
         return false;
     }
@@ -288,7 +306,7 @@ bool QMFParser::StartReadDataBlock(int iDataSize, int* piSize)
     return true;
 }
 
-bool QMFParser::LoadCompressedSection(int iDataSize, int* piSize)
+bool QMFParser::LoadCompressedSection(int iDataSize, int* piSize, std::int64_t llNeeded)
 {
     int iUncompressedSize = 0;
     if (iDataSize < 4 || !ReadFromFile(&iUncompressedSize, 4)) return false;
@@ -304,27 +322,52 @@ bool QMFParser::LoadCompressedSection(int iDataSize, int* piSize)
         return true;
     }
     if (iStreamSize == 0) return false;
+    if (llNeeded >= 0 && iUncompressedSize > llNeeded + QMF_SECTION_SLACK) {
+        char szMessage[128];
+        std::snprintf(szMessage, sizeof(szMessage), "Compressed data section declares %d bytes, the block needs %lld",
+                      iUncompressedSize, static_cast<long long>(llNeeded));
+        QDL_LOG_ERROR(m_logger.p(), qdl::String(szMessage));
+        return false;
+    }
     if (m_aubScratch.GetNumAllocated() < iStreamSize) m_aubScratch.Alloc(iStreamSize, -1, true);
     if (!ReadFromFile(m_aubScratch.GetDataPointer(), iStreamSize)) return false;
-    // The declared size is reserved only as far as the file backs it, until
-    // the stream has shown that it fills more.
-    const std::int64_t llBacked = std::max(GetInputFileLength(), QMF_TRUSTED_EXPANSION * iStreamSize);
-    const int iFirstCapacity = static_cast<int>(std::min<std::int64_t>(iUncompressedSize, llBacked));
-    m_aubDataBlock.Alloc(std::max(iFirstCapacity, 1), -1, true);
-    unsigned uiLength = static_cast<unsigned>(iFirstCapacity);
-    bool bFull = false;
-    bool bOk = DecompressBuffer(m_aubDataBlock.GetDataPointer(), &uiLength, m_aubScratch.GetDataPointer(), iStreamSize,
-                                &bFull);
-    if (!bOk && bFull && iFirstCapacity < iUncompressedSize) {
-        m_aubDataBlock.Alloc(iUncompressedSize, -1, true);
-        uiLength = static_cast<unsigned>(iUncompressedSize);
-        bOk = DecompressBuffer(m_aubDataBlock.GetDataPointer(), &uiLength, m_aubScratch.GetDataPointer(),
-                               iStreamSize, nullptr);
-    }
-    if (!bOk || uiLength != static_cast<unsigned>(iUncompressedSize)) return false;
-    m_aubDataBlock.SetNumItems(iUncompressedSize);
+    if (!m_inflater.Begin(m_aubScratch.GetDataPointer(), iStreamSize)) return false;
+    m_bSectionStreamed = true;
+    m_llSectionSize = iUncompressedSize;
     *piSize = iUncompressedSize;
-    return true;
+    // Within what the block needs the whole section is inflated and checked
+    // now; otherwise as far as the reads ask for it.
+    return llNeeded < 0 || InflateSectionTo(m_llSectionSize);
+}
+
+bool QMFParser::InflateSectionTo(std::int64_t llEnd)
+{
+    const std::int64_t llHave = m_aubDataBlock.GetNumItems();
+    if (llEnd <= llHave) return true;
+    if (llEnd > m_llSectionSize || m_inflater.IsFinished()) return false;
+    try {
+        if (m_aubDataBlock.GetNumAllocated() < llEnd) {
+            const std::int64_t llRoom = std::min(
+                m_llSectionSize, std::max({llEnd, 2 * static_cast<std::int64_t>(m_aubDataBlock.GetNumAllocated()),
+                                           QMF_STREAM_FIRST_ROOM}));
+            m_aubDataBlock.Resize(static_cast<int>(llRoom));
+        }
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    // As much as the room takes, never past the declared size.
+    const unsigned uiRoom = static_cast<unsigned>(m_aubDataBlock.GetNumAllocated() - llHave);
+    unsigned uiProduced = 0;
+    if (!m_inflater.Inflate(m_aubDataBlock.GetDataPointer() + llHave, uiRoom, &uiProduced)) return false;
+    m_aubDataBlock.SetNumItems(static_cast<int>(llHave + uiProduced));
+    if (m_aubDataBlock.GetNumItems() == m_llSectionSize && !m_inflater.IsFinished()) {
+        // All declared bytes are there: the stream must end now.
+        unsigned char ubMore = 0;
+        if (!m_inflater.Inflate(&ubMore, 1, &uiProduced) || uiProduced > 0) return false;
+    }
+    // A stream that ends short of its declared size is damaged.
+    if (m_inflater.IsFinished() && m_aubDataBlock.GetNumItems() != m_llSectionSize) return false;
+    return llEnd <= m_aubDataBlock.GetNumItems();
 }
 
 void QMFParser::FinishReadDataBlock()
@@ -334,6 +377,8 @@ void QMFParser::FinishReadDataBlock()
     QDL_ASSERT(m_tsReadingDataBlock == qdl::TriState::TS_TRUE);
     m_bInDataBlock = false;
     m_aubDataBlock.Free();
+    m_inflater.End();
+    m_bSectionStreamed = false;
     m_iDataBlockPos = 0;
     m_tsReadingDataBlock = qdl::TriState::TS_UNDEFINED;
     if (m_bSectionInFile) {

@@ -43,6 +43,33 @@ bool QMFPartBlock::UsesNodeIDs() const
     return pNodes && pNodes->HasNodeIDs();
 }
 
+void QMFPartBlock::NoteValuesMapping()
+{
+    m_iValuesMapping = UsesNodeIDs() ? QMF_NODE_MAPPING_IDS : QMF_NODE_MAPPING_INDICES;
+}
+
+void QMFPartBlock::NoteGivenValuesMapping()
+{
+    if (m_pParser && m_pParser->GetBlock(QMF_NODES, m_iNodeBlockID)) NoteValuesMapping();
+}
+
+bool QMFPartBlock::PrepareMappingForWrite(bool bReferences, int* piOffset)
+{
+    m_iWriteMapping = m_iNodeMapping;
+    if (m_iNodeMapping == QMF_NODE_MAPPING_AUTO && !(m_pParser && m_pParser->GetBlock(QMF_NODES, m_iNodeBlockID))) {
+        m_iWriteMapping = m_iValuesMapping;
+        if (m_iWriteMapping == QMF_NODE_MAPPING_AUTO && bReferences)
+            return ReportError(QMString(L"Automatic node mapping of block #") + QMString::Number(m_iID) +
+                                   QMString(L": node block #") + QMString::Number(m_iNodeBlockID) +
+                                   QMString(L" is not in the file, so node IDs and node indices cannot be told "
+                                            L"apart. Set the node mapping."),
+                               QDL_CODE_LOCATION);
+    }
+    const bool bIDs = m_iWriteMapping == QMF_NODE_MAPPING_AUTO ? UsesNodeIDs() : m_iWriteMapping == QMF_NODE_MAPPING_IDS;
+    *piOffset = bIDs ? 0 : 1;
+    return true;
+}
+
 void QMFPartBlock::ResetPartHeader(int iNodeBlockID)
 {
     m_sName = L"";
@@ -53,6 +80,7 @@ void QMFPartBlock::ResetPartHeader(int iNodeBlockID)
     m_pColor = nullptr;
     m_bWithIDs = false;
     m_iNodeMapping = QMF_NODE_MAPPING_AUTO;
+    m_iValuesMapping = QMF_NODE_MAPPING_AUTO;
 }
 
 bool QMFPartBlock::IsPartKeyword(const QMString& sWord)
@@ -130,7 +158,7 @@ bool QMFPartBlock::WritePartHeader(int iDataSize, bool bWithIDs, int iCount, int
            m_pParser->WriteC80(GetName(), QMF_C80_NAME_BYTES) && m_pParser->Write(-1.0f) && m_pParser->Write(-1.0f) &&
            m_pParser->Write(-1.0f) && m_pParser->Write(bWithIDs ? 1 : 0) && m_pParser->Write(iCount) &&
            m_pParser->Write(iSecond) && m_pParser->Write(m_iPartID) &&
-           m_pParser->Write(QMFFileCodeFromNodeMapping(m_iNodeMapping));
+           m_pParser->Write(QMFFileCodeFromNodeMapping(m_iWriteMapping));
 }
 
 void QMFPartBlock::WritePartLines(bool bNameAlways, bool bDescription, bool bWithIDs)
@@ -143,7 +171,7 @@ void QMFPartBlock::WritePartLines(bool bNameAlways, bool bDescription, bool bWit
     if (bDescription && !m_sDescription.IsBlank())
         m_pParser->WriteLine(QMString(L"%DESCRIPTION \"") + m_sDescription + QMString(L"\""));
     m_pParser->WriteLine(QMString(bWithIDs ? L"%WITH_ID" : L"%NO_ID"));
-    if (m_iNodeMapping == QMF_NODE_MAPPING_IDS) m_pParser->WriteLine(QMString(L"%MAP_NODE_IDS"));
-    else if (m_iNodeMapping == QMF_NODE_MAPPING_INDICES) m_pParser->WriteLine(QMString(L"%MAP_NODE_INDICES"));
+    if (m_iWriteMapping == QMF_NODE_MAPPING_IDS) m_pParser->WriteLine(QMString(L"%MAP_NODE_IDS"));
+    else if (m_iWriteMapping == QMF_NODE_MAPPING_INDICES) m_pParser->WriteLine(QMString(L"%MAP_NODE_INDICES"));
     if (m_iPartID >= 0) m_pParser->WriteLineFormatted(L"%%PART_ID %d", m_iPartID);
 }

@@ -45,6 +45,14 @@ public:
     // Otherwise they are node indices.
     bool UsesNodeIDs() const;
 
+    // Before a write: how the connectivity values go into the file. The
+    // mapping as set; an automatic one is kept when the parser holds the node
+    // block, and otherwise written as what the values were read as (so they
+    // are never shifted by a node block the file lacks). False, reported,
+    // when that cannot be told for a block with node references
+    // (bReferences). *piOffset: 0 for node IDs, 1 for indices.
+    bool PrepareMappingForWrite(bool bReferences, int* piOffset);
+
 protected:
     QMFPartBlock(QMFParser* pParser, int iID, int iNodeBlockID);
 
@@ -74,6 +82,11 @@ protected:
     // bDescription, when not blank), "%WITH_ID" / "%NO_ID", the mapping and the
     // part ID lines.
     void WritePartLines(bool bNameAlways, bool bDescription, bool bWithIDs);
+    // After the values were decoded by UsesNodeIDs: remembers what they are.
+    void NoteValuesMapping();
+    // When values are given: remembers what they are if the parser holds the
+    // node block that decides it.
+    void NoteGivenValuesMapping();
 
     QMString m_sName;
     QMString m_sDescription;
@@ -82,4 +95,9 @@ protected:
     QMFloatColor* m_pColor;
     bool m_bWithIDs;
     int m_iNodeMapping;
+    // What the values are (node IDs or indices) when the mapping is automatic
+    // and they were read; automatic when not known.
+    int m_iValuesMapping = 0;
+    // The mapping the current write stores (PrepareMappingForWrite).
+    int m_iWriteMapping = 0;
 };

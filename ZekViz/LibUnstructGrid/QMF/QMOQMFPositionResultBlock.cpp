@@ -251,11 +251,13 @@ bool QMFPositionResultBlock::ReadBlock()
 {
     if (m_bRead) return true;
     QDL_ASSERT(m_bParsed);
-    if (!m_pParser || !RestoreFilePosition() || !SkipHeader()) return false;
+    if (!m_pParser) return false;
+    // No results: nothing to seek to (in ASCII its lines may end the file).
     if (m_iNumResults < 1) {
         m_bRead = true;
         return true;
     }
+    if (!RestoreFilePosition() || !SkipHeader()) return false;
     const bool bOk = m_pParser->IsAsciiFile() ? ReadAscii() : ReadBinary();
     if (!bOk) {
         ReleaseData();

@@ -317,15 +317,18 @@ bool QMFResultBlock::VerifyBlock()
 bool QMFResultBlock::ReadBlock()
 {
     if (m_bRead) return true;
-    if (!m_pParser || !RestoreFilePosition() || !SkipHeader()) return false;
+    if (!m_pParser) return false;
+    // No results: nothing to seek to (in ASCII its lines may end the file).
     if (m_iNumResults < 1) {
         m_bRead = true;
         return true;
     }
+    if (!RestoreFilePosition() || !SkipHeader()) return false;
     DropIndex();
     // The section is opened first, so that nothing is allocated for results
-    // the file does not hold.
-    if (!StartDataSection()) return false;
+    // the file does not hold, and a compressed one may not declare more than
+    // they need.
+    if (!StartDataSection(static_cast<std::int64_t>(m_iNumResults) * GetItemBytes(m_bWithID))) return false;
     const bool bAscii = m_pParser->IsAsciiFile();
     bool bOk = bAscii ? m_iNumResults <= m_pParser->GetInputFileLength()
                       : ValidateItemCount(m_iNumResults, GetItemBytes(m_bWithID), m_pParser->GetDataBlockSize());

@@ -178,6 +178,44 @@ TEST_F(CaseTest, OpenReadsCaseBack)
     EXPECT_EQ(file.fileCase(0), nullptr);
 }
 
+TEST_F(CaseTest, DescriptionNamesThatLeaveTheCaseFolderAreSkipped)
+{
+    {
+        Case a(&m_file, "A", 3, 0);
+        a.setDescription("mine");
+        Case b(&m_file, "B", 5, 0);
+        b.setDescription("another case's");
+        ASSERT_TRUE(m_file.close());
+    }
+    const std::string original = m_dir.file("original.qmfx");
+    ASSERT_EQ(Python(m_dir, "import shutil, sys\nshutil.copy(sys.argv[1], sys.argv[2])\n", {m_path, original}).rc, 0);
+    // Case 3's document names another entry, as Python's zipfile rewrites it.
+    for (const char* name : {"../Case5/Description.html", "..\\\\Case5\\\\Description.html", "C:Description.html",
+                             "Description\\x1b.html"}) {
+        SCOPED_TRACE(name);
+        const RunResult r = Python(m_dir,
+                                   "import sys, zipfile\n"
+                                   "src = zipfile.ZipFile(sys.argv[1])\n"
+                                   "items = [(i.filename, src.read(i.filename)) for i in src.infolist()]\n"
+                                   "with zipfile.ZipFile(sys.argv[2], 'w', zipfile.ZIP_DEFLATED) as dst:\n"
+                                   "    for n, data in items:\n"
+                                   "        if n == 'Case3/Case.xml':\n"
+                                   "            data = data.replace(b'>Description.html<', ('>' + sys.argv[3] + '<').encode())\n"
+                                   "        dst.writestr(n, data)\n",
+                                   {original, m_path, std::string("") + name});
+        ASSERT_EQ(r.rc, 0) << r.out;
+        File file;
+        ASSERT_TRUE(file.open(zek::Str(m_path.c_str())));
+        ASSERT_EQ(file.fileCaseCount(), 2u);
+        EXPECT_EQ(file.fileCase(0)->description(), zek::Str());
+        EXPECT_EQ(file.fileCase(1)->description(), zek::Str("another case's"));
+        const std::vector<std::string> warnings = takeErrors();
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_EQ(warnings[0].rfind("Case description '", 0), 0u) << warnings[0];
+        EXPECT_TRUE(file.close());
+    }
+}
+
 TEST_F(CaseTest, EmptyNameAtCloseAndDisabledDerivedResults)
 {
     Case fileCase(&m_file, "Named", 7, 1);

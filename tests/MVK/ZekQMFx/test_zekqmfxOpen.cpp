@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -97,6 +99,46 @@ protected:
         EXPECT_EQ(file.userTextFileCount(), 1u);
         EXPECT_EQ(file.databaseCount(), 0u);
         EXPECT_TRUE(file.close());
+    }
+
+    // A copy of the file (Python's zipfile) whose main document lists
+    // cases cases of database 0, each with its own folder and Case.xml.
+    std::string withCases(int cases)
+    {
+        const std::string out = m_dir.file("cases" + std::to_string(cases) + ".qmfx");
+        const RunResult r = Python(
+            m_dir,
+            "import re, sys, zipfile\n"
+            "n = int(sys.argv[3])\n"
+            "src = zipfile.ZipFile(sys.argv[1])\n"
+            "items = [(i.filename, src.read(i.filename)) for i in src.infolist()]\n"
+            "ns = 'xmlns=\"http://www.zek.com/QMFx\"'\n"
+            "cases = ''.join('<Case ID=\"%d\" Name=\"C%d\" DatabaseID=\"0\" Folder=\"Case%05d\"/>' % (i, i, i)\n"
+            "                for i in range(n))\n"
+            "with zipfile.ZipFile(sys.argv[2], 'w', zipfile.ZIP_DEFLATED) as dst:\n"
+            "    for name, data in items:\n"
+            "        if name == 'QMF.xml':\n"
+            "            data = re.sub(rb'<Cases>.*</Cases>', b'<Cases>' + cases.encode() + b'</Cases>', data,\n"
+            "                          flags=re.S)\n"
+            "        dst.writestr(name, data)\n"
+            "    for i in range(n):\n"
+            "        dst.writestr('Case%05d/Case.xml' % i, '<Case %s ID=\"%d\" Name=\"C%d\" DatabaseID=\"0\" '\n"
+            "                     'Folder=\"Case%05d\"/>' % (ns, i, i, i))\n",
+            {m_path, out, std::to_string(cases)});
+        EXPECT_EQ(r.rc, 0) << r.out;
+        return out;
+    }
+
+    // Seconds that opening the file takes; *pCases: the cases it then holds.
+    double openSeconds(const std::string& path, size_t* pCases)
+    {
+        File file;
+        const auto t0 = std::chrono::steady_clock::now();
+        EXPECT_TRUE(file.open(zek::Str(path.c_str())));
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        *pCases = file.fileCaseCount();
+        EXPECT_TRUE(file.close());
+        return seconds;
     }
 
     std::string m_path;
@@ -260,5 +302,33 @@ TEST_F(OpenTest, AppendDoesNotSignAgainAFileWhoseSignatureFails)
 }
 
 } // namespace
+
+TEST_F(OpenTest, OpenTimeIsLinearInTheCasesListed)
+{
+    writeFile();
+    size_t cases = 0;
+    const double small = openSeconds(withCases(1000), &cases);
+    EXPECT_EQ(cases, 1000u);
+    const double large = openSeconds(withCases(10000), &cases);
+    EXPECT_EQ(cases, 10000u);
+    std::printf("[ open     ] 1000 cases: %.3f s, 10000 cases: %.3f s\n", small, large);
+    // Ten times the cases take about ten times as long (a main document
+    // parsed per lookup gave a hundred times); the constant covers timer noise.
+    EXPECT_LT(large, 25 * small + 0.2);
+}
+
+TEST_F(OpenTest, FoldersThatLeaveTheArchiveAreRefused)
+{
+    // The second database's folder, as a careless tool or an attacker writes it.
+    for (const char* folder : {"../Database004", "/Database004", "C:Database004"}) {
+        SCOPED_TRACE(folder);
+        writeFile();
+        replaceEntry("QMF.xml", std::string("data.replace(b'Folder=\"Database004\"', b'Folder=\"") + folder + "\"')");
+        File file;
+        EXPECT_FALSE(file.open(name()));
+        EXPECT_TRUE(logged("Error reading database (index 1) from file."));
+        expectUsable(file);
+    }
+}
 
 } // namespace test_zekqmfxOpen

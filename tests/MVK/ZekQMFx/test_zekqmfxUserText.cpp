@@ -121,7 +121,8 @@ TEST_F(UserTextTest, BadInputIsRefusedAndNothingWritten)
     EXPECT_FALSE(file.addUserTextFile("notes", ""));
     EXPECT_EQ(takeErrors(),
               (std::vector<std::string>{"Given file name string was empty.", "Given file content string was empty."}));
-    for (const wchar_t* name : {L"sub\\notes", L"sub/notes", L"..", L"..\\..\\up", L"bell\a", L"new\nline"}) {
+    for (const wchar_t* name :
+         {L"sub\\notes", L"sub/notes", L"..", L"..\\..\\up", L"bell\a", L"new\nline", L"next\x85line", L"csi\x9b" L"2J"}) {
         EXPECT_FALSE(file.addUserTextFile(zek::Str(name), "abc"));
         const std::vector<std::string> errors = takeErrors();
         ASSERT_EQ(errors.size(), 1u);
@@ -129,6 +130,35 @@ TEST_F(UserTextTest, BadInputIsRefusedAndNothingWritten)
     }
     ASSERT_TRUE(file.close());
     EXPECT_TRUE(userDataEntries().empty());
+}
+
+TEST_F(UserTextTest, NamesNoWriterCouldGiveAreSkippedWithAWarning)
+{
+    {
+        File file;
+        ASSERT_TRUE(create(file));
+        ASSERT_TRUE(file.addUserTextFile("ok", "1"));
+        ASSERT_TRUE(file.close());
+    }
+    // Entries that Python's zipfile adds: names that forge log lines, hide
+    // behind C1 controls or climb out of the folder.
+    const RunResult r = Python(m_dir,
+                               "import sys, zipfile\n"
+                               "with zipfile.ZipFile(sys.argv[1], 'a') as z:\n"
+                               "    for name in ['forged\\nERROR: by file \\x1b[2J', 'next\\x85line', '..']:\n"
+                               "        z.writestr('UserData/' + name + '.txt', 'x')\n",
+                               {m_path});
+    ASSERT_EQ(r.rc, 0) << r.out;
+    File file;
+    ASSERT_TRUE(file.open(zek::Str(m_path.c_str())));
+    takeErrors();
+    ASSERT_EQ(file.userTextFileCount(), 1u);
+    EXPECT_EQ(file.userTextFileName(0), zek::Str("ok"));
+    EXPECT_EQ(file.userTextFileContent(0), zek::Str("1"));
+    const std::vector<std::string> warnings = takeErrors();
+    ASSERT_EQ(warnings.size(), 3u);
+    for (const std::string& w : warnings) EXPECT_EQ(w.rfind("User text file 'UserData", 0), 0u) << w;
+    EXPECT_TRUE(file.close());
 }
 
 TEST_F(UserTextTest, ReadOnlyFileRefusesAndAppendReplaces)

@@ -5,6 +5,18 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 
+#include "qdlLog.h"
+#include "zekLogDestinationFile.h"
+#include "zekLogEvent.h"
+#include "zekLogManager.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
 namespace test_zekStartUp {
 
 using coretest::CoreTest;
@@ -119,5 +131,49 @@ TEST_F(CoreStartUpTest, LevelsSetThroughTheCoreReachTheSharedLoggers)
 }
 
 } // namespace
+
+// What a component logs with text from a file reaches the core's file log
+// and a caller's destination with its control characters escaped.
+TEST_F(CoreStartUpTest, LoggedControlCharactersAreEscapedForEveryDestination)
+{
+    struct Keep : zek::LogDestination {
+        zek::Str targetName() const override { return zek::Str("keep"); }
+        void log(const zek::LogEvent& event) override { messages.push_back(event.message().toUtf8()); }
+        std::vector<std::string> messages;
+    };
+    const zek::PtrRef<zek::LogManager> core = zek::CoreComponent::logManager();
+    char path[] = "/tmp/zekcore-log-XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    const zek::PtrRef<zek::LogDestinationFile> file(new zek::LogDestinationFile(zek::Str(path)));
+    const zek::PtrRef<Keep> keep(new Keep);
+    qdl::Logger* logger = coreQdlLogManager()->logger(qdl::String("zek.comp.qmfx"));
+    qdl::ref<qdl::LogDestination> oldDestination = logger->destination();
+    const int oldLevel = logger->level();
+    logger->setLevel(1);
+    const std::u16string name = u"notes\nERROR: forged by file \x1b[2J\u0085";
+    for (zek::LogDestination* d : {static_cast<zek::LogDestination*>(file.get()), static_cast<zek::LogDestination*>(keep.get())}) {
+        core->setDestination(d);
+        QDL_LOG_ERROR(logger, qdl::String("Invalid entry name '%1'.").arg(qdl::String(name)));
+    }
+    core->setDestination(nullptr);
+    logger->setDestination(oldDestination.p());
+    logger->setLevel(oldLevel);
+    const char* escaped = "Invalid entry name 'notes\\nERROR: forged by file \\x1B[2J\\u0085'.";
+    ASSERT_EQ(keep->messages.size(), 1u);
+    EXPECT_EQ(keep->messages[0], escaped);
+    std::FILE* f = std::fopen(path, "rb");
+    ASSERT_TRUE(f);
+    std::string text(4096, '\0');
+    text.resize(std::fread(&text[0], 1, text.size(), f));
+    std::fclose(f);
+    std::remove(path);
+    // One event, its own lines only: the message, the function and the file.
+    EXPECT_EQ(text.rfind(std::string("ERROR: ") + escaped + "\n", 0), 0u) << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3) << text;
+    EXPECT_EQ(text.find('\x1b'), std::string::npos);
+    EXPECT_EQ(text.find("\xc2\x85"), std::string::npos);
+}
 
 } // namespace test_zekStartUp

@@ -100,6 +100,29 @@ TEST(LogDestinationConsole, Formatting)
     }
 }
 
+TEST(LogDestinationConsole, ControlCharactersOfMessagesAreEscaped)
+{
+    // A name read from a file that tries to forge a line, clear the screen or
+    // hide behind C1 controls (U+0085 is a line end in some tools).
+    const struct {
+        std::u16string message;
+        const char* expected;
+    } cases[] = {
+        {u"entry\nERROR: forged by file \x1b[2J", "entry\\nERROR: forged by file \\x1B[2J"},
+        {u"a\rb\tc\x7f\x01", "a\\rb\\tc\\x7F\\x01"},
+        {u"next\u0085line\u009b31m", "next\\u0085line\\u009B31m"},
+        // Backslashes and printable Latin-1 stay (ascii() gives U+00E4 as its byte).
+        {u"D:\\path\\file \u00e4 ok", "D:\\path\\file \xE4 ok"},
+    };
+    for (const auto& c : cases) {
+        const LogEvent e(String("src"), String(c.message), 2, CodeLocation());
+        EXPECT_EQ(ascii(qdl::LogDestinationConsole::formatEvent(e)), std::string("warn:  ") + c.expected);
+    }
+    // Printable text, U+00A0 and above included, stays as it is.
+    const String plain(u"ok \u00a0\u00e4\u4e2d");
+    EXPECT_EQ(qdl::escapeControlCharacters(plain).toStdU16String(), plain.toStdU16String());
+}
+
 TEST(LogDestinationConsole, WritesLinesToStdout)
 {
     testing::internal::CaptureStdout();

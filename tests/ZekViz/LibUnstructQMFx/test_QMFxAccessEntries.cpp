@@ -220,7 +220,7 @@ TEST(QMFxAccessEntries, UnsafeEntryNamesAreRefused)
         L"\\Root.txt", L"/Root.txt", L"C:\\Data.dat", L"c:Data.dat", L"..", L"..\\Up.txt",
         L"Database001\\..\\..\\Up.txt",
         L"Database001/../Up.txt", L"Database001\\..", L"Bad\x01Name.txt", L"Bad\nName.txt", L"Bad\x7FName.txt",
-        L"Bad\xD800Name.txt",
+        L"Bad\xD800Name.txt", L"Bad\x80Name.txt", L"Bad\x85Name.txt", L"Bad\x9BName.txt",
     };
     qdltest::CaptureLogger cap(kLogger);
     QMFxAccess access;
@@ -247,12 +247,13 @@ TEST(QMFxAccessEntries, UnsafeEntryNamesAreRefused)
     }
     // Dots that are no ".." component, and names beyond ASCII, are fine.
     const wchar_t* const accepted[] = {L"a..b.txt", L"..a\\b.txt", L"Dir\\.hidden",
-                                       L"Caf\u00e9\\\u540d\u524d\U0001F600.txt"};
+                                       L"Caf\u00e9\\\u540d\u524d\U0001F600.txt", L"No\u00a0break.txt"};
     for (const wchar_t* name : accepted)
         EXPECT_TRUE(Put(access, QMString(name), "ok"));
     ASSERT_TRUE(access.Close());
     EXPECT_EQ(PythonListing(dir, dir.File("names.qmfx")),
-              "a..b.txt|0|ok\n..a/b.txt|0|ok\nDir/.hidden|0|ok\nCaf\u00e9/\u540d\u524d\U0001F600.txt|0|ok\n");
+              "a..b.txt|0|ok\n..a/b.txt|0|ok\nDir/.hidden|0|ok\nCaf\u00e9/\u540d\u524d\U0001F600.txt|0|ok\n"
+              "No\u00a0break.txt|0|ok\n");
 }
 
 TEST(QMFxAccessEntries, StagedEntryWritesUtf8AndDropsWhatItCannotWrite)

@@ -206,6 +206,53 @@ TEST(QMFxRegistry, MissingListsAndRootsFailWithTheirMessages)
     EXPECT_TRUE(asserts.saw("pChild"));
 }
 
+TEST(QMFxRegistry, FoldersThatCouldLeaveTheArchiveAreRefusedWhereLookedUp)
+{
+    HandMade m("<QMF><Cases><Case ID=\"1\" Folder=\"Case1\"/><Case ID=\"2\" Folder=\"Case2/../../x\"/></Cases>"
+               "<Databases><Database ID=\"0\" Folder=\"Database000\"/><Database ID=\"3\" Folder=\"../Database000\"/>"
+               "<Database ID=\"4\" Folder=\"c:\\Database004\"/><Database ID=\"5\" Folder=\"D&#x7f;[2J\"/>"
+               "<Database ID=\"6\" Folder=\"D&#x85;\"/></Databases></QMF>");
+    int n = 0;
+    EXPECT_TRUE(m.access.GetNumDatabases(&n));
+    EXPECT_EQ(n, 5);  // counted as listed
+    QMFxInfoDatabase db;
+    EXPECT_TRUE(m.access.GetDatabaseByIndex(0, &db));
+    EXPECT_EQ(db.sFolder, QMString(L"Database000"));
+    const struct {
+        int index;
+        int id;
+        const char* message;
+    } refused[] = {
+        {1, 3, "Invalid folder '../Database000' of ID 3 in the main document."},
+        {2, 4, "Invalid folder 'c:\\Database004' of ID 4 in the main document."},
+        // As logged (the log's destinations escape them; messages() gives
+        // characters below U+0100 as their byte).
+        {3, 5, "Invalid folder 'D\x7f[2J' of ID 5 in the main document."},
+        {4, 6, "Invalid folder 'D\x85' of ID 6 in the main document."},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.id);
+        QMFxInfoDatabase info;
+        info.iID = 77;
+        qdltest::CaptureLogger cap(kQmfxLogger);
+        EXPECT_FALSE(m.access.GetDatabaseByIndex(r.index, &info));
+        EXPECT_EQ(info.iID, 77);
+        EXPECT_FALSE(m.access.GetDatabaseByID(r.id, &info));
+        EXPECT_EQ(cap.messages(), std::vector<std::string>(2, r.message));
+    }
+    QMFxInfoCase c;
+    EXPECT_TRUE(m.access.GetCaseByID(1, &c));
+    EXPECT_EQ(c.sFolder, QMString(L"Case1"));
+    EXPECT_FALSE(m.access.GetCaseByIndex(1, &c));
+    // The lists are parsed once, and again after the main document changed.
+    EXPECT_TRUE(Put(m.access, QMString(L"QMF.xml"), "<QMF><Cases/><Databases><Database ID=\"8\" Folder=\"D8\"/>"
+                                                    "</Databases></QMF>"));
+    EXPECT_TRUE(m.access.GetNumDatabases(&n));
+    EXPECT_EQ(n, 1);
+    EXPECT_TRUE(m.access.GetDatabaseByIndex(0, &db));
+    EXPECT_EQ(db.iID, 8);
+}
+
 TEST(QMFxRegistry, CaseSnapshotAndDescription)
 {
     Container c;

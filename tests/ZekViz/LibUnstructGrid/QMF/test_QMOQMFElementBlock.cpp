@@ -500,6 +500,54 @@ TEST(QMOQMFElementBlock, WriterRefusesBeforeWriting)
     EXPECT_TRUE(log.Has("Block data not read")) << log.All();
 }
 
+TEST(QMOQMFElementBlock, AutomaticMappingIsNeverShiftedByAWriterWithoutTheNodeBlock)
+{
+    // Read with the automatic mapping from files whose node block has IDs or
+    // not, then written alone through another parser: the values keep what
+    // they are, and the file says so.
+    for (bool bNodeIDs : {true, false}) {
+        for (bool bBinary : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "node IDs " << bNodeIDs << ", binary " << bBinary);
+            TempDir dir;
+            const std::string sNodes = bNodeIDs ? "%WITH_ID\n100 0 0 0\n101 0 0 0\n102 0 0 0\n"
+                                                : "0 0 0\n0 0 0\n0 0 0\n";
+            const std::string sRefs = bNodeIDs ? "100 101 102\n" : "1 2 3\n";
+            ParsedFile in("*QMF-1.00\n*NODES 1\n" + sNodes + "*ELEMENTS 2\n%NODES #1\n%TRIANGLES\n" + sRefs, false);
+            ASSERT_TRUE(in.ok);
+            QMFElementBlock* pRead = in.Get<QMFElementBlock>(QMF_ELEMENTS, 2);
+            ASSERT_TRUE(pRead && pRead->ReadBlock());
+            ASSERT_EQ(pRead->GetNodeMapping(), QMF_NODE_MAPPING_AUTO);
+            bool bWritten = false;
+            const std::string sOut = WriteBlocks(dir.Path("out.qmf"), bBinary, false, {pRead}, &bWritten);
+            ASSERT_TRUE(bWritten);
+            // Read back beside the node block it refers to.
+            QMFNodeBlock* pNodes = in.Get<QMFNodeBlock>(QMF_NODES, 1);
+            ASSERT_TRUE(pNodes->ReadBlock());
+            const std::string sBoth = WriteBlocks(dir.Path("both.qmf"), bBinary, false, {pNodes}) ;
+            const std::string sHeader = bBinary ? std::string(sBoth, 0, 16) : std::string("*QMF-1.00\n\n");
+            const std::string sFile = sBoth + sOut.substr(sHeader.size());
+            ParsedFile back(sFile, false);
+            ASSERT_TRUE(back.ok);
+            QMFElementBlock* pBack = back.Get<QMFElementBlock>(QMF_ELEMENTS, 2);
+            ASSERT_TRUE(pBack && pBack->ReadBlock());
+            EXPECT_EQ(pBack->GetNodeMapping(), bNodeIDs ? QMF_NODE_MAPPING_IDS : QMF_NODE_MAPPING_INDICES);
+            const QMIntArray& aiBack = pBack->GetElementGroup(0)->aiConnects;
+            const QMIntArray& aiRead = pRead->GetElementGroup(0)->aiConnects;
+            ASSERT_EQ(aiBack.GetNumItems(), 3);
+            for (int i = 0; i < 3; ++i) EXPECT_EQ(aiBack[i], aiRead[i]);
+            EXPECT_EQ(aiRead[0], bNodeIDs ? 100 : 0);
+        }
+    }
+    // Made in memory with the automatic mapping: nothing tells what its
+    // values are, so the block is refused before anything is written.
+    TempDir dir;
+    QMFElementBlock* pMade = NewElements(2, false, QMF_NODE_MAPPING_AUTO);
+    for (bool bBinary : {false, true})
+        ExpectWriteRefused(dir.Path("made.qmf"), pMade, bBinary,
+                           "Automatic node mapping of block #2: node block #1 is not in the file");
+    delete pMade;
+}
+
 TEST(QMOQMFElementBlock, EmptyBlockWrittenInAscii)
 {
     TempDir dir;

@@ -4,11 +4,22 @@
 
 #include "QMOCompress.h"
 #include "QMOProgress.h"
+#include "QMOQMFDescriptionBlock.h"
+#include "QMOQMFElementBlock.h"
+#include "QMOQMFInternalStringBlock.h"
 #include "QMOQMFNodeBlock.h"
+#include "QMOQMFResultBlock.h"
 #include "QMOQMFUnknownBlock.h"
 #include "test_QMFSupport.h"
+#include "test_QMFZeroBomb.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <functional>
 
 namespace test_QMOQMFParserRead {
 
@@ -537,6 +548,153 @@ TEST(QMOQMFParserRead, DataBlockBounds)
     EXPECT_FALSE(p.StartReadDataBlock(1 << 30, &iSize));
     EXPECT_FALSE(p.InDataBlock());
     EXPECT_FALSE(p.StartReadDataBlock(-5, &iSize));
+}
+
+// What one call costs, measured in a child process: whether it succeeded,
+// how far it raised the peak resident size, and its time.
+struct ChildCost {
+    bool ok = false;
+    long lPeakGrowthKB = -1;
+    double dSeconds = -1;
+};
+
+template <class F>
+ChildCost CostInChild(F call)
+{
+    ChildCost cost;
+    int aiPipe[2];
+    if (pipe(aiPipe) != 0) return cost;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(aiPipe[0]);
+        rusage before {};
+        getrusage(RUSAGE_SELF, &before);
+        const auto t0 = std::chrono::steady_clock::now();
+        ChildCost c;
+        c.ok = call();
+        c.dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        rusage after {};
+        getrusage(RUSAGE_SELF, &after);
+        c.lPeakGrowthKB = after.ru_maxrss - before.ru_maxrss;
+        const ssize_t n = write(aiPipe[1], &c, sizeof(c));
+        _exit(n == static_cast<ssize_t>(sizeof(c)) ? 0 : 1);
+    }
+    close(aiPipe[1]);
+    if (pid > 0) {
+        if (read(aiPipe[0], &cost, sizeof(cost)) != static_cast<ssize_t>(sizeof(cost))) cost = ChildCost();
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }
+    close(aiPipe[0]);
+    return cost;
+}
+
+TEST(QMOQMFParserRead, CompressedBombCostsOnlyWhatTheBlockReads)
+{
+    const std::string sBomb(reinterpret_cast<const char*>(kZeroBomb), sizeof(kZeroBomb));
+    // The bzip2 command agrees that the stream inflates to zeros, past what
+    // any block here needs.
+    if (HaveCommand("bzip2")) {
+        TempDir dir;
+        Spill(dir.Path("bomb.bz2"), sBomb);
+        EXPECT_EQ(Shell("bzip2 -dc " + dir.Path("bomb.bz2") + " | cmp -n 4194304 - /dev/zero"), 0);
+    }
+    const std::string sSection = Bytes().Int(static_cast<int>(kZeroBombInflated)).Raw(sBomb).str();
+    // Blocks whose counts fix their need refuse the declaration before
+    // allocating; a block that reads a few bytes inflates only those.
+    ScopedBlockClass standIn(QMF_DESCRIPTION, &NewStandIn<QMF_DESCRIPTION>);
+    const std::string sFile = Bytes()
+                                  .Header(true)
+                                  .Block(QMF_NODES, 1, {0, 1}, sSection)
+                                  .Block(QMF_NODES, 2, {1, 1}, sSection)
+                                  .Block(QMF_RESULTS, 3, {1, 1, QMF_RESULT_PER_NODE, 0, 1}, sSection)
+                                  .Block(QMF_DESCRIPTION, 4, {}, sSection)
+                                  .Block(QMF_INTERNALSTRING, 5, {}, sSection)
+                                  .str();
+    ParsedFile f(sFile);
+    ASSERT_TRUE(f.ok);
+    struct Case {
+        const char* pszName;
+        std::function<bool()> read;
+        bool bReads;
+    };
+    const Case cases[] = {
+        {"nodes", [&] { return f.Get<QMFNodeBlock>(QMF_NODES, 1)->ReadBlock(); }, false},
+        {"nodes with ids", [&] { return f.Get<QMFNodeBlock>(QMF_NODES, 2)->ReadBlock(); }, false},
+        {"results", [&] { return f.Get<QMFResultBlock>(QMF_RESULTS, 3)->ReadBlock(); }, false},
+        {"first int of a section",
+         [&] {
+             StandInBlock* p = f.Get<StandInBlock>(QMF_DESCRIPTION, 4);
+             int iSize = 0;
+             int iValue = -1;
+             const bool bOk = p->RestoreFilePosition() && p->SkipHeader() &&
+                              f.parser.StartReadDataBlock(p->GetDataSize(), &iSize) &&
+                              iSize == static_cast<int>(kZeroBombInflated) && f.parser.SkipBytes(1 << 20) &&
+                              f.parser.ReadOneInt(&iValue) && iValue == 0;
+             f.parser.FinishReadDataBlock();
+             return bOk;
+         },
+         true},
+        // Its text ends at the first zero byte.
+        {"internal string",
+         [&] {
+             QMFInternalStringBlock* p = f.Get<QMFInternalStringBlock>(QMF_INTERNALSTRING, 5);
+             return p->ReadBlock() && p->GetString().IsEmpty();
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        QMFLog log;
+        const ChildCost cost = CostInChild(c.read);
+        EXPECT_EQ(cost.ok, c.bReads);
+        // The section declares 1 GiB; the read may cost a few MiB (bzip2's
+        // own state is about 3.6 MiB).
+        EXPECT_GE(cost.lPeakGrowthKB, 0);
+        EXPECT_LT(cost.lPeakGrowthKB, 32 * 1024);
+        EXPECT_GE(cost.dSeconds, 0);
+        EXPECT_LT(cost.dSeconds, 1.0);
+        std::printf("[ cost     ] %s: peak +%ld KiB, %.3f s\n", c.pszName, cost.lPeakGrowthKB, cost.dSeconds);
+    }
+    // In this process: the refusal names the sizes.
+    QMFLog log;
+    EXPECT_FALSE(f.Get<QMFNodeBlock>(QMF_NODES, 1)->ReadBlock());
+    EXPECT_TRUE(log.Has("Compressed data section declares 1073741824 bytes, the block needs 12")) << log.All();
+    EXPECT_TRUE(log.Has("Error reading data section of a block into memory"));
+}
+
+TEST(QMOQMFParserRead, CrlfFilesReadAsLfFilesAndEmptyResultsMayEndTheFile)
+{
+    // Texts of several kinds, then blocks of zero results last in the file
+    // (no line after their header) or followed by another block.
+    const std::string sLf = "*QMF-1.00\n*DESCRIPTION 1\n%BEGIN\nLine one\nLine two\n%END\n"
+                            "*INTERNALSTRING 2\nhello\n*NODES 3\n1 2 3\n4 5 6\n"
+                            "*ELEMENTS 4\n%NODES #3\n%NAME \"Part\"\n%TRIANGLES\n1 2 1\n"
+                            "*RESULTS 5\n%PER_NODE #3\n7.5\n-1\n*RESULTS 6\n%PER_NODE #3\n";
+    const std::string sFollowed = "*NODES 9\n0 0 0\n";
+    for (const std::string& sBase : {sLf, sLf + sFollowed}) {
+        std::string sCrlf;
+        for (char c : sBase) sCrlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        for (const std::string& s : {sBase, sCrlf}) {
+            SCOPED_TRACE(s.size());
+            QMFLog log;
+            ParsedFile f(s, false);
+            ASSERT_TRUE(f.ok) << log.All();
+            ASSERT_TRUE(f.parser.ReadBlocks()) << log.All();
+            EXPECT_EQ(Text(f.Get<QMFDescriptionBlock>(QMF_DESCRIPTION, 1)->GetDescription()), "Line one\nLine two\n");
+            EXPECT_EQ(Text(f.Get<QMFInternalStringBlock>(QMF_INTERNALSTRING, 2)->GetString()), "hello\n");
+            EXPECT_EQ(Text(f.Get<QMFElementBlock>(QMF_ELEMENTS, 4)->GetName()), "Part");
+            QMFNodeBlock* pNodes = f.Get<QMFNodeBlock>(QMF_NODES, 3);
+            ASSERT_EQ(pNodes->GetNodes().GetNumItems(), 2);
+            EXPECT_EQ(pNodes->GetNodes()[1].z, 6.0);
+            QMFResultBlock* pResults = f.Get<QMFResultBlock>(QMF_RESULTS, 5);
+            ASSERT_EQ(pResults->GetNumResults(), 2);
+            EXPECT_EQ(pResults->Get1DResults()[0], 7.5f);
+            QMFResultBlock* pEmpty = f.Get<QMFResultBlock>(QMF_RESULTS, 6);
+            EXPECT_TRUE(pEmpty->IsRead());
+            EXPECT_EQ(pEmpty->GetNumResults(), 0);
+        }
+    }
 }
 
 TEST(QMOQMFParserRead, FileChangedBetweenPasses)

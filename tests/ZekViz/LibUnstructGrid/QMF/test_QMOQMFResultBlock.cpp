@@ -50,9 +50,10 @@ TEST(QMOQMFResultBlock, AsciiKeywordsAndRefusals)
     ASSERT_EQ(p->GetNumResults(), 1);
     EXPECT_EQ(p->GetResultIDs()[0], 7);
     EXPECT_EQ(p->Get3DResults()[0].x, 1.0);
-    // No data lines: read as empty when a block follows, not as the last one.
+    // No data lines: read as empty, as the last block too.
     QMFResultBlock* pEmpty = f.Get<QMFResultBlock>(QMF_RESULTS, 2);
-    EXPECT_FALSE(pEmpty->ReadBlock());
+    EXPECT_TRUE(pEmpty->ReadBlock());
+    EXPECT_EQ(pEmpty->GetNumItems(), 0);
     ParsedFile g("*QMF-1.00\n*RESULTS 2\n%PER_NODE #3\n*RESULTS 3\n%PER_NODE #3\n1\n");
     EXPECT_TRUE(g.Get<QMFResultBlock>(QMF_RESULTS, 2)->ReadBlock());
     EXPECT_EQ(g.Get<QMFResultBlock>(QMF_RESULTS, 2)->GetNumItems(), 0);
