@@ -14,6 +14,8 @@
 #include "zekqmfxFilePrivate.h"
 #include "zekqmfxLog.h"
 
+#include <memory>
+#include <new>
 #include <vector>
 
 namespace zek {
@@ -229,9 +231,16 @@ zek::Image* CasePrivate::fromRgbImage(const QMRGBImage& rgb)
 {
     const QMImageSize size = rgb.GetSize();
     if (size.x < 1 || size.y < 1 || !rgb.GetData()) return nullptr;
-    zek::Image* image = new zek::Image;
-    image->setFromRgb(rgb.GetData(), static_cast<unsigned int>(size.x), static_cast<unsigned int>(size.y));
-    return image;
+    try {
+        std::unique_ptr<zek::Image> image(new zek::Image);
+        image->setFromRgb(rgb.GetData(), static_cast<unsigned int>(size.x), static_cast<unsigned int>(size.y));
+        return image.release();
+    } catch (const std::bad_alloc&) {
+        QMFX_API_ERROR(qdl::String("An image of %1 x %2 pixels is too large to be held in memory.")
+                           .arg(size.x)
+                           .arg(size.y));
+        return nullptr;
+    }
 }
 
 const zek::Image* CasePrivate::snapshot() const

@@ -130,11 +130,10 @@ bool CasePrivate::readFromFile(int caseIndex)
         const QMString entry = info.sFolder + separator + QMFromQdlString(description->valueText());
         if (m_access->FileExists(entry)) {
             QMString text;
-            if (!m_access->ReadDataString(entry, &text)) {
+            if (!m_access->ReadDataString(entry, &text) || !QMToStrOfEntry(text, entry, &m_description)) {
                 QMFX_API_ERROR(qdl::String("Could not read case description specified in Case.xml."));
                 return false;
             }
-            m_description = QMToStr(text);
         }
     }
 

@@ -88,17 +88,14 @@ zek::Str FilePrivate::userTextFileContent(size_t textFileIndex) const
     QDL_ASSERT(m_qmfxAccess);
     QMString entry;
     if (!m_qmfxAccess || !findUserTextFile(textFileIndex, &entry)) return zek::Str();
-    try {
-        QMString content;
-        if (!m_qmfxAccess->ReadDataString(entry, &content)) {
-            QMFX_API_ERROR(qdl::String("Not able to read user text file : %1").arg(QMToQdlString(entry)));
-            return zek::Str();
-        }
-        return QMToStr(content);
-    } catch (const std::bad_alloc&) {
-        QMFX_API_ERROR(qdl::String("Entry '%1' is too large to be read into memory.").arg(QMToQdlString(entry)));
+    QMString content;
+    zek::Str text;
+    if (!m_qmfxAccess->ReadDataString(entry, &content)) {
+        QMFX_API_ERROR(qdl::String("Not able to read user text file : %1").arg(QMToQdlString(entry)));
         return zek::Str();
     }
+    QMToStrOfEntry(content, entry, &text);
+    return text;
 }
 
 bool FilePrivate::addUserTextFile(const zek::Str& filename, const zek::Str& content)

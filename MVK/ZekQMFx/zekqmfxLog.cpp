@@ -1,5 +1,9 @@
 #include "zekqmfxLog.h"
 
+#include "QMOUtils.h"
+
+#include <new>
+
 namespace zek {
 namespace qmfx {
 
@@ -18,6 +22,18 @@ zek::Str QMToStr(const QMString& str)
 {
     if (str.IsNull()) return zek::Str();
     return zek::Str(str.CStr());
+}
+
+bool QMToStrOfEntry(const QMString& text, const QMString& entry, zek::Str* str)
+{
+    try {
+        *str = QMToStr(text);
+        return true;
+    } catch (const std::bad_alloc&) {
+        *str = zek::Str();
+        QMFX_API_ERROR(qdl::String("Entry '%1' is too large to be read into memory.").arg(QMToQdlString(entry)));
+        return false;
+    }
 }
 
 } // namespace qmfx

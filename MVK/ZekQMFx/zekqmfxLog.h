@@ -16,6 +16,9 @@ qdl::Logger* apiLogger();
 // Text between zek::Str and QMString, as wide characters, unchanged.
 QMString QMFromStr(const zek::Str& str);
 zek::Str QMToStr(const QMString& str);
+// QMToStr of a text read from the entry; memory that runs out gives false and
+// an empty text, with an error naming the entry.
+bool QMToStrOfEntry(const QMString& text, const QMString& entry, zek::Str* str);
 
 // A message text given as an ASCII literal.
 inline qdl::String Q(const char* text) { return qdl::String(text); }

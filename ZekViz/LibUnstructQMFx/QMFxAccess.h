@@ -55,6 +55,13 @@ constexpr int QMFX_VENDOR_ID = 1;
 // of the limit takes about 1.2 GB and 7 s.
 constexpr std::uint64_t QMFX_MAX_XML_ENTRY_BYTES = std::uint64_t(64) << 20;
 
+// The largest text entry (user text files, case descriptions): 64 MiB, the
+// bound of the XML documents, whose kind of content they hold. The public API
+// reads one of the limit in about 0.7 GB: ten bytes a character at the peak,
+// the wide string and the caller's text (UTF-16 and wide, six bytes a
+// character, what it must hold).
+constexpr std::uint64_t QMFX_MAX_TEXT_ENTRY_BYTES = std::uint64_t(64) << 20;
+
 // Images: the head of an entry read for its header, and the bytes an entry
 // may hold beyond what its header declares.
 constexpr std::size_t QMFX_IMAGE_HEAD_BYTES = std::size_t(1) << 20;
@@ -327,7 +334,9 @@ public:
     bool WriteDataFloat(const QMString& sFilename, const QMFloatArray& afData);
     bool WriteDataVectorAsFloat(const QMString& sFilename, const QMVectorFloatArray& avData);
     // String entries: the UTF-8 bytes and one zero byte. The reader takes the
-    // last byte as the terminator, whatever it holds.
+    // last byte as the terminator, whatever it holds. An entry (or a text to
+    // write) of more than QMFX_MAX_TEXT_ENTRY_BYTES is refused, the entry
+    // before it is decoded; memory that runs out fails the read, logged.
     bool ReadDataString(const QMString& sFilename, QMString* psData);
     bool WriteDataString(const QMString& sFilename, const QMString& sData);
     // Value forms inside documents: children "Value0", "Value1", ... holding
