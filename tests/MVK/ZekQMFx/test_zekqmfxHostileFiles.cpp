@@ -317,6 +317,67 @@ TEST_F(HostileFilesTest, BombsOfEveryEntryKindAreRefusedInLittleMemoryAndTime)
     EXPECT_EQ(snapshot->width(), 64u);
 }
 
+TEST_F(HostileFilesTest, ReadsThatRunOutOfMemoryGiveTheirFailureValue)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves its shadow memory beyond any address-space limit";
+#else
+    // A texture and a snapshot of 4096 x 4096 (48 MiB of pixels) read with 100 MiB
+    // of address space to spare: the reads need more, an allocation fails.
+    const std::string name = m_dir.file("large.qmfx");
+    {
+        File file;
+        ASSERT_TRUE(file.create(zek::Str(name.c_str()), FileSettings()));
+        Case view(&file, "View", 1, 0);
+        std::vector<unsigned char> rgb(size_t(4096) * 4096 * 3, 40);
+        zek::PtrRef<zek::Image> picture(new zek::Image);
+        picture->setFromRgb(rgb.data(), 4096, 4096);
+        view.setSnapshot(picture.get());
+        ASSERT_TRUE(view.addImage("Large", picture.get()));
+        ASSERT_TRUE(file.close());
+    }
+    // With 40 MiB to spare the raw entry cannot be held, with 100 MiB the caller's
+    // copy; the small JPEG entry decodes into memory left free by the open, or not.
+    const struct {
+        bool snapshot;
+        int spareMiB;
+        const char* message;
+    } cases[] = {
+        {false, 40, "Not able to read image: Case1\\Textures\\PartTexture_Large.raw"},
+        {true, 40, nullptr},
+        {false, 100, "An image of 4096 x 4096 pixels is too large to be held in memory."},
+        {true, 100, "An image of 4096 x 4096 pixels is too large to be held in memory."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.spareMiB) + (c.snapshot ? " MiB, snapshot" : " MiB, texture"));
+        const Measured m = MeasureInChild([&] {
+            File file;
+            if (!file.open(zek::Str(name.c_str())) || file.fileCaseCount() != 1) return false;
+            long pages = 0;
+            if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+                if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
+                std::fclose(statm);
+            }
+            const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) +
+                                 (static_cast<rlim_t>(c.spareMiB) << 20);
+            const rlimit address{limit, limit};
+            if (pages == 0 || setrlimit(RLIMIT_AS, &address) != 0) return false;
+            try {
+                std::unique_ptr<const zek::Image> image(c.snapshot ? file.fileCase(0)->snapshot()
+                                                                   : file.fileCase(0)->image(0));
+                return image == nullptr &&
+                       (c.message ? logged(c.message)
+                                  : logged("Not able to read snapshot image") ||
+                                        logged("An image of 4096 x 4096 pixels is too large to be held in memory."));
+            } catch (...) {
+                return false;  // nothing may escape
+            }
+        });
+        EXPECT_TRUE(m.asExpected);
+    }
+#endif
+}
+
 TEST_F(HostileFilesTest, OneDamagedEntryFailsOnlyItsOwnRead)
 {
     makeCases({"bad_crc_block"});
