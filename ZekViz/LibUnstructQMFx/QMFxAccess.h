@@ -63,9 +63,11 @@ constexpr std::uint64_t QMFX_MAX_XML_ENTRY_BYTES = std::uint64_t(64) << 20;
 constexpr std::uint64_t QMFX_MAX_TEXT_ENTRY_BYTES = std::uint64_t(64) << 20;
 
 // Images: the head of an entry read for its header, and the bytes an entry
-// may hold beyond what its header declares.
+// may hold beyond what its header declares (a raw entry a page of padding, a
+// JPEG one metadata and preview images after its frame).
 constexpr std::size_t QMFX_IMAGE_HEAD_BYTES = std::size_t(1) << 20;
-constexpr std::uint64_t QMFX_MAX_IMAGE_TRAILING_BYTES = std::uint64_t(1) << 20;
+constexpr std::uint64_t QMFX_MAX_RAW_TRAILING_BYTES = 4096;
+constexpr std::uint64_t QMFX_MAX_JPEG_TRAILING_BYTES = std::uint64_t(1) << 20;
 
 // One database as the main document's registry lists it.
 struct QMFxInfoDatabase {
@@ -360,9 +362,9 @@ public:
     // Fills a 3-component image; a raw entry too short for the size in its
     // header, or with a width or height below 1, is refused. The entry may
     // hold what its own header declares: a raw one its pixels and at most
-    // QMFX_MAX_IMAGE_TRAILING_BYTES more, a JPEG one (whose frame header must
+    // QMFX_MAX_RAW_TRAILING_BYTES more, a JPEG one (whose frame header must
     // lie in its first QMFX_IMAGE_HEAD_BYTES) at most 8 bytes a sample and
-    // QMFX_MAX_IMAGE_TRAILING_BYTES more; a larger one is refused before it
+    // QMFX_MAX_JPEG_TRAILING_BYTES more; a larger one is refused before it
     // is decoded. Memory that runs out fails the read, logged.
     bool ReadImage(const QMString& sFilename, QMRGBImage* pImage);
     // The properties entry: root "QMFxProperties" holding one

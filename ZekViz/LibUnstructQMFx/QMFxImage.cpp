@@ -81,7 +81,7 @@ bool ImageEntryBound(bool bRaw, const unsigned char* pHead, std::size_t uHeadByt
         uBytes = static_cast<std::uint64_t>(iWidth) * static_cast<std::uint64_t>(iHeight) * 3;
         if (uBytes > INT_MAX)
             return false;
-        uBytes += kRawHeaderSize;
+        uBytes += kRawHeaderSize + QMFX_MAX_RAW_TRAILING_BYTES;
     } else {
         int iWidth = 0, iHeight = 0, iComponents = 0;
         if (!QMJpegFrameSize(pHead, uHeadBytes, &iWidth, &iHeight, &iComponents) ||
@@ -90,9 +90,9 @@ bool ImageEntryBound(bool bRaw, const unsigned char* pHead, std::size_t uHeadByt
         // Blocks of up to 16 x 16 pixels (with subsampling) cover the image.
         const std::uint64_t uPadded = static_cast<std::uint64_t>((iWidth + 15) / 16 * 16) *
                                       static_cast<std::uint64_t>((iHeight + 15) / 16 * 16);
-        uBytes = 8 * uPadded * static_cast<std::uint64_t>(iComponents);
+        uBytes = 8 * uPadded * static_cast<std::uint64_t>(iComponents) + QMFX_MAX_JPEG_TRAILING_BYTES;
     }
-    *puMaxBytes = uBytes + QMFX_MAX_IMAGE_TRAILING_BYTES;
+    *puMaxBytes = uBytes;
     return true;
 }
 

@@ -259,7 +259,8 @@ TEST_F(HostileFilesTest, BombsOfEveryEntryKindAreRefusedInLittleMemoryAndTime)
 {
     // Each entry inflates to 1 GiB; each is refused before it is decoded, by
     // the bound of its kind: texts 64 MiB, images what their header declares
-    // (64 x 48 pixels: a raw entry 9,224 bytes, a JPEG one 73,728) and 1 MiB.
+    // (64 x 48 pixels: a raw entry 9,224 bytes and 4 KiB, a JPEG one 73,728
+    // and 1 MiB).
     // The read, in a child, grows the peak memory by less than 32 MiB and takes
     // less than a second of processor time.
     const long kMaxGrowthKiB = 32 << 10;
@@ -280,7 +281,7 @@ TEST_F(HostileFilesTest, BombsOfEveryEntryKindAreRefusedInLittleMemoryAndTime)
              return image == nullptr;
          }},
         {"texture_bomb",
-         "Entry 'Case1\\Textures\\PartTexture_Steel.raw' holds 1073741824 bytes, more than the 1057800 expected of it.",
+         "Entry 'Case1\\Textures\\PartTexture_Steel.raw' holds 1073741824 bytes, more than the 13320 expected of it.",
          [](File& f) {
              if (f.fileCaseCount() != 1 || f.fileCase(0)->imageCount() != 1) return false;
              std::unique_ptr<const zek::Image> image(f.fileCase(0)->image(0));

@@ -104,13 +104,13 @@ TEST_F(QMFxImage, RawEntriesThatDoNotFitTheirHeaderAreRefused)
 
 TEST_F(QMFxImage, EntriesHoldingMoreThanTheirHeaderDeclaresAreRefusedUnread)
 {
-    // A raw entry may hold its pixels and 1 MiB more; a JPEG one 8 bytes a
-    // sample of its 16 x 16 blocks (40 x 24 x 3: 36,864) and 1 MiB more.
+    // A raw entry may hold its pixels and 4 KiB more; a JPEG one 8 bytes a
+    // sample of its 16 x 16 blocks (48 x 32 x 3 x 8: 36,864) and 1 MiB more.
     const std::string raw = Int32(2) + Int32(2) + std::string(12, 'x');
     std::vector<unsigned char> encoded;
     ASSERT_TRUE(QMJpegEncodeBuffer(Gradient(40, 24), &encoded));
     const std::string jpeg(encoded.begin(), encoded.end());
-    const std::size_t kTrailing = 1 << 20, kJpegBound = 36864 + kTrailing;
+    const std::size_t kRawTrailing = 4096, kJpegBound = 36864 + (1 << 20);
     // 17 APP segments of 64 KiB put the frame header past the first 1 MiB.
     std::string late = "\xFF\xD8";
     for (int i = 0; i < 17; ++i)
@@ -122,9 +122,9 @@ TEST_F(QMFxImage, EntriesHoldingMoreThanTheirHeaderDeclaresAreRefusedUnread)
         std::string bytes;
         const char* refusal;  // null: read
     } cases[] = {
-        {"raw at its bound", L"t.raw", raw + std::string(kTrailing, '\0'), nullptr},
-        {"raw past its bound", L"t.raw", raw + std::string(kTrailing + 1, '\0'),
-         "Entry 't.raw' holds 1048597 bytes, more than the 1048596 expected of it."},
+        {"raw at its bound", L"t.raw", raw + std::string(kRawTrailing, '\0'), nullptr},
+        {"raw past its bound", L"t.raw", raw + std::string(kRawTrailing + 1, '\0'),
+         "Entry 't.raw' holds 4117 bytes, more than the 4116 expected of it."},
         {"JPEG at its bound", L"s.jpeg", jpeg + std::string(kJpegBound - jpeg.size(), '\0'), nullptr},
         {"JPEG past its bound", L"s.jpeg", jpeg + std::string(kJpegBound - jpeg.size() + 1, '\0'),
          "Entry 's.jpeg' holds 1085441 bytes, more than the 1085440 expected of it."},
