@@ -130,10 +130,11 @@ bool CasePrivate::readFromFile(int caseIndex)
         const QMString entry = info.sFolder + separator + QMFromQdlString(description->valueText());
         if (m_access->FileExists(entry)) {
             QMString text;
-            if (!m_access->ReadDataString(entry, &text) || !QMToStrOfEntry(text, entry, &m_description)) {
+            if (!m_access->ReadDataString(entry, &text)) {
                 QMFX_API_ERROR(qdl::String("Could not read case description specified in Case.xml."));
                 return false;
             }
+            m_description = QMToStr(text);
         }
     }
 

@@ -50,17 +50,18 @@ bool FilePrivate::findUserTextFile(size_t textFileIndex, QMString* entry) const
 
 size_t File::userTextFileCount() const
 {
-    return m_private->userTextFileCount();
+    return readOrFailure<size_t>("user text file list", 0, [&] { return m_private->userTextFileCount(); });
 }
 
 zek::Str File::userTextFileName(size_t textFileIndex) const
 {
-    return m_private->userTextFileName(textFileIndex);
+    return readOrFailure("user text file list", zek::Str(),
+                         [&] { return m_private->userTextFileName(textFileIndex); });
 }
 
 zek::Str File::userTextFileContent(size_t textFileIndex) const
 {
-    return m_private->userTextFileContent(textFileIndex);
+    return readOrFailure("user text file", zek::Str(), [&] { return m_private->userTextFileContent(textFileIndex); });
 }
 
 bool File::addUserTextFile(const zek::Str& filename, const zek::Str& content)
@@ -89,13 +90,11 @@ zek::Str FilePrivate::userTextFileContent(size_t textFileIndex) const
     QMString entry;
     if (!m_qmfxAccess || !findUserTextFile(textFileIndex, &entry)) return zek::Str();
     QMString content;
-    zek::Str text;
     if (!m_qmfxAccess->ReadDataString(entry, &content)) {
         QMFX_API_ERROR(qdl::String("Not able to read user text file : %1").arg(QMToQdlString(entry)));
         return zek::Str();
     }
-    QMToStrOfEntry(content, entry, &text);
-    return text;
+    return QMToStr(content);
 }
 
 bool FilePrivate::addUserTextFile(const zek::Str& filename, const zek::Str& content)

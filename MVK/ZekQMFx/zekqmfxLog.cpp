@@ -1,8 +1,5 @@
 #include "zekqmfxLog.h"
 
-#include "QMOUtils.h"
-
-#include <new>
 
 namespace zek {
 namespace qmfx {
@@ -24,15 +21,11 @@ zek::Str QMToStr(const QMString& str)
     return zek::Str(str.CStr());
 }
 
-bool QMToStrOfEntry(const QMString& text, const QMString& entry, zek::Str* str)
+void logOutOfMemory(const char* what) noexcept
 {
     try {
-        *str = QMToStr(text);
-        return true;
-    } catch (const std::bad_alloc&) {
-        *str = zek::Str();
-        QMFX_API_ERROR(qdl::String("Entry '%1' is too large to be read into memory.").arg(QMToQdlString(entry)));
-        return false;
+        QMFX_API_ERROR(qdl::String("Not enough memory to read the %1.").arg(qdl::String(what)));
+    } catch (...) {
     }
 }
 

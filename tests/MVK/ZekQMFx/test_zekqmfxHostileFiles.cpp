@@ -346,8 +346,8 @@ TEST_F(HostileFilesTest, ReadsThatRunOutOfMemoryGiveTheirFailureValue)
     } cases[] = {
         {false, 40, "Not able to read image: Case1\\Textures\\PartTexture_Large.raw"},
         {true, 40, nullptr},
-        {false, 100, "An image of 4096 x 4096 pixels is too large to be held in memory."},
-        {true, 100, "An image of 4096 x 4096 pixels is too large to be held in memory."},
+        {false, 100, "Not enough memory to read the image."},
+        {true, 100, "Not enough memory to read the snapshot image."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.spareMiB) + (c.snapshot ? " MiB, snapshot" : " MiB, texture"));
@@ -369,7 +369,7 @@ TEST_F(HostileFilesTest, ReadsThatRunOutOfMemoryGiveTheirFailureValue)
                 return image == nullptr &&
                        (c.message ? logged(c.message)
                                   : logged("Not able to read snapshot image") ||
-                                        logged("An image of 4096 x 4096 pixels is too large to be held in memory."));
+                                        logged("Not enough memory to read the snapshot image."));
             } catch (...) {
                 return false;  // nothing may escape
             }
