@@ -150,11 +150,12 @@ bool QMFxAccess::ReadImageEntry(const QMString& sFilename, QMRGBImage* pImage)
                                          .arg(QMToQdlString(sFilename)));
         return false;
     }
-    // An entry that the head holds whole is not read again.
+    // An entry shorter than the head's room was decoded whole (and its CRC
+    // checked): it is not read again.
     QMFxZipRawData rawData;
     const unsigned char* pBytes = head.data();
     unsigned int uiNumBytes = static_cast<unsigned int>(uHeadBytes);
-    if (uHeadBytes < uEntryBytes) {
+    if (uHeadBytes < uEntryBytes || uHeadBytes == head.size()) {
         if (!ReadDataRaw(sFilename, &rawData, uMaxBytes))
             return false;
         pBytes = rawData.GetData();
