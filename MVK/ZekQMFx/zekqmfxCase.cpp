@@ -77,7 +77,7 @@ void Case::setName(const zek::Str& name)
 
 zek::Str Case::description() const
 {
-    return m_private->description();
+    return readOrFailure("case description", zek::Str(), [&] { return m_private->description(); });
 }
 
 void Case::setDescription(const zek::Str& descriptionHtml)

@@ -89,12 +89,12 @@ zek::Str FilePrivate::userTextFileContent(size_t textFileIndex) const
     QDL_ASSERT(m_qmfxAccess);
     QMString entry;
     if (!m_qmfxAccess || !findUserTextFile(textFileIndex, &entry)) return zek::Str();
-    QMString content;
-    if (!m_qmfxAccess->ReadDataString(entry, &content)) {
+    qdl::String content;
+    if (!m_qmfxAccess->ReadDataText(entry, &content)) {
         QMFX_API_ERROR(qdl::String("Not able to read user text file : %1").arg(QMToQdlString(entry)));
         return zek::Str();
     }
-    return QMToStr(content);
+    return zek::Str(content.toStdU16String().c_str());
 }
 
 bool FilePrivate::addUserTextFile(const zek::Str& filename, const zek::Str& content)

@@ -57,9 +57,8 @@ constexpr std::uint64_t QMFX_MAX_XML_ENTRY_BYTES = std::uint64_t(64) << 20;
 
 // The largest text entry (user text files, case descriptions): 64 MiB, the
 // bound of the XML documents, whose kind of content they hold. The public API
-// reads one of the limit in about 0.7 GB: ten bytes a character at the peak,
-// the wide string and the caller's text (UTF-16 and wide, six bytes a
-// character, what it must hold).
+// reads one of the limit in about 0.65 GB, ten bytes a character at the peak,
+// of which the caller's text holds six (UTF-16 and wide).
 constexpr std::uint64_t QMFX_MAX_TEXT_ENTRY_BYTES = std::uint64_t(64) << 20;
 
 // Images: the head of an entry read for its header, and the bytes an entry
@@ -340,6 +339,8 @@ public:
     // write) of more than QMFX_MAX_TEXT_ENTRY_BYTES is refused, the entry
     // before it is decoded; memory that runs out fails the read, logged.
     bool ReadDataString(const QMString& sFilename, QMString* psData);
+    // The same text as UTF-16 (the form callers of the API take: no wide copy).
+    bool ReadDataText(const QMString& sFilename, qdl::String* psText);
     bool WriteDataString(const QMString& sFilename, const QMString& sData);
     // Value forms inside documents: children "Value0", "Value1", ... holding
     // decimal ints; the rows "Row1" to "Row4" of a matrix, row r + 1 holding

@@ -224,27 +224,57 @@ bool QMFxAccess::WriteDataVectorAsFloat(const QMString& sFilename, const QMVecto
 // ---------------------------------------------------------------------------
 // Strings
 
+namespace {
+
+bool TextTooLarge(qdl::Logger* pLogger, const QMString& sFilename)
+{
+    QDL_LOG_ERROR(pLogger, qdl::String("Entry '%1' is too large to be read into memory.").arg(QMToQdlString(sFilename)));
+    return false;
+}
+
+} // namespace
+
+bool QMFxAccess::ReadDataText(const QMString& sFilename, qdl::String* psText)
+{
+    QDL_ASSERT(psText);
+    if (!psText)
+        return false;
+    *psText = qdl::String();
+    try {
+        std::string sBytes;
+        {
+            QMFxZipRawData rawData;
+            if (!ReadDataRaw(sFilename, &rawData, QMFX_MAX_TEXT_ENTRY_BYTES))
+                return false;
+            if (rawData.GetNumBytes() == 0)
+                return true;
+            // The last byte is the terminator, whatever it holds; the text ends at its first zero.
+            const char* pBytes = reinterpret_cast<const char*>(rawData.GetData());
+            sBytes.assign(pBytes, strnlen(pBytes, rawData.GetNumBytes() - 1));
+        }
+        *psText = QMQdlStringFromUtf8(sBytes);
+        return true;
+    } catch (const std::bad_alloc&) {
+        *psText = qdl::String();
+        return TextTooLarge(m_pLogger.p(), sFilename);
+    }
+}
+
 bool QMFxAccess::ReadDataString(const QMString& sFilename, QMString* psData)
 {
     QDL_ASSERT(psData);
     if (!psData)
         return false;
     *psData = QMString(L"");
+    qdl::String sText;
+    if (!ReadDataText(sFilename, &sText))
+        return false;
     try {
-        QMFxZipRawData rawData;
-        if (!ReadDataRaw(sFilename, &rawData, QMFX_MAX_TEXT_ENTRY_BYTES))
-            return false;
-        const unsigned int uiNumBytes = rawData.GetNumBytes();
-        if (uiNumBytes == 0)
-            return true;
-        // The last byte is the terminator, whatever it holds.
-        *psData = QMFromUtf8(reinterpret_cast<const char*>(rawData.GetData()), static_cast<int>(uiNumBytes) - 1);
+        *psData = QMFromQdlString(sText);
         return true;
     } catch (const std::bad_alloc&) {
         *psData = QMString(L"");
-        QDL_LOG_ERROR(m_pLogger.p(),
-                      qdl::String("Entry '%1' is too large to be read into memory.").arg(QMToQdlString(sFilename)));
-        return false;
+        return TextTooLarge(m_pLogger.p(), sFilename);
     }
 }
 

@@ -379,6 +379,37 @@ TEST_F(HostileFilesTest, ReadsThatRunOutOfMemoryGiveTheirFailureValue)
 #endif
 }
 
+TEST_F(HostileFilesTest, TextsUpToTheLimitReadBackInAFewTimesTheirSize)
+{
+    if (!qdltest::bigTestsWanted()) GTEST_SKIP() << "QMFX_BIG_TESTS=1 writes and reads a 64 MiB text";
+    // A user text of 64 MiB with its terminator is written and read back; one
+    // byte more is refused on write, as it would be on read.
+    const size_t kLimit = size_t(64) << 20;
+    const std::string name = m_dir.file("texts.qmfx");
+    {
+        File file;
+        ASSERT_TRUE(file.create(zek::Str(name.c_str()), FileSettings()));
+        ASSERT_TRUE(file.addUserTextFile("big", zek::Str(std::string(kLimit - 1, 'a').c_str())));
+        EXPECT_FALSE(file.addUserTextFile("bigger", zek::Str(std::string(kLimit, 'a').c_str())));
+        EXPECT_TRUE(logged("Error writing the user file to the QMFx file."));
+        EXPECT_TRUE(storageSaid("The text of 'UserData\\bigger.txt' holds 67108865 bytes, more than the 67108864 a "
+                                "text entry may hold."));
+        ASSERT_TRUE(file.close());
+    }
+    const RunResult sizes = Shell("/usr/bin/python3 -c \"import sys, zipfile; print([(i.filename, i.file_size) for i "
+                                  "in zipfile.ZipFile(sys.argv[1]).infolist() if 'UserData' in i.filename])\" " + name);
+    EXPECT_EQ(sizes.out, "[('UserData/big.txt', 67108864)]\n");
+    // The caller's text holds six bytes a character (UTF-16 and wide): the read
+    // needs less than twice that.
+    const Measured m = MeasureInChild([&] {
+        File file;
+        return file.open(zek::Str(name.c_str())) && file.userTextFileContent(0).size() == kLimit - 1;
+    });
+    EXPECT_TRUE(m.asExpected);
+    EXPECT_LT(m.peakGrowthKiB, long(12 * kLimit / 1024));
+    std::printf("a text of 64 MiB: peak memory grew by %ld KiB, %.3f s of processor time\n", m.peakGrowthKiB, m.seconds);
+}
+
 TEST_F(HostileFilesTest, OneDamagedEntryFailsOnlyItsOwnRead)
 {
     makeCases({"bad_crc_block"});
