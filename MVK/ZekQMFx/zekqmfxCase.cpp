@@ -14,6 +14,7 @@
 #include "zekqmfxFilePrivate.h"
 #include "zekqmfxLog.h"
 
+#include <memory>
 #include <vector>
 
 namespace zek {
@@ -76,7 +77,7 @@ void Case::setName(const zek::Str& name)
 
 zek::Str Case::description() const
 {
-    return m_private->description();
+    return readOrFailure("case description", zek::Str(), [&] { return m_private->description(); });
 }
 
 void Case::setDescription(const zek::Str& descriptionHtml)
@@ -86,7 +87,7 @@ void Case::setDescription(const zek::Str& descriptionHtml)
 
 const zek::Image* Case::snapshot() const
 {
-    return m_private->snapshot();
+    return readOrFailure<const zek::Image*>("snapshot image", nullptr, [&] { return m_private->snapshot(); });
 }
 
 void Case::setSnapshot(zek::Image* image)
@@ -96,17 +97,17 @@ void Case::setSnapshot(zek::Image* image)
 
 size_t Case::imageCount() const
 {
-    return m_private->imageCount();
+    return readOrFailure<size_t>("image list", 0, [&] { return m_private->imageCount(); });
 }
 
 zek::Str Case::imageName(size_t imageIndex) const
 {
-    return m_private->imageName(imageIndex);
+    return readOrFailure("image list", zek::Str(), [&] { return m_private->imageName(imageIndex); });
 }
 
 const zek::Image* Case::image(size_t imageIndex) const
 {
-    return m_private->image(imageIndex);
+    return readOrFailure<const zek::Image*>("image", nullptr, [&] { return m_private->image(imageIndex); });
 }
 
 bool Case::addImage(const zek::Str& imageName, zek::Image* image)
@@ -200,7 +201,7 @@ CasePrivate::CasePrivate(File* file, int caseIndex)
         return;
     }
     m_access = file->internal_access();
-    readFromFile(caseIndex);
+    readOrFailure("case", false, [&] { return readFromFile(caseIndex); });
 }
 
 CasePrivate::~CasePrivate() {}
@@ -229,9 +230,9 @@ zek::Image* CasePrivate::fromRgbImage(const QMRGBImage& rgb)
 {
     const QMImageSize size = rgb.GetSize();
     if (size.x < 1 || size.y < 1 || !rgb.GetData()) return nullptr;
-    zek::Image* image = new zek::Image;
+    std::unique_ptr<zek::Image> image(new zek::Image);
     image->setFromRgb(rgb.GetData(), static_cast<unsigned int>(size.x), static_cast<unsigned int>(size.y));
-    return image;
+    return image.release();
 }
 
 const zek::Image* CasePrivate::snapshot() const

@@ -138,12 +138,12 @@ bool CasePrivate::readFromFile(int caseIndex)
     if (description) {
         const QMString entry = info.sFolder + separator + QMFromQdlString(description->valueText());
         if (m_access->FileExists(entry)) {
-            QMString text;
-            if (!m_access->ReadDataString(entry, &text)) {
+            qdl::String text;
+            if (!m_access->ReadDataText(entry, &text)) {
                 QMFX_API_ERROR(qdl::String("Could not read case description specified in Case.xml."));
                 return false;
             }
-            m_description = QMToStr(text);
+            m_description = zek::Str(text.toStdU16String().c_str());
         }
     }
 

@@ -59,17 +59,18 @@ bool FilePrivate::findUserTextFile(size_t textFileIndex, QMString* entry) const
 
 size_t File::userTextFileCount() const
 {
-    return m_private->userTextFileCount();
+    return readOrFailure<size_t>("user text file list", 0, [&] { return m_private->userTextFileCount(); });
 }
 
 zek::Str File::userTextFileName(size_t textFileIndex) const
 {
-    return m_private->userTextFileName(textFileIndex);
+    return readOrFailure("user text file list", zek::Str(),
+                         [&] { return m_private->userTextFileName(textFileIndex); });
 }
 
 zek::Str File::userTextFileContent(size_t textFileIndex) const
 {
-    return m_private->userTextFileContent(textFileIndex);
+    return readOrFailure("user text file", zek::Str(), [&] { return m_private->userTextFileContent(textFileIndex); });
 }
 
 bool File::addUserTextFile(const zek::Str& filename, const zek::Str& content)
@@ -97,17 +98,12 @@ zek::Str FilePrivate::userTextFileContent(size_t textFileIndex) const
     QDL_ASSERT(m_qmfxAccess);
     QMString entry;
     if (!m_qmfxAccess || !findUserTextFile(textFileIndex, &entry)) return zek::Str();
-    try {
-        QMString content;
-        if (!m_qmfxAccess->ReadDataString(entry, &content)) {
-            QMFX_API_ERROR(qdl::String("Not able to read user text file : %1").arg(QMToQdlString(entry)));
-            return zek::Str();
-        }
-        return QMToStr(content);
-    } catch (const std::bad_alloc&) {
-        QMFX_API_ERROR(qdl::String("Entry '%1' is too large to be read into memory.").arg(QMToQdlString(entry)));
+    qdl::String content;
+    if (!m_qmfxAccess->ReadDataText(entry, &content)) {
+        QMFX_API_ERROR(qdl::String("Not able to read user text file : %1").arg(QMToQdlString(entry)));
         return zek::Str();
     }
+    return zek::Str(content.toStdU16String().c_str());
 }
 
 bool FilePrivate::addUserTextFile(const zek::Str& filename, const zek::Str& content)

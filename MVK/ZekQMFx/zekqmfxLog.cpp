@@ -1,5 +1,6 @@
 #include "zekqmfxLog.h"
 
+
 namespace zek {
 namespace qmfx {
 
@@ -18,6 +19,14 @@ zek::Str QMToStr(const QMString& str)
 {
     if (str.IsNull()) return zek::Str();
     return zek::Str(str.CStr());
+}
+
+void logOutOfMemory(const char* what) noexcept
+{
+    try {
+        QMFX_API_ERROR(qdl::String("Not enough memory to read the %1.").arg(qdl::String(what)));
+    } catch (...) {
+    }
 }
 
 } // namespace qmfx

@@ -5,6 +5,8 @@
 #include "qdlLog.h"
 #include "zekStr.h"
 
+#include <new>
+
 namespace zek {
 namespace qmfx {
 
@@ -16,6 +18,21 @@ qdl::Logger* apiLogger();
 // Text between zek::Str and QMString, as wide characters, unchanged.
 QMString QMFromStr(const zek::Str& str);
 zek::Str QMToStr(const QMString& str);
+// Logs that memory ran out while reading what (a logging that fails too is dropped).
+void logOutOfMemory(const char* what) noexcept;
+
+// The result of read, or failure with the error of logOutOfMemory when an
+// allocation fails in it: no std::bad_alloc leaves a read of the API.
+template <class R, class F>
+R readOrFailure(const char* what, R failure, F read)
+{
+    try {
+        return read();
+    } catch (const std::bad_alloc&) {
+        logOutOfMemory(what);
+        return failure;
+    }
+}
 
 // A message text given as an ASCII literal.
 inline qdl::String Q(const char* text) { return qdl::String(text); }

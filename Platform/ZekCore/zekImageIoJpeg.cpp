@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 namespace zek {
 
@@ -17,6 +18,8 @@ namespace {
 struct JpegErrorJump {
     jpeg_error_mgr pub;
     std::jmp_buf jump;
+    // Set by a warning that the data ended before the image did.
+    bool cutShort;
 };
 
 void jpegErrorExit(j_common_ptr info)
@@ -25,6 +28,16 @@ void jpegErrorExit(j_common_ptr info)
 }
 
 void jpegNoMessage(j_common_ptr) {}
+
+// Counts warnings, and notes one of data that end too early (the file cut off, or a
+// marker amid the entropy-coded data).
+void jpegWarning(j_common_ptr info, int level)
+{
+    if (level >= 0) return;
+    ++info->err->num_warnings;
+    if (info->err->msg_code == JWRN_JPEG_EOF || info->err->msg_code == JWRN_HIT_MARKER)
+        reinterpret_cast<JpegErrorJump*>(info->err)->cutShort = true;
+}
 
 // Where a decode puts its pixels: the size first, then the buffer the caller allocates.
 struct JpegDecodeTarget {
@@ -55,6 +68,8 @@ bool jpegDecode(std::FILE* file, JpegDecodeTarget* target)
     info.err = jpeg_std_error(&error.pub);
     error.pub.error_exit = jpegErrorExit;
     error.pub.output_message = jpegNoMessage;
+    error.pub.emit_message = jpegWarning;
+    error.cutShort = false;
     if (setjmp(error.jump)) {
         jpeg_destroy_decompress(&info);
         return false;
@@ -88,7 +103,9 @@ bool jpegDecode(std::FILE* file, JpegDecodeTarget* target)
     const bool complete = info.output_scanline == info.output_height;
     if (complete) jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
-    return complete;
+    // Data that end early give made-up rows (or, short of the end marker alone, a file
+    // cut off): no image.
+    return complete && !error.cutShort;
 }
 
 bool jpegEncode(std::FILE* file, const unsigned char* rgba, unsigned int width, unsigned int height,

@@ -105,6 +105,11 @@ public:
     // only what it held before.
     bool ExtractFile(ZipIndex index, ZipMemFile& target, bool rewind = true,
                      std::size_t bufferSize = 65536);
+    // Decodes the first bytes of an entry, at most size of them, into buffer: a
+    // look at a header before the whole entry is read. The count decoded (the
+    // whole entry when it is shorter; 0 for a bad index); throws as ExtractFile
+    // does, but the CRC is checked only for an entry shorter than size.
+    std::size_t ExtractHead(ZipIndex index, void* buffer, std::size_t size, std::size_t bufferSize = 65536);
     // The room an extraction of the entry sets aside before decoding: its
     // declared size, but never more than the archive holds or the compressed
     // data can decode to. 0 for a bad index.

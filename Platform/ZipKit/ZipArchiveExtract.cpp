@@ -47,9 +47,11 @@ struct ZipArchive::Extractor {
         return std::min(h.m_uncomprSize, most);
     }
 
-    // Reads the entry from file, whose records lie below bound.
+    // Reads the entry from file, whose records lie below bound. With a stop
+    // below the entry's size, HeadComplete ends the decoding once that many
+    // bytes are in (nothing after them is checked).
     static void Run(Impl& a, const ZipFileHeader& h, ZipAbstractFile& file, std::uint64_t bound, ZipMemFile& target,
-                    std::size_t chunk)
+                    std::size_t chunk, std::uint64_t stop = UINT64_MAX)
     {
         const std::string& name = h.m_name;
         if (h.m_flags & kFlagStrong)
@@ -63,8 +65,9 @@ struct ZipArchive::Extractor {
         std::uint64_t at = Dirent::DataOffset(file, h, bound);
         std::uint64_t left = h.m_comprSize;
 
-        target.Reserve(static_cast<std::size_t>(target.GetLength() + Reservable(h, file.GetLength())));
-        BoundedTarget out(target, h.m_uncomprSize);
+        target.Reserve(
+            static_cast<std::size_t>(target.GetLength() + std::min(stop, Reservable(h, file.GetLength()))));
+        BoundedTarget out(target, h.m_uncomprSize, stop);
         const std::size_t step = std::min(chunk, kDecodeStep);
         std::unique_ptr<ByteSink> decoder;
         if (h.m_method == kMethodStore)
@@ -146,6 +149,19 @@ struct ZipArchive::Extractor {
         if (h.m_aesVersion != 2 && out.Crc() != h.m_crc)
             ZipException::Throw(ZipException::badCrc, "CRC of '" + name + "' differs.");
     }
+
+    // Reads the entry from memory when it is still held, else from the file.
+    static void RunWhereStored(Impl& a, const ZipFileHeader& h, ZipMemFile& target, std::size_t chunk,
+                               std::uint64_t stop = UINT64_MAX)
+    {
+        if (Impl::IsHeld(h)) {
+            ZipFileHeader inHeld = h;
+            inHeld.m_localOffset -= Impl::kHeldBase;
+            Run(a, inHeld, *a.held, a.held->GetLength(), target, chunk, stop);
+        } else {
+            Run(a, h, *a.file, a.DataBound(), target, chunk, stop);
+        }
+    }
 };
 
 std::uint64_t ZipArchive::GetReservableSize(ZipIndex index) const
@@ -171,13 +187,7 @@ bool ZipArchive::ExtractFile(ZipIndex index, ZipMemFile& target, bool rewind, st
     const std::uint64_t startPosition = target.GetPosition();
     const std::size_t chunk = std::clamp<std::size_t>(bufferSize, 4096, 16u << 20);
     try {
-        if (Impl::IsHeld(*h)) {
-            ZipFileHeader inHeld = *h;
-            inHeld.m_localOffset -= Impl::kHeldBase;
-            Extractor::Run(a, inHeld, *a.held, a.held->GetLength(), target, chunk);
-        } else {
-            Extractor::Run(a, *h, *a.file, a.DataBound(), target, chunk);
-        }
+        Extractor::RunWhereStored(a, *h, target, chunk);
     } catch (...) {
         try {
             target.SetLength(startLength);
@@ -188,6 +198,25 @@ bool ZipArchive::ExtractFile(ZipIndex index, ZipMemFile& target, bool rewind, st
     }
     target.Seek(rewind ? 0 : target.GetLength());
     return true;
+}
+
+std::size_t ZipArchive::ExtractHead(ZipIndex index, void* buffer, std::size_t size, std::size_t bufferSize)
+{
+    Impl& a = *m_impl;
+    const ZipFileHeader* h = GetFileInfo(index);
+    if (!a.IsOpen() || a.staged || !h || !buffer || size == 0)
+        return 0;
+    if (a.out)
+        a.out->Flush();
+    ZipMemFile target(buffer, size, 0);  // lent: never grown
+    target.SetLength(0);
+    try {
+        Extractor::RunWhereStored(a, *h, target, std::clamp<std::size_t>(bufferSize, 4096, 16u << 20), size);
+    } catch (const HeadComplete&) {
+    }
+    const std::size_t n = static_cast<std::size_t>(target.GetLength());
+    target.Detach();
+    return n;
 }
 
 } // namespace zipkit

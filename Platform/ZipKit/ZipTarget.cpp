@@ -10,7 +10,10 @@ namespace zipkit::detail {
 
 unsigned char* BoundedTarget::Region(std::size_t chunk, std::size_t& size)
 {
-    const std::uint64_t allowed = m_declared - std::min(m_declared, m_produced);
+    if (m_produced >= m_stop)
+        throw HeadComplete();
+    const std::uint64_t bound = std::min(m_declared, m_stop);
+    const std::uint64_t allowed = bound - std::min(bound, m_produced);
     if (allowed == 0) {
         size = 1;
         return &m_probe;

@@ -56,6 +56,19 @@ constexpr int QMFX_VENDOR_ID = 1;
 // of the limit takes about 1.2 GB and 7 s.
 constexpr std::uint64_t QMFX_MAX_XML_ENTRY_BYTES = std::uint64_t(64) << 20;
 
+// The largest text entry (user text files, case descriptions): 64 MiB, the
+// bound of the XML documents, whose kind of content they hold. The public API
+// reads one of the limit in about 0.65 GB, ten bytes a character at the peak,
+// of which the caller's text holds six (UTF-16 and wide).
+constexpr std::uint64_t QMFX_MAX_TEXT_ENTRY_BYTES = std::uint64_t(64) << 20;
+
+// Images: the head of an entry read for its header, and the bytes an entry
+// may hold beyond what its header declares (a raw entry a page of padding, a
+// JPEG one metadata and preview images after its frame).
+constexpr std::size_t QMFX_IMAGE_HEAD_BYTES = std::size_t(1) << 20;
+constexpr std::uint64_t QMFX_MAX_RAW_TRAILING_BYTES = 4096;
+constexpr std::uint64_t QMFX_MAX_JPEG_TRAILING_BYTES = std::uint64_t(1) << 20;
+
 // One database as the main document's registry lists it.
 struct QMFxInfoDatabase {
     int iID = -1;
@@ -225,6 +238,11 @@ public:
     // uNumBytes bytes; fails as InternalReadDataRaw does, and when the entry
     // holds another size.
     bool InternalReadDataInto(const QMString& sFilename, LogMode logMode, void* pBuffer, std::uint64_t uNumBytes);
+    // Decodes the first bytes of the entry, at most uRoom, into pBuffer (for a
+    // look at a header): their count in *puNumBytes and the entry's declared
+    // size in *puEntryBytes. Fails, logged, for a missing or unreadable entry.
+    bool ReadDataHead(const QMString& sFilename, void* pBuffer, std::size_t uRoom, std::size_t* puNumBytes,
+                      std::uint64_t* puEntryBytes);
     // Reads and parses the entry ('/' in the name reads as '\'); the document
     // is emptied first and left empty on failure. An entry of more than
     // QMFX_MAX_XML_ENTRY_BYTES is refused.
@@ -336,8 +354,12 @@ public:
     bool WriteDataFloat(const QMString& sFilename, const QMFloatArray& afData);
     bool WriteDataVectorAsFloat(const QMString& sFilename, const QMVectorFloatArray& avData);
     // String entries: the UTF-8 bytes and one zero byte. The reader takes the
-    // last byte as the terminator, whatever it holds.
+    // last byte as the terminator, whatever it holds. An entry (or a text to
+    // write) of more than QMFX_MAX_TEXT_ENTRY_BYTES is refused, the entry
+    // before it is decoded; memory that runs out fails the read, logged.
     bool ReadDataString(const QMString& sFilename, QMString* psData);
+    // The same text as UTF-16 (the form callers of the API take: no wide copy).
+    bool ReadDataText(const QMString& sFilename, qdl::String* psText);
     bool WriteDataString(const QMString& sFilename, const QMString& sData);
     // Value forms inside documents: children "Value0", "Value1", ... holding
     // decimal ints; the rows "Row1" to "Row4" of a matrix, row r + 1 holding
@@ -358,7 +380,12 @@ public:
     // image's last row). WriteImage replaces an entry of the same name.
     bool WriteImage(const QMString& sFilename, const QMRGBImage& image);
     // Fills a 3-component image; a raw entry too short for the size in its
-    // header, or with a width or height below 1, is refused.
+    // header, or with a width or height below 1, is refused. The entry may
+    // hold what its own header declares: a raw one its pixels and at most
+    // QMFX_MAX_RAW_TRAILING_BYTES more, a JPEG one (whose frame header must
+    // lie in its first QMFX_IMAGE_HEAD_BYTES) at most 8 bytes a sample and
+    // QMFX_MAX_JPEG_TRAILING_BYTES more; a larger one is refused before it
+    // is decoded. Memory that runs out fails the read, logged.
     bool ReadImage(const QMString& sFilename, QMRGBImage* pImage);
     // The properties entry: root "QMFxProperties" holding one
     // "PropertySetCollection". Writing replaces an entry of the same name;
@@ -388,6 +415,8 @@ public:
     QMString GetDigitalSignatureSalt() const;
 
 private:
+    // ReadImage but for running out of memory.
+    bool ReadImageEntry(const QMString& sFilename, QMRGBImage* pImage);
     // Closes the archive in abort mode and forgets the state of the open archive.
     void AbortClose();
     // Forgets what belongs to the open archive (after any close).

@@ -199,6 +199,28 @@ bool QMFxAccess::InternalReadDataInto(const QMString& sFilename, LogMode logMode
     return bRead;
 }
 
+bool QMFxAccess::ReadDataHead(const QMString& sFilename, void* pBuffer, std::size_t uRoom, std::size_t* puNumBytes,
+                              std::uint64_t* puEntryBytes)
+{
+    QDL_ASSERT(pBuffer && puNumBytes && puEntryBytes);
+    if (!m_pZipArchive || !pBuffer || !puNumBytes || !puEntryBytes)
+        return false;
+    m_bLastReadFailedOnPassword = false;
+    const int iIndex = InternalFindFile(sFilename, LOG_REPORT);
+    const zipkit::ZipFileHeader* pHeader = iIndex >= 0 ? m_pZipArchive->GetFileInfo(iIndex) : nullptr;
+    if (!pHeader) {
+        QDL_LOG_ERROR(m_pLogger.p(), WithName("Unable to read raw data from '%1', file not found.", sFilename));
+        return false;
+    }
+    *puEntryBytes = pHeader->GetUncomprSize();
+    try {
+        *puNumBytes = m_pZipArchive->ExtractHead(iIndex, pBuffer, uRoom, ExtractBufferSize(uRoom));
+        return true;
+    } catch (const std::exception& e) {
+        return OnEntryError(e, sFilename, true);
+    }
+}
+
 bool QMFxAccess::ReadDataRaw(const QMString& sFilename, QMFxZipRawData* pRawData, std::uint64_t uMaxBytes)
 {
     return InternalReadDataRaw(sFilename, LOG_REPORT, pRawData, uMaxBytes);

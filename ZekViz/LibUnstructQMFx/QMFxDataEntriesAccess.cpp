@@ -224,32 +224,72 @@ bool QMFxAccess::WriteDataVectorAsFloat(const QMString& sFilename, const QMVecto
 // ---------------------------------------------------------------------------
 // Strings
 
+namespace {
+
+bool TextTooLarge(qdl::Logger* pLogger, const QMString& sFilename)
+{
+    QDL_LOG_ERROR(pLogger, qdl::String("Entry '%1' is too large to be read into memory.").arg(QMToQdlString(sFilename)));
+    return false;
+}
+
+} // namespace
+
+bool QMFxAccess::ReadDataText(const QMString& sFilename, qdl::String* psText)
+{
+    QDL_ASSERT(psText);
+    if (!psText)
+        return false;
+    *psText = qdl::String();
+    try {
+        std::string sBytes;
+        {
+            QMFxZipRawData rawData;
+            if (!ReadDataRaw(sFilename, &rawData, QMFX_MAX_TEXT_ENTRY_BYTES))
+                return false;
+            if (rawData.GetNumBytes() == 0)
+                return true;
+            // The last byte is the terminator, whatever it holds; the text ends at its first zero.
+            const char* pBytes = reinterpret_cast<const char*>(rawData.GetData());
+            sBytes.assign(pBytes, strnlen(pBytes, rawData.GetNumBytes() - 1));
+        }
+        *psText = QMQdlStringFromUtf8(sBytes);
+        return true;
+    } catch (const std::bad_alloc&) {
+        *psText = qdl::String();
+        return TextTooLarge(m_pLogger.p(), sFilename);
+    }
+}
+
 bool QMFxAccess::ReadDataString(const QMString& sFilename, QMString* psData)
 {
     QDL_ASSERT(psData);
     if (!psData)
         return false;
     *psData = QMString(L"");
-    QMFxZipRawData rawData;
-    if (!ReadDataRaw(sFilename, &rawData))
+    qdl::String sText;
+    if (!ReadDataText(sFilename, &sText))
         return false;
-    const unsigned int uiNumBytes = rawData.GetNumBytes();
-    if (uiNumBytes == 0)
+    try {
+        *psData = QMFromQdlString(sText);
         return true;
-    if (uiNumBytes > static_cast<unsigned int>(INT_MAX)) {
-        QDL_LOG_ERROR(m_pLogger.p(),
-                      qdl::String("Entry '%1' is too large for a string.").arg(QMToQdlString(sFilename)));
-        return false;
+    } catch (const std::bad_alloc&) {
+        *psData = QMString(L"");
+        return TextTooLarge(m_pLogger.p(), sFilename);
     }
-    // The last byte is the terminator, whatever it holds.
-    *psData = QMFromUtf8(reinterpret_cast<const char*>(rawData.GetData()), static_cast<int>(uiNumBytes) - 1);
-    return true;
 }
 
 bool QMFxAccess::WriteDataString(const QMString& sFilename, const QMString& sData)
 {
     int iNumBytes = -1;
     std::unique_ptr<char[]> pUtf8(QMToUtf8(sData, &iNumBytes));
+    // What the reader would refuse is not written.
+    if (pUtf8 && static_cast<std::uint64_t>(iNumBytes) > QMFX_MAX_TEXT_ENTRY_BYTES) {
+        QDL_LOG_ERROR(m_pLogger.p(), qdl::String("The text of '%1' holds %2 bytes, more than the %3 a text entry may hold.")
+                                         .arg(QMToQdlString(sFilename))
+                                         .arg(static_cast<qdl::uint64>(iNumBytes))
+                                         .arg(static_cast<qdl::uint64>(QMFX_MAX_TEXT_ENTRY_BYTES)));
+        return false;
+    }
     if (pUtf8 && iNumBytes > 0) {
         if (!WriteDataRaw(sFilename, pUtf8.get(), static_cast<unsigned int>(iNumBytes), false)) {
             QDL_LOG_ERROR(m_pLogger.p(), qdl::String("Could not write string."));

@@ -7,7 +7,9 @@
 #include "QMOImage.h"
 
 #include <climits>
+#include <cstdint>
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace {
@@ -63,6 +65,37 @@ bool ReadRawEntry(const unsigned char* pBytes, unsigned int uiNumBytes, QMRGBIma
     return pImage->SetData(pBytes + kRawHeaderSize, iWidth, iHeight);
 }
 
+// The most bytes an image entry may hold, from the header at its start: a raw
+// entry its header and pixels, a JPEG entry 8 bytes a sample (of its blocks)
+// at most; each also some trailing bytes. False when the header is not there
+// or declares no image the reader accepts.
+bool ImageEntryBound(bool bRaw, const unsigned char* pHead, std::size_t uHeadBytes, std::uint64_t* puMaxBytes)
+{
+    std::uint64_t uBytes = 0;
+    if (bRaw) {
+        if (uHeadBytes < static_cast<std::size_t>(kRawHeaderSize))
+            return false;
+        const std::int32_t iWidth = GetInt32(pHead), iHeight = GetInt32(pHead + 4);
+        if (iWidth < 1 || iHeight < 1)
+            return false;
+        uBytes = static_cast<std::uint64_t>(iWidth) * static_cast<std::uint64_t>(iHeight) * 3;
+        if (uBytes > INT_MAX)
+            return false;
+        uBytes += kRawHeaderSize + QMFX_MAX_RAW_TRAILING_BYTES;
+    } else {
+        int iWidth = 0, iHeight = 0, iComponents = 0;
+        if (!QMJpegFrameSize(pHead, uHeadBytes, &iWidth, &iHeight, &iComponents) ||
+            static_cast<std::int64_t>(iWidth) * iHeight > QMJpegMaxPixels)
+            return false;
+        // Blocks of up to 16 x 16 pixels (with subsampling) cover the image.
+        const std::uint64_t uPadded = static_cast<std::uint64_t>((iWidth + 15) / 16 * 16) *
+                                      static_cast<std::uint64_t>((iHeight + 15) / 16 * 16);
+        uBytes = 8 * uPadded * static_cast<std::uint64_t>(iComponents) + QMFX_MAX_JPEG_TRAILING_BYTES;
+    }
+    *puMaxBytes = uBytes;
+    return true;
+}
+
 } // namespace
 
 bool QMFxAccess::WriteImage(const QMString& sFilename, const QMRGBImage& image)
@@ -87,15 +120,49 @@ bool QMFxAccess::ReadImage(const QMString& sFilename, QMRGBImage* pImage)
     QDL_ASSERT(pImage);
     if (!pImage)
         return false;
-    QMFxZipRawData rawData;
-    if (!ReadDataRaw(sFilename, &rawData))
+    try {
+        return ReadImageEntry(sFilename, pImage);
+    } catch (const std::bad_alloc&) {
+        pImage->Free();
+        QDL_LOG_ERROR(m_pLogger.p(),
+                      qdl::String("Image '%1' is too large to be read into memory.").arg(QMToQdlString(sFilename)));
         return false;
-    if (rawData.GetNumBytes() == 0) {
+    }
+}
+
+bool QMFxAccess::ReadImageEntry(const QMString& sFilename, QMRGBImage* pImage)
+{
+    // The header first: it bounds what the entry may hold.
+    const bool bRaw = IsRawName(sFilename);
+    std::vector<unsigned char> head(bRaw ? kRawHeaderSize : QMFX_IMAGE_HEAD_BYTES);
+    std::size_t uHeadBytes = 0;
+    std::uint64_t uEntryBytes = 0;
+    if (!ReadDataHead(sFilename, head.data(), head.size(), &uHeadBytes, &uEntryBytes))
+        return false;
+    if (uEntryBytes == 0) {
         QDL_LOG_ERROR(m_pLogger.p(), qdl::String("Error reading JPEG image from archive"));
         return false;
     }
-    if (IsRawName(sFilename)) {
-        if (!ReadRawEntry(rawData.GetData(), rawData.GetNumBytes(), pImage)) {
+    std::uint64_t uMaxBytes = 0;
+    if (!ImageEntryBound(bRaw, head.data(), uHeadBytes, &uMaxBytes)) {
+        QDL_LOG_ERROR(m_pLogger.p(), qdl::String(bRaw ? "Invalid raw image '%1': its size does not fit the entry."
+                                                      : "Error decoding JPEG image '%1'")
+                                         .arg(QMToQdlString(sFilename)));
+        return false;
+    }
+    // An entry shorter than the head's room was decoded whole (and its CRC
+    // checked): it is not read again.
+    QMFxZipRawData rawData;
+    const unsigned char* pBytes = head.data();
+    unsigned int uiNumBytes = static_cast<unsigned int>(uHeadBytes);
+    if (uHeadBytes < uEntryBytes || uHeadBytes == head.size()) {
+        if (!ReadDataRaw(sFilename, &rawData, uMaxBytes))
+            return false;
+        pBytes = rawData.GetData();
+        uiNumBytes = rawData.GetNumBytes();
+    }
+    if (bRaw) {
+        if (!ReadRawEntry(pBytes, uiNumBytes, pImage)) {
             QDL_LOG_ERROR(m_pLogger.p(),
                           qdl::String("Invalid raw image '%1': its size does not fit the entry.")
                               .arg(QMToQdlString(sFilename)));
@@ -103,8 +170,7 @@ bool QMFxAccess::ReadImage(const QMString& sFilename, QMRGBImage* pImage)
         }
         return true;
     }
-    const std::vector<unsigned char> bytes(rawData.GetData(), rawData.GetData() + rawData.GetNumBytes());
-    if (!QMJpegDecodeBuffer(pImage, bytes)) {
+    if (!QMJpegDecodeBytes(pImage, pBytes, uiNumBytes)) {
         QDL_LOG_ERROR(m_pLogger.p(), qdl::String("Error decoding JPEG image '%1'").arg(QMToQdlString(sFilename)));
         return false;
     }

@@ -29,6 +29,8 @@ const std::size_t kBlockSize = 4096;
 struct QMJpegErrorManager {
     jpeg_error_mgr pub;  // first member: libjpeg sees a jpeg_error_mgr*
     std::jmp_buf jump;
+    // Set by a warning that the data ended before the image did.
+    boolean bCutShort;
 };
 
 struct QMJpegStreamSource {
@@ -66,6 +68,17 @@ static void QMJpegOutputMessage(j_common_ptr cinfo)
 {
     char szMessage[JMSG_LENGTH_MAX];
     (*cinfo->err->format_message)(cinfo, szMessage);
+}
+
+// Counts warnings, and notes one of data that end too early (the file cut
+// off, or a marker amid the entropy-coded data).
+static void QMJpegEmitMessage(j_common_ptr cinfo, int iLevel)
+{
+    if (iLevel >= 0)
+        return;
+    ++cinfo->err->num_warnings;
+    if (cinfo->err->msg_code == JWRN_JPEG_EOF || cinfo->err->msg_code == JWRN_HIT_MARKER)
+        reinterpret_cast<QMJpegErrorManager*>(cinfo->err)->bCutShort = TRUE;
 }
 
 // Ends the coding call: back to the setjmp of the driving function.
@@ -149,6 +162,8 @@ void QMJpegSetErrorHooks(QMJpegErrorManager* pErr)
     jpeg_std_error(&pErr->pub);
     pErr->pub.error_exit = QMJpegErrorExit;
     pErr->pub.output_message = QMJpegOutputMessage;
+    pErr->pub.emit_message = QMJpegEmitMessage;
+    pErr->bCutShort = FALSE;
 }
 
 // Installs the stream source; its record and buffer are made once per decompressor.
@@ -229,9 +244,11 @@ bool QMJpegDecodeScanlines(QMJpegDecodeContext* pCtx, const QMJpegIoFunctions* p
             return false;
         }
     }
+    // Data that end early give made-up rows (or, short of the end marker
+    // alone, a file cut off): no image.
     jpeg_finish_decompress(cinfo);
     jpeg_destroy_decompress(cinfo);
-    return true;
+    return !pCtx->err.bCutShort;
 }
 
 // Drives libjpeg's encoder over the rows of the (already flipped) 3-component
@@ -310,12 +327,53 @@ bool QMJpegEncode(const QMJpegIoFunctions* pIo, const QMRGBImage* pImage, void* 
 
 bool QMJpegDecodeBuffer(QMRGBImage* pImage, const std::vector<unsigned char>& bytes)
 {
-    if (bytes.empty())
+    return QMJpegDecodeBytes(pImage, bytes.data(), bytes.size());
+}
+
+bool QMJpegDecodeBytes(QMRGBImage* pImage, const unsigned char* pBytes, std::size_t uNumBytes)
+{
+    if (!pBytes || uNumBytes == 0)
         return false;
-    const MemoryFile file(QMJpegMemoryFileOpen(bytes.data(), bytes.size()));
+    const MemoryFile file(QMJpegMemoryFileOpen(pBytes, uNumBytes));
     QMJpegIoFunctions io;
     QMJpegInitMemoryFunctions(&io);
     return file.p && QMJpegDecode(&io, file.p, pImage);
+}
+
+bool QMJpegFrameSize(const unsigned char* pBytes, std::size_t uNumBytes, int* piWidth, int* piHeight,
+                     int* piComponents)
+{
+    if (!pBytes || !piWidth || !piHeight || !piComponents || uNumBytes < 4 || pBytes[0] != 0xFF ||
+        pBytes[1] != 0xD8)
+        return false;
+    std::size_t i = 2;
+    for (;;) {
+        while (i + 1 < uNumBytes && pBytes[i] == 0xFF && pBytes[i + 1] == 0xFF)
+            ++i;  // fill bytes before a marker
+        if (i + 2 > uNumBytes || pBytes[i] != 0xFF)
+            return false;
+        const unsigned char ucMarker = pBytes[i + 1];
+        if (ucMarker == 0x01 || (ucMarker >= 0xD0 && ucMarker <= 0xD7)) {
+            i += 2;  // markers without a segment
+            continue;
+        }
+        // An image, its end or a second start before any frame header.
+        if (ucMarker == 0xD8 || ucMarker == JPEG_EOI || ucMarker == 0xDA || i + 4 > uNumBytes)
+            return false;
+        const std::size_t uLength = static_cast<std::size_t>(pBytes[i + 2]) << 8 | pBytes[i + 3];
+        if (uLength < 2)
+            return false;
+        // SOF0 to SOF15 but for the tables DHT, JPG and DAC.
+        if (ucMarker >= 0xC0 && ucMarker <= 0xCF && ucMarker != 0xC4 && ucMarker != 0xC8 && ucMarker != 0xCC) {
+            if (uLength < 8 || i + 10 > uNumBytes)
+                return false;
+            *piHeight = pBytes[i + 5] << 8 | pBytes[i + 6];
+            *piWidth = pBytes[i + 7] << 8 | pBytes[i + 8];
+            *piComponents = pBytes[i + 9];
+            return *piWidth > 0 && *piHeight > 0 && *piComponents > 0;
+        }
+        i += 2 + uLength;
+    }
 }
 
 bool QMJpegEncodeBuffer(const QMRGBImage& image, std::vector<unsigned char>* buffer)

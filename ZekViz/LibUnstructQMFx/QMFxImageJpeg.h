@@ -7,7 +7,9 @@
 // The row order of a JPEG is the opposite of the image's: the first scanline
 // is the image's last row. Encoding writes baseline JFIF at quality 100 from 3
 // components. Decoding accepts 3-component (colour) files only, and refuses
-// files of more than QMJpegMaxPixels pixels before any pixel memory is taken.
+// files of more than QMJpegMaxPixels pixels before any pixel memory is taken,
+// and files whose data end before the image does (cut off, or a marker amid
+// the coded data: libjpeg's warnings of a premature end).
 // libjpeg's errors end the coding call with false; nothing is printed, logged
 // or thrown, and the process goes on. The functions are safe to call from
 // several threads on different objects.
@@ -50,6 +52,11 @@ typedef QMJpegMemoryFileState* QMJpegMemoryFile;
 // Decodes JPEG bytes into a 3-component image. After a failure the image may
 // have been resized and partly filled.
 bool QMJpegDecodeBuffer(QMRGBImage* pImage, const std::vector<unsigned char>& bytes);
+bool QMJpegDecodeBytes(QMRGBImage* pImage, const unsigned char* pBytes, std::size_t uNumBytes);
+// The size a JPEG file's frame header declares, from the first bytes of the
+// file: false when the frame header does not lie within them.
+bool QMJpegFrameSize(const unsigned char* pBytes, std::size_t uNumBytes, int* piWidth, int* piHeight,
+                     int* piComponents);
 // On success the vector holds exactly the JPEG bytes; on failure it is unchanged.
 bool QMJpegEncodeBuffer(const QMRGBImage& image, std::vector<unsigned char>* buffer);
 // Reads or writes a JPEG file (path as UTF-16). Writing refuses an image that

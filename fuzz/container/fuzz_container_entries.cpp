@@ -498,6 +498,29 @@ Seeds FuzzSeeds()
         std::replace(name.begin(), name.end(), '\\', '_');
         seeds.emplace_back(name, seed);
     }
+    // Small bombs: entries that hold or declare far more than their kind allows.
+    auto picked = [&](const wchar_t* szEntry) {
+        const auto at = std::find(base.entries.begin(), base.entries.end(), QMString(szEntry));
+        if (at == base.entries.end())
+            Fail("seed entry of a bomb");
+        return std::string(1, static_cast<char>(at - base.entries.begin()));
+    };
+    auto int32 = [](std::uint32_t u) {
+        return std::string{static_cast<char>(u), static_cast<char>(u >> 8), static_cast<char>(u >> 16),
+                           static_cast<char>(u >> 24)};
+    };
+    const std::string texture = picked(L"Case001\\Textures\\PartTexture_A.raw");
+    seeds.emplace_back("bomb_texture_padded", texture + int32(3) + int32(2) + std::string(18, 'x') + std::string(60000, '\0'));
+    seeds.emplace_back("bomb_texture_size", texture + int32(30000) + int32(30000) + std::string(64, 'x'));
+    QMFxZipRawData snapshot;
+    Check(access.ReadDataRaw(QMString(L"Case001\\Snapshot.jpeg"), &snapshot), "snapshot seed");
+    std::string jpeg(reinterpret_cast<const char*>(snapshot.GetData()), snapshot.GetNumBytes());
+    const std::size_t sof = jpeg.find("\xFF\xC0");
+    if (sof == std::string::npos || sof + 9 > jpeg.size())
+        Fail("frame header of the snapshot");
+    jpeg.replace(sof + 5, 4, "\xFD\xE8\xFD\xE8");  // 65000 x 65000
+    seeds.emplace_back("bomb_snapshot_size", picked(L"Case001\\Snapshot.jpeg") + jpeg);
+    seeds.emplace_back("bomb_description", picked(L"Case001\\Description.txt") + std::string(65000, ' ') + '\0');
     return seeds;
 }
 

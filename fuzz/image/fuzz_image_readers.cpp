@@ -181,6 +181,25 @@ Seeds FuzzSeeds()
             seeds.emplace_back(std::string(bPng ? "core-png-" : "core-jpeg-") + name, bytes);
         }
     }
+    // Small bombs: a raw entry padded far past its pixels, headers that declare
+    // far more pixels than the data hold.
+    const int32_t padded[2] = {3, 2}, huge[2] = {30000, 30000};
+    std::string raw(1, '\2');
+    raw.append(reinterpret_cast<const char*>(padded), sizeof(padded));
+    seeds.emplace_back("bomb-raw-padded", raw + std::string(18, 'x') + std::string(60000, '\0'));
+    raw.resize(1);
+    raw.append(reinterpret_cast<const char*>(huge), sizeof(huge));
+    seeds.emplace_back("bomb-raw-size", raw + std::string(64, 'x'));
+    std::vector<unsigned char> jpeg;
+    if (!QMJpegEncodeBuffer(Gradient(17, 9), &jpeg))
+        abort();
+    std::string declared(jpeg.begin(), jpeg.end());
+    const size_t sof = declared.find("\xFF\xC0");
+    if (sof == std::string::npos || sof + 9 > declared.size())
+        abort();
+    declared.replace(sof + 5, 4, "\xFD\xE8\xFD\xE8");  // 65000 x 65000
+    for (char road : {'\0', '\3', '\5'})
+        seeds.emplace_back("bomb-jpeg-size" + std::to_string(int(road)), std::string(1, road) + declared);
     return seeds;
 }
 

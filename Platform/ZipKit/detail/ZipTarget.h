@@ -9,9 +9,16 @@
 
 namespace zipkit::detail {
 
+// Thrown by a target whose stop is reached: the head of an entry is complete.
+struct HeadComplete {};
+
 class BoundedTarget {
 public:
-    BoundedTarget(ZipMemFile& file, std::uint64_t declared) : m_file(file), m_declared(declared) {}
+    // stop: decoding ends (HeadComplete is thrown) once that many bytes are in.
+    BoundedTarget(ZipMemFile& file, std::uint64_t declared, std::uint64_t stop = UINT64_MAX)
+        : m_file(file), m_declared(declared), m_stop(stop)
+    {
+    }
 
     // Room for the next output: at most chunk bytes of what the declared size
     // still allows; once it is reached, one byte of scratch outside the file,
@@ -26,6 +33,7 @@ public:
 private:
     ZipMemFile& m_file;
     std::uint64_t m_declared;
+    std::uint64_t m_stop;
     std::uint64_t m_produced = 0;
     std::uint32_t m_crc = 0;
     unsigned char m_probe = 0;

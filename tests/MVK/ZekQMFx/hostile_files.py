@@ -5,7 +5,8 @@ the output folder.
 
 Usage: hostile_files.py BASE BASE_TEXT OUTDIR [BOMB_BYTES] [CASE...]
 BASE holds binary data entries, BASE_TEXT text entries; both hold database 0
-with a node block, an element block and a case. The bombs
+with a node block, an element block and a case (with a description, a
+snapshot and the texture "Steel") and the user text file "notes". The bombs
 inflate to BOMB_BYTES (default 72 MiB, past the readers' limits; 1 GiB for
 the measurements of the issue note). Without CASE every case is written.
 
@@ -49,13 +50,16 @@ def padded_stream(head, filler, total, tail):
 
 def write_case(out, source, replace=None, extra=()):
     """Copies the entries of source into out; replace maps an entry name to
-    bytes or to a function giving the chunks of the new content."""
+    bytes, to a function giving the chunks of the new content, or to None
+    (the entry is left out)."""
     replace = replace or {}
     with warnings.catch_warnings():
         warnings.simplefilter("ignore")  # duplicate names are wanted here
         with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED, allowZip64=True) as z:
             for zi, data in entries(source):
                 new = replace.get(zi.filename, data)
+                if new is None:
+                    continue
                 target = info(zi.filename, zi)
                 if callable(new):
                     with z.open(target, "w", force_zip64=True) as f:
@@ -90,19 +94,23 @@ def patch_central(path, name, change):
 def append_stored(path, items):
     """Appends stored entries (name, bytes) to the archive at path by hand,
     with Zip64 end records: zipfile takes a second for 70,000 of them."""
+    append_entries(path, [(name, data, 0, zlib.crc32(data), len(data)) for name, data in items])
+
+
+def append_entries(path, items):
+    """Appends entries (name, stored bytes, method, CRC, size) by hand."""
     raw = open(path, "rb").read()
     at = raw.rindex(b"PK\x05\x06")
     count, cd_size, cd_offset = struct.unpack_from("<HII", raw, at + 10)
     out = bytearray(raw[:cd_offset])
     cd = bytearray(raw[cd_offset:cd_offset + cd_size])
-    for name, data in items:
+    for name, data, method, crc, size in items:
         name = name.encode()
-        crc = zlib.crc32(data)
         offset = len(out)
-        out += struct.pack("<IHHHHHIIIHH", 0x04034B50, 20, 0x800, 0, 0, 0x5867, crc, len(data), len(data),
+        out += struct.pack("<IHHHHHIIIHH", 0x04034B50, 20, 0x800, method, 0, 0x5867, crc, len(data), size,
                            len(name), 0) + name + data
-        cd += struct.pack("<IHHHHHHIIIHHHHHII", 0x02014B50, 20, 20, 0x800, 0, 0, 0x5867, crc, len(data),
-                          len(data), len(name), 0, 0, 0, 0, 0, offset) + name
+        cd += struct.pack("<IHHHHHHIIIHHHHHII", 0x02014B50, 20, 20, 0x800, method, 0, 0x5867, crc, len(data),
+                          size, len(name), 0, 0, 0, 0, 0, offset) + name
     count += len(items)
     cd_offset = len(out)
     out += cd
@@ -111,6 +119,26 @@ def append_stored(path, items):
     out += struct.pack("<IIQI", 0x07064B50, 0, z64, 1)
     out += struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, 0xFFFF, 0xFFFF, len(cd), cd_offset, 0)
     open(path, "wb").write(out)
+
+
+def append_deflated_bomb(path, name, head, filler, total, tail):
+    """Appends the entry head + filler repeated + tail, total bytes long (below
+    4 GiB), deflated fast: the deflate stream of one chunk of filler, ended by
+    a full flush, stands for every chunk (it refers to nothing before it)."""
+    def piece(data, flush):
+        c = zlib.compressobj(6, zlib.DEFLATED, -15)
+        return c.compress(data) + c.flush(flush)
+    chunk = filler * (CHUNK // len(filler))
+    left = total - len(head) - len(tail)
+    whole, rest = divmod(left, len(chunk))
+    chunk_piece = piece(chunk, zlib.Z_FULL_FLUSH)
+    stream = [piece(head, zlib.Z_FULL_FLUSH)] + [chunk_piece] * whole + [piece(chunk[:rest], zlib.Z_FULL_FLUSH),
+                                                                          piece(tail, zlib.Z_FINISH)]
+    crc = zlib.crc32(head)
+    for _ in range(whole):
+        crc = zlib.crc32(chunk, crc)
+    crc = zlib.crc32(tail, zlib.crc32(chunk[:rest], crc))
+    append_entries(path, [(name, b"".join(stream), 8, crc, total)])
 
 
 def rename_raw(path, placeholder, raw_name):
@@ -154,6 +182,22 @@ def main(argv):
     case("data_bomb", base, {nodes + ".dat": lambda: padded_stream(b"", b"\0", bomb, b"")})
     case("text_data_bomb", base_text,
          {nodes + ".txt": lambda: padded_stream(text[nodes + ".txt"], b"0 0 0\n", bomb, b"")})
+
+    # Entries of every other kind, their own content followed by filler: the
+    # user text file, the case's description, snapshot and texture.
+    def entry_bomb(entry, filler, terminator=b""):
+        data = binary[entry]
+        body = data[:len(data) - len(terminator)]
+        return {entry: None}, lambda p: append_deflated_bomb(p, entry, body, filler, bomb, terminator)
+    case_folder = case_document[:case_document.index("/") + 1]
+    for name, entry, filler, terminator in (("user_text_bomb", "UserData/notes.txt", b" ", b"\0"),
+                                            ("description_bomb", case_folder + "Description.html", b" ", b"\0"),
+                                            ("snapshot_bomb", case_folder + "Snapshot.jpeg", b"\0", b""),
+                                            ("texture_bomb", case_folder + "Textures/PartTexture_Steel.raw",
+                                             b"\0", b"")):
+        if want(name):
+            drop, then = entry_bomb(entry, filler, terminator)
+            case(name, base, drop, then=then)
 
     # An entry that holds more than its headers declare: inflating stops
     # one byte past the declared size.

@@ -6,14 +6,19 @@
 #include "ZekQMFxTestModel.h"
 #include "ZekQMFxTestSupport.h"
 
+#include "zekImage.h"
+#include "zekqmfxCase.h"
 #include "zekqmfxDatabase.h"
 #include "zekqmfxFile.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <new>
 #include <stdexcept>
+#include <vector>
 #include <string>
 
 namespace test_zekqmfxAllocationFailures {
@@ -160,6 +165,68 @@ TEST_F(AllocationFailureTest, BlockReadsFailCleanlyAndReadAgainLater)
     }
     checkModel(database);
     EXPECT_EQ(file.userTextFileContent(0), zek::Str("text"));
+}
+
+TEST_F(AllocationFailureTest, CaseImageAndTextReadsGiveTheirFailureValueWithAnError)
+{
+    const zek::Str path(m_path.c_str());
+    {
+        File file;
+        ASSERT_TRUE(file.openForAppend(path));
+        Case view(&file, "View", 1, 0);
+        view.setDescription("a view");
+        std::vector<unsigned char> rgb(16 * 8 * 3, 90);
+        zek::PtrRef<zek::Image> picture(new zek::Image);
+        picture->setFromRgb(rgb.data(), 16, 8);
+        view.setSnapshot(picture.get());
+        ASSERT_TRUE(view.addImage("Steel", picture.get()));
+        ASSERT_TRUE(file.close());
+    }
+    File file;
+    ASSERT_TRUE(file.open(path));
+    ASSERT_EQ(file.fileCaseCount(), 1u);
+    Case& view = *file.fileCase(0);
+    // Each read gives its value or its failure value, and a failure is logged.
+    const zek::Str notes("text"), description("a view");
+    File again;
+    const struct {
+        const char* name;
+        std::function<bool()> read;  // false: the failure value
+    } reads[] = {
+        {"user text", [&] { return file.userTextFileContent(0) == notes; }},
+        {"snapshot", [&] { return std::unique_ptr<const zek::Image>(view.snapshot()) != nullptr; }},
+        {"texture", [&] { return std::unique_ptr<const zek::Image>(view.image(0)) != nullptr; }},
+        {"description", [&] {
+             const bool read =
+                 again.open(path) && again.fileCaseCount() == 1 && again.fileCase(0)->description() == description;
+             g_allocationsBeforeFailure = -1;
+             again.close();
+             return read;
+         }},
+    };
+    // The storage's own messages count too (the API adds none to some of them).
+    // An allocation of the logging itself that fails loses its message (the
+    // framework writes it to standard error instead): a few failures go
+    // uncaptured.
+    qdltest::CaptureLogger storage("zek.qdl.unstruct.qmfx");
+    for (const auto& r : reads) {
+        SCOPED_TRACE(r.name);
+        int failed = 0, unlogged = 0;
+        failEachAllocation([&](bool injected) {
+            const bool read = r.read();
+            g_allocationsBeforeFailure = -1;
+            const bool storageLogged = !storage.take().empty();
+            if (!injected) {
+                EXPECT_TRUE(read);
+            } else if (!read) {
+                ++failed;
+                if (takeErrors().empty() && !storageLogged) ++unlogged;
+            }
+        });
+        EXPECT_GT(failed, 0);
+        EXPECT_LE(unlogged * 10, failed);
+        EXPECT_TRUE(r.read());
+    }
 }
 
 } // namespace

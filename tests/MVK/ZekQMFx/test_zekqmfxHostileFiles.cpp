@@ -13,6 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,20 +40,21 @@ class HostileFilesTest : public ApiTest {
 protected:
     // Writes the cases of the table into the test's folder (each test runs in
     // a process of its own: only the cases it reads).
-    void makeCases(const std::vector<std::string>& cases)
+    void makeCases(const std::vector<std::string>& cases, const char* bombBytes = kBombBytes)
     {
         writeBase(m_dir.file("base.qmfx"), true);
         writeBase(m_dir.file("base_text.qmfx"), false);
         std::string command = "/usr/bin/python3 " + std::string(QMFX_HOSTILE_FILES_SCRIPT) + " " +
                               m_dir.file("base.qmfx") + " " + m_dir.file("base_text.qmfx") + " " + m_dir.path() +
-                              " " + kBombBytes;
+                              " " + bombBytes;
         for (const std::string& c : cases) command += " " + c;
         const RunResult r = Shell(command);
         ASSERT_EQ(r.rc, 0) << r.out;
         forgetMessages();
     }
 
-    // Database 0 with the model, a case and the user text file "notes"; the
+    // Database 0 with the model, a case (description, a 64 x 48 snapshot and
+    // the texture "Steel" of that size) and the user text file "notes"; the
     // binary one is signed.
     static void writeBase(const std::string& path, bool binary)
     {
@@ -60,6 +67,12 @@ protected:
         writeModel(database);
         Case view(&file, "View", 1, 0);
         view.setDescription("a view");
+        std::vector<unsigned char> rgb(64 * 48 * 3);
+        for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<unsigned char>(i * 7 / 3);
+        zek::PtrRef<zek::Image> picture(new zek::Image);
+        picture->setFromRgb(rgb.data(), 64, 48);
+        view.setSnapshot(picture.get());
+        ASSERT_TRUE(view.addImage("Steel", picture.get()));
         ASSERT_TRUE(file.addUserTextFile("notes", "the notes"));
         ASSERT_TRUE(file.close());
     }
@@ -185,6 +198,216 @@ TEST_F(HostileFilesTest, EntriesThatInflateBeyondTheirLimitAreRefusedUnread)
         file.close();
         forgetMessages();
     }
+}
+
+// What a forked child measured of one read: its outcome, the growth of its
+// peak resident memory and the processor time it took.
+struct Measured {
+    bool asExpected = false;
+    long peakGrowthKiB = -1;
+    double seconds = -1;
+    double wallSeconds = -1;
+};
+
+double ProcessorSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+long PeakKiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// Runs read in a forked child: a child's peak starts at what the parent held.
+Measured MeasureInChild(const std::function<bool()>& work)
+{
+    Measured m;
+    int fds[2];
+    if (pipe(fds) != 0) return m;
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        Measured child;
+        const long peak = PeakKiB();
+        const double start = ProcessorSeconds();
+        const auto wallStart = std::chrono::steady_clock::now();
+        child.asExpected = work();
+        child.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        child.seconds = ProcessorSeconds() - start;
+        child.peakGrowthKiB = PeakKiB() - peak;
+        const bool written = write(fds[1], &child, sizeof child) == static_cast<ssize_t>(sizeof child);
+        _exit(written ? 0 : 1);
+    }
+    close(fds[1]);
+    if (pid > 0) {
+        if (read(fds[0], &m, sizeof m) != static_cast<ssize_t>(sizeof m)) m = Measured();
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }
+    close(fds[0]);
+    return m;
+}
+
+TEST_F(HostileFilesTest, BombsOfEveryEntryKindAreRefusedInLittleMemoryAndTime)
+{
+    // Each entry inflates to 1 GiB; each is refused before it is decoded, by
+    // the bound of its kind: texts 64 MiB, images what their header declares
+    // (64 x 48 pixels: a raw entry 9,224 bytes and 4 KiB, a JPEG one 73,728
+    // and 1 MiB).
+    // The read, in a child, grows the peak memory by less than 32 MiB and takes
+    // less than a second of processor time.
+    const long kMaxGrowthKiB = 32 << 10;
+    const struct {
+        const char* name;
+        const char* storageMessage;
+        std::function<bool(File&)> readFails;  // the read gives its failure value
+    } cases[] = {
+        {"user_text_bomb", "Entry 'UserData\\notes.txt' holds 1073741824 bytes, more than the 67108864 expected of it.",
+         [](File& f) { return f.userTextFileCount() == 1 && f.userTextFileContent(0).isEmpty(); }},
+        {"description_bomb",
+         "Entry 'Case1\\Description.html' holds 1073741824 bytes, more than the 67108864 expected of it.",
+         [](File& f) { return f.fileCaseCount() == 1 && f.fileCase(0)->description().isEmpty(); }},
+        {"snapshot_bomb", "Entry 'Case1\\Snapshot.jpeg' holds 1073741824 bytes, more than the 1122304 expected of it.",
+         [](File& f) {
+             if (f.fileCaseCount() != 1) return false;
+             std::unique_ptr<const zek::Image> image(f.fileCase(0)->snapshot());
+             return image == nullptr;
+         }},
+        {"texture_bomb",
+         "Entry 'Case1\\Textures\\PartTexture_Steel.raw' holds 1073741824 bytes, more than the 13320 expected of it.",
+         [](File& f) {
+             if (f.fileCaseCount() != 1 || f.fileCase(0)->imageCount() != 1) return false;
+             std::unique_ptr<const zek::Image> image(f.fileCase(0)->image(0));
+             return image == nullptr;
+         }},
+    };
+    std::vector<std::string> names;
+    for (const auto& c : cases) names.push_back(c.name);
+    makeCases(names, "1073741824");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Measured m = MeasureInChild([&] {
+            File file;
+            const bool read = file.open(path(c.name)) && c.readFails(file) && storageSaid(c.storageMessage) &&
+                              readableBlockTypes(file) == kAllTypes;
+            file.close();
+            return read;
+        });
+        EXPECT_TRUE(m.asExpected);
+        EXPECT_GE(m.peakGrowthKiB, 0);
+        EXPECT_LT(m.peakGrowthKiB, kMaxGrowthKiB);
+        EXPECT_GE(m.seconds, 0);
+        EXPECT_LT(m.seconds, 1.0);
+        std::printf("%s: peak memory grew by %ld KiB, %.3f s of processor time, %.3f s\n", c.name,
+                    m.peakGrowthKiB, m.seconds, m.wallSeconds);
+    }
+    // The same files whole: every other entry still reads.
+    File file;
+    ASSERT_TRUE(file.open(path("texture_bomb")));
+    EXPECT_EQ(file.userTextFileContent(0), zek::Str("the notes"));
+    EXPECT_EQ(file.fileCase(0)->description(), zek::Str("a view"));
+    std::unique_ptr<const zek::Image> snapshot(file.fileCase(0)->snapshot());
+    ASSERT_NE(snapshot, nullptr);
+    EXPECT_EQ(snapshot->width(), 64u);
+}
+
+TEST_F(HostileFilesTest, ReadsThatRunOutOfMemoryGiveTheirFailureValue)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves its shadow memory beyond any address-space limit";
+#else
+    // A texture and a snapshot of 4096 x 4096 (48 MiB of pixels) read with 100 MiB
+    // of address space to spare: the reads need more, an allocation fails.
+    const std::string name = m_dir.file("large.qmfx");
+    {
+        File file;
+        ASSERT_TRUE(file.create(zek::Str(name.c_str()), FileSettings()));
+        Case view(&file, "View", 1, 0);
+        std::vector<unsigned char> rgb(size_t(4096) * 4096 * 3, 40);
+        zek::PtrRef<zek::Image> picture(new zek::Image);
+        picture->setFromRgb(rgb.data(), 4096, 4096);
+        view.setSnapshot(picture.get());
+        ASSERT_TRUE(view.addImage("Large", picture.get()));
+        ASSERT_TRUE(file.close());
+    }
+    // With 40 MiB to spare the raw entry cannot be held, with 100 MiB the caller's
+    // copy; the small JPEG entry decodes into memory left free by the open, or not.
+    const struct {
+        bool snapshot;
+        int spareMiB;
+        const char* message;
+    } cases[] = {
+        {false, 40, "Not able to read image: Case1\\Textures\\PartTexture_Large.raw"},
+        {true, 40, nullptr},
+        {false, 100, "Not enough memory to read the image."},
+        {true, 100, "Not enough memory to read the snapshot image."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.spareMiB) + (c.snapshot ? " MiB, snapshot" : " MiB, texture"));
+        const Measured m = MeasureInChild([&] {
+            File file;
+            if (!file.open(zek::Str(name.c_str())) || file.fileCaseCount() != 1) return false;
+            long pages = 0;
+            if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+                if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
+                std::fclose(statm);
+            }
+            const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) +
+                                 (static_cast<rlim_t>(c.spareMiB) << 20);
+            const rlimit address{limit, limit};
+            if (pages == 0 || setrlimit(RLIMIT_AS, &address) != 0) return false;
+            try {
+                std::unique_ptr<const zek::Image> image(c.snapshot ? file.fileCase(0)->snapshot()
+                                                                   : file.fileCase(0)->image(0));
+                return image == nullptr &&
+                       (c.message ? logged(c.message)
+                                  : logged("Not able to read snapshot image") ||
+                                        logged("Not enough memory to read the snapshot image."));
+            } catch (...) {
+                return false;  // nothing may escape
+            }
+        });
+        EXPECT_TRUE(m.asExpected);
+    }
+#endif
+}
+
+TEST_F(HostileFilesTest, TextsUpToTheLimitReadBackInAFewTimesTheirSize)
+{
+    if (!qdltest::bigTestsWanted()) GTEST_SKIP() << "QMFX_BIG_TESTS=1 writes and reads a 64 MiB text";
+    // A user text of 64 MiB with its terminator is written and read back; one
+    // byte more is refused on write, as it would be on read.
+    const size_t kLimit = size_t(64) << 20;
+    const std::string name = m_dir.file("texts.qmfx");
+    {
+        File file;
+        ASSERT_TRUE(file.create(zek::Str(name.c_str()), FileSettings()));
+        ASSERT_TRUE(file.addUserTextFile("big", zek::Str(std::string(kLimit - 1, 'a').c_str())));
+        EXPECT_FALSE(file.addUserTextFile("bigger", zek::Str(std::string(kLimit, 'a').c_str())));
+        EXPECT_TRUE(logged("Error writing the user file to the QMFx file."));
+        EXPECT_TRUE(storageSaid("The text of 'UserData\\bigger.txt' holds 67108865 bytes, more than the 67108864 a "
+                                "text entry may hold."));
+        ASSERT_TRUE(file.close());
+    }
+    const RunResult sizes = Shell("/usr/bin/python3 -c \"import sys, zipfile; print([(i.filename, i.file_size) for i "
+                                  "in zipfile.ZipFile(sys.argv[1]).infolist() if 'UserData' in i.filename])\" " + name);
+    EXPECT_EQ(sizes.out, "[('UserData/big.txt', 67108864)]\n");
+    // The caller's text holds six bytes a character (UTF-16 and wide): the read
+    // needs less than twice that.
+    const Measured m = MeasureInChild([&] {
+        File file;
+        return file.open(zek::Str(name.c_str())) && file.userTextFileContent(0).size() == kLimit - 1;
+    });
+    EXPECT_TRUE(m.asExpected);
+    EXPECT_LT(m.peakGrowthKiB, long(12 * kLimit / 1024));
+    std::printf("a text of 64 MiB: peak memory grew by %ld KiB, %.3f s of processor time\n", m.peakGrowthKiB, m.seconds);
 }
 
 TEST_F(HostileFilesTest, OneDamagedEntryFailsOnlyItsOwnRead)

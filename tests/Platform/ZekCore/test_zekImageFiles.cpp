@@ -176,6 +176,37 @@ TEST_F(ZekImageFilesTest, DamagedOrOversizedFilesGiveNull)
     EXPECT_TRUE(zek::ImageIoJpeg::loadImage(zek::Str((m_dir + "huge.jpg").c_str())).isNull());
 }
 
+TEST_F(ZekImageFilesTest, JpegsCutShortGiveNullWhereDjpegWarnsAndPilRefuses)
+{
+    // A 64 x 48 JPEG of ours cut within its coded data (at half, at nine tenths)
+    // and just before its end marker; whole, it loads.
+    std::vector<unsigned char> rgba;
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x)
+            for (int v : {x * 4, y * 5, (x * y) % 256, 255}) rgba.push_back(static_cast<unsigned char>(v));
+    zek::Image image;
+    image.setFromRgba(rgba.data(), 64, 48);
+    const std::string whole = m_dir + "whole.jpg";
+    ASSERT_TRUE(zek::ImageIoJpeg::saveImage(image, zek::Str(whole.c_str())));
+    const std::string bytes = readBytes(whole);
+    for (const size_t cut : {bytes.size() / 2, bytes.size() * 9 / 10, bytes.size() - 2, bytes.size()}) {
+        SCOPED_TRACE(cut);
+        const std::string path = m_dir + "cut" + std::to_string(cut) + ".jpg";
+        writeBytes(path, bytes.substr(0, cut));
+        const bool complete = cut == bytes.size();
+        EXPECT_EQ(run("djpeg -outfile /dev/null '" + path + "' 2>&1 | grep -q 'Premature end of JPEG file'"), !complete);
+        EXPECT_EQ(run("'" QMFX_PEER_PYTHON "' -c 'import sys; from PIL import Image; Image.open(sys.argv[1]).load()' '" +
+                      path + "'"),
+                  complete);
+        const zek::PtrRef<zek::Image> loaded = zek::ImageIoJpeg::loadImage(zek::Str(path.c_str()));
+        EXPECT_EQ(loaded.notNull(), complete);
+        if (loaded.notNull()) {
+            EXPECT_EQ(loaded->width(), 64u);
+            EXPECT_EQ(loaded->height(), 48u);
+        }
+    }
+}
+
 TEST_F(ZekImageFilesTest, OurJpegDecodesWithDjpeg)
 {
     // A smooth opaque image, so that the lossy round trip stays close.

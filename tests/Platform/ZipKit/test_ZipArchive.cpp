@@ -388,6 +388,52 @@ TEST(ZipKitArchive, EmptyArchiveAndUtf8Names)
     EXPECT_NE(h->GetTime(), static_cast<std::time_t>(-1));
 }
 
+TEST(ZipKitArchive, HeadOfAnEntryDecodesOnlyItsFirstBytes)
+{
+    // Stored, deflated and AES entries of ours, and a bzip2 entry of Python's zipfile.
+    TempDir dir;
+    const std::string data = Compressible(300000, 5);
+    const std::string path = dir.File("h.zip");
+    {
+        ZipArchive zip;
+        ASSERT_TRUE(zip.Open(path, ZipArchive::zipCreate));
+        ASSERT_TRUE(Add(zip, "stored", data, 0));
+        ASSERT_TRUE(Add(zip, "deflated", data, 6));
+        ASSERT_TRUE(zip.SetEncryptionMethod(ZipArchive::encWinZipAes256));
+        ASSERT_TRUE(zip.SetPassword("secret"));
+        ASSERT_TRUE(Add(zip, "aes", data, 6));
+        zip.Close();
+    }
+    const RunResult r = Python(dir, "import zipfile\n"
+                                    "with zipfile.ZipFile('" + path + "', 'a') as z:\n"
+                                    "    z.writestr('bzip2', z.read('stored'), zipfile.ZIP_BZIP2)\n");
+    ASSERT_EQ(r.rc, 0) << r.out;
+    ZipArchive zip;
+    ASSERT_TRUE(zip.Open(path, ZipArchive::zipOpenReadOnly));
+    ASSERT_TRUE(zip.SetPassword("secret"));
+    for (const char* name : {"stored", "deflated", "aes", "bzip2"}) {
+        SCOPED_TRACE(name);
+        const ZipIndex i = zip.FindFile(name);
+        ASSERT_GE(i, 0);
+        const std::string whole = Read(zip, name);
+        ASSERT_EQ(whole.size(), 300000u);
+        for (std::size_t n : {std::size_t(1), std::size_t(8), std::size_t(100000), whole.size(), whole.size() + 10}) {
+            std::string head(n, '\x7f');
+            const std::size_t got = zip.ExtractHead(i, &head[0], n);
+            ASSERT_EQ(got, std::min(n, whole.size())) << n;
+            EXPECT_EQ(head.substr(0, got), whole.substr(0, got)) << n;
+            EXPECT_EQ(head.substr(got), std::string(n - got, '\x7f')) << n;  // nothing written past the bytes decoded
+        }
+    }
+    // Entries that cannot give a head.
+    std::string head(8, '\0');
+    EXPECT_EQ(zip.ExtractHead(99, &head[0], 8), 0u);
+    EXPECT_EQ(zip.ExtractHead(0, &head[0], 0), 0u);
+    EXPECT_EQ(zip.ExtractHead(0, nullptr, 8), 0u);
+    ASSERT_TRUE(zip.SetPassword("wrong"));
+    EXPECT_EQ(CauseOf([&] { zip.ExtractHead(zip.FindFile("aes"), &head[0], 8); }), ZipException::badPassword);
+}
+
 TEST(ZipKitPathComponent, FolderAndFileParts)
 {
     struct Case { const char* path; const char* folder; const char* file; };

@@ -1,6 +1,7 @@
 // QMFxAccess: case images as raw and JPEG entries; JPEG checked against djpeg
 // and cjpeg as peers.
 
+#include "QMFxImageJpeg.h"
 #include "test_QMFxImageSupport.h"
 
 #include <gtest/gtest.h>
@@ -101,6 +102,48 @@ TEST_F(QMFxImage, RawEntriesThatDoNotFitTheirHeaderAreRefused)
     }
 }
 
+TEST_F(QMFxImage, EntriesHoldingMoreThanTheirHeaderDeclaresAreRefusedUnread)
+{
+    // A raw entry may hold its pixels and 4 KiB more; a JPEG one 8 bytes a
+    // sample of its 16 x 16 blocks (48 x 32 x 3 x 8: 36,864) and 1 MiB more.
+    const std::string raw = Int32(2) + Int32(2) + std::string(12, 'x');
+    std::vector<unsigned char> encoded;
+    ASSERT_TRUE(QMJpegEncodeBuffer(Gradient(40, 24), &encoded));
+    const std::string jpeg(encoded.begin(), encoded.end());
+    const std::size_t kRawTrailing = 4096, kJpegBound = 36864 + (1 << 20);
+    // 17 APP segments of 64 KiB put the frame header past the first 1 MiB.
+    std::string late = "\xFF\xD8";
+    for (int i = 0; i < 17; ++i)
+        late += "\xFF\xE5\xFF\xFF" + std::string(0xFFFD, 'a');
+    late += jpeg.substr(2);
+    const struct {
+        const char* name;
+        const wchar_t* entry;
+        std::string bytes;
+        const char* refusal;  // null: read
+    } cases[] = {
+        {"raw at its bound", L"t.raw", raw + std::string(kRawTrailing, '\0'), nullptr},
+        {"raw past its bound", L"t.raw", raw + std::string(kRawTrailing + 1, '\0'),
+         "Entry 't.raw' holds 4117 bytes, more than the 4116 expected of it."},
+        {"JPEG at its bound", L"s.jpeg", jpeg + std::string(kJpegBound - jpeg.size(), '\0'), nullptr},
+        {"JPEG past its bound", L"s.jpeg", jpeg + std::string(kJpegBound - jpeg.size() + 1, '\0'),
+         "Entry 's.jpeg' holds 1085441 bytes, more than the 1085440 expected of it."},
+        {"JPEG frame past the head", L"s.jpeg", late, "Error decoding JPEG image 's.jpeg'"},
+    };
+    qdltest::CaptureLogger cap(kLogger);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Put(m_access, QMString(c.entry), c.bytes));
+        QMRGBImage image;
+        cap.take();
+        EXPECT_EQ(m_access.ReadImage(QMString(c.entry), &image), c.refusal == nullptr);
+        if (c.refusal)
+            EXPECT_EQ(cap.messages(), std::vector<std::string>{c.refusal});
+        else
+            EXPECT_EQ(image.GetSize().x, QMString(c.entry) == QMString(L"t.raw") ? 2 : 40);
+    }
+}
+
 TEST_F(QMFxImage, JpegEntriesDecodeAsDjpegDecodesThem)
 {
     const QMRGBImage image = Gradient(40, 24);
@@ -155,10 +198,11 @@ TEST_F(QMFxImage, JpegDataThatIsNotAColourJpegIsRefused)
         std::string bytes;
         bool decodes;
     } cases[] = {
+        {"whole", good, true},
         {"grey", Cjpeg(m_dir, Gradient(16, 16), "-grayscale"), false},
         {"garbage", "this is no JPEG at all, just text", false},
         {"only the start", good.substr(0, 20), false},
-        {"cut short", good.substr(0, (sos + good.size()) / 2), true},  // an end-of-image marker is inserted
+        {"cut short", good.substr(0, (sos + good.size()) / 2), false},  // libjpeg warns of the premature end
         {"absurd size", withSize(60000, 60000), false},             // more pixels than an image may hold
         {"too many pixels", withSize(20000, 20000), false},         // within an image, beyond the cap
     };

@@ -100,6 +100,76 @@ TEST(QMFxImageJpeg, FilesAndBuffersAgreeWithThePeer)
     }
 }
 
+TEST(QMFxImageJpeg, FilesCutShortAreNoImageAsForThePeers)
+{
+    // Ours (baseline) and cjpeg's progressive form of a 64 x 48 picture, cut at
+    // half, at nine tenths and just before the end marker: djpeg warns of the
+    // premature end and Python's PIL refuses each; whole, all three read it.
+    TempDir dir;
+    const QMRGBImage image = Gradient(64, 48);
+    std::vector<unsigned char> ours;
+    ASSERT_TRUE(QMJpegEncodeBuffer(image, &ours));
+    const std::string forms[] = {std::string(ours.begin(), ours.end()), Cjpeg(dir, image, "-progressive")};
+    for (const std::string& form : forms) {
+        for (const std::size_t cut : {form.size() / 2, form.size() * 9 / 10, form.size() - 2, form.size()}) {
+            SCOPED_TRACE(std::to_string(cut) + " of " + std::to_string(form.size()));
+            const std::string bytes = form.substr(0, cut);
+            const bool whole = cut == form.size();
+            WriteFile(dir.File("cut.jpg"), bytes);
+            const RunResult djpeg = Shell("djpeg -outfile /dev/null '" + dir.File("cut.jpg") + "'");
+            EXPECT_EQ(djpeg.out.find("Premature end of JPEG file") == std::string::npos, whole) << djpeg.out;
+            const RunResult pil = Shell("/usr/bin/python3 -c \"import sys; from PIL import Image; "
+                                        "Image.open(sys.argv[1]).load()\" '" + dir.File("cut.jpg") + "'");
+            EXPECT_EQ(pil.rc == 0, whole) << pil.out;
+            QMRGBImage decoded;
+            EXPECT_EQ(QMJpegDecodeBuffer(&decoded, std::vector<unsigned char>(bytes.begin(), bytes.end())), whole);
+            EXPECT_EQ(QMJpegReadFile(&decoded, Path(dir, "cut.jpg")), whole);
+            if (whole) {
+                EXPECT_EQ(decoded.GetSize().x, 64);
+                EXPECT_EQ(FlippedPixels(decoded), Djpeg(dir, bytes).pixels);
+            }
+        }
+    }
+}
+
+TEST(QMFxImageJpeg, FrameSizeComesFromTheFirstBytes)
+{
+    TempDir dir;
+    const QMRGBImage image = Gradient(70, 33);
+    std::vector<unsigned char> ours;
+    ASSERT_TRUE(QMJpegEncodeBuffer(image, &ours));
+    // A comment segment and fill bytes before the frame header, as other writers put them.
+    std::vector<unsigned char> commented = {0xFF, 0xD8, 0xFF, 0xFE, 0x00, 0x05, 'a', 'b', 'c', 0xFF};
+    commented.insert(commented.end(), ours.begin() + 2, ours.end());
+    const std::string grey = Cjpeg(dir, image, "-grayscale -progressive");
+    const struct {
+        const char* name;
+        std::vector<unsigned char> bytes;
+        std::size_t head;
+        bool found;
+        int components;
+    } cases[] = {
+        {"ours", ours, ours.size(), true, 3},
+        {"ours, first 200 bytes", ours, 200, true, 3},
+        {"commented", commented, commented.size(), true, 3},
+        {"grey progressive", std::vector<unsigned char>(grey.begin(), grey.end()), grey.size(), true, 1},
+        {"cut before the frame", ours, 20, false, 0},
+        {"no start marker", std::vector<unsigned char>(ours.begin() + 2, ours.end()), ours.size() - 2, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int width = 0, height = 0, components = 0;
+        EXPECT_EQ(QMJpegFrameSize(c.bytes.data(), c.head, &width, &height, &components), c.found);
+        if (c.found) {
+            EXPECT_EQ(width, 70);
+            EXPECT_EQ(height, 33);
+            EXPECT_EQ(components, c.components);
+        }
+    }
+    QMRGBImage decoded;
+    EXPECT_TRUE(QMJpegDecodeBytes(&decoded, commented.data(), commented.size()));
+}
+
 TEST(QMFxImageJpeg, FourComponentImagesEncodeTheirColours)
 {
     TempDir dir;
