@@ -229,11 +229,17 @@ TEST_F(FileBytesTest, AnAppendThatReplacesNodesLeavesTheOldCoordinatesNowhere)
 
 TEST_F(FileBytesTest, ABlockWrittenAgainWithFewerEntriesLeavesNothingOfItsEarlierForm)
 {
-    // Node block 11 loses its ids; element block 21 loses its second group.
-    // Each first in the session that wrote it, then through an append.
+    // Node block 11 loses its ids; element block 21 loses its second group:
+    // in the session that wrote the earlier form, or through an append.
     const auto nodesWithIds = [](Database& database) {
         NodeBlock nodes(11, true);
         ASSERT_TRUE(nodes.setNodes(coordinates(40, 1.0f), ids(40, 900001)));
+        ASSERT_TRUE(database.writeBlock(&nodes));
+    };
+    // Ids past 64 KiB go to the file as they come, not held until close.
+    const auto manyNodesWithIds = [](Database& database) {
+        NodeBlock nodes(11, true);
+        ASSERT_TRUE(nodes.setNodes(coordinates(20000, 1.0f), ids(20000, 900001)));
         ASSERT_TRUE(database.writeBlock(&nodes));
     };
     const auto nodesWithoutIds = [](Database& database) {
@@ -262,6 +268,7 @@ TEST_F(FileBytesTest, ABlockWrittenAgainWithFewerEntriesLeavesNothingOfItsEarlie
         const NodeBlock* nodes = dynamic_cast<const NodeBlock*>(read.get());
         ASSERT_TRUE(nodes);
         EXPECT_EQ(nodes->nodeCount(), 40u);
+        EXPECT_EQ(nodes->nodes()[39].z(), coordinates(40, 5.0f).back());
         EXPECT_TRUE(nodes->nodeIds().empty());
     };
     const auto checkElements = [](Database& database) {
@@ -280,6 +287,8 @@ TEST_F(FileBytesTest, ABlockWrittenAgainWithFewerEntriesLeavesNothingOfItsEarlie
     } cases[] = {
         {"node ids, one session", true, false, "/Nodes/Nodes0011-IDs", nodesWithIds, nodesWithoutIds, checkNodes},
         {"node ids, append", true, true, "/Nodes/Nodes0011-IDs", nodesWithIds, nodesWithoutIds, checkNodes},
+        {"many node ids, one session", true, false, "/Nodes/Nodes0011-IDs", manyNodesWithIds, nodesWithoutIds,
+         checkNodes},
         {"node ids, append, text", false, true, "/Nodes/Nodes0011-IDs", nodesWithIds, nodesWithoutIds, checkNodes},
         {"element group, append", true, true, "/Elements/Elements0021-0002",
          [&](Database& d) { elements(d, true); }, [&](Database& d) { elements(d, false); }, checkElements},
