@@ -277,6 +277,7 @@ bool QMFxDatabase::WriteEntry(const QMString& sName, const char* szBinaryError, 
         QDL_LOG_ERROR(m_logger.p(), qdl::String(szBinaryError));
         return false;
     }
+    m_asBlockEntries.Append(sPath);
     // A block written before in the other form (an append to a text file) keeps
     // no entry of its old data.
     const QMString sOther = m_sFolder + QMFxAccess::PathSeparator() + sName + QMString(m_bAscii ? L".dat" : L".txt");

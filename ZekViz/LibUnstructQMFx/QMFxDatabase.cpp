@@ -117,13 +117,41 @@ bool QMFxDatabase::Create(const QMString& sName, int iID, const QMString& sSourc
 bool QMFxDatabase::WriteBlock(const QMString& sTypeName, int iID, const QMString& sFileName,
                               const qdl::XmlDocument& doc, bool bOverwrite)
 {
+    const QMString sPath = EntryPath(sFileName);
+    const bool bReplacing = m_pAccess && m_pAccess->FileExists(sPath);
     if (!WriteXmlInFolder(sFileName, doc, bOverwrite)) {
         QDL_LOG_ERROR(m_logger.p(), qdl::String("Error writing block xml file (type '%1' ID %2)")
                                         .arg(QMToQdlString(sTypeName))
                                         .arg(iID));
+        m_asBlockEntries.Free();
         return false;
     }
     AppendTOCEntry(sTypeName, iID, sFileName);
+    const bool bRemoved = !bReplacing || RemoveEarlierForm(sPath);
+    m_asBlockEntries.Free();
+    return bRemoved;
+}
+
+bool QMFxDatabase::RemoveEarlierForm(const QMString& sPath)
+{
+    const QMString sStem = sPath.Left(sPath.Length() - 4);  // without ".xml"
+    const int iStem = sStem.Length();
+    const int iSeparator = sStem.Find(QMFxAccess::PathSeparator(), -1, false);
+    QMStringArray asNames;
+    if (iSeparator < 0 || !m_pAccess->FindFiles(sStem.Left(iSeparator), true, &asNames))
+        return false;
+    for (int i = 0; i < asNames.GetNumItems(); ++i) {
+        QMString sName = asNames[i];
+        sName.ReplaceChar(L'/', L'\\');
+        if (sName.Length() <= iStem || sName.CompareNoCase(sStem, iStem) != 0 ||
+            (sName[iStem] != L'-' && sName[iStem] != L'.') || sName.CompareNoCase(sPath) == 0)
+            continue;
+        bool bWritten = false;
+        for (int j = 0; j < m_asBlockEntries.GetNumItems() && !bWritten; ++j)
+            bWritten = sName.CompareNoCase(m_asBlockEntries[j]) == 0;
+        if (!bWritten && !m_pAccess->RemoveEntry(asNames[i]))
+            return false;
+    }
     return true;
 }
 

@@ -94,7 +94,10 @@ public:
     bool Create(const QMString& sName, int iID, const QMString& sSourceName, QMFEMSimulationType simulationType,
                 QMFEMSolutionType solutionType, const QMString& sDescription);
     // Stores a block document at sFileName below the folder and appends its
-    // entry (type name, "ID", "File") to the table of contents in memory.
+    // entry (type name, "ID", "File") to the table of contents in memory. When
+    // the document replaces an earlier one, the block's entries that the data
+    // writers did not write since the last block document (those of its
+    // earlier form: sFileName without ".xml", then '-' or '.') are removed.
     bool WriteBlock(const QMString& sTypeName, int iID, const QMString& sFileName, const qdl::XmlDocument& doc,
                     bool bOverwrite);
     // Stores the table of contents, replacing the stored one.
@@ -233,6 +236,9 @@ private:
                    int iMaxLineBytes, FORMATLINE formatLine);
     // The path of a data entry to write: folder, separator, name, extension.
     QMString DataEntryPath(const QMString& sName) const;
+    // Removes what the earlier form of the block whose document is at sPath
+    // left: entries named after it that this write did not write (logged).
+    bool RemoveEarlierForm(const QMString& sPath);
     // The count check of every reader (logged).
     bool CheckCount(int iExpected, int iRead, const QMString& sPath, bool bTensors);
 
@@ -249,4 +255,6 @@ private:
     qdl::ref<qdl::Logger> m_logger;
     bool m_bAscii;
     QMFxWrittenBlocks m_writtenBlocks;
+    // The data entries written since the last block document.
+    QMStringArray m_asBlockEntries;
 };

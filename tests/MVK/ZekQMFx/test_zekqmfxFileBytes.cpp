@@ -7,11 +7,13 @@
 
 #include "zekqmfxCase.h"
 #include "zekqmfxDatabase.h"
+#include "zekqmfxElementBlock.h"
 #include "zekqmfxFile.h"
 #include "zekqmfxNodeBlock.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,6 +52,17 @@ const char* const kNodeDataScript =
     "assert parts and all(len(p) >= 64 for p in parts)\n"
     "open(sys.argv[2], 'wb').write(b'\\n\\0\\n'.join(parts))\n"
     "print(len(parts))\n";
+
+// The data entries whose names match argv[3] (a regular expression), joined
+// into argv[2] as the recover script takes them; prints their names.
+const char* const kMatchingDataScript =
+    "import re, sys, zipfile\n"
+    "z = zipfile.ZipFile(sys.argv[1])\n"
+    "infos = [i for i in z.infolist() if re.search(sys.argv[3], i.filename)]\n"
+    "parts = [z.read(i) for i in infos]\n"
+    "assert parts and all(len(p) >= 64 for p in parts)\n"
+    "open(sys.argv[2], 'wb').write(b'\\n\\0\\n'.join(parts))\n"
+    "for i in infos: print(i.filename)\n";
 
 // Node coordinates of a pattern of its own per seed, and ids from base on.
 std::vector<float> coordinates(size_t count, float seed)
@@ -211,6 +224,129 @@ TEST_F(FileBytesTest, AnAppendThatReplacesNodesLeavesTheOldCoordinatesNowhere)
         ASSERT_EQ(nodes->nodeCount(), form.nodes);
         EXPECT_EQ(nodes->nodes()[form.nodes - 1].z(), coordinates(form.nodes, 7.0f).back());
         EXPECT_EQ(nodes->nodeIds().front(), 500001);
+    }
+}
+
+TEST_F(FileBytesTest, ABlockWrittenAgainWithFewerEntriesLeavesNothingOfItsEarlierForm)
+{
+    // Node block 11 loses its ids; element block 21 loses its second group:
+    // in the session that wrote the earlier form, or through an append.
+    const auto nodesWithIds = [](Database& database) {
+        NodeBlock nodes(11, true);
+        ASSERT_TRUE(nodes.setNodes(coordinates(40, 1.0f), ids(40, 900001)));
+        ASSERT_TRUE(database.writeBlock(&nodes));
+    };
+    // Ids past 64 KiB go to the file as they come, not held until close.
+    const auto manyNodesWithIds = [](Database& database) {
+        NodeBlock nodes(11, true);
+        ASSERT_TRUE(nodes.setNodes(coordinates(20000, 1.0f), ids(20000, 900001)));
+        ASSERT_TRUE(database.writeBlock(&nodes));
+    };
+    const auto nodesWithoutIds = [](Database& database) {
+        NodeBlock nodes(11, false);
+        ASSERT_TRUE(nodes.setNodes(coordinates(40, 5.0f)));
+        ASSERT_TRUE(database.writeBlock(&nodes));
+    };
+    const auto elements = [&](Database& database, bool withQuads) {
+        if (withQuads)
+            nodesWithoutIds(database);
+        ElementBlock block(21, true, false);
+        block.setNodeBlockId(11);
+        ASSERT_TRUE(block.addElements(ElementBlock::TRIANGLES, std::vector<int>{0, 1, 2}, {1}));
+        if (withQuads) {
+            std::vector<int> quads, quadIds;
+            for (int i = 0; i < 30; ++i) {
+                quads.insert(quads.end(), {i, i + 1, i + 2, i + 3});
+                quadIds.push_back(700001 + 7 * i);
+            }
+            ASSERT_TRUE(block.addElements(ElementBlock::QUADS, quads, quadIds));
+        }
+        ASSERT_TRUE(database.writeBlock(&block)) << testing::PrintToString(takeErrors());
+    };
+    const auto checkNodes = [](Database& database) {
+        const zek::PtrRef<Block> read = database.blockById(Block::NODES, 11);
+        const NodeBlock* nodes = dynamic_cast<const NodeBlock*>(read.get());
+        ASSERT_TRUE(nodes);
+        EXPECT_EQ(nodes->nodeCount(), 40u);
+        EXPECT_EQ(nodes->nodes()[39].z(), coordinates(40, 5.0f).back());
+        EXPECT_TRUE(nodes->nodeIds().empty());
+    };
+    const auto checkElements = [](Database& database) {
+        const zek::PtrRef<Block> read = database.blockById(Block::ELEMENTS, 21);
+        const ElementBlock* block = dynamic_cast<const ElementBlock*>(read.get());
+        ASSERT_TRUE(block);
+        EXPECT_EQ(block->elementGroupCount(), 1u);
+        EXPECT_EQ(block->elementCount(), 1u);
+    };
+    const struct {
+        const char* what;
+        bool binary;
+        bool append;
+        const char* gone;  // the entries of the earlier form that must go
+        std::function<void(Database&)> before, after, check;
+    } cases[] = {
+        {"node ids, one session", true, false, "/Nodes/Nodes0011-IDs", nodesWithIds, nodesWithoutIds, checkNodes},
+        {"node ids, append", true, true, "/Nodes/Nodes0011-IDs", nodesWithIds, nodesWithoutIds, checkNodes},
+        {"many node ids, one session", true, false, "/Nodes/Nodes0011-IDs", manyNodesWithIds, nodesWithoutIds,
+         checkNodes},
+        {"node ids, append, text", false, true, "/Nodes/Nodes0011-IDs", nodesWithIds, nodesWithoutIds, checkNodes},
+        {"element group, append", true, true, "/Elements/Elements0021-0002",
+         [&](Database& d) { elements(d, true); }, [&](Database& d) { elements(d, false); }, checkElements},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FileSettings settings;
+        settings.binary = c.binary;
+        settings.createDigitalSignature = true;
+        const std::string old = m_dir.file("old.bin");
+        {
+            File file;
+            ASSERT_TRUE(file.create(name(), settings));
+            Database database(&file, "Model", 0);
+            writeModel(database);
+            c.before(database);
+            ASSERT_TRUE(file.close());
+        }
+        // In one session the earlier form never reaches the file before
+        // close; the file closed here shows its bytes.
+        const std::vector<std::string> gone = PythonLines(m_dir, kMatchingDataScript, {m_path, old, c.gone});
+        ASSERT_FALSE(gone.empty());
+        if (c.append) {
+            File file;
+            ASSERT_TRUE(file.openForAppend(name()));
+            c.after(*file.database(0));
+            ASSERT_TRUE(file.close());
+        } else {
+            File file;
+            ASSERT_TRUE(file.create(name(), settings));
+            Database database(&file, "Model", 0);
+            writeModel(database);
+            c.before(database);
+            c.after(database);
+            ASSERT_TRUE(file.close());
+        }
+        EXPECT_TRUE(takeErrors().empty());
+        const std::vector<std::string> left =
+            PythonLines(m_dir,
+                        "import re, sys, zipfile\n"
+                        "for n in zipfile.ZipFile(sys.argv[1]).namelist():\n"
+                        "    if re.search(sys.argv[2], n): print(n)\n",
+                        {m_path, c.gone});
+        EXPECT_TRUE(left.empty()) << left.front();
+        const RunResult found = Python(m_dir, kRecoverScript, {m_path, old});
+        EXPECT_EQ(found.rc, 0) << found.out;
+        EXPECT_EQ(found.out, "");
+        // An append leaves zeros where the removed entries were.
+        if (c.append)
+            EXPECT_EQ(account().find("bytes of data"), std::string::npos) << account();
+        else
+            EXPECT_EQ(account(), "accounted\n");
+        expectPeersRead();
+
+        File file;
+        ASSERT_TRUE(file.open(name()));
+        ASSERT_EQ(file.databaseCount(), 1u);
+        c.check(*file.database(0));
     }
 }
 
