@@ -34,7 +34,7 @@ PYTEST_SKIP = re.compile(r"^SKIPPED \[\d+\] (.*)$", re.M)
 def skips(case):
     """(test, reason) of every skip in the output of one ctest test."""
     out = case.findtext("system-out") or ""
-    found = [(m.group(2), m.group(1).strip()) for m in GTEST_SKIP.finditer(out)]
+    found = [(m.group(2), " ".join(m.group(1).split())) for m in GTEST_SKIP.finditer(out)]
     found += [(case.get("name"), m.group(1).strip()) for m in PYTEST_SKIP.finditer(out)]
     if not found and case.get("status") == "notrun":
         skipped = case.find("skipped")
