@@ -34,7 +34,15 @@ jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQMFX_WERROR=ON \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 cmake --build build -j"$jobs"
-(cd build && ctest --output-on-failure -j"$jobs" --timeout 600)
+# ctest's JUnit file keeps each test's output, for scripts/check-skips.py: in CI (the
+# variable CI set) a test that skipped fails the run, but for the reasons it allows.
+(cd build && ctest --output-on-failure -j"$jobs" --timeout 600 \
+   --output-junit "$PWD/ctest-junit.xml" --test-output-size-passed 262144)
+[ -z "${CI:-}" ] || python3 scripts/check-skips.py build/ctest-junit.xml
+# The fuzz targets, each run from its seeds for a short time in both modes (a
+# finding fails the run); their build compiles every layer outside unity batches.
+# scripts/fuzz.sh with a longer time fuzzes for real.
+QMFX_FUZZ_BUILD="$PWD/build-fuzz-test" QMFX_FUZZ_BUILD_TYPE=Debug bash scripts/fuzz.sh "${QMFX_FUZZ_SECONDS:-15}"
 if [ "${QMFX_SKIP_SANITIZE:-0}" != 1 ]; then
   bash scripts/sanitize.sh
 fi
