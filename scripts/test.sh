@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs the whole test suite (ctest; Python tests run under ctest
-# too), then the same suites under AddressSanitizer and UndefinedBehaviorSanitizer
-# (scripts/sanitize.sh). QMFX_SKIP_SANITIZE=1 leaves the second run out.
+# too), the fuzz targets for a short time (scripts/fuzz.sh), then the same suites under
+# AddressSanitizer and UndefinedBehaviorSanitizer (scripts/sanitize.sh).
+# QMFX_SKIP_SANITIZE=1 leaves the second run out.
 #
 # Budget: both runs together stay under 45 minutes on a 2-core machine from a
 # fresh clone (CI stops at 90). Keep it by design: layers and test programs in
