@@ -10,8 +10,9 @@ option(QMFX_CCACHE "Compile through ccache when it is installed" ON)
 if(QMFX_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   find_program(QMFX_CCACHE_PROGRAM ccache)
   if(QMFX_CCACHE_PROGRAM)
-    set(QMFX_CCACHE_BASEDIR ${PROJECT_SOURCE_DIR})
-    configure_file(${PROJECT_SOURCE_DIR}/cmake/ccache-launch.sh.in ${CMAKE_BINARY_DIR}/ccache-launch.sh
+    # The source tree (also for the fuzz projects, which include this file).
+    get_filename_component(QMFX_CCACHE_BASEDIR ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
+    configure_file(${CMAKE_CURRENT_LIST_DIR}/ccache-launch.sh.in ${CMAKE_BINARY_DIR}/ccache-launch.sh
                    @ONLY FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
                    WORLD_READ WORLD_EXECUTE)
     set(CMAKE_C_COMPILER_LAUNCHER ${CMAKE_BINARY_DIR}/ccache-launch.sh)

@@ -10,7 +10,7 @@ build="${ZIPKIT_FUZZ_BUILD:-$root/build-fuzz}"
 
 "$root/scripts/fuzz-deps.sh" zlib1g-dev libbz2-dev libssl-dev
 
-CC=clang CXX=clang++ cmake -S "$root/fuzz/zipkit" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+CC=clang CXX=clang++ cmake -S "$root/fuzz/zipkit" -B "$build" -DCMAKE_BUILD_TYPE="${ZIPKIT_FUZZ_BUILD_TYPE:-RelWithDebInfo}" >/dev/null
 cmake --build "$build" -j"$(nproc)" --target fuzz_zipkit_reader
 
 # Seeds: archives of independent writers, so that the fuzzer starts from valid zips.

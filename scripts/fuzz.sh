@@ -2,6 +2,8 @@
 # Builds the libFuzzer targets over the readers of outside data with clang and
 # runs each for a bounded time.
 # Usage: scripts/fuzz.sh [seconds per target, default 60] [target...]
+# QMFX_FUZZ_BUILD names the build folder, QMFX_FUZZ_BUILD_TYPE its build type
+# (RelWithDebInfo; Debug compiles faster and fuzzes slower, see fuzz/CMakeLists.txt).
 # Targets: zipkit xml container image qmf (default: all of them, in that order).
 # Each target starts from valid seeds (written by the target itself, plus a few
 # made here) and keeps its corpus in the build folder. Each runs twice: with
@@ -17,6 +19,7 @@ targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=(zipkit xml container image qmf)
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${QMFX_FUZZ_BUILD:-$root/build-fuzz-all}"
+build_type="${QMFX_FUZZ_BUILD_TYPE:-RelWithDebInfo}"
 
 for t in "${targets[@]}"; do
   case "$t" in zipkit|xml|container|image|qmf) ;; *) echo "unknown target: $t" >&2; exit 2 ;; esac
@@ -67,7 +70,7 @@ run_target() {
   # assertion the input reaches is found as a crash.
   local throw
   for throw in "" 1; do
-    echo "== $t (failed assertions ${throw:+throw}${throw:-go on}): $seconds s"
+    echo "== $t (failed assertions $([ -n "$throw" ] && echo throw || echo go on)): $seconds s"
     # Flags given to run_target come last and win.
     if ! QMFX_FUZZ_THROW="$throw" "$build/$exe" "$corpus" "$seeds" \
         -max_total_time="$seconds" -max_len="$max_len" -timeout=10 \
@@ -79,27 +82,26 @@ run_target() {
   done
 }
 
+# The whole fuzz project: every layer compiles there source by source, outside
+# unity batches, so a source that does not include what it uses fails here.
 if printf '%s\n' "${targets[@]}" | grep -qv '^zipkit$'; then
-  CC=clang CXX=clang++ cmake -S "$root/fuzz" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  CC=clang CXX=clang++ cmake -S "$root/fuzz" -B "$build" -DCMAKE_BUILD_TYPE="$build_type" >/dev/null
+  cmake --build "$build" -j"$(nproc)"
 fi
 for t in "${targets[@]}"; do
   case "$t" in
     zipkit)
-      ZIPKIT_FUZZ_BUILD="$build/zipkit" "$root/scripts/fuzz-zipkit.sh" "$seconds" || { echo "!! zipkit: finding" >&2; status=1; } ;;
+      ZIPKIT_FUZZ_BUILD="$build/zipkit" ZIPKIT_FUZZ_BUILD_TYPE="$build_type" "$root/scripts/fuzz-zipkit.sh" "$seconds" || { echo "!! zipkit: finding" >&2; status=1; } ;;
     xml)
-      cmake --build "$build" -j"$(nproc)" --target fuzz_xml_document
       run_target xml fuzz_xml_document 16384 -dict="$root/fuzz/xml/xml.dict" ;;
     container)
-      cmake --build "$build" -j"$(nproc)" --target fuzz_container_entries
       run_target container fuzz_container_entries 65536 ;;
     image)
-      cmake --build "$build" -j"$(nproc)" --target fuzz_image_readers
       # A JPEG may declare up to QMJpegMaxPixels pixels (about 400 MB of RGB),
       # and a short one is decoded whole (libjpeg pads what is missing): under
       # the sanitizers that takes several seconds.
       run_target image fuzz_image_readers 65536 -malloc_limit_mb=512 -timeout=60 ;;
     qmf)
-      cmake --build "$build" -j"$(nproc)" --target fuzz_qmf_parser
       run_target qmf fuzz_qmf_parser 65536 ;;
   esac
 done

@@ -36,7 +36,10 @@ cmake --build build-asan -j"$jobs"
   for i in "${!pids[@]}"; do
     while [ ! -S "${sockets[$i]}" ] && kill -0 "${pids[$i]}" 2>/dev/null; do sleep 0.05; done
   done
-  QMFX_TEST_SERVERS=$servers ctest --output-on-failure -j"$jobs" --timeout 900 -E '^python_bindings$' "$@"
+  QMFX_TEST_SERVERS=$servers ctest --output-on-failure -j"$jobs" --timeout 900 -E '^python_bindings$' \
+    --output-junit "$PWD/ctest-junit.xml" --test-output-size-passed 262144 "$@"
 )
+# In CI a skipped test fails the run (see scripts/test.sh).
+[ -z "${CI:-}" ] || python3 scripts/check-skips.py build-asan/ctest-junit.xml
 QMFX_ASAN_PYTHON_DIR=build-asan bash scripts/python-asan.sh
 [ "${QMFX_SKIP_TSAN:-0}" = 1 ] || bash scripts/tsan.sh

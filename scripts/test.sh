@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs the whole test suite (ctest; Python tests run under ctest
-# too), then the same suites under AddressSanitizer and UndefinedBehaviorSanitizer
-# (scripts/sanitize.sh). QMFX_SKIP_SANITIZE=1 leaves the second run out.
+# too), the fuzz targets for a short time (scripts/fuzz.sh), then the same suites under
+# AddressSanitizer and UndefinedBehaviorSanitizer (scripts/sanitize.sh).
+# QMFX_SKIP_SANITIZE=1 leaves the second run out.
 #
 # Budget: both runs together stay under 45 minutes on a 2-core machine from a
 # fresh clone (CI stops at 90). Keep it by design: layers and test programs in
@@ -34,7 +35,15 @@ jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQMFX_WERROR=ON \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 cmake --build build -j"$jobs"
-(cd build && ctest --output-on-failure -j"$jobs" --timeout 600)
+# ctest's JUnit file keeps each test's output, for scripts/check-skips.py: in CI (the
+# variable CI set) a test that skipped fails the run, but for the reasons it allows.
+(cd build && ctest --output-on-failure -j"$jobs" --timeout 600 \
+   --output-junit "$PWD/ctest-junit.xml" --test-output-size-passed 262144)
+[ -z "${CI:-}" ] || python3 scripts/check-skips.py build/ctest-junit.xml
+# The fuzz targets, each run from its seeds for a short time in both modes (a
+# finding fails the run); their build compiles every layer outside unity batches.
+# scripts/fuzz.sh with a longer time fuzzes for real.
+QMFX_FUZZ_BUILD="$PWD/build-fuzz-test" QMFX_FUZZ_BUILD_TYPE=Debug bash scripts/fuzz.sh "${QMFX_FUZZ_SECONDS:-15}"
 if [ "${QMFX_SKIP_SANITIZE:-0}" != 1 ]; then
   bash scripts/sanitize.sh
 fi

@@ -3,6 +3,7 @@
 #include "QMODatabase.h"
 
 #include "QMODataDisplacements.h"
+#include "QMODataFEMGeometry.h"
 #include "QMODataScalarResult.h"
 #include "QMODataTensorResult.h"
 #include "QMODataTransformations.h"

@@ -332,6 +332,9 @@ bool QMFPositionResultBlock::WriteBlock()
     if (m_iDimension != 1 && m_iDimension != 3)
         return ReportError(QMString(L"Result has illegal dimension."), QDL_CODE_LOCATION);
     if (m_iMapToBlockID < 0) return ReportError(QMString(L"No map to block ID (element) specified."), QDL_CODE_LOCATION);
+    // A binary file may give any number here.
+    if (m_iMappingType != QMF_ITEMREFERENCE_NONE && !HasIDs())
+        return ReportError(QMString(L"Illegal mapping type."), QDL_CODE_LOCATION);
     // Refused before anything is written.
     if (HasIDs() && m_aiIDs.GetNumItems() != n)
         return ReportError(QMString(L"Num IDs differs from num. results"), QDL_CODE_LOCATION);

@@ -2,6 +2,7 @@
 // reserved by allocateNodes (its count taken as an int), and the lists read back.
 #include "CsQmfxSupport.h"
 
+#include "csContainers.h"
 #include "csNodeBlock.h"
 #include "csRefCountedObject.h"
 #include "csUpcasts.h"

@@ -79,14 +79,13 @@ TEST(String, NumberFormatting)
 TEST(String, NumbersIgnoreProcessLocale)
 {
     // A host may switch to a locale with a decimal comma; ours must not follow it.
-    const char* set = std::setlocale(LC_ALL, "de_DE.UTF-8");
-    std::locale old;
-    try { std::locale::global(std::locale("de_DE.UTF-8")); } catch (...) {}
+    qdltest::GermanLocale german;
+    if (!german.active()) GTEST_SKIP() << "no German locale could be built";
+    ASSERT_STREQ(std::localeconv()->decimal_point, ",");
+    const std::locale old = std::locale::global(std::locale(std::setlocale(LC_ALL, nullptr)));
     EXPECT_EQ(ascii(String::number(1.5, 'f', 2)), "1.50");
     EXPECT_DOUBLE_EQ(String("2.25").toDouble(), 2.25);
     std::locale::global(old);
-    std::setlocale(LC_ALL, "C");
-    (void)set;
 }
 
 TEST(String, Parsing)

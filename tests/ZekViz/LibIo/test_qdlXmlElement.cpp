@@ -182,14 +182,12 @@ TEST_F(XmlElementTest, EmptyStringAttribute)
 
 TEST_F(XmlElementTest, NumberTextsIgnoreTheProcessLocale)
 {
-    const char* german = std::setlocale(LC_ALL, "de_DE.UTF-8");
-    if (!german) german = std::setlocale(LC_ALL, "de_DE");
+    qdltest::GermanLocale german;
+    if (!german.active()) GTEST_SKIP() << "no German locale could be built";
+    ASSERT_STREQ(std::localeconv()->decimal_point, ",");
     root->setAttributeDouble(String("d"), 0.5);
     EXPECT_EQ(attributeText("d"), "0.5");
     EXPECT_EQ(root->getAttributeDouble(String("d"), 0.0), 0.5);
-    std::setlocale(LC_ALL, "C");
-    // Without a German locale on the machine this checks the C locale only.
-    (void)german;
 }
 
 TEST_F(XmlElementTest, ChildrenAndSiblings)

@@ -157,10 +157,7 @@ TEST_F(QMFileTest, ModesTextAppendAndUnicode)
 
 TEST_F(QMFileTest, UnicodeTextMode)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    // glibc keeps the converter of every ",ccs=" stream after fclose (416 bytes).
-    GTEST_SKIP() << "the C library leaks the converter of a Unicode stream";
-#endif
+    // Under LeakSanitizer: glibc keeps the stream's converter (tests/lsan.supp).
     const std::string path = PathOf("unicode.txt");
     QMFile f(QMString(path.c_str()), QM_FILE_WRITE | QM_FILE_TEXT | QM_FILE_UNICODE);
     ASSERT_TRUE(f.Open());

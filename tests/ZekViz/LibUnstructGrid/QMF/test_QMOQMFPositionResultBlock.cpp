@@ -129,6 +129,24 @@ TEST(QMOQMFPositionResultBlock, RoundTripsInEveryForm)
     ExpectWriteRefused(dir.Path("e.qmf"), &scalars, false, "No map to block ID (element) specified.");
 }
 
+TEST(QMOQMFPositionResultBlock, AnUnknownMappingIsRefusedBeforeWriting)
+{
+    // A binary file may carry any number as the mapping; the reader keeps it.
+    TempDir dir;
+    for (const int iMapping : {-1, 3, 1000}) {
+        for (const bool bBinary : {false, true}) {
+            SCOPED_TRACE(iMapping);
+            QMFPositionResultBlock block(nullptr, 1);
+            block.SetMapToBlockID(4);
+            ASSERT_TRUE(block.Allocate(1, false, true));
+            block.SetPosition(0, QMVector(1, 2, 3));
+            block.SetScalarResult(0, 9.5f);
+            block.SetMappingType(iMapping);
+            ExpectWriteRefused(dir.Path("e.qmf"), &block, bBinary, "Illegal mapping type.");
+        }
+    }
+}
+
 TEST(QMOQMFPositionResultBlock, VerificationByMapToKind)
 {
     // Kind 1 names an element block, which must exist; other kinds check nothing.

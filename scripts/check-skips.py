@@ -1,0 +1,61 @@
+#!/usr/bin/env python3
+"""Fails when a test skipped in a ctest run, unless its reason is one of ALLOWED.
+
+Usage: check-skips.py JUNIT.xml   (written by ctest --output-junit)
+
+scripts/test.sh and scripts/sanitize.sh run it when CI is set, so that a test
+that skips for want of a package or a locale fails CI instead of passing quietly.
+It reads each test's output: GoogleTest's skip messages (also those inside a
+program that runs as one ctest test), pytest's skip lines (its -rs summary) and
+tests that ctest marked as skipped by their output.
+"""
+import re
+import sys
+import xml.etree.ElementTree as ET
+
+# Reasons that no package or set-up on the machine mends.
+ALLOWED = [
+    # The exhaustive and big-file forms, run with QMFX_BIG_TESTS=1.
+    r"QMFX_BIG_TESTS",
+    # The check in a real browser is opt-in: Chromium is no dependency of the project.
+    r"QMFX_TEST_CHROMIUM",
+    # The machine has a single processor: there is no parallel path to test.
+    r"a single processor",
+    # The file system holds no files over 4 GiB.
+    r"no large files here",
+    # A ThreadSanitizer build starts no threads in a forked child.
+    r"ThreadSanitizer starts no threads",
+]
+
+GTEST_SKIP = re.compile(r"^.*: Skipped\n(.*?)^\[  SKIPPED \] (\S+)", re.M | re.S)
+PYTEST_SKIP = re.compile(r"^SKIPPED \[\d+\] (.*)$", re.M)
+
+
+def skips(case):
+    """(test, reason) of every skip in the output of one ctest test."""
+    out = case.findtext("system-out") or ""
+    found = [(m.group(2), " ".join(m.group(1).split())) for m in GTEST_SKIP.finditer(out)]
+    found += [(case.get("name"), m.group(1).strip()) for m in PYTEST_SKIP.finditer(out)]
+    if not found and case.get("status") == "notrun":
+        skipped = case.find("skipped")
+        found.append((case.get("name"), skipped.get("message", "") if skipped is not None else ""))
+    return found
+
+
+def main(path):
+    bad = []
+    for case in ET.parse(path).getroot().iter("testcase"):
+        if case.get("status") == "disabled":
+            continue
+        for test, reason in skips(case):
+            if not any(re.search(a, reason) for a in ALLOWED):
+                bad.append((test, reason))
+    for test, reason in bad:
+        print(f"skipped in CI: {test}: {reason or '(no reason given)'}", file=sys.stderr)
+    return 1 if bad else 0
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    sys.exit(main(sys.argv[1]))
