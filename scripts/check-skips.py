@@ -17,14 +17,14 @@ import xml.etree.ElementTree as ET
 ALLOWED = [
     # The exhaustive and big-file forms, run with QMFX_BIG_TESTS=1.
     r"QMFX_BIG_TESTS",
-    # The check in a real browser is opt-in: Chromium is no dependency of the project.
-    r"QMFX_TEST_CHROMIUM",
     # The machine has a single processor: there is no parallel path to test.
     r"a single processor",
     # The file system holds no files over 4 GiB.
     r"no large files here",
     # A ThreadSanitizer build starts no threads in a forked child.
     r"ThreadSanitizer starts no threads",
+    # AddressSanitizer's shadow memory does not fit under an address-space limit.
+    r"AddressSanitizer reserves its shadow memory",
 ]
 
 GTEST_SKIP = re.compile(r"^.*: Skipped\n(.*?)^\[  SKIPPED \] (\S+)", re.M | re.S)

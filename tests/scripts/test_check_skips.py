@@ -19,7 +19,8 @@ def gtest_skip(name, reason):
 # (ctest test, its output, skipped with a reason the check refuses)
 CASES = [
     ("big", gtest_skip("Z.Big", "set QMFX_BIG_TESTS=1 to write an archive over 4 GiB"), False),
-    ("browser", gtest_skip("D.Chromium", "set QMFX_TEST_CHROMIUM=1 to run"), False),
+    ("browser", gtest_skip("D.Chromium", "chromium is not on PATH"), True),
+    ("asan", gtest_skip("H.Limit", "AddressSanitizer reserves its shadow memory beyond any limit"), False),
     ("locale", gtest_skip("S.Locale", "no German locale could be built"), True),
     ("multiline", gtest_skip("S.Two", "first line\\nbzip2 is not on PATH"), True),
     ("one_process", "[ RUN      ] M.a\\n[       OK ] M.a (1 ms)\\n" + gtest_skip("M.b", "no EGL here") +
@@ -37,7 +38,7 @@ def junit(tmp_path_factory):
     for name, output, _ in CASES:
         lines.append(f'add_test(NAME {name} COMMAND printf "{output}")')
     # As gtest_discover_tests marks a discovered test.
-    lines.append('set_tests_properties(big browser locale multiline PROPERTIES '
+    lines.append('set_tests_properties(big browser asan locale multiline PROPERTIES '
                  'SKIP_REGULAR_EXPRESSION "\\\\[  SKIPPED \\\\]")')
     (src / "CMakeLists.txt").write_text("\n".join(lines) + "\n")
     build = src / "build"
@@ -53,6 +54,7 @@ def test_only_the_refused_reasons_fail_the_run(junit):
     assert run.returncode == 1
     refused = [line for line in run.stderr.splitlines() if line.startswith("skipped in CI: ")]
     assert sorted(refused) == sorted([
+        "skipped in CI: D.Chromium: chromium is not on PATH",
         "skipped in CI: S.Locale: no German locale could be built",
         "skipped in CI: S.Two: first line bzip2 is not on PATH",
         "skipped in CI: M.b: no EGL here",

@@ -368,15 +368,21 @@ TEST_F(QMFxPropDocumentationTest, XmllintParsesThePage)
     EXPECT_EQ(String(counts).trimmed().toStdString(), "22 285 1");
 }
 
-// Opens the page in a real browser; needs Chromium, so CI leaves it out.
+// Opens the page in a real browser: Chromium, headless, with a profile of its own
+// and none of its background connections (scripts/deps.sh --test installs it).
 TEST_F(QMFxPropDocumentationTest, ChromiumRendersThePage)
 {
-    if (!std::getenv("QMFX_TEST_CHROMIUM")) GTEST_SKIP() << "set QMFX_TEST_CHROMIUM=1 to run";
+    int status = 0;
+    run("command -v chromium >/dev/null 2>&1", &status);
+    if (status != 0) GTEST_SKIP() << "chromium is not on PATH (scripts/deps.sh --test installs it)";
     const std::string file = path("props.html");
     ASSERT_TRUE(QMFxPropDefs::WriteHtmlDocumentation(String::fromUtf8(file.c_str())));
-    int status = 0;
-    const std::string dom = run("chromium --headless --no-sandbox --disable-gpu --dump-dom 'file://" + file +
-                                    "' 2>/dev/null",
+    // Chromium's own sandbox does not start as root; a user keeps it.
+    const std::string sandbox = geteuid() == 0 ? " --no-sandbox" : "";
+    const std::string dom = run("chromium --headless --disable-gpu --disable-quic --no-first-run "
+                                "--disable-background-networking --disable-component-update --disable-sync"
+                                + sandbox + " --user-data-dir='" + path("profile") + "' --dump-dom 'file://" +
+                                    file + "' 2>/dev/null",
                                 &status);
     ASSERT_EQ(status, 0) << dom;
     const auto count = [&](const std::string& what) {
