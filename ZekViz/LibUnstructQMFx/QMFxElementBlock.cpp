@@ -230,6 +230,9 @@ const QMFxNodeSummary* QMFxElementBlock::FindNodeSummary(QMFxNodeSummary* pListe
 
 bool QMFxElementBlock::CheckConnects(const QMFxNodeSummary* pNodes, qdl::String* psReason) const
 {
+    // Ids are checked only against known ids.
+    if (m_bMapToNodeIDs && !(pNodes && pNodes->HasIDs()))
+        return true;
     for (int g = 0; g < m_apElementGroups.GetSize(); ++g) {
         const QMIntArray& aiConnects = m_apElementGroups[g]->aiConnects;
         for (int i = 0; i < aiConnects.GetNumItems(); ++i) {
@@ -238,7 +241,7 @@ bool QMFxElementBlock::CheckConnects(const QMFxNodeSummary* pNodes, qdl::String*
                 return Q(szText).arg(m_iID).arg(iNode).arg(g + 1).arg(i);
             };
             if (m_bMapToNodeIDs) {
-                if (pNodes && pNodes->HasIDs() && !pNodes->HoldsID(iNode)) {
+                if (!pNodes->HoldsID(iNode)) {
                     *psReason = reason("Element block %1: node id %2 in element group %3 (connectivity entry %4) "
                                        "is not held by node block %5.")
                                     .arg(m_iNodeBlockID);

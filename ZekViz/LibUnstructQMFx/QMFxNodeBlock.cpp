@@ -160,9 +160,7 @@ bool QMFxNodeBlock::WriteBlock()
     }
     if (!FinishWriteBlock(*doc))
         return false;
-    const QMIntArray* paiIDs = m_nodeIDs.Get();
-    m_pDatabase->GetWrittenBlocks().NoteNodeBlock(
-        m_iID, QMFxNodeSummary(iNumNodes, paiIDs ? paiIDs->GetDataPointer() : nullptr, paiIDs ? paiIDs->GetNumItems() : 0));
+    m_pDatabase->GetWrittenBlocks().NoteNodeBlock(m_iID, Summary());
     return true;
 }
 
@@ -195,7 +193,15 @@ bool QMFxNodeBlock::ReadBlock()
         }
     }
     m_bRead = true;
+    m_pDatabase->GetWrittenBlocks().NoteReadNodeBlock(m_iID, Summary());
     return true;
+}
+
+QMFxNodeSummary QMFxNodeBlock::Summary() const
+{
+    const QMIntArray* paiIDs = m_nodeIDs.Get();
+    return QMFxNodeSummary(m_aNodes.GetNumItems(), paiIDs ? paiIDs->GetDataPointer() : nullptr,
+                           paiIDs ? paiIDs->GetNumItems() : 0);
 }
 
 void QMFxNodeBlock::ReleaseData()

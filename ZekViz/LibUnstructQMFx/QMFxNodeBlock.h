@@ -9,6 +9,8 @@
 #include "QMFxIDList.h"
 #include "QMOArray.h"
 
+class QMFxNodeSummary;
+
 class QMFxNodeBlock : public QMFxBlock {
 public:
     QMFxNodeBlock(QMFxDatabase* pDatabase, int iID);
@@ -51,6 +53,9 @@ public:
     void TransformNodes(const QMMatrix4& matrix);
 
 private:
+    // The count and ids the block holds.
+    QMFxNodeSummary Summary() const;
+
     QMVectorFloatArray m_aNodes;
     QMFxIDList m_nodeIDs;
 };

@@ -35,13 +35,3 @@ bool QMFxNodeSummary::FromBlock(QMFxNodeBlock& block, bool bWithIDs, QMFxNodeSum
     *pSummary = QMFxNodeSummary(block.GetNumNodes(), bHasIDs ? aiIDs.GetDataPointer() : nullptr, aiIDs.GetNumItems());
     return true;
 }
-
-bool QMFxNodeSummary::HoldsID(int iID) const
-{
-    if (m_auBits.empty())
-        return std::binary_search(m_aiSortedIDs.begin(), m_aiSortedIDs.end(), iID);
-    if (iID < m_iMinID)
-        return false;
-    const std::uint64_t uBit = static_cast<std::uint64_t>(static_cast<std::int64_t>(iID) - m_iMinID);
-    return uBit / 64 < m_auBits.size() && (m_auBits[static_cast<size_t>(uBit / 64)] >> (uBit % 64) & 1) != 0;
-}

@@ -5,6 +5,7 @@
 // (the usual dense numbering: one lookup per connectivity value), else a
 // sorted copy.
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -22,7 +23,16 @@ public:
 
     int GetNumNodes() const { return m_iNumNodes; }
     bool HasIDs() const { return m_bWithIDs; }
-    bool HoldsID(int iID) const;
+    // Inline: called once per connectivity value.
+    bool HoldsID(int iID) const
+    {
+        if (m_auBits.empty())
+            return std::binary_search(m_aiSortedIDs.begin(), m_aiSortedIDs.end(), iID);
+        if (iID < m_iMinID)
+            return false;
+        const std::uint64_t uBit = static_cast<std::uint64_t>(static_cast<std::int64_t>(iID) - m_iMinID);
+        return uBit / 64 < m_auBits.size() && (m_auBits[static_cast<size_t>(uBit / 64)] >> (uBit % 64) & 1) != 0;
+    }
 
 private:
     int m_iNumNodes = 0;

@@ -16,7 +16,11 @@ const T* Find(const std::map<int, T>& records, int iID)
 
 } // namespace
 
-const QMFxNodeSummary* QMFxWrittenBlocks::FindNodeBlock(int iID) const { return Find(m_nodes, iID); }
+const QMFxNodeSummary* QMFxWrittenBlocks::FindNodeBlock(int iID) const
+{
+    const QMFxNodeSummary* pWritten = Find(m_nodes, iID);
+    return pWritten ? pWritten : Find(m_readNodes, iID);
+}
 
 const QMFxWrittenBlocks::Values* QMFxWrittenBlocks::FindValuesBlock(int iID) const { return Find(m_values, iID); }
 

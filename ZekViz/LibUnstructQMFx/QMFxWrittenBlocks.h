@@ -4,7 +4,9 @@
 // blocks (count and ids), element counts, the target and item count of result
 // values blocks, and the mapping under which result blocks list values blocks.
 // The database's block lists hold parsed blocks only; a block written again
-// replaces what it left.
+// replaces what it left. Node blocks read from the archive leave their stored
+// count and ids too, so that element blocks read or written later check
+// against them without reading the ids entry again.
 
 #include "QMFxNodeSummary.h"
 
@@ -27,11 +29,22 @@ public:
         int iMapping;
     };
 
-    void NoteNodeBlock(int iID, QMFxNodeSummary summary) { m_nodes[iID] = std::move(summary); }
+    void NoteNodeBlock(int iID, QMFxNodeSummary summary)
+    {
+        m_readNodes.erase(iID);
+                m_nodes[iID] = std::move(summary);
+    }
+    // A node block as read from the archive; a write of the block replaces it.
+    void NoteReadNodeBlock(int iID, QMFxNodeSummary summary)
+    {
+        if (m_nodes.find(iID) == m_nodes.end())
+            m_readNodes[iID] = std::move(summary);
+    }
     void NoteElementBlock(int iID, int iNumElements) { m_elements[iID] = iNumElements; }
     void NoteValuesBlock(int iID, const Values& values) { m_values[iID] = values; }
     void NoteListing(int iValuesID, const Listing& listing) { m_listings[iValuesID] = listing; }
 
+    // The node block as written, else as read; null when neither happened.
     const QMFxNodeSummary* FindNodeBlock(int iID) const;
     const Values* FindValuesBlock(int iID) const;
     const Listing* FindListing(int iValuesID) const;
@@ -48,6 +61,7 @@ private:
     int TargetCount(QMFxDatabase& database, int iMapping, int iTargetID) const;
 
     std::map<int, QMFxNodeSummary> m_nodes;
+    std::map<int, QMFxNodeSummary> m_readNodes;  // only ids not in m_nodes
     std::map<int, int> m_elements;
     std::map<int, Values> m_values;
     std::map<int, Listing> m_listings;

@@ -44,6 +44,13 @@ struct Connectivity {
     std::string refusal;  // empty: written and read back as it stands
 };
 
+// Whether the storage logger's messages hold the refusal (they are printed when not).
+::testing::AssertionResult holdsRefusal(const std::vector<std::string>& messages, const std::string& refusal)
+{
+    if (std::find(messages.begin(), messages.end(), refusal) != messages.end()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << ::testing::PrintToString(messages);
+}
+
 std::string joined(const std::vector<int>& values)
 {
     std::string text;
@@ -195,8 +202,7 @@ TEST_F(RefusedContentTest, ConnectivityTheReaderRefusesIsNotWritten)
         qdltest::CaptureLogger storage(kStorageLogger);
         EXPECT_FALSE(readBack(forged, &read));
         const std::vector<std::string> messages = storage.messages();
-        EXPECT_NE(std::find(messages.begin(), messages.end(), c.refusal), messages.end())
-            << ::testing::PrintToString(messages);
+        EXPECT_TRUE(holdsRefusal(messages, c.refusal));
         takeErrors();
     }
 }
@@ -249,6 +255,85 @@ TEST_F(RefusedContentTest, AppendedConnectivityIsCheckedAgainstTheStoredNodeBloc
     std::vector<int> nodes, ids;
     ASSERT_TRUE(elements->elementGroup(0, &nodes, &ids));
     EXPECT_EQ(nodes, (std::vector<int>{104, 103, 102}));
+}
+
+// The element block read after its node block was read and released in the
+// same open file is judged as when read alone: damaged connectivity refused
+// with the same message, its valid twin read as it stands.
+TEST_F(RefusedContentTest, ConnectivityReadAfterItsNodeBlockIsJudgedTheSame)
+{
+    const std::vector<Connectivity> cases = {
+        {"unknown node id", true, true, {{ElementBlock::TRIANGLES, {101, 102, 103, 102, 103, 105}}},
+         "Element block 20: node id 105 in element group 1 (connectivity entry 5) is not held by node block 10."},
+        {"index at the node count", false, true, {{ElementBlock::TRIANGLES, {0, 1, 2, 1, 2, 4}}},
+         "Element block 20: node index 4 in element group 1 (connectivity entry 5) is not below the 4 nodes of "
+         "node block 10."},
+    };
+    for (const Connectivity& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string twinPath = m_dir.file(std::string(c.what) + "-twin.qmfx");
+        const std::string forged = m_dir.file(std::string(c.what) + "-forged.qmfx");
+        ASSERT_TRUE(writeFile(twinPath, c, true));
+        ASSERT_TRUE(writeFile(forged, c, true));
+        forge(forged, c);
+        for (const std::string& path : {twinPath, forged}) {
+            File file;
+            ASSERT_TRUE(file.open(zek::Str(path.c_str())));
+            Database& database = *file.database(0);
+            {
+                const zek::PtrRef<Block> block = database.blockById(Block::NODES, kNodes);
+                const NodeBlock* nodes = dynamic_cast<const NodeBlock*>(block.get());
+                ASSERT_NE(nodes, nullptr);
+                EXPECT_EQ(nodes->nodeIds(), (std::vector<int>{101, 102, 103, 104}));
+            }
+            qdltest::CaptureLogger storage(kStorageLogger);
+            const zek::PtrRef<Block> block = database.blockById(Block::ELEMENTS, kElements);
+            const ElementBlock* elements = dynamic_cast<const ElementBlock*>(block.get());
+            const std::vector<std::string> messages = storage.messages();
+            if (path == forged) {
+                EXPECT_EQ(elements, nullptr);
+                EXPECT_TRUE(holdsRefusal(messages, c.refusal));
+            } else {
+                ASSERT_NE(elements, nullptr) << ::testing::PrintToString(messages);
+                std::vector<int> read, ids;
+                ASSERT_TRUE(elements->elementGroup(0, &read, &ids));
+                EXPECT_EQ(read, twin(c, c.groups[0].nodes));
+            }
+            takeErrors();
+        }
+    }
+}
+
+// A node block read and then written again with other ids: the element block
+// stored before is judged against the ids written last.
+TEST_F(RefusedContentTest, ConnectivityIsJudgedAgainstTheNodeBlockWrittenAfterItWasRead)
+{
+    const std::string path = m_dir.file("renumbered.qmfx");
+    const Connectivity valid = {"valid", true, true, {{ElementBlock::TRIANGLES, {101, 102, 103}}}, ""};
+    ASSERT_TRUE(writeFile(path, valid, false));
+    File file;
+    ASSERT_TRUE(file.openForAppend(zek::Str(path.c_str())));
+    Database& database = *file.database(0);
+    {
+        const zek::PtrRef<Block> block = database.blockById(Block::NODES, kNodes);
+        ASSERT_NE(dynamic_cast<const NodeBlock*>(block.get()), nullptr);
+    }
+    NodeBlock renumbered(kNodes, true);
+    ASSERT_TRUE(renumbered.setNodes({0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1}, {201, 202, 203, 204}));
+    ASSERT_TRUE(database.writeBlock(&renumbered));
+    qdltest::CaptureLogger storage(kStorageLogger);
+    EXPECT_EQ(database.blockById(Block::ELEMENTS, kElements).get(), nullptr);
+    const std::vector<std::string> messages = storage.messages();
+    const std::string refusal =
+        "Element block 20: node id 101 in element group 1 (connectivity entry 0) is not held by node block 10.";
+    EXPECT_TRUE(holdsRefusal(messages, refusal));
+    takeErrors();
+    ElementBlock elements(21, false, true);
+    elements.setNodeBlockId(kNodes);
+    ASSERT_TRUE(elements.addElements(ElementBlock::TRIANGLES, {201, 202, 204}));
+    EXPECT_TRUE(database.writeBlock(&elements));
+    EXPECT_TRUE(file.close());
+    takeErrors();
 }
 
 // A result's values per node (or element) of the target block: another item
