@@ -48,6 +48,7 @@ bool QMFxBlock::WriteToDatabase(QMFxDatabase* pDatabase, qdl::String* psRefusal)
             QDL_LOG_ERROR(m_logger.p(), sReason);
         return false;
     }
+    pDatabase->BeginBlockWrite();
     return WriteBlock();
 }
 

@@ -93,6 +93,9 @@ public:
     // document; false when the ID is registered already.
     bool Create(const QMString& sName, int iID, const QMString& sSourceName, QMFEMSimulationType simulationType,
                 QMFEMSolutionType solutionType, const QMString& sDescription);
+    // Starts a block's write: forgets the data entries that a write which
+    // failed before its document left, so they do not count as this write's.
+    void BeginBlockWrite() { m_asBlockEntries.Free(); }
     // Stores a block document at sFileName below the folder and appends its
     // entry (type name, "ID", "File") to the table of contents in memory. When
     // the document replaces an earlier one, the block's entries that the data

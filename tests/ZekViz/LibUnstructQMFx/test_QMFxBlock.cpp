@@ -215,6 +215,28 @@ TEST(QMFxBlock, WriteToDatabaseWritesIntoTheOtherDatabaseOnly)
                                                         "File write error"}));
 }
 
+// A write that failed after its data entries leaves none of them counted as
+// the next write's own: a block written again without data loses them.
+TEST(QMFxBlock, AFailedWriteLeavesNoEntryToTheNextWrite)
+{
+    Container c;
+    QMFxDatabase db(&c.access);
+    ASSERT_TRUE(db.Create(QMString(L"A"), 1, QMString(L""), 0, 0, QMString(L"")));
+    TestBlock block(&db, 1, QMFX_NODES);
+    block.sValuesSuffix = QMString(L"-Values");  // named after the block, as the real blocks' entries
+    block.aiValues = Ints({7});
+    ASSERT_TRUE(block.WriteToDatabase(&db));
+    const wchar_t* kValues = L"Database001\\Nodes\\Nodes0001-Values.dat";
+    ASSERT_EQ(Entry(c.access, kValues), std::string("\7\0\0\0", 4));
+    block.bFailBeforeDocument = true;
+    EXPECT_FALSE(block.WriteToDatabase(&db));
+    block.bFailBeforeDocument = false;
+    block.bWithData = false;
+    ASSERT_TRUE(block.WriteToDatabase(&db));
+    EXPECT_EQ(Entry(c.access, kValues), "<unreadable>");
+    EXPECT_NE(Entry(c.access, L"Database001\\Nodes\\Nodes0001.xml"), "<unreadable>");
+}
+
 TEST(QMFxBlockTypes, EnumerationTextsAndTheirFallbacks)
 {
     const auto T = [](const wchar_t* s) { return QMString(s); };

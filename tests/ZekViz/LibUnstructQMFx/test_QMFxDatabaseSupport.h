@@ -101,11 +101,13 @@ public:
     {
         qdl::ref<qdl::XmlDocument> doc = qdl::XmlDocument::create();
         qdl::XmlElement* pRoot = CreateRootElement(doc.p());
-        const QMString sName = GetBaseName() + QMString(L"_Values");
+        const QMString sName = GetBaseName() + sValuesSuffix;
         if (!pRoot)
             return false;
         if (bWithData && (!m_pDatabase->WriteDataInt(sName, aiValues, 1) ||
                           !m_pDatabase->AddFileElement(pRoot, sName, aiValues.GetNumItems(), QMString(L""))))
+            return false;
+        if (bFailBeforeDocument)
             return false;
         return FinishWriteBlock(*doc);
     }
@@ -127,6 +129,8 @@ public:
     int iMetaDataReads = 0;
     bool bMetaDataFails = false;
     bool bWithData = true;  // WriteBlock stores the values
+    bool bFailBeforeDocument = false;  // WriteBlock fails after its data, before its document
+    QMString sValuesSuffix = QMString(L"_Values");  // of the values entry's name
     static int s_iLive;      // blocks alive
     static bool s_bFailMetaData;  // new blocks fail ReadMetaData
 };
