@@ -9,6 +9,7 @@
 
 #include <climits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 QMFX_REGISTER_BLOCK_CLASS(QMFxElementBlock, QMFX_ELEMENTS)
@@ -225,7 +226,15 @@ const QMFxNodeSummary* QMFxElementBlock::FindNodeSummary(QMFxNodeSummary* pListe
     if (const QMFxNodeSummary* pWritten = m_pDatabase->GetWrittenBlocks().FindNodeBlock(m_iNodeBlockID))
         return pWritten;
     QMFxNodeBlock* pBlock = dynamic_cast<QMFxNodeBlock*>(m_pDatabase->GetBlockByID(QMFX_NODES, m_iNodeBlockID));
-    return pBlock && QMFxNodeSummary::FromBlock(*pBlock, m_bMapToNodeIDs, pListed) ? pListed : nullptr;
+    if (!pBlock || !QMFxNodeSummary::FromBlock(*pBlock, m_bMapToNodeIDs, pListed))
+        return nullptr;
+    if (!m_bMapToNodeIDs)
+        return pListed;
+    // With its ids the summary serves every later element block of the node
+    // block, as a read of the node block would: its ids are read once.
+    QMFxWrittenBlocks& blocks = m_pDatabase->GetWrittenBlocks();
+    blocks.NoteReadNodeBlock(m_iNodeBlockID, std::move(*pListed));
+    return blocks.FindNodeBlock(m_iNodeBlockID);
 }
 
 bool QMFxElementBlock::CheckConnects(const QMFxNodeSummary* pNodes, qdl::String* psReason) const

@@ -32,7 +32,7 @@ public:
     void NoteNodeBlock(int iID, QMFxNodeSummary summary)
     {
         m_readNodes.erase(iID);
-                m_nodes[iID] = std::move(summary);
+        m_nodes[iID] = std::move(summary);
     }
     // A node block as read from the archive; a write of the block replaces it.
     void NoteReadNodeBlock(int iID, QMFxNodeSummary summary)
