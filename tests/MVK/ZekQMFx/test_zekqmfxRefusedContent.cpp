@@ -258,8 +258,9 @@ TEST_F(RefusedContentTest, AppendedConnectivityIsCheckedAgainstTheStoredNodeBloc
 }
 
 // The element block read after its node block was read and released in the
-// same open file is judged as when read alone: damaged connectivity refused
-// with the same message, its valid twin read as it stands.
+// same open file, or read twice without it, is judged as when read alone:
+// damaged connectivity refused with the same message, its valid twin read as
+// it stands.
 TEST_F(RefusedContentTest, ConnectivityReadAfterItsNodeBlockIsJudgedTheSame)
 {
     const std::vector<Connectivity> cases = {
@@ -276,31 +277,37 @@ TEST_F(RefusedContentTest, ConnectivityReadAfterItsNodeBlockIsJudgedTheSame)
         ASSERT_TRUE(writeFile(twinPath, c, true));
         ASSERT_TRUE(writeFile(forged, c, true));
         forge(forged, c);
-        for (const std::string& path : {twinPath, forged}) {
-            File file;
-            ASSERT_TRUE(file.open(zek::Str(path.c_str())));
-            Database& database = *file.database(0);
-            {
-                const zek::PtrRef<Block> block = database.blockById(Block::NODES, kNodes);
-                const NodeBlock* nodes = dynamic_cast<const NodeBlock*>(block.get());
-                ASSERT_NE(nodes, nullptr);
-                EXPECT_EQ(nodes->nodeIds(), (std::vector<int>{101, 102, 103, 104}));
+        // The node block read first, or not at all: then the first element
+        // read learns its ids and the second reuses them.
+        for (const bool nodesFirst : {true, false})
+            for (const std::string& path : {twinPath, forged}) {
+                SCOPED_TRACE(nodesFirst ? "nodes read first" : "nodes never read");
+                File file;
+                ASSERT_TRUE(file.open(zek::Str(path.c_str())));
+                Database& database = *file.database(0);
+                if (nodesFirst) {
+                    const zek::PtrRef<Block> block = database.blockById(Block::NODES, kNodes);
+                    const NodeBlock* nodes = dynamic_cast<const NodeBlock*>(block.get());
+                    ASSERT_NE(nodes, nullptr);
+                    EXPECT_EQ(nodes->nodeIds(), (std::vector<int>{101, 102, 103, 104}));
+                }
+                for (int time = 0; time < (nodesFirst ? 1 : 2); ++time) {
+                    qdltest::CaptureLogger storage(kStorageLogger);
+                    const zek::PtrRef<Block> block = database.blockById(Block::ELEMENTS, kElements);
+                    const ElementBlock* elements = dynamic_cast<const ElementBlock*>(block.get());
+                    const std::vector<std::string> messages = storage.messages();
+                    if (path == forged) {
+                        EXPECT_EQ(elements, nullptr);
+                        EXPECT_TRUE(holdsRefusal(messages, c.refusal));
+                    } else {
+                        ASSERT_NE(elements, nullptr) << ::testing::PrintToString(messages);
+                        std::vector<int> read, ids;
+                        ASSERT_TRUE(elements->elementGroup(0, &read, &ids));
+                        EXPECT_EQ(read, twin(c, c.groups[0].nodes));
+                    }
+                    takeErrors();
+                }
             }
-            qdltest::CaptureLogger storage(kStorageLogger);
-            const zek::PtrRef<Block> block = database.blockById(Block::ELEMENTS, kElements);
-            const ElementBlock* elements = dynamic_cast<const ElementBlock*>(block.get());
-            const std::vector<std::string> messages = storage.messages();
-            if (path == forged) {
-                EXPECT_EQ(elements, nullptr);
-                EXPECT_TRUE(holdsRefusal(messages, c.refusal));
-            } else {
-                ASSERT_NE(elements, nullptr) << ::testing::PrintToString(messages);
-                std::vector<int> read, ids;
-                ASSERT_TRUE(elements->elementGroup(0, &read, &ids));
-                EXPECT_EQ(read, twin(c, c.groups[0].nodes));
-            }
-            takeErrors();
-        }
     }
 }
 
