@@ -3,13 +3,16 @@
 #include "QMFxAccess.h"
 
 #include "QMFxAccessNames.h"
+#include "QMFxLogger.h"
 #include "QMOFile.h"
+#include "QMOUtils.h"
 #include "ZipKit.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -100,8 +103,19 @@ bool QMFxAccess::FindFiles(const QMString& sFolder, bool bRecursive, QMStringArr
     return ForEachEntryFolder("Error while looking for files. ", [&](int i, const QMString& sEntryFolder, int nE) {
         const bool bTaken = sFolder.IsEmpty() ? (bRecursive || nE == 0)
                                               : (sEntryFolder.StartsWith(sFolder) && (bRecursive || nE == nF));
-        if (bTaken)
-            pasFilenames->Append(QMFxAccessNames::FromUtf8(m_pZipArchive->GetFileInfo(i)->GetFileName()));
+        if (!bTaken)
+            return;
+        const std::string& sStored = m_pZipArchive->GetFileInfo(i)->GetFileName();
+        if (sStored.find('\0') != std::string::npos) {
+            // Our names end at a NUL: the entry would be listed under a name it does not have.
+            std::string sShown;
+            for (const char c : sStored)
+                sShown += c ? std::string(1, c) : std::string("\\0");
+            QDL_LOG_WARNING(m_pLogger.p(), qdl::String("Entry '%1' skipped: its name holds a NUL character.")
+                                               .arg(QMQdlStringFromUtf8(sShown)));
+            return;
+        }
+        pasFilenames->Append(QMFxAccessNames::FromUtf8(sStored));
     });
 }
 

@@ -141,20 +141,28 @@ TEST_F(UserTextTest, NamesNoWriterCouldGiveAreSkippedWithAWarning)
         ASSERT_TRUE(file.close());
     }
     // Entries that Python's zipfile adds: names that forge log lines, hide
-    // behind C1 controls or climb out of the folder.
+    // behind C1 controls or climb out of the folder; and one whose stored name
+    // holds a NUL (zipfile cuts names there, so its bytes are patched in both
+    // headers: a name that our text would end at the NUL).
     const RunResult r = Python(m_dir,
                                "import sys, zipfile\n"
                                "with zipfile.ZipFile(sys.argv[1], 'a') as z:\n"
-                               "    for name in ['forged\\nERROR: by file \\x1b[2J', 'next\\x85line', '..']:\n"
-                               "        z.writestr('UserData/' + name + '.txt', 'x')\n",
+                               "    for name in ['forged\\nERROR: by file \\x1b[2J', 'next\\x85line', '..', 'a#b']:\n"
+                               "        z.writestr('UserData/' + name + '.txt', 'x')\n"
+                               "data = open(sys.argv[1], 'rb').read()\n"
+                               "assert data.count(b'UserData/a#b.txt') == 2\n"
+                               "open(sys.argv[1], 'wb').write(data.replace(b'UserData/a#b.txt', b'UserData/a\\0b.txt'))\n",
                                {m_path});
     ASSERT_EQ(r.rc, 0) << r.out;
     File file;
     ASSERT_TRUE(file.open(zek::Str(m_path.c_str())));
     takeErrors();
+    qdltest::CaptureLogger storage("zek.qdl.unstruct.qmfx");
     ASSERT_EQ(file.userTextFileCount(), 1u);
     EXPECT_EQ(file.userTextFileName(0), zek::Str("ok"));
     EXPECT_EQ(file.userTextFileContent(0), zek::Str("1"));
+    EXPECT_EQ(storage.messages(),
+              std::vector<std::string>{"Entry 'UserData\\a\\0b.txt' skipped: its name holds a NUL character."});
     const std::vector<std::string> warnings = takeErrors();
     ASSERT_EQ(warnings.size(), 3u);
     for (const std::string& w : warnings) EXPECT_EQ(w.rfind("User text file 'UserData", 0), 0u) << w;
