@@ -41,6 +41,18 @@ size_t groupNodeCount(const QMFxElementBlockGroup& group)
     return static_cast<size_t>(group.iNumElements) * static_cast<size_t>(storedNodesPerElement(group.iElementType));
 }
 
+// The public name of a type, as the messages write it.
+const char* typeName(ElementBlock::ElementType elementType)
+{
+    static const char* const names[] = {"POINTS",       "BEAMS",           "BEAMS_3",        "TRIANGLES",
+                                        "TRIANGLES_6",  "QUADS",           "QUADS_8",        "QUADS_9",
+                                        "PYRAMIDS",     "PYRAMIDS_13",     "TETRAHEDRONS",   "TETRAHEDRONS_10",
+                                        "HEXAHEDRONS",  "HEXAHEDRONS_20",  "PENTAHEDRONS",   "PENTAHEDRONS_15",
+                                        "POLYHEDRONS",  "UNKNOWN_ELEMENT"};
+    const int index = static_cast<int>(elementType);
+    return index >= 0 && index < static_cast<int>(sizeof names / sizeof names[0]) ? names[index] : "UNKNOWN_ELEMENT";
+}
+
 void copyArray(const QMIntArray& values, std::vector<int>* out)
 {
     copyOut(values.GetDataPointer(), values.GetNumItems() > 0 ? static_cast<size_t>(values.GetNumItems()) : 0, out);
@@ -194,6 +206,16 @@ bool ElementBlockPrivate::appendElements(ElementBlock::ElementType elementType, 
         QMFX_API_ERROR(qdl::String("Given pointer to element nodes was NULL. (block id %1)").arg(blockId()));
         return false;
     }
+    // Node entries that do not fill a whole element would be lost: refused.
+    if (elementNodeCount % static_cast<size_t>(nodesPerElement) != 0) {
+        QMFX_API_ERROR(qdl::String("%1 node entries do not make whole elements of type %2 (%3 nodes each). "
+                                   "(block id %4)")
+                           .arg(u64(elementNodeCount))
+                           .arg(typeName(elementType))
+                           .arg(nodesPerElement)
+                           .arg(blockId()));
+        return false;
+    }
     const size_t count = elementNodeCount / static_cast<size_t>(nodesPerElement);
     const size_t connects = count * static_cast<size_t>(nodesPerElement);
 
@@ -302,8 +324,9 @@ void ElementBlockPrivate::setElements(const std::vector<ElementBlock::ElementTyp
         bucketOfElement[i] = found->second;
         neededNodes += buckets[found->second].nodesPerElement;
     }
-    // Nothing is added unless every element gets its nodes and, with ids, its id.
-    if (elementNodes.size() < neededNodes) {
+    // Nothing is added unless the nodes are exactly those of the elements and,
+    // with ids, every element gets its id.
+    if (elementNodes.size() != neededNodes) {
         QMFX_API_ERROR(qdl::String("Given %1 element nodes, but the element types need %2. (block id %3)")
                            .arg(u64(elementNodes.size()))
                            .arg(u64(neededNodes))

@@ -76,20 +76,23 @@ public:
     // Adds elements of mixed types: element i takes the next
     // nodesPerElement(elementTypes[i]) nodes and, on a block with ids,
     // elementIds[i]. One new group per distinct type, in order of first
-    // appearance. Input that does not cover every element (too few nodes or
-    // ids, a POLYHEDRONS entry) is logged and adds nothing.
+    // appearance. Input that does not match the elements (more or fewer nodes
+    // than the types need, too few ids, a POLYHEDRONS entry) is logged and
+    // adds nothing.
     void setElements(const std::vector<ElementType>& elementTypes, const std::vector<int>& elementNodes,
                      const std::vector<int>& elementIds = std::vector<int>());
     // Adds elementNodes.size() / nodesPerElement(elementType) elements of one
-    // type, to the last group when it has that type. False, with nothing
-    // added, for a type without a fixed node count, or when a block with ids
-    // is given fewer ids than elements. The raw form reads elementNodeCount
-    // values and one id per element.
+    // type, to the last group when it has that type. False, logged, with
+    // nothing added, for a node count that is not a whole number of elements,
+    // a type without a fixed node count, or when a block with ids is given
+    // fewer ids than elements. The raw form reads elementNodeCount values and
+    // one id per element.
     bool addElements(ElementType elementType, const std::vector<int>& elementNodes,
                      const std::vector<int>& elementIds = std::vector<int>());
     bool addElements(ElementType elementType, const int* elementNodes, size_t elementNodeCount,
                      const int* elementIds = nullptr);
     // One element: a negative id (vector form) or -1 (raw form) adds none.
+    // The nodes are refused as by addElements.
     bool addElement(ElementType elementType, const std::vector<int>& elementNodes, int elementId = -1);
     bool addElement(ElementType elementType, const int* elementNodes, size_t count, int elementId = -1);
 

@@ -18,6 +18,7 @@
 #include "zekqmfxStateInfoBlock.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace test_csDatabase {
 
@@ -288,6 +289,42 @@ TEST_F(CsDatabaseTest, ACaseKeepsItsSnapshotAndPropertiesAndWritesItsImagesAtOnc
     EXPECT_TRUE(oneError("No image was found at index 1"));
     EXPECT_EQ(CS_QMFX(File_close)(file), 1u);
     CS_QMFX(delete_File)(file);
+    EXPECT_TRUE(takeReports().empty());
+}
+
+TEST_F(CsDatabaseTest, AnElementBlockWrittenAfterRefusedElementsHoldsOnlyItsEarlierOnes)
+{
+    zek::qmfx::File* file = createFile("refused.qmfx");
+    const OwnedStr name = makeStr(u"D");
+    zek::qmfx::Database* database = CS_QMFX(new_Database__SWIG_3)(file, name.get(), 0);
+    writeRequiredBlocks(database);
+    zek::qmfx::NodeBlock* nodes = CS_QMFX(new_NodeBlock)(1, 0);
+    const std::vector<float> coordinates(15, 0.0f);
+    ASSERT_EQ(CS_QMFX(NodeBlock_setNodes__SWIG_1)(nodes, &coordinates), 1u);
+    zek::qmfx::ElementBlock* elements = CS_QMFX(new_ElementBlock)(1, 1, 0);
+    CS_QMFX(ElementBlock_NodeBlockId_set)(elements, 1);
+    const std::vector<int> quad{0, 1, 2, 3}, quadId{7};
+    ASSERT_EQ(CS_QMFX(ElementBlock_addElements__SWIG_0)(elements, zek::qmfx::ElementBlock::QUADS, &quad, &quadId),
+              1u);
+    const int partial[] = {4, 3, 2, 1, 0};
+    EXPECT_EQ(CS_QMFX(ElementBlock_addElement__SWIG_2)(elements, zek::qmfx::ElementBlock::QUADS, partial, 5, 8), 0u);
+    EXPECT_TRUE(oneError("5 node entries do not make whole elements of type QUADS (4 nodes each). (block id 1)"));
+    EXPECT_EQ(CS_QMFX(Database_writeBlock)(database, CS_QMFX(NodeBlock_SWIGUpcast)(nodes)), 1u);
+    EXPECT_EQ(CS_QMFX(Database_writeBlock)(database, CS_QMFX(ElementBlock_SWIGUpcast)(elements)), 1u);
+    ASSERT_EQ(CS_QMFX(File_close)(file), 1u);
+    CS_QMFX(delete_ElementBlock)(elements);
+    CS_QMFX(delete_NodeBlock)(nodes);
+    CS_QMFX(delete_Database)(database);
+    CS_QMFX(delete_File)(file);
+
+    // Every data entry of the block, read by unzip in archive order: the quad's id, then
+    // its node indices counted from 1; no entry of a second group.
+    const std::string stored = entry("refused.qmfx", "Database000/Elements/Elements0001-*");
+    ASSERT_EQ(stored.size(), 20u);
+    int values[5];
+    std::memcpy(values, stored.data(), sizeof values);
+    EXPECT_EQ(std::vector<int>(values, values + 5), (std::vector<int>{7, 1, 2, 3, 4}));
+    EXPECT_TRUE(takeErrors().empty());
     EXPECT_TRUE(takeReports().empty());
 }
 

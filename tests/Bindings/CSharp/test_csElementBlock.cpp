@@ -108,6 +108,53 @@ TEST_F(CsElementBlockTest, TheVectorFormsAndTheirDefaults)
     EXPECT_TRUE(takeReports().empty());
 }
 
+TEST_F(CsElementBlockTest, EveryFormRefusesNodesThatDoNotMakeWholeElements)
+{
+    // Each block already holds one quad, so that a partial one would have joined its group.
+    ElementBlock* withIds = CS_QMFX(new_ElementBlock)(4, 1, 0);
+    ElementBlock* plain = CS_QMFX(new_ElementBlock)(5, 0, 0);
+    const std::vector<int> quad{0, 1, 2, 3};
+    const std::vector<int> id{9};
+    ASSERT_EQ(CS_QMFX(ElementBlock_addElements__SWIG_0)(withIds, ElementBlock::QUADS, &quad, &id), 1u);
+    ASSERT_EQ(CS_QMFX(ElementBlock_addElements__SWIG_1)(plain, ElementBlock::QUADS, &quad), 1u);
+
+    const std::vector<int> three{4, 5, 6};
+    const std::vector<int> six{4, 5, 6, 7, 8, 9};
+    const std::vector<int> ids{10, 11};
+    const unsigned int results[] = {
+        CS_QMFX(ElementBlock_addElements__SWIG_0)(withIds, ElementBlock::QUADS, &three, &ids),
+        CS_QMFX(ElementBlock_addElements__SWIG_2)(withIds, ElementBlock::QUADS, six.data(), 6, ids.data()),
+        CS_QMFX(ElementBlock_addElement__SWIG_0)(withIds, ElementBlock::QUADS, &six, 10),
+        CS_QMFX(ElementBlock_addElement__SWIG_2)(withIds, ElementBlock::QUADS, three.data(), 3, 10),
+        CS_QMFX(ElementBlock_addElements__SWIG_1)(plain, ElementBlock::QUADS, &six),
+        CS_QMFX(ElementBlock_addElements__SWIG_3)(plain, ElementBlock::QUADS, three.data(), 3),
+        CS_QMFX(ElementBlock_addElement__SWIG_1)(plain, ElementBlock::QUADS, &three),
+        CS_QMFX(ElementBlock_addElement__SWIG_3)(plain, ElementBlock::QUADS, six.data(), 6),
+    };
+    for (unsigned int r : results) EXPECT_EQ(r, 0u);
+    const std::string three4 = "3 node entries do not make whole elements of type QUADS (4 nodes each). (block id ";
+    const std::string six4 = "6 node entries do not make whole elements of type QUADS (4 nodes each). (block id ";
+    EXPECT_EQ(takeErrors(), (std::vector<std::string>{three4 + "4)", six4 + "4)", six4 + "4)", three4 + "4)",
+                                                      six4 + "5)", three4 + "5)", three4 + "5)", six4 + "5)"}));
+    // Too many nodes for the types given: nothing added either.
+    std::vector<ElementBlock::ElementType> types{ElementBlock::QUADS};
+    CS_QMFX(ElementBlock_setElements__SWIG_0)(withIds, &types, &six, &ids);
+    CS_QMFX(ElementBlock_setElements__SWIG_1)(plain, &types, &six);
+    EXPECT_EQ(takeErrors(), (std::vector<std::string>{"Given 6 element nodes, but the element types need 4. (block id 4)",
+                                                      "Given 6 element nodes, but the element types need 4. (block id 5)"}));
+
+    for (ElementBlock* block : {withIds, plain}) {
+        EXPECT_EQ(CS_QMFX(ElementBlock_ElementGroupCount_get)(block), 1u);
+        EXPECT_EQ(CS_QMFX(ElementBlock_ElementCount_get)(block), 1u);
+        std::vector<int> nodes, elementIds;
+        EXPECT_EQ(CS_QMFX(ElementBlock_elementGroup)(block, 0, &nodes, &elementIds), 1u);
+        EXPECT_EQ(nodes, quad);
+        EXPECT_EQ(elementIds, block == withIds ? id : std::vector<int>());
+        CS_QMFX(delete_ElementBlock)(block);
+    }
+    EXPECT_TRUE(takeReports().empty());
+}
+
 TEST_F(CsElementBlockTest, StaticQueriesOfTheElementTypes)
 {
     EXPECT_EQ(CS_QMFX(ElementBlock_nodesPerElement)(ElementBlock::HEXAHEDRONS), 8u);

@@ -5,6 +5,7 @@ import zipfile
 
 import pytest
 
+import blockfile
 from conftest import results_under_throwing_action
 from zek import core, qmfx, _qmfx
 
@@ -57,7 +58,7 @@ def test_add_elements_fills_groups_by_type():
     assert b.addElements(QUADS, [0, 1, 2, 3, 1, 4, 5, 2]) is True
     assert (b.elementGroupCount(), b.elementGroupType(0), b.elementGroupElementCount(0)) == (1, QUADS, 2)
     assert b.elementNodeCount() == 8
-    assert b.addElements(QUADS, (4, 5, 6, 7, 9)) is True  # the trailing value is ignored
+    assert b.addElements(QUADS, (4, 5, 6, 7)) is True
     assert b.elementGroupCount() == 1 and b.elementGroupElementCount(0) == 3
     assert b.addElements(TRIANGLES, qmfx.IntArr([0, 1, 2])) is True
     assert b.elementGroupCount() == 2 and b.elementGroupType(1) == TRIANGLES
@@ -77,6 +78,35 @@ def test_element_ids():
     assert b.addElements(QUADS, [0, 1, 2, 3, 4, 5, 6, 7], [103]) is False
     assert b.addElement(TRIANGLES, [0, 1, 2]) is False
     assert b.elementCount() == 3
+
+
+def test_incomplete_elements_are_refused(tmp_path, capfd):
+    nodes = qmfx.NodeBlock(2, False)
+    assert nodes.setNodes([0.0] * 15)
+    e = qmfx.ElementBlock(1, True, False)
+    e.setNodeBlockId(2)
+    assert e.addElements(QUADS, [0, 1, 2, 3], [50]) is True
+    capfd.readouterr()
+    need = "node entries do not make whole elements of type %s (%d nodes each). (block id 1)"
+    for call, given, kind in (
+            (lambda: e.addElements(QUADS, [0, 1, 2], [51]), 3, ("QUADS", 4)),
+            (lambda: e.addElements(QUADS, (4, 3, 2, 1, 0), [51, 52]), 5, ("QUADS", 4)),
+            (lambda: e.addElement(QUADS, qmfx.IntArr([1, 2]), 51), 2, ("QUADS", 4)),
+            (lambda: e.addElement(TRIANGLES, [0, 1, 2, 3], 51), 4, ("TRIANGLES", 3))):
+        assert call() is False
+        assert "%d %s" % (given, need % kind) in capfd.readouterr().out
+    assert e.setElements(qmfx.ElementTypeArr([QUADS]), [0, 1, 2, 3, 4], [51]) is None
+    assert "Given 5 element nodes, but the element types need 4. (block id 1)" in capfd.readouterr().out
+    assert (e.elementGroupCount(), e.elementCount()) == (1, 1)
+    assert group(e, 0) == ([0, 1, 2, 3], [50])
+
+    name = blockfile.write_blocks(tmp_path / "refused.qmfx", [nodes, e])
+    with zipfile.ZipFile(name) as z:
+        stored = sorted(n for n in z.namelist() if n.startswith("Database000/Elements/Elements0001-"))
+        assert stored == ["Database000/Elements/Elements0001-0001-IDs.dat", "Database000/Elements/Elements0001-0001.dat"]
+        # node indices are stored from 1
+        assert struct.unpack("<4i", z.read(stored[1])) == (1, 2, 3, 4)
+        assert struct.unpack("<i", z.read(stored[0])) == (50,)
 
 
 def test_set_elements_takes_an_element_type_list_proxy():

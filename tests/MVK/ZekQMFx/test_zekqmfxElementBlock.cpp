@@ -91,7 +91,7 @@ TEST_F(ElementBlockTest, AddElementsGroupsRunsOfOneType)
     ASSERT_TRUE(block->addElements(ElementBlock::QUADS, seq(8), {10, 11}));
     EXPECT_TRUE(block->hasElementIds());
     ASSERT_EQ(1u, block->elementGroupCount());
-    ASSERT_TRUE(block->addElements(ElementBlock::QUADS, seq(6, 8), {12}));  // two trailing nodes ignored
+    ASSERT_TRUE(block->addElements(ElementBlock::QUADS, seq(4, 8), {12}));
     ASSERT_TRUE(block->addElements(ElementBlock::TRIANGLES, seq(3, 20), {13}));
     ASSERT_TRUE(block->addElement(ElementBlock::QUADS, seq(4, 30), 14));
     const int raw[] = {40, 41, 42, 43};
@@ -193,7 +193,7 @@ TEST_F(ElementBlockTest, AGroupWithoutElementsStillFixesTheIdRule)
     zek::PtrRef<ElementBlock> first(new ElementBlock(5, true, false));
     {
         qdltest::ExpectAsserts asserts;
-        EXPECT_TRUE(first->addElements(ElementBlock::TRIANGLES, seq(2)));
+        EXPECT_TRUE(first->addElements(ElementBlock::TRIANGLES, std::vector<int>()));
         EXPECT_EQ(1u, asserts.count());
     }
     EXPECT_EQ(1u, first->elementGroupCount());
@@ -208,7 +208,7 @@ TEST_F(ElementBlockTest, AGroupWithoutElementsStillFixesTheIdRule)
     // On a block whose groups carry ids it is refused itself.
     zek::PtrRef<ElementBlock> second(new ElementBlock(6, true, false));
     ASSERT_TRUE(second->addElements(ElementBlock::QUADS, seq(4), {1}));
-    EXPECT_FALSE(second->addElements(ElementBlock::TRIANGLES, seq(2), {2}));
+    EXPECT_FALSE(second->addElements(ElementBlock::TRIANGLES, std::vector<int>(), {2}));
     EXPECT_EQ(1u, second->elementGroupCount());
     EXPECT_EQ((std::vector<std::string>{mixedIds(5), mixedIds(5), mixedIds(6)}), storage.messages());
 }
@@ -243,10 +243,12 @@ TEST_F(ElementBlockTest, SetElementsWithInputThatDoesNotCoverItsTypesAddsNothing
 {
     zek::PtrRef<ElementBlock> withIds(new ElementBlock(9, true, false));
     withIds->setElements({ElementBlock::QUADS, ElementBlock::TRIANGLES}, seq(6), {1, 2});
+    withIds->setElements({ElementBlock::QUADS, ElementBlock::TRIANGLES}, seq(8), {1, 2});
     withIds->setElements({ElementBlock::QUADS, ElementBlock::TRIANGLES}, seq(7), {1});
     withIds->setElements({ElementBlock::QUADS, ElementBlock::POLYHEDRONS}, seq(20), {1, 2});
     EXPECT_EQ((std::vector<std::string>{
                   "Given 6 element nodes, but the element types need 7. (block id 9)",
+                  "Given 8 element nodes, but the element types need 7. (block id 9)",
                   "Given 1 element ids for 2 elements. (block id 9)",
                   "Polyhedrons cannot be given by element type; no elements added. (block id 9)"}),
               takeErrors());
@@ -394,6 +396,106 @@ void writeModel(const zek::Str& path, const std::vector<zek::PtrRef<Block>>& blo
 }
 
 } // namespace
+
+TEST_F(ElementBlockTest, NodesThatDoNotMakeWholeElementsAreRefused)
+{
+    struct Row {
+        ElementBlock::ElementType type;
+        const char* name;
+        int perElement;
+        int given;
+    };
+    const Row rows[] = {
+        {ElementBlock::QUADS, "QUADS", 4, 3},
+        {ElementBlock::QUADS, "QUADS", 4, 6},
+        {ElementBlock::TRIANGLES, "TRIANGLES", 3, 2},
+        {ElementBlock::TRIANGLES, "TRIANGLES", 3, 4},
+        {ElementBlock::BEAMS, "BEAMS", 2, 1},
+        {ElementBlock::BEAMS_3, "BEAMS_3", 3, 7},
+        {ElementBlock::QUADS_9, "QUADS_9", 9, 17},
+        {ElementBlock::TETRAHEDRONS_10, "TETRAHEDRONS_10", 10, 9},
+        {ElementBlock::HEXAHEDRONS, "HEXAHEDRONS", 8, 12},
+        {ElementBlock::HEXAHEDRONS_20, "HEXAHEDRONS_20", 20, 21},
+        {ElementBlock::PYRAMIDS_13, "PYRAMIDS_13", 13, 14},
+        {ElementBlock::PENTAHEDRONS_15, "PENTAHEDRONS_15", 15, 1},
+    };
+    for (const Row& row : rows) {
+        for (const bool withIds : {false, true}) {
+            SCOPED_TRACE(std::string(row.name) + " " + std::to_string(row.given) + (withIds ? " with ids" : ""));
+            // The last group has the type: a partial element would have gone into it.
+            zek::PtrRef<ElementBlock> block(new ElementBlock(12, withIds, false));
+            ASSERT_TRUE(block->addElements(row.type, seq(row.perElement), withIds ? std::vector<int>{1}
+                                                                                   : std::vector<int>()));
+            const Group before = group(*block, 0);
+            const std::vector<int> nodes = seq(row.given, 100);
+            const std::vector<int> ids = seq(row.given, 500);  // enough for any element count
+            EXPECT_FALSE(block->addElements(row.type, nodes, withIds ? ids : std::vector<int>()));
+            EXPECT_FALSE(block->addElements(row.type, nodes.data(), nodes.size(), withIds ? ids.data() : nullptr));
+            EXPECT_FALSE(block->addElement(row.type, nodes, withIds ? 7 : -1));
+            EXPECT_FALSE(block->addElement(row.type, nodes.data(), nodes.size(), withIds ? 7 : -1));
+            const std::string message = std::to_string(row.given) + " node entries do not make whole elements of type " +
+                                        row.name + " (" + std::to_string(row.perElement) +
+                                        " nodes each). (block id 12)";
+            EXPECT_EQ(std::vector<std::string>(4, message), takeErrors());
+            ASSERT_EQ(1u, block->elementGroupCount());
+            const Group after = group(*block, 0);
+            EXPECT_EQ(1u, after.count);
+            EXPECT_EQ(before.nodes, after.nodes);
+            EXPECT_EQ(before.ids, after.ids);
+        }
+    }
+}
+
+TEST_F(ElementBlockTest, RefusedElementsLeaveTheWrittenBlockAsItWas)
+{
+    const zek::Str path = m_dir.str("refused.qmfx");
+    {
+        zek::PtrRef<NodeBlock> nodes(new NodeBlock(1, false));
+        ASSERT_TRUE(nodes->setNodes(std::vector<float>(15, 0.0f)));
+        zek::PtrRef<ElementBlock> elements(new ElementBlock(2, true, false));
+        elements->setNodeBlockId(1);
+        ASSERT_TRUE(elements->addElements(ElementBlock::QUADS, {0, 1, 2, 3}, {10}));
+        EXPECT_FALSE(elements->addElements(ElementBlock::QUADS, {1, 2, 4}, {11}));
+        ASSERT_TRUE(elements->addElement(ElementBlock::TRIANGLES, {2, 3, 4}, 12));
+        const int raw[] = {0, 1, 2, 3, 4};
+        const int rawIds[] = {13, 14};
+        EXPECT_FALSE(elements->addElements(ElementBlock::TRIANGLES, raw, 5, rawIds));
+        elements->setElements({ElementBlock::QUADS}, {0, 1, 2, 3, 4}, {15});
+        EXPECT_EQ((std::vector<std::string>{
+                      "3 node entries do not make whole elements of type QUADS (4 nodes each). (block id 2)",
+                      "5 node entries do not make whole elements of type TRIANGLES (3 nodes each). (block id 2)",
+                      "Given 5 element nodes, but the element types need 4. (block id 2)"}),
+                  takeErrors());
+        writeModel(path, {nodes.get(), elements.get()});
+        ASSERT_TRUE(takeErrors().empty());
+    }
+    // The stored entries, read by Python's zipfile: node indices count from 1.
+    const auto ints = [](std::initializer_list<int> values) {
+        std::string bytes;
+        for (int v : values)
+            for (int b = 0; b < 4; ++b) bytes += static_cast<char>((static_cast<unsigned>(v) >> (8 * b)) & 0xff);
+        return bytes;
+    };
+    const std::string file = m_dir.file("refused.qmfx");
+    const std::string folder = "Database001/Elements/Elements0002-";
+    EXPECT_EQ(ints({1, 2, 3, 4}), qmfxapitest::ZipEntry(m_dir, file, folder + "0001.dat"));
+    EXPECT_EQ(ints({10}), qmfxapitest::ZipEntry(m_dir, file, folder + "0001-IDs.dat"));
+    EXPECT_EQ(ints({3, 4, 5}), qmfxapitest::ZipEntry(m_dir, file, folder + "0002.dat"));
+    EXPECT_EQ(ints({12}), qmfxapitest::ZipEntry(m_dir, file, folder + "0002-IDs.dat"));
+    EXPECT_EQ("<missing>", qmfxapitest::ZipEntry(m_dir, file, folder + "0003.dat"));
+
+    zek::PtrRef<File> reader(new File);
+    ASSERT_TRUE(reader->open(path));
+    zek::PtrRef<Block> read = reader->database(0)->blockById(Block::ELEMENTS, 2);
+    ElementBlock* elements = dynamic_cast<ElementBlock*>(read.get());
+    ASSERT_TRUE(elements);
+    ASSERT_EQ(2u, elements->elementGroupCount());
+    EXPECT_EQ((std::vector<int>{0, 1, 2, 3}), group(*elements, 0).nodes);
+    EXPECT_EQ((std::vector<int>{2, 3, 4}), group(*elements, 1).nodes);
+    EXPECT_EQ(std::vector<int>{12}, group(*elements, 1).ids);
+    EXPECT_TRUE(reader->close());
+    EXPECT_TRUE(takeErrors().empty());
+}
 
 TEST_F(ElementBlockTest, NodesAndElementsSurviveAFileRoundTrip)
 {
