@@ -78,8 +78,8 @@ bool NodeBlockPrivate::acceptNodes(const Coordinates& coordinates, size_t numNod
                            .arg(blockId()));
         return false;
     }
-    // Every node keeps an id: fewer ids than nodes would leave nodes without one.
-    if (!nodeIds.empty() && nodeIds.size() < numNodes) {
+    // Every node keeps one id: fewer would leave nodes without one, more would be dropped.
+    if (!nodeIds.empty() && nodeIds.size() != numNodes) {
         QMFX_API_ERROR(qdl::String("Given %1 node ids for %2 nodes. (block id %3)")
                            .arg(static_cast<qdl::uint64>(nodeIds.size()))
                            .arg(static_cast<qdl::uint64>(numNodes))
@@ -93,6 +93,13 @@ bool NodeBlockPrivate::setNodes(const std::vector<float>& coordinates, const std
 {
     const size_t numNodes = coordinates.size() / 3;
     if (!acceptNodes(coordinates, numNodes, nodeIds)) return false;
+    // A coordinate left over would be dropped without a word.
+    if (coordinates.size() % 3 != 0) {
+        QMFX_API_ERROR(qdl::String("%1 coordinates do not make whole nodes (3 each). (block id %2)")
+                           .arg(static_cast<qdl::uint64>(coordinates.size()))
+                           .arg(blockId()));
+        return false;
+    }
     return block()->SetNodes(coordinates.data(), static_cast<int>(numNodes),
                              nodeIds.empty() ? nullptr : nodeIds.data());
 }

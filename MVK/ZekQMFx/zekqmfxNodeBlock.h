@@ -30,10 +30,10 @@ public:
     std::vector<int> nodeIds() const;
     std::vector<zek::Vec3f> nodes() const;
 
-    // Replaces all nodes: packed x0 y0 z0 x1 y1 z1 ... (one or two trailing
-    // values are ignored), or one vector per node. Ids are given exactly when
-    // the block was made with ids, at least one per node (extra ones are
-    // ignored). False, with the block unchanged, on any refusal.
+    // Replaces all nodes: packed x0 y0 z0 x1 y1 z1 ... (a count of values
+    // that is not a multiple of 3 is refused), or one vector per node. Ids are
+    // given exactly when the block was made with ids, one per node. False, with
+    // the block unchanged, on any refusal.
     bool setNodes(const std::vector<float>& coordinates, const std::vector<int>& nodeIds = std::vector<int>());
     bool setNodes(const std::vector<zek::Vec3f>& coordinates, const std::vector<int>& nodeIds = std::vector<int>());
 

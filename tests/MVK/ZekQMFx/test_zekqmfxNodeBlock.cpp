@@ -127,9 +127,6 @@ TEST_F(NodeBlockTest, SetNodesReplacesEverything)
     EXPECT_EQ((std::vector<float>{1, 1, 1, 2, 2, 2}), flat(block->nodes()));
     EXPECT_EQ(1, block->nodeIndex(9));
 
-    zek::PtrRef<NodeBlock> plain(new NodeBlock(5, false));
-    EXPECT_TRUE(plain->setNodes(std::vector<float>{1, 2, 3, 4, 5, 6, 7}));  // the seventh is ignored
-    EXPECT_EQ((std::vector<float>{1, 2, 3, 4, 5, 6}), flat(plain->nodes()));
     EXPECT_TRUE(takeErrors().empty());
 }
 
@@ -160,23 +157,34 @@ TEST_F(NodeBlockTest, RefusedSetNodesKeepsTheEarlierNodes)
                                         "Given pointer to node coordinates was NULL. (block id 7)"}),
               takeErrors());
 
-    // Every node keeps an id: fewer ids than nodes are refused in both forms.
-    EXPECT_FALSE(withIds->setNodes(two, {5}));
+    // Every node keeps one id, and every value given makes part of a node:
+    // nothing given is dropped, in both forms.
+    const struct {
+        std::vector<float> coordinates;
+        std::vector<int> ids;
+        const char* message;
+    } refused[] = {
+        {two, {5}, "Given 1 node ids for 2 nodes. (block id 6)"},
+        {two, {5, 6, 7}, "Given 3 node ids for 2 nodes. (block id 6)"},
+        {{1, 2, 3, 4, 5, 6, 7}, {5, 6}, "7 coordinates do not make whole nodes (3 each). (block id 6)"},
+        {{1, 2}, {5}, "Given 1 node ids for 0 nodes. (block id 6)"},
+        {{1, 2, 3, 4, 5, 6, 7, 8}, {5, 6}, "8 coordinates do not make whole nodes (3 each). (block id 6)"},
+    };
+    for (const auto& c : refused) {
+        EXPECT_FALSE(withIds->setNodes(c.coordinates, c.ids));
+        EXPECT_EQ(std::vector<std::string>{c.message}, takeErrors());
+    }
     EXPECT_FALSE(withIds->setNodes(twoVectors, {5}));
+    EXPECT_FALSE(withIds->setNodes(twoVectors, {8, 9, 10}));
     EXPECT_EQ((std::vector<std::string>{"Given 1 node ids for 2 nodes. (block id 6)",
-                                        "Given 1 node ids for 2 nodes. (block id 6)"}),
+                                        "Given 3 node ids for 2 nodes. (block id 6)"}),
               takeErrors());
+    EXPECT_FALSE(withoutIds->setNodes(std::vector<float>{1, 2, 3, 4}));
+    EXPECT_EQ(std::vector<std::string>{"4 coordinates do not make whole nodes (3 each). (block id 7)"}, takeErrors());
     EXPECT_EQ(std::vector<int>{42}, withIds->nodeIds());
+    EXPECT_EQ((std::vector<float>{1, 2, 3}), flat(withIds->nodes()));
     EXPECT_EQ(1u, withIds->nodeCount());
-    EXPECT_EQ(1u, withoutIds->nodeCount());
-
-    // Extra ids are ignored in both forms, so nodes and ids keep one count.
-    EXPECT_TRUE(withIds->setNodes(two, {5, 6, 7}));
-    EXPECT_EQ((std::vector<int>{5, 6}), withIds->nodeIds());
-    EXPECT_TRUE(withIds->setNodes(twoVectors, {8, 9, 10}));
-    EXPECT_EQ((std::vector<int>{8, 9}), withIds->nodeIds());
-    EXPECT_EQ(2u, withIds->nodeCount());
-    EXPECT_TRUE(takeErrors().empty());
+    EXPECT_EQ((std::vector<float>{1, 2, 3}), flat(withoutIds->nodes()));
 }
 
 TEST_F(NodeBlockTest, ThrowingActionLeavesTheBlockUnchanged)
