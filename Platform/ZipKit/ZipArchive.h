@@ -73,6 +73,9 @@ public:
     // valid until the new one is written, so that the archive can be read at
     // every moment. Only then are the records of removed entries and the old
     // directory overwritten with zeros.
+    // Opened for writing (zipOpen, zipCreate), the file has this archive as its
+    // one writer until it closes: another writer's Open, in this process or
+    // another, throws fileError and changes nothing. Read-only opens are free.
     // False when already open or for another mode; throws on file or archive errors.
     bool Open(const std::string& path, int mode = zipOpen, std::uint64_t volumeSize = 0);
     // Opens on a file the caller owns and keeps alive until Close. zipCreate empties it.

@@ -5,47 +5,103 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace zipkit::detail {
 
+namespace {
+
+// Opens that find the path replaced by another file after they locked theirs.
+constexpr int kLockTries = 8;
+
+} // namespace
+
 ZipDiskFile::ZipDiskFile(const std::string& path, Mode mode)
     : m_path(path), m_readOnly(mode == readOnly)
 {
-    int flags = O_CLOEXEC;
-    if (mode == readOnly)
-        flags |= O_RDONLY;
-    else if (mode == readWrite)
-        flags |= O_RDWR;
-    else
-        flags |= O_RDWR | O_CREAT | O_TRUNC;
+    // No O_TRUNC: a file is cut only once it is locked.
+    const int flags = O_CLOEXEC | (mode == readOnly ? O_RDONLY : mode == readWrite ? O_RDWR : O_RDWR | O_CREAT);
+    try {
+        for (int tries = 1;; ++tries) {
+            OpenOnce(flags);
+            if (mode == readOnly || LockWrite())
+                break;
+            CloseFd();
+            if (tries == kLockTries)
+                ThrowBeingWritten();
+        }
+        if (mode == create) {
+            if (::ftruncate(m_fd, 0) != 0)
+                Fail("truncate");
+            m_length = 0;
+        }
+    } catch (...) {
+        CloseFd();
+        throw;
+    }
+}
+
+void ZipDiskFile::OpenOnce(int flags)
+{
     do {
-        m_fd = ::open(path.c_str(), flags, 0666);
+        m_fd = ::open(m_path.c_str(), flags, 0666);
     } while (m_fd < 0 && errno == EINTR);
     if (m_fd < 0)
         Fail("open");
     struct stat st;
-    if (::fstat(m_fd, &st) != 0) {
-        int e = errno;
-        ::close(m_fd);
-        m_fd = -1;
-        errno = e;
+    if (::fstat(m_fd, &st) != 0)
         Fail("stat");
-    }
-    if (!S_ISREG(st.st_mode)) {
-        ::close(m_fd);
-        m_fd = -1;
-        ZipException::Throw(ZipException::fileError, "Not a regular file: '" + path + "'");
-    }
+    if (!S_ISREG(st.st_mode))
+        ZipException::Throw(ZipException::fileError, "Not a regular file: '" + m_path + "'");
     m_length = static_cast<std::uint64_t>(st.st_size);
 }
 
-ZipDiskFile::~ZipDiskFile()
+bool ZipDiskFile::LockWrite()
 {
-    if (m_fd >= 0)
-        ::close(m_fd);
+    // flock, not fcntl: its lock belongs to this open file description, so
+    // that it conflicts with any other open of the file in this process too,
+    // and no close of another descriptor of the file drops it.
+    int r;
+    do {
+        r = ::flock(m_fd, LOCK_EX | LOCK_NB);
+    } while (r != 0 && errno == EINTR);
+    if (r != 0) {
+        if (errno == EWOULDBLOCK)
+            ThrowBeingWritten();
+        Fail("lock");
+    }
+    // The path must still name the file locked: another writer may have
+    // put a new file in its place since it was opened.
+    struct stat locked, named;
+    if (::fstat(m_fd, &locked) != 0)
+        Fail("stat");
+    if (::stat(m_path.c_str(), &named) != 0) {
+        if (errno == ENOENT)
+            return false;
+        Fail("stat");
+    }
+    return locked.st_dev == named.st_dev && locked.st_ino == named.st_ino;
 }
+
+void ZipDiskFile::ThrowBeingWritten() const
+{
+    ZipException::Throw(ZipException::fileError,
+                        "The file '" + m_path + "' is being written by another writer; it is left as it is.");
+}
+
+void ZipDiskFile::CloseFd() noexcept
+{
+    if (m_fd >= 0) {
+        const int e = errno;
+        ::close(m_fd);
+        errno = e;
+        m_fd = -1;
+    }
+}
+
+ZipDiskFile::~ZipDiskFile() { CloseFd(); }
 
 void ZipDiskFile::Fail(const char* operation) const
 {

@@ -1,5 +1,9 @@
 #pragma once
 // A file of the file system behind the abstract file interface (POSIX I/O).
+// Opened for writing (readWrite or create) it holds an exclusive lock on the
+// file until its descriptor closes, so that a file has one writer at a time;
+// an open that finds the file locked fails at once and changes nothing.
+// Read-only opens take no lock.
 
 #include "ZipAbstractFile.h"
 
@@ -10,6 +14,7 @@ namespace zipkit::detail {
 class ZipDiskFile : public ZipAbstractFile {
 public:
     enum Mode { readOnly, readWrite, create };
+    // create makes the file when absent and empties it once it is locked.
     ZipDiskFile(const std::string& path, Mode mode);  // throws fileError
     ~ZipDiskFile() override;
     ZipDiskFile(const ZipDiskFile&) = delete;
@@ -24,6 +29,11 @@ public:
 
 private:
     [[noreturn]] void Fail(const char* operation) const;
+    [[noreturn]] void ThrowBeingWritten() const;
+    void OpenOnce(int flags);
+    // Locks the descriptor's file; false when the path names another file by now.
+    bool LockWrite();
+    void CloseFd() noexcept;
     int m_fd = -1;
     std::string m_path;
     std::uint64_t m_length = 0;

@@ -116,6 +116,30 @@ std::string ZipEntry(const TempDir& dir, const std::string& archive, const std::
     return r.out;
 }
 
+void expectZipToolsPass(const TempDir& dir, const std::string& archive)
+{
+    const RunResult unzip = Shell("unzip -tq " + quoted(archive));
+    EXPECT_EQ(unzip.rc, 0) << unzip.out;
+    const RunResult py = Python(dir,
+                                "import sys, zipfile\n"
+                                "assert zipfile.ZipFile(sys.argv[1]).testzip() is None\n",
+                                {archive});
+    EXPECT_EQ(py.rc, 0) << py.out;
+}
+
+std::vector<float> randomFloats(size_t count, std::uint32_t seed, std::uint32_t modulus, float scale)
+{
+    std::vector<float> v(count);
+    std::uint32_t x = 2463534242u + seed;
+    for (float& f : v) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        f = static_cast<float>(x % modulus) * scale;
+    }
+    return v;
+}
+
 void ApiTest::SetUpTestSuite()
 {
     // Before the first test starts, so that the assertion capture of the test

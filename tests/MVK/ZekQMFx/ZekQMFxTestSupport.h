@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,6 +54,14 @@ std::vector<std::string> PythonLines(const TempDir& dir, const std::string& scri
 std::vector<std::string> ZipEntryNames(const TempDir& dir, const std::string& archive);
 // The bytes of one entry of an unencrypted archive (Python's zipfile); "<missing>" when absent.
 std::string ZipEntry(const TempDir& dir, const std::string& archive, const std::string& entry);
+
+// unzip -t and Python's zipfile test every entry of the archive (failures
+// are the test's).
+void expectZipToolsPass(const TempDir& dir, const std::string& archive);
+
+// count pseudo-random values (xorshift from the seed): each a whole number
+// below modulus times scale.
+std::vector<float> randomFloats(size_t count, std::uint32_t seed, std::uint32_t modulus, float scale);
 
 class ApiTest : public ::testing::Test {
 protected:

@@ -96,15 +96,7 @@ const int kValuesBlockBase = 100;
 // appends whose entries are written past its buffer.)
 std::vector<float> stateValues(int state)
 {
-    std::vector<float> v(3 * 500);
-    std::uint32_t x = 2463534242u + static_cast<std::uint32_t>(state);
-    for (float& f : v) {
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        f = static_cast<float>(x % 100000) * 0.01f;
-    }
-    return v;
+    return randomFloats(3 * 500, static_cast<std::uint32_t>(state), 100000, 0.01f);
 }
 
 class AppendKillTest : public ApiTest {
@@ -263,13 +255,7 @@ TEST_F(AppendKillTest, KilledAnywhereTheLastGoodStateOpensWithAllItsBlocks)
             EXPECT_EQ(file.userTextFileCount(), state == 1 ? 2u : 1u);
         }
         if (i == 1 || i == points.size() / 2 || i + 1 == points.size()) {
-            const RunResult unzip = Shell("unzip -tq '" + work + "'");
-            EXPECT_EQ(unzip.rc, 0) << unzip.out;
-            const RunResult py = Python(m_dir,
-                                        "import sys, zipfile\n"
-                                        "assert zipfile.ZipFile(sys.argv[1]).testzip() is None\n",
-                                        {work});
-            EXPECT_EQ(py.rc, 0) << py.out;
+            expectZipToolsPass(m_dir, work);
             if (HaveTool("7z")) {
                 const RunResult sevenZip = Shell("7z t '" + work + "'");
                 EXPECT_LE(sevenZip.rc, 1) << sevenZip.out;  // 1: warnings only

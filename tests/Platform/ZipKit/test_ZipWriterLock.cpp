@@ -1,0 +1,224 @@
+// One writer per file: an archive opened for writing from a path holds the
+// file exclusively until its descriptor closes; a second writer fails at once
+// and changes nothing, readers go on. An open that finds the path replaced by
+// another file once it has locked its own opens again.
+//
+// This program stands in for flock (passing it to the kernel), so that a test
+// can put another file in the path's place between an open and its lock.
+
+#include "ZipTestSupport.h"
+
+#include <cstdio>
+#include <functional>
+#include <sys/file.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace test_ZipWriterLock {
+
+namespace {
+
+// Runs before each lock while set (not before those it takes itself).
+std::function<void()> g_beforeLock;
+bool g_inHook = false;
+
+} // namespace
+
+} // namespace test_ZipWriterLock
+
+extern "C" int flock(int fd, int operation)
+{
+    using namespace test_ZipWriterLock;
+    if (g_beforeLock && !g_inHook) {
+        g_inHook = true;
+        g_beforeLock();
+        g_inHook = false;
+    }
+    return static_cast<int>(syscall(SYS_flock, fd, operation));
+}
+
+namespace test_ZipWriterLock {
+
+using namespace zipkit;
+using namespace zktest;
+
+namespace {
+
+std::string BeingWritten(const std::string& path)
+{
+    return "The file '" + path + "' is being written by another writer; it is left as it is.";
+}
+
+// The description of the ZipException the open throws ("" when it opens).
+std::string OpenFailure(ZipArchive& zip, const std::string& path, int mode)
+{
+    try {
+        EXPECT_TRUE(zip.Open(path, mode));
+    } catch (const ZipException& e) {
+        EXPECT_EQ(e.GetCause(), ZipException::fileError);
+        EXPECT_TRUE(zip.IsClosed());
+        return e.GetErrorDescription();
+    }
+    return "";
+}
+
+// An archive of one entry at path.
+void WriteArchive(const std::string& path, const std::string& name, const std::string& data)
+{
+    ZipArchive zip;
+    ASSERT_TRUE(zip.Open(path, ZipArchive::zipCreate));
+    ASSERT_TRUE(Add(zip, name, data));
+    zip.Close();
+}
+
+// Python's zipfile: "name=content" per entry (the size for a long one),
+// after its own CRC test.
+std::string PeerListing(const TempDir& dir, const std::string& path)
+{
+    const RunResult r = Python(dir, "import zipfile\n"
+                                    "z = zipfile.ZipFile('" + path + "')\n"
+                                    "assert z.testzip() is None\n"
+                                    "d = [(n, z.read(n)) for n in z.namelist()]\n"
+                                    "print(';'.join('%s=%s' % (n, b.decode() if len(b) < 100 else len(b)) for n, b in d))\n");
+    EXPECT_EQ(r.rc, 0) << r.out;
+    return r.out;
+}
+
+} // namespace
+
+TEST(ZipKitWriterLock, SecondWriterFailsAtOnceAndChangesNothingWhileReadersGoOn)
+{
+    TempDir dir;
+    const std::string path = dir.File("a.zip");
+    const int writers[] = {ZipArchive::zipOpen, ZipArchive::zipCreate};
+    for (const int first : writers) {
+        for (const int second : writers) {
+            SCOPED_TRACE(testing::Message() << "held in mode " << first << ", opened again in mode " << second);
+            WriteArchive(path, "old.txt", "old");
+            ZipArchive reader;  // open before the writer: takes no lock
+            ASSERT_TRUE(reader.Open(path, ZipArchive::zipOpenReadOnly));
+            ZipArchive holder;
+            ASSERT_TRUE(holder.Open(path, first));
+            ASSERT_TRUE(Add(holder, "big.txt", Compressible(3 << 20, 5)));  // on disk before close
+            const std::string held = ReadFile(path);
+
+            ZipArchive other;
+            EXPECT_EQ(OpenFailure(other, path, second), BeingWritten(path));
+            EXPECT_TRUE(ReadFile(path) == held) << "the file changed";
+            if (first == ZipArchive::zipOpen) {
+                // Readers, old and new, read the last complete state.
+                ZipArchive late;
+                ASSERT_TRUE(late.Open(path, ZipArchive::zipOpenReadOnly));
+                EXPECT_EQ(Read(late, "old.txt"), "old");
+                EXPECT_EQ(Read(reader, "old.txt"), "old");
+            }
+
+            ASSERT_TRUE(Add(holder, "new.txt", "new"));
+            holder.Close();
+            EXPECT_EQ(PeerListing(dir, path), std::string(first == ZipArchive::zipOpen ? "old.txt=old;" : "") +
+                                                  "big.txt=" + std::to_string(3 << 20) + ";new.txt=new\n");
+            EXPECT_EQ(OpenFailure(other, path, second), "");  // free again
+            other.Close();
+        }
+    }
+}
+
+TEST(ZipKitWriterLock, EveryWayTheWriterEndsFreesTheFile)
+{
+    TempDir dir;
+    const std::string path = dir.File("a.zip");
+    const std::string notZip = dir.File("b.zip");
+    const std::pair<const char*, std::function<void()>> ends[] = {
+        {"normal close",
+         [&] {
+             ZipArchive zip;
+             ASSERT_TRUE(zip.Open(path, ZipArchive::zipOpen));
+             ASSERT_TRUE(Add(zip, "x", "y"));
+             zip.Close();
+         }},
+        {"abort close",
+         [&] {
+             ZipArchive zip;
+             ASSERT_TRUE(zip.Open(path, ZipArchive::zipOpen));
+             ASSERT_TRUE(Add(zip, "x", Compressible(3 << 20, 1)));
+             zip.Close(ZipArchive::afAfterException);
+             EXPECT_TRUE(zip.IsClosed());
+         }},
+        {"destructor",
+         [&] {
+             ZipArchive zip;
+             ASSERT_TRUE(zip.Open(path, ZipArchive::zipCreate));
+             ASSERT_TRUE(Add(zip, "x", "y"));
+         }},
+        {"open that fails on the archive",
+         [&] {
+             WriteFile(notZip, "not a zip archive at all, only text");
+             ZipArchive zip;
+             EXPECT_EQ(CauseOf([&] { zip.Open(notZip, ZipArchive::zipOpen); }), ZipException::badZipFile);
+             EXPECT_TRUE(zip.IsClosed());
+         }},
+    };
+    for (const auto& [what, end] : ends) {
+        SCOPED_TRACE(what);
+        WriteArchive(path, "old.txt", "old");
+        end();
+        const std::string target = std::string(what).find("fails") != std::string::npos ? notZip : path;
+        ZipArchive next;
+        EXPECT_EQ(OpenFailure(next, target, ZipArchive::zipCreate), "");
+        ASSERT_TRUE(Add(next, "after", "after"));
+        next.Close();
+        EXPECT_EQ(PeerListing(dir, target), "after=after\n");
+    }
+}
+
+TEST(ZipKitWriterLock, PathReplacedBeforeTheLockIsOpenedAgain)
+{
+    TempDir dir;
+    const std::string path = dir.File("a.zip");
+    const std::string other = dir.File("other.zip");
+    for (const int mode : {ZipArchive::zipOpen, ZipArchive::zipCreate}) {
+        SCOPED_TRACE(mode);
+        WriteArchive(path, "old.txt", "old");
+        WriteArchive(other, "replacing.txt", "replacing");
+        // The old file is kept open (another link) to see that it stays as it was.
+        ASSERT_EQ(::link(path.c_str(), dir.File("old-link.zip").c_str()), 0);
+        const std::string oldBytes = ReadFile(path);
+        int locks = 0;
+        g_beforeLock = [&] {
+            if (locks++ == 0) {
+                ASSERT_EQ(std::rename(other.c_str(), path.c_str()), 0);
+            }
+        };
+        ZipArchive zip;
+        EXPECT_EQ(OpenFailure(zip, path, mode), "");
+        g_beforeLock = nullptr;
+        EXPECT_EQ(locks, 2);
+        if (mode == ZipArchive::zipOpen) {
+            ASSERT_EQ(zip.GetCount(), 1u);
+            EXPECT_EQ(Read(zip, "replacing.txt"), "replacing");
+        }
+        ASSERT_TRUE(Add(zip, "added.txt", "added"));
+        zip.Close();
+        EXPECT_EQ(PeerListing(dir, path),
+                  mode == ZipArchive::zipOpen ? "replacing.txt=replacing;added.txt=added\n" : "added.txt=added\n");
+        EXPECT_TRUE(ReadFile(dir.File("old-link.zip")) == oldBytes) << "the replaced file changed";
+        ASSERT_EQ(::unlink(dir.File("old-link.zip").c_str()), 0);
+    }
+
+    // A path replaced before every lock: the open gives up, the file untouched.
+    WriteArchive(path, "old.txt", "old");
+    int locks = 0;
+    g_beforeLock = [&] {
+        ++locks;
+        WriteArchive(other, "replacing.txt", std::to_string(locks));
+        ASSERT_EQ(std::rename(other.c_str(), path.c_str()), 0);
+    };
+    ZipArchive zip;
+    EXPECT_EQ(OpenFailure(zip, path, ZipArchive::zipCreate), BeingWritten(path));
+    g_beforeLock = nullptr;
+    EXPECT_GT(locks, 1);
+    EXPECT_LT(locks, 100);
+    EXPECT_EQ(PeerListing(dir, path), "replacing.txt=" + std::to_string(locks) + "\n");
+}
+
+} // namespace test_ZipWriterLock
