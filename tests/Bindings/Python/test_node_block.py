@@ -69,7 +69,7 @@ def test_node_ids_follow_the_choice_of_the_block():
 
 
 @pytest.mark.parametrize("coordinates", [
-    [0, 0, 0, 1, 0, 0, 1.5], (0.0, 0.0, 0.0, 1.0, 0.0, 0.0), qmfx.FloatArr([0, 0, 0, 1, 0, 0]),
+    [0, 0, 0, 1, 0, 0], (0.0, 0.0, 0.0, 1.0, 0.0, 0.0), qmfx.FloatArr([0, 0, 0, 1, 0, 0]),
     array.array("f", [0, 0, 0, 1, 0, 0]),
     [core.Vec3f(0, 0, 0), core.Vec3f(1, 0, 0)], qmfx.Vec3fArr([core.Vec3f(0, 0, 0), core.Vec3f(1, 0, 0)]),
 ])
@@ -81,6 +81,14 @@ def test_set_nodes_forms_without_ids(coordinates):
     assert all(isinstance(v, core.Vec3f) for v in b.nodes())
     assert b.nodeIds() == ()
     assert b.nodeIndex(1) == 1 and b.nodeIndex(-5) == -1 and b.nodeIndex(2) == -1
+
+
+def test_set_nodes_refuses_values_that_do_not_make_whole_nodes():
+    b = qmfx.NodeBlock(1, False)
+    assert b.setNodes([0, 0, 0]) is True
+    for coordinates in ([0, 0, 0, 1, 0, 0, 1.5], qmfx.FloatArr([0, 0, 0, 1])):
+        assert b.setNodes(coordinates) is False
+    assert xyz(b.nodes()) == [(0, 0, 0)]
 
 
 @pytest.mark.parametrize("coordinates", [
