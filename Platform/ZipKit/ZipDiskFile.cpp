@@ -70,7 +70,10 @@ bool ZipDiskFile::LockWrite()
     if (r != 0) {
         if (errno == EWOULDBLOCK)
             ThrowBeingWritten();
-        Fail("lock");
+        // A file system without locks (NFS without its lock service, some
+        // FUSE ones) is written unlocked, as any writer did before.
+        if (errno != ENOLCK && errno != EOPNOTSUPP && errno != ENOSYS && errno != EINVAL)
+            Fail("lock");
     }
     // The path must still name the file locked: another writer may have
     // put a new file in its place since it was opened.

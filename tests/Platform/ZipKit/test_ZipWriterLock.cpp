@@ -8,7 +8,9 @@
 
 #include "ZipTestSupport.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <sys/file.h>
 #include <sys/syscall.h>
@@ -21,6 +23,8 @@ namespace {
 // Runs before each lock while set (not before those it takes itself).
 std::function<void()> g_beforeLock;
 bool g_inHook = false;
+// When set, each lock fails with this error instead.
+int g_lockError = 0;
 
 } // namespace
 
@@ -33,6 +37,10 @@ extern "C" int flock(int fd, int operation)
         g_inHook = true;
         g_beforeLock();
         g_inHook = false;
+    }
+    if (g_lockError) {
+        errno = g_lockError;
+        return -1;
     }
     return static_cast<int>(syscall(SYS_flock, fd, operation));
 }
@@ -219,6 +227,31 @@ TEST(ZipKitWriterLock, PathReplacedBeforeTheLockIsOpenedAgain)
     EXPECT_GT(locks, 1);
     EXPECT_LT(locks, 100);
     EXPECT_EQ(PeerListing(dir, path), "replacing.txt=" + std::to_string(locks) + "\n");
+}
+
+// A file system without locks is written unlocked; any other failure to lock
+// refuses the open and leaves the file as it was.
+TEST(ZipKitWriterLock, FileSystemWithoutLocksIsWrittenUnlocked)
+{
+    TempDir dir;
+    const std::string path = dir.File("a.zip");
+    for (const int error : {ENOLCK, EOPNOTSUPP}) {
+        SCOPED_TRACE(error);
+        WriteArchive(path, "old.txt", "old");
+        g_lockError = error;
+        ZipArchive zip;
+        EXPECT_EQ(OpenFailure(zip, path, ZipArchive::zipOpen), "");
+        ASSERT_TRUE(Add(zip, "added.txt", "added"));
+        zip.Close();
+        g_lockError = 0;
+        EXPECT_EQ(PeerListing(dir, path), "old.txt=old;added.txt=added\n");
+    }
+    const std::string oldBytes = ReadFile(path);
+    g_lockError = EIO;
+    ZipArchive zip;
+    EXPECT_EQ(OpenFailure(zip, path, ZipArchive::zipCreate), "Cannot lock '" + path + "': " + std::strerror(EIO));
+    g_lockError = 0;
+    EXPECT_TRUE(ReadFile(path) == oldBytes);
 }
 
 } // namespace test_ZipWriterLock
