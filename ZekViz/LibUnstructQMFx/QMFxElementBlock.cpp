@@ -7,6 +7,7 @@
 #include "QMOFEMElements.h"
 #include "QMOUtils.h"
 
+#include <algorithm>
 #include <climits>
 #include <memory>
 #include <utility>
@@ -239,34 +240,41 @@ const QMFxNodeSummary* QMFxElementBlock::FindNodeSummary(QMFxNodeSummary* pListe
 
 bool QMFxElementBlock::CheckConnects(const QMFxNodeSummary* pNodes, qdl::String* psReason) const
 {
+    for (int g = 0; g < m_apElementGroups.GetSize(); ++g) {
+        if (!CheckGroupConnects(m_apElementGroups[g]->aiConnects, g, pNodes, psReason))
+            return false;
+    }
+    return true;
+}
+
+bool QMFxElementBlock::CheckGroupConnects(const QMIntArray& aiConnects, int iGroup, const QMFxNodeSummary* pNodes,
+                                          qdl::String* psReason) const
+{
     // Ids are checked only against known ids.
     if (m_bMapToNodeIDs && !(pNodes && pNodes->HasIDs()))
         return true;
-    for (int g = 0; g < m_apElementGroups.GetSize(); ++g) {
-        const QMIntArray& aiConnects = m_apElementGroups[g]->aiConnects;
-        for (int i = 0; i < aiConnects.GetNumItems(); ++i) {
-            const int iNode = aiConnects[i];
-            const auto reason = [&](const char* szText) {
-                return Q(szText).arg(m_iID).arg(iNode).arg(g + 1).arg(i);
-            };
-            if (m_bMapToNodeIDs) {
-                if (!pNodes->HoldsID(iNode)) {
-                    *psReason = reason("Element block %1: node id %2 in element group %3 (connectivity entry %4) "
-                                       "is not held by node block %5.")
-                                    .arg(m_iNodeBlockID);
-                    return false;
-                }
-            } else if (iNode < 0) {
-                *psReason = reason("Element block %1: node index %2 in element group %3 (connectivity entry %4) "
-                                   "is negative.");
-                return false;
-            } else if (pNodes && iNode >= pNodes->GetNumNodes()) {
-                *psReason = reason("Element block %1: node index %2 in element group %3 (connectivity entry %4) "
-                                   "is not below the %5 nodes of node block %6.")
-                                .arg(pNodes->GetNumNodes())
+    for (int i = 0; i < aiConnects.GetNumItems(); ++i) {
+        const int iNode = aiConnects[i];
+        const auto reason = [&](const char* szText) {
+            return Q(szText).arg(m_iID).arg(iNode).arg(iGroup + 1).arg(i);
+        };
+        if (m_bMapToNodeIDs) {
+            if (!pNodes->HoldsID(iNode)) {
+                *psReason = reason("Element block %1: node id %2 in element group %3 (connectivity entry %4) "
+                                   "is not held by node block %5.")
                                 .arg(m_iNodeBlockID);
                 return false;
             }
+        } else if (iNode < 0) {
+            *psReason = reason("Element block %1: node index %2 in element group %3 (connectivity entry %4) "
+                               "is negative.");
+            return false;
+        } else if (pNodes && iNode >= pNodes->GetNumNodes()) {
+            *psReason = reason("Element block %1: node index %2 in element group %3 (connectivity entry %4) "
+                               "is not below the %5 nodes of node block %6.")
+                            .arg(pNodes->GetNumNodes())
+                            .arg(m_iNodeBlockID);
+            return false;
         }
     }
     return true;
@@ -276,6 +284,54 @@ bool QMFxElementBlock::CheckForWrite(qdl::String* psReason)
 {
     QMFxNodeSummary listed;
     return CheckConnects(FindNodeSummary(&listed), psReason);
+}
+
+std::vector<QMFxElementBlock::Referring> QMFxElementBlock::FindReferringBlocks(QMFxDatabase& database,
+                                                                               int iNodeBlockID)
+{
+    const QMFxWrittenBlocks& written = database.GetWrittenBlocks();
+    std::vector<Referring> blocks;
+    for (int iID : written.ElementBlocksOf(iNodeBlockID))
+        blocks.push_back({iID, QMFxElementBlock(&database, iID).GetBaseName() + QMString(L".xml")});
+    for (int i = 0; i < database.GetNumBlocks(QMFX_ELEMENTS); ++i) {
+        QMFxElementBlock* pListed = dynamic_cast<QMFxElementBlock*>(database.GetBlock(QMFX_ELEMENTS, i));
+        if (pListed && !written.FindElementBlock(pListed->GetID()) && pListed->ReadNodeBlockID() == iNodeBlockID)
+            blocks.push_back({pListed->GetID(), pListed->GetFileName()});
+    }
+    std::sort(blocks.begin(), blocks.end(), [](const Referring& a, const Referring& b) { return a.iID < b.iID; });
+    return blocks;
+}
+
+bool QMFxElementBlock::CheckStoredConnects(QMFxDatabase& database, const Referring& block, int iNodeBlockID,
+                                           const QMFxNodeSummary& nodes, qdl::String* psReason)
+{
+    QMFxElementBlock stored(&database, block.iID);
+    stored.SetFileName(block.sFileName);
+    qdl::ref<qdl::XmlDocument> doc = qdl::XmlDocument::create();
+    const qdl::XmlElement* pRoot = stored.ReadRootElement(doc.p());
+    if (pRoot) {
+        stored.ReadRootAttributes(pRoot);
+        if (stored.m_bMapToNodeIDs && !nodes.HasIDs())
+            return true;
+        int iGroup = 0;
+        const qdl::XmlElement* pGroupElement = pRoot->firstChildElement(Q("ElementGroup"));
+        for (; pGroupElement; pGroupElement = pGroupElement->nextSiblingElement(Q("ElementGroup")), ++iGroup) {
+            QMFxElementBlockGroup group;
+            group.iElementType = QMFEMGetElementTypeFromName(
+                QMFromQdlString(pGroupElement->getAttributeString(Q("Type"), qdl::String())));
+            QMString sIDsName;
+            if (!stored.ReadGroupConnects(pGroupElement, &group, &sIDsName))
+                break;
+            if (!stored.CheckGroupConnects(group.aiConnects, iGroup, &nodes, psReason))
+                return false;
+        }
+        if (!pGroupElement)
+            return true;
+    }
+    *psReason = Q("Node block %1: element block %2, which refers to it, cannot be read to check its connectivity.")
+                    .arg(iNodeBlockID)
+                    .arg(block.iID);
+    return false;
 }
 
 // ---- writing ------------------------------------------------------------------
@@ -387,18 +443,19 @@ bool QMFxElementBlock::WriteBlock()
     }
     if (!FinishWriteBlock(*doc))
         return false;
-    m_pDatabase->GetWrittenBlocks().NoteElementBlock(m_iID, GetNumGroupElements());
+    m_pDatabase->GetWrittenBlocks().NoteElementBlock(m_iID, {GetNumGroupElements(), m_iNodeBlockID});
     return true;
 }
 
 // ---- reading ------------------------------------------------------------------
 
-bool QMFxElementBlock::ReadGroup(const qdl::XmlElement* pGroupElement, QMFxElementBlockGroup* pGroup)
+bool QMFxElementBlock::ReadGroupConnects(const qdl::XmlElement* pGroupElement, QMFxElementBlockGroup* pGroup,
+                                         QMString* psIDsName)
 {
     const int iNumElementNodes = pGroupElement->getAttributeInt(Q("NumElementNodes"), -1);
-    QMString sFilename, sIDsName;
+    QMString sFilename;
     int iNumItems = -1;
-    if (!m_pDatabase->ReadFileElement(pGroupElement, &sFilename, &iNumItems, &sIDsName)) {
+    if (!m_pDatabase->ReadFileElement(pGroupElement, &sFilename, &iNumItems, psIDsName)) {
         QDL_LOG_ERROR(m_logger.p(), Q("Cannot get element info from Xml (Element block ID %1)").arg(m_iID));
         return false;
     }
@@ -418,6 +475,19 @@ bool QMFxElementBlock::ReadGroup(const qdl::XmlElement* pGroupElement, QMFxEleme
         return false;
     }
     pGroup->iNumElements = iNumItems;
+    // The conversion stops at the first value below one, which stays negative:
+    // the check of the connectivity refuses it, naming it.
+    if (!m_bMapToNodeIDs && pGroup->aiConnects.GetNumItems() > 0)
+        QMArrayOneToZeroBased(pGroup->aiConnects.GetDataPointer(), pGroup->aiConnects.GetNumItems());
+    return true;
+}
+
+bool QMFxElementBlock::ReadGroup(const qdl::XmlElement* pGroupElement, QMFxElementBlockGroup* pGroup)
+{
+    QMString sIDsName;
+    if (!ReadGroupConnects(pGroupElement, pGroup, &sIDsName))
+        return false;
+    const int iNumItems = pGroup->iNumElements;
     if (m_bWithID && !sIDsName.IsBlank() &&
         !m_pDatabase->ReadDataInt(sIDsName, &pGroup->aiElementIDs, iNumItems)) {
         QDL_LOG_ERROR(m_logger.p(), Q(kElementDataError));
@@ -474,10 +544,6 @@ bool QMFxElementBlock::ReadGroup(const qdl::XmlElement* pGroupElement, QMFxEleme
         QDL_LOG_ERROR(m_logger.p(), Q("Error reading polyhedrons (PolyhedronElementNodeCounts)"));
         return false;
     }
-    // The conversion stops at the first value below one, which stays negative:
-    // ReadBlock's check of the connectivity refuses it, naming it.
-    if (!m_bMapToNodeIDs && pGroup->aiConnects.GetNumItems() > 0)
-        QMArrayOneToZeroBased(pGroup->aiConnects.GetDataPointer(), pGroup->aiConnects.GetNumItems());
     return true;
 }
 

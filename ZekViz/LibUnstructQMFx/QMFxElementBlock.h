@@ -10,6 +10,8 @@
 #include "QMOFEMElementTypes.h"
 #include "QMOTemplateArray.h"
 
+#include <vector>
+
 class QMDataFEMElements;
 
 // One element group; owned by the block that holds it.
@@ -43,6 +45,22 @@ public:
     // node id it does not hold, when the node block was written to or is
     // listed in the database.
     bool CheckForWrite(qdl::String* psReason) override;
+
+    // The document of an element block that refers to a node block.
+    struct Referring {
+        int iID;
+        QMString sFileName;
+    };
+    // The element blocks of the database that refer to node block
+    // iNodeBlockID: those written through it (their last write), and the
+    // listed ones not written again, in ID order.
+    static std::vector<Referring> FindReferringBlocks(QMFxDatabase& database, int iNodeBlockID);
+    // False, with the reader's reason, when the block's connectivity names no
+    // node of nodes, the new content of node block iNodeBlockID; also when it
+    // cannot be read. Read from the block's document and entries in the
+    // archive a group at a time, as ReadBlock reads it.
+    static bool CheckStoredConnects(QMFxDatabase& database, const Referring& block, int iNodeBlockID,
+                                    const QMFxNodeSummary& nodes, qdl::String* psReason);
 
     // Takes the group when it agrees with the others on having ids (the first
     // group decides); otherwise logs, returns false and the caller keeps it.
@@ -87,6 +105,10 @@ private:
     void ReadRootAttributes(const qdl::XmlElement* pRoot);
     // Reads one "ElementGroup" into pGroup; false (logged) on failure.
     bool ReadGroup(const qdl::XmlElement* pGroupElement, QMFxElementBlockGroup* pGroup);
+    // The part of ReadGroup that reads the element count and the connectivity
+    // (zero-based unless it names node ids) of a group of pGroup's type, and
+    // the name of its ids entry into *psIDsName.
+    bool ReadGroupConnects(const qdl::XmlElement* pGroupElement, QMFxElementBlockGroup* pGroup, QMString* psIDsName);
     bool WriteGroup(qdl::XmlElement* pRoot, const QMFxElementBlockGroup& group, int iGroupNumber);
     // The connectivity length a group should have; -1 when it cannot be
     // formed (polyhedron counts negative or too large).
@@ -101,6 +123,9 @@ private:
     // node: a negative index, or (pNodes given) an index not below its count
     // or an id it does not hold.
     bool CheckConnects(const QMFxNodeSummary* pNodes, qdl::String* psReason) const;
+    // CheckConnects of the connectivity of group number iGroup (from 0).
+    bool CheckGroupConnects(const QMIntArray& aiConnects, int iGroup, const QMFxNodeSummary* pNodes,
+                            qdl::String* psReason) const;
     // The sum of the groups' element counts.
     int GetNumGroupElements() const;
 

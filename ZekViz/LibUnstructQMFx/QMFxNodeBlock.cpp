@@ -2,6 +2,9 @@
 #include "QMFxNodeBlock.h"
 #include "QMFxBlockFactory.h"
 #include "QMFxDatabase.h"
+#include "QMFxElementBlock.h"
+
+#include <vector>
 
 QMFX_REGISTER_BLOCK_CLASS(QMFxNodeBlock, QMFX_NODES)
 
@@ -133,6 +136,22 @@ void QMFxNodeBlock::TransformNodes(const QMMatrix4& matrix)
 {
     if (m_aNodes.GetNumItems() > 0)
         m_aNodes.Transform(matrix);
+}
+
+bool QMFxNodeBlock::CheckForWrite(qdl::String* psReason)
+{
+    if (!m_pDatabase)
+        return true;
+    const std::vector<QMFxElementBlock::Referring> referring =
+        QMFxElementBlock::FindReferringBlocks(*m_pDatabase, m_iID);
+    if (referring.empty())
+        return true;
+    const QMFxNodeSummary nodes = Summary();
+    for (const QMFxElementBlock::Referring& block : referring) {
+        if (!QMFxElementBlock::CheckStoredConnects(*m_pDatabase, block, m_iID, nodes, psReason))
+            return false;
+    }
+    return true;
 }
 
 bool QMFxNodeBlock::WriteBlock()

@@ -19,6 +19,10 @@ public:
     bool ReadBlock() override;
     bool WriteBlock() override;
     void ReleaseData() override;
+    // The element blocks of the database that refer to the block (written
+    // through it or listed in it) are read and checked against the nodes it
+    // holds, as their reader checks them after this write.
+    bool CheckForWrite(qdl::String* psReason) override;
 
     // The nodes become the iNumNodes given points (3 floats each) and the ids
     // the given ones, or none when piNodeIDs is null. Asserts

@@ -22,6 +22,17 @@ const QMFxNodeSummary* QMFxWrittenBlocks::FindNodeBlock(int iID) const
     return pWritten ? pWritten : Find(m_readNodes, iID);
 }
 
+std::vector<int> QMFxWrittenBlocks::ElementBlocksOf(int iNodeBlockID) const
+{
+    std::vector<int> aiIDs;
+    for (const auto& element : m_elements)
+        if (element.second.iNodeBlockID == iNodeBlockID)
+            aiIDs.push_back(element.first);
+    return aiIDs;
+}
+
+const QMFxWrittenBlocks::Elements* QMFxWrittenBlocks::FindElementBlock(int iID) const { return Find(m_elements, iID); }
+
 const QMFxWrittenBlocks::Values* QMFxWrittenBlocks::FindValuesBlock(int iID) const { return Find(m_values, iID); }
 
 const QMFxWrittenBlocks::Listing* QMFxWrittenBlocks::FindListing(int iValuesID) const
@@ -38,8 +49,8 @@ int QMFxWrittenBlocks::TargetCount(QMFxDatabase& database, int iMapping, int iTa
         return pListed ? pListed->GetNumNodes() : -1;
     }
     if (iMapping == QMFEM_RESMAPPING_ELEMENT) {
-        if (const int* piElements = Find(m_elements, iTargetID))
-            return *piElements;
+        if (const Elements* pElements = Find(m_elements, iTargetID))
+            return pElements->iNumElements;
         QMFxElementBlock* pListed = dynamic_cast<QMFxElementBlock*>(database.GetBlockByID(QMFX_ELEMENTS, iTargetID));
         return pListed ? pListed->GetNumElements() : -1;
     }

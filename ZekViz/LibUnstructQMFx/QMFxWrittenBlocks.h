@@ -1,8 +1,9 @@
 #pragma once
 // QMFxWrittenBlocks: what the blocks written through one database leave for
 // the checks of the blocks written after them (QMFxBlock::CheckForWrite): node
-// blocks (count and ids), element counts, the target and item count of result
-// values blocks, and the mapping under which result blocks list values blocks.
+// blocks (count and ids), element counts and node blocks, the target and item
+// count of result values blocks, and the mapping under which result blocks list
+// values blocks.
 // The database's block lists hold parsed blocks only; a block written again
 // replaces what it left. Node blocks read from the archive leave their stored
 // count and ids too, so that element blocks read or written later check
@@ -14,6 +15,7 @@
 
 #include <map>
 #include <utility>
+#include <vector>
 
 class QMFxDatabase;
 
@@ -28,6 +30,10 @@ public:
         int iResultID;
         int iMapping;
     };
+    struct Elements {
+        int iNumElements;
+        int iNodeBlockID;
+    };
 
     void NoteNodeBlock(int iID, QMFxNodeSummary summary)
     {
@@ -40,12 +46,15 @@ public:
         if (m_nodes.find(iID) == m_nodes.end())
             m_readNodes[iID] = std::move(summary);
     }
-    void NoteElementBlock(int iID, int iNumElements) { m_elements[iID] = iNumElements; }
+    void NoteElementBlock(int iID, const Elements& elements) { m_elements[iID] = elements; }
     void NoteValuesBlock(int iID, const Values& values) { m_values[iID] = values; }
     void NoteListing(int iValuesID, const Listing& listing) { m_listings[iValuesID] = listing; }
 
     // The node block as written, else as read; null when neither happened.
     const QMFxNodeSummary* FindNodeBlock(int iID) const;
+    // The written element blocks that refer to that node block, in ID order.
+    std::vector<int> ElementBlocksOf(int iNodeBlockID) const;
+    const Elements* FindElementBlock(int iID) const;
     const Values* FindValuesBlock(int iID) const;
     const Listing* FindListing(int iValuesID) const;
 
@@ -62,7 +71,7 @@ private:
 
     std::map<int, QMFxNodeSummary> m_nodes;
     std::map<int, QMFxNodeSummary> m_readNodes;  // only ids not in m_nodes
-    std::map<int, int> m_elements;
+    std::map<int, Elements> m_elements;
     std::map<int, Values> m_values;
     std::map<int, Listing> m_listings;
 };

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -77,18 +78,21 @@ protected:
         EXPECT_TRUE(database.writeBlock(&nodes));
     }
 
-    // Writes nodes (when the case asks), the element block and the blocks
-    // that close needs; gives what writeBlock said of the element block.
-    bool writeFile(const std::string& path, const Connectivity& c, bool asTwin)
+    // Writes nodes (when the case asks), the element block, what more
+    // writes, and the blocks that close needs; gives what writeBlock said of
+    // the element block.
+    bool writeFile(const std::string& path, const Connectivity& c, bool asTwin,
+                   const std::function<void(Database&)>& more = nullptr, const FileSettings& settings = FileSettings())
     {
         File file;
-        EXPECT_TRUE(file.create(zek::Str(path.c_str()), FileSettings()));
+        EXPECT_TRUE(file.create(zek::Str(path.c_str()), settings));
         Database database(&file, "Model", 0);
         if (c.nodesWritten) writeNodes(database);
         ElementBlock elements(kElements, false, c.byIds);
         elements.setNodeBlockId(kNodes);
         for (const Group& g : c.groups) EXPECT_TRUE(elements.addElements(g.type, asTwin ? twin(c, g.nodes) : g.nodes));
         const bool written = database.writeBlock(&elements);
+        if (more) more(database);
         const TestStateInfoBlock states(1);
         const TestGeometryBlock geometry(1);
         EXPECT_TRUE(database.writeBlock(&states));
@@ -113,6 +117,19 @@ protected:
             groups->push_back(nodes);
         }
         return true;
+    }
+
+    // The names and CRCs of the node block's entries, from Python's zipfile,
+    // which first tests every entry of the archive.
+    std::vector<std::string> nodeEntries(const std::string& path)
+    {
+        return PythonLines(m_dir,
+                           "import sys, zipfile\n"
+                           "with zipfile.ZipFile(sys.argv[1]) as z:\n"
+                           "    assert z.testzip() is None\n"
+                           "    for i in z.infolist():\n"
+                           "        if i.filename.startswith('Database000/Nodes/'): print(i.filename, i.CRC)\n",
+                           {path});
     }
 
     // Replaces, in the connectivity entry of each group, the twin's values
@@ -311,8 +328,8 @@ TEST_F(RefusedContentTest, ConnectivityReadAfterItsNodeBlockIsJudgedTheSame)
     }
 }
 
-// A node block read and then written again with other ids: the element block
-// stored before is judged against the ids written last.
+// A node block read and then written again with other ids: element blocks
+// are judged against the ids written last.
 TEST_F(RefusedContentTest, ConnectivityIsJudgedAgainstTheNodeBlockWrittenAfterItWasRead)
 {
     const std::string path = m_dir.file("renumbered.qmfx");
@@ -326,21 +343,253 @@ TEST_F(RefusedContentTest, ConnectivityIsJudgedAgainstTheNodeBlockWrittenAfterIt
         ASSERT_NE(dynamic_cast<const NodeBlock*>(block.get()), nullptr);
     }
     NodeBlock renumbered(kNodes, true);
-    ASSERT_TRUE(renumbered.setNodes({0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1}, {201, 202, 203, 204}));
+    ASSERT_TRUE(renumbered.setNodes({0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1}, {101, 102, 103, 204}));
     ASSERT_TRUE(database.writeBlock(&renumbered));
-    qdltest::CaptureLogger storage(kStorageLogger);
-    EXPECT_EQ(database.blockById(Block::ELEMENTS, kElements).get(), nullptr);
-    const std::vector<std::string> messages = storage.messages();
-    const std::string refusal =
-        "Element block 20: node id 101 in element group 1 (connectivity entry 0) is not held by node block 10.";
-    EXPECT_TRUE(holdsRefusal(messages, refusal));
-    takeErrors();
+    EXPECT_NE(database.blockById(Block::ELEMENTS, kElements).get(), nullptr);
     ElementBlock elements(21, false, true);
     elements.setNodeBlockId(kNodes);
-    ASSERT_TRUE(elements.addElements(ElementBlock::TRIANGLES, {201, 202, 204}));
+    ASSERT_TRUE(elements.addElements(ElementBlock::TRIANGLES, {101, 204, 103}));
     EXPECT_TRUE(database.writeBlock(&elements));
+    ElementBlock stale(22, false, true);
+    stale.setNodeBlockId(kNodes);
+    ASSERT_TRUE(stale.addElements(ElementBlock::TRIANGLES, {101, 104, 103}));
+    takeErrors();
+    EXPECT_FALSE(database.writeBlock(&stale));
+    EXPECT_EQ(takeErrors().front(),
+              "Element block 22: node id 104 in element group 1 (connectivity entry 1) is not held by node block 10.");
     EXPECT_TRUE(file.close());
     takeErrors();
+}
+
+// Node block 10 written again while element block 20 refers to it, in the
+// session that wrote both or in an append over the stored file: refused, with
+// the element reader's message, when the element block would no longer read.
+// Then nothing is written: the file (tested by Python's zipfile) holds the
+// node block's entries as they were, and the element block reads. The same
+// node block forged into the file makes the reader refuse the element block.
+TEST_F(RefusedContentTest, ReplacedNodeBlockIsCheckedAgainstTheElementBlocksThatUseIt)
+{
+    struct Replacement {
+        const char* what;
+        bool append;  // else in the session that wrote the element block
+        bool binary;
+        Connectivity elements;  // node block 10 written first
+        int nodes;              // of the new node block
+        std::vector<int> ids;   // its ids; empty: none
+    };
+    const auto T = ElementBlock::TRIANGLES;
+    const auto TET = ElementBlock::TETRAHEDRONS;
+    const Connectivity byIds = {"", true, true, {{T, {101, 102, 103, 102, 103, 104}}}, ""};
+    const Connectivity byIndex = {"", false, true, {{T, {0, 1, 2}}, {TET, {0, 1, 2, 3}}}, ""};
+    const std::string idGone =
+        "Element block 20: node id 104 in element group 1 (connectivity entry 5) is not held by node block 10.";
+    const std::string indexGone = "Element block 20: node index 3 in element group 2 (connectivity entry 3) is not "
+                                  "below the 3 nodes of node block 10.";
+    const auto refusing = [](Connectivity c, const std::string& refusal) {
+        c.refusal = refusal;
+        return c;
+    };
+    const std::vector<Replacement> cases = {
+        {"append, a used id gone", true, true, refusing(byIds, idGone), 4, {101, 102, 103, 105}},
+        {"one session, a used id gone", false, true, refusing(byIds, idGone), 4, {101, 102, 103, 105}},
+        {"text entries, all ids other", false, false,
+         refusing(byIds, "Element block 20: node id 101 in element group 1 (connectivity entry 0) is not held by "
+                         "node block 10."),
+         4, {201, 202, 203, 204}},
+        {"append, a used index gone", true, true, refusing(byIndex, indexGone), 3, {}},
+        {"one session, a used index gone", false, true, refusing(byIndex, indexGone), 3, {}},
+        {"text entries, append, a used index gone", true, false, refusing(byIndex, indexGone), 3, {}},
+        // What the element reader accepts is written.
+        {"append, used ids kept in other order", true, true, byIds, 5, {104, 103, 200, 102, 101}},
+        {"append, ids dropped", true, true, byIds, 4, {}},
+        {"one session, more nodes", false, true, byIndex, 6, {}},
+        {"append, as many nodes with other ids", true, true, byIndex, 4, {7, 8, 9, 10}},
+    };
+    for (const Replacement& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = m_dir.file(std::string(c.what) + ".qmfx");
+        FileSettings settings;
+        settings.binary = c.binary;
+        NodeBlock replacement(kNodes, !c.ids.empty());
+        ASSERT_TRUE(replacement.setNodes(std::vector<float>(3 * static_cast<size_t>(c.nodes), 0.5f), c.ids));
+        const std::string& refusal = c.elements.refusal;
+        bool replaced = false;
+        std::vector<std::string> before;
+        const auto replace = [&](Database& database) { replaced = database.writeBlock(&replacement); };
+        takeErrors();
+        if (c.append) {
+            ASSERT_TRUE(writeFile(path, c.elements, false, nullptr, settings));
+            before = nodeEntries(path);
+            File file;
+            ASSERT_TRUE(file.openForAppend(zek::Str(path.c_str())));
+            replace(*file.database(0));
+            EXPECT_TRUE(file.close());
+        } else {
+            ASSERT_TRUE(writeFile(path, c.elements, false, replace, settings));
+        }
+        EXPECT_EQ(replaced, refusal.empty());
+        if (refusal.empty()) {
+            EXPECT_TRUE(takeErrors().empty());
+        } else {
+            EXPECT_EQ(takeErrors(),
+                      (std::vector<std::string>{refusal, "Error writing block to database. (block id 10, database id 0)."}));
+        }
+        const std::vector<std::string> after = nodeEntries(path);
+        if (c.append && !refusal.empty()) {
+            EXPECT_EQ(after, before);
+        }
+
+        // The node block written last, and the element block as written.
+        {
+            File file;
+            ASSERT_TRUE(file.open(zek::Str(path.c_str())));
+            const zek::PtrRef<Block> block = file.database(0)->blockById(Block::NODES, kNodes);
+            const NodeBlock* nodes = dynamic_cast<const NodeBlock*>(block.get());
+            ASSERT_NE(nodes, nullptr);
+            EXPECT_EQ(nodes->nodeCount(), refusal.empty() ? static_cast<size_t>(c.nodes) : 4u);
+            EXPECT_EQ(nodes->nodeIds(), refusal.empty() ? c.ids : (std::vector<int>{101, 102, 103, 104}));
+        }
+        std::vector<std::vector<int>> read;
+        ASSERT_TRUE(readBack(path, &read));
+        ASSERT_EQ(read.size(), c.elements.groups.size());
+        for (size_t g = 0; g < read.size(); ++g) EXPECT_EQ(read[g], c.elements.groups[g].nodes) << "group " << g;
+        if (refusal.empty()) continue;
+
+        // The new node block's entries forged in place of the old ones.
+        const std::string nodesOnly = m_dir.file(std::string(c.what) + "-nodes.qmfx");
+        const Connectivity none = {"", c.elements.byIds, false, {}, ""};
+        ASSERT_TRUE(writeFile(nodesOnly, none, false, replace, settings));
+        ASSERT_TRUE(replaced);
+        const RunResult r = Python(m_dir,
+                                   "import sys, zipfile, os\n"
+                                   "path, donor, pre = sys.argv[1], sys.argv[2], 'Database000/Nodes/'\n"
+                                   "with zipfile.ZipFile(path) as za, zipfile.ZipFile(donor) as zb,"
+                                   " zipfile.ZipFile(path + '.f', 'w', zipfile.ZIP_DEFLATED) as out:\n"
+                                   "    for info in za.infolist():\n"
+                                   "        if not info.filename.startswith(pre): out.writestr(info, za.read(info))\n"
+                                   "    for info in zb.infolist():\n"
+                                   "        if info.filename.startswith(pre): out.writestr(info, zb.read(info))\n"
+                                   "os.replace(path + '.f', path)\n",
+                                   {path, nodesOnly});
+        ASSERT_EQ(r.rc, 0) << r.out;
+        qdltest::CaptureLogger storage(kStorageLogger);
+        read.clear();
+        EXPECT_FALSE(readBack(path, &read));
+        EXPECT_TRUE(holdsRefusal(storage.messages(), refusal));
+        takeErrors();
+    }
+}
+
+// A replaced node block is checked against the last write of each element
+// block that refers to it: the stored one until it is written again, then
+// the new one, which may refer to another node block. The refusal names the
+// first element block, in ID order, that would no longer read.
+TEST_F(RefusedContentTest, ReplacedNodeBlockIsCheckedAgainstTheLastWriteOfEachElementBlock)
+{
+    const std::string path = m_dir.file("last-writes.qmfx");
+    const auto T = ElementBlock::TRIANGLES;
+    const auto writeElements = [](Database& database, int id, int nodeBlock, const std::vector<int>& ids) {
+        ElementBlock elements(id, false, true);
+        elements.setNodeBlockId(nodeBlock);
+        EXPECT_TRUE(elements.addElements(ElementBlock::TRIANGLES, ids));
+        return database.writeBlock(&elements);
+    };
+    const Connectivity first = {"", true, true, {{T, {101, 102, 103}}}, ""};
+    ASSERT_TRUE(writeFile(path, first, false, [&](Database& database) {
+        EXPECT_TRUE(writeElements(database, 21, kNodes, {102, 103, 104}));
+        EXPECT_TRUE(writeElements(database, 22, kNodes, {104, 101, 102}));
+    }));
+    NodeBlock replacement(kNodes, true);
+    ASSERT_TRUE(replacement.setNodes({0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1}, {101, 102, 103, 105}));
+    {
+        File file;
+        ASSERT_TRUE(file.openForAppend(zek::Str(path.c_str())));
+        Database& database = *file.database(0);
+        takeErrors();
+        EXPECT_FALSE(database.writeBlock(&replacement));
+        EXPECT_EQ(takeErrors().front(),
+                  "Element block 21: node id 104 in element group 1 (connectivity entry 2) is not held by node block "
+                  "10.");
+        // Block 21 without node 104, and block 22 on another node block.
+        EXPECT_TRUE(writeElements(database, 21, kNodes, {103, 102, 101}));
+        EXPECT_FALSE(database.writeBlock(&replacement));
+        EXPECT_EQ(takeErrors().front(),
+                  "Element block 22: node id 104 in element group 1 (connectivity entry 0) is not held by node block "
+                  "10.");
+        EXPECT_TRUE(writeElements(database, 22, 11, {104, 101, 102}));
+        EXPECT_TRUE(database.writeBlock(&replacement));
+        EXPECT_TRUE(takeErrors().empty());
+        EXPECT_TRUE(file.close());
+    }
+    File file;
+    ASSERT_TRUE(file.open(zek::Str(path.c_str())));
+    Database& database = *file.database(0);
+    const zek::PtrRef<Block> nodes = database.blockById(Block::NODES, kNodes);
+    ASSERT_NE(nodes.get(), nullptr);
+    EXPECT_EQ(dynamic_cast<const NodeBlock*>(nodes.get())->nodeIds(), (std::vector<int>{101, 102, 103, 105}));
+    for (const auto& expected : std::vector<std::pair<int, std::vector<int>>>{
+             {20, {101, 102, 103}}, {21, {103, 102, 101}}, {22, {104, 101, 102}}}) {
+        const zek::PtrRef<Block> block = database.blockById(Block::ELEMENTS, expected.first);
+        const ElementBlock* elements = dynamic_cast<const ElementBlock*>(block.get());
+        ASSERT_NE(elements, nullptr) << expected.first;
+        std::vector<int> read, ids;
+        ASSERT_TRUE(elements->elementGroup(0, &read, &ids));
+        EXPECT_EQ(read, expected.second) << expected.first;
+    }
+}
+
+// An element block written before the first write of its node block is
+// checked against it too.
+TEST_F(RefusedContentTest, FirstNodeBlockIsCheckedAgainstTheElementBlocksWrittenBeforeIt)
+{
+    const std::string path = m_dir.file("elements-first.qmfx");
+    const Connectivity elements = {"", false, false, {{ElementBlock::TRIANGLES, {0, 1, 2, 1, 2, 5}}}, ""};
+    bool few = true, enough = false;
+    takeErrors();
+    ASSERT_TRUE(writeFile(path, elements, false, [&](Database& database) {
+        NodeBlock nodes(kNodes, false);
+        EXPECT_TRUE(nodes.setNodes(std::vector<float>(3 * 5, 1.0f)));
+        few = database.writeBlock(&nodes);
+        EXPECT_EQ(takeErrors().front(), "Element block 20: node index 5 in element group 1 (connectivity entry 5) is "
+                                        "not below the 5 nodes of node block 10.");
+        EXPECT_TRUE(nodes.setNodes(std::vector<float>(3 * 6, 1.0f)));
+        enough = database.writeBlock(&nodes);
+    }));
+    EXPECT_FALSE(few);
+    EXPECT_TRUE(enough);
+    std::vector<std::vector<int>> read;
+    ASSERT_TRUE(readBack(path, &read));
+    EXPECT_EQ(read, (std::vector<std::vector<int>>{{0, 1, 2, 1, 2, 5}}));
+}
+
+// An element block whose connectivity cannot be read cannot be checked: the
+// node block it refers to is not written again until it is.
+TEST_F(RefusedContentTest, ReplacedNodeBlockIsRefusedWhenAnElementBlockThatUsesItCannotBeRead)
+{
+    const std::string path = m_dir.file("unreadable.qmfx");
+    const Connectivity valid = {"", true, true, {{ElementBlock::TRIANGLES, {101, 102, 103}}}, ""};
+    ASSERT_TRUE(writeFile(path, valid, false));
+    const RunResult r = Python(m_dir,
+                               "import sys, zipfile, os\n"
+                               "path = sys.argv[1]\n"
+                               "with zipfile.ZipFile(path) as zin, zipfile.ZipFile(path + '.f', 'w') as zout:\n"
+                               "    for info in zin.infolist():\n"
+                               "        if info.filename != 'Database000/Elements/Elements0020-0001.dat':\n"
+                               "            zout.writestr(info, zin.read(info))\n"
+                               "os.replace(path + '.f', path)\n",
+                               {path});
+    ASSERT_EQ(r.rc, 0) << r.out;
+    const std::vector<std::string> before = nodeEntries(path);
+    File file;
+    ASSERT_TRUE(file.openForAppend(zek::Str(path.c_str())));
+    NodeBlock nodes(kNodes, true);
+    ASSERT_TRUE(nodes.setNodes({0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1}, {101, 102, 103, 104}));
+    takeErrors();
+    EXPECT_FALSE(file.database(0)->writeBlock(&nodes));
+    EXPECT_EQ(takeErrors().front(), "Node block 10: element block 20, which refers to it, cannot be read to check its "
+                                    "connectivity.");
+    EXPECT_TRUE(file.close());
+    EXPECT_EQ(nodeEntries(path), before);
 }
 
 // A result's values per node (or element) of the target block: another item
