@@ -233,23 +233,6 @@ bool Args::str(PyObject* obj, int argNo, StrSlot& slot, const zek::Str** out)
     return fail(status, argNo, typeText);
 }
 
-void mapNativeException(bool container)
-{
-    try {
-        throw;
-    } catch (const std::out_of_range& e) {
-        PyErr_SetString(container ? PyExc_IndexError : PyExc_RuntimeError, e.what());
-    } catch (const std::invalid_argument& e) {
-        PyErr_SetString(container ? PyExc_ValueError : PyExc_RuntimeError, e.what());
-    } catch (const std::logic_error& e) {
-        PyErr_SetString(PyExc_RuntimeError, e.what());
-    } catch (const std::bad_alloc&) {
-        PyErr_SetString(PyExc_MemoryError, "Memory error");
-    } catch (...) {
-        PyErr_SetString(PyExc_RuntimeError, "UNKNOWN");
-    }
-}
-
 PyObject* noOverload(const char* entry, const char* const* prototypes)
 {
     std::string text = std::string("Wrong number or type of arguments for overloaded function '") + entry +

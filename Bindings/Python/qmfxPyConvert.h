@@ -2,6 +2,7 @@
 // Argument and result conversion of the wrappers, and the mapping of native
 // exceptions to Python errors.
 
+#include "qmfxPyGuard.h"
 #include "qmfxPyRuntime.h"
 
 #include "zekRefCountedObject.h"
@@ -60,12 +61,6 @@ bool looksLikeStr(PyObject* obj);
 void argError(int status, const char* entry, int argNo, const char* typeText);
 // "invalid null reference in method ..." (ValueError).
 void nullRefError(const char* entry, int argNo, const char* typeText);
-
-// Sets the Python error for the exception being handled: std::logic_error becomes
-// RuntimeError with its text, std::bad_alloc MemoryError "Memory error", anything else
-// RuntimeError "UNKNOWN"; for container entries std::out_of_range and
-// std::invalid_argument first become IndexError and ValueError.
-void mapNativeException(bool container);
 
 // Runs the native call; false when it threw (the Python error is set).
 template <typename F>
