@@ -149,14 +149,32 @@ private:
     const char* m_entry;
 };
 
-// A proxy owning a heap copy of a value (a counted class gets the proxy's reference).
-template <typename T>
-PyObject* ownedCopy(const T& value, TypeId id)
+// A proxy owning a heap copy of a value, moved from one the caller gives up (a counted
+// class gets the proxy's reference). Null with the Python error (MemoryError for want
+// of memory) when the copy or the proxy cannot be made; the copy then goes.
+template <typename V>
+PyObject* ownedCopy(V&& value, TypeId id)
 {
-    T* copy = new (std::nothrow) T(value);
-    if (!copy) return PyErr_NoMemory();
-    if constexpr (std::is_base_of<zek::RefCountedObject, T>::value) copy->addRef();
-    return newPointerObj(copy, type(id), true);
+    using T = std::decay_t<V>;
+    constexpr bool counted = std::is_base_of<zek::RefCountedObject, T>::value;
+    T* copy = nullptr;
+    if (!guarded([&] { copy = new T(std::forward<V>(value)); })) return nullptr;
+    if constexpr (counted) copy->addRef();
+    // Made without ownership, so that a proxy failing half-way destroys nothing, then
+    // given it.
+    PyObject* proxy = newPointerObj(copy, type(id), false);
+    ProxyObject* inner = proxy ? proxyOf(proxy) : nullptr;
+    if (!inner) {
+        Py_XDECREF(proxy);
+        if (!PyErr_Occurred()) PyErr_NoMemory();
+        if constexpr (counted)
+            copy->release();
+        else
+            delete copy;
+        return nullptr;
+    }
+    inner->own = 1;
+    return proxy;
 }
 
 // A new counted object: an owning proxy holding one reference.
