@@ -49,6 +49,11 @@ struct StrSlot {
     zek::Str fromBytes;
 };
 
+// A failed allocation in a conversion, Python's own included, throws std::bad_alloc:
+// the guard makes it MemoryError, whichever dispatcher or element conversion it
+// happened under. This throws when the Python error set is MemoryError (clearing it).
+void throwIfOutOfMemory();
+
 // str, bytes or a Str proxy. Text holding a NUL character is refused: cut at the NUL it
 // would name another file.
 int asStr(PyObject* obj, StrSlot& slot, const zek::Str** out);
