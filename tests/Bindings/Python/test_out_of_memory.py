@@ -10,7 +10,7 @@ from concurrent.futures import ThreadPoolExecutor
 
 import pytest
 
-from zek import core, qmfx
+from zek import qmfx
 
 BIG = os.environ.get("QMFX_BIG_TESTS") == "1"
 # Characters of each text: a text entry holds 64 MiB with its terminator. The normal
@@ -21,7 +21,8 @@ SIZE = ((64 if BIG else 4) << 20) - 1
 # 64 MiB, steps of 48 MiB up to 1.2 GB).
 FACTORS = [f / 4 for f in range(34, 77, 3)]
 
-UNDER_ASAN = any("libasan" in line for line in open("/proc/self/maps"))
+with open("/proc/self/maps") as maps:
+    UNDER_ASAN = "libasan" in maps.read()
 
 CHILD = """
 import resource, sys
