@@ -22,6 +22,14 @@
 #include "zekVec2f.h"
 #include "zekVec3d.h"
 #include "zekVec3f.h"
+
+#include "qmfxPyGuard.h"
+%}
+
+// No native exception leaves a call (the results' conversions included): every
+// function of the module runs inside the guard that maps it to the Python error.
+%init %{
+  if (qmfxpy::guardModuleFunctions(m) < 0) return NULL;
 %}
 
 %include <std_string.i>

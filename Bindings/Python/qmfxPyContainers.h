@@ -176,6 +176,15 @@ constexpr bool isNumberVector()
     return std::is_arithmetic<T>::value || std::is_enum<T>::value;
 }
 
+// A new reference, released when it goes (also when a conversion throws).
+struct HeldRef {
+    PyObject* obj;
+    explicit HeldRef(PyObject* o) : obj(o) {}
+    HeldRef(const HeldRef&) = delete;
+    HeldRef& operator=(const HeldRef&) = delete;
+    ~HeldRef() { Py_XDECREF(obj); }
+};
+
 // A vector argument: a proxy of the vector type (used in place), or a sequence whose
 // elements all convert (copied into `tmp` in one pass; lists and tuples are read in
 // place through the fast sequence protocol). TYPE_ERROR for text or bytes given for
@@ -193,26 +202,27 @@ int asVector(PyObject* obj, std::vector<T>& tmp, const std::vector<T>** out)
         if (isTextOrBytes(obj)) return TYPE_ERROR;
     }
     if (!PySequence_Check(obj)) return ERROR;
-    PyObject* seq = PySequence_Fast(obj, "");  // new reference: obj itself for a list or tuple
-    if (!seq) {
+    // new reference: obj itself for a list or tuple
+    const HeldRef seq(PySequence_Fast(obj, ""));
+    if (!seq.obj) {
+        throwIfOutOfMemory();
         PyErr_Clear();
         return ERROR;
     }
     int status = OK;
     tmp.clear();
-    tmp.reserve(static_cast<size_t>(PySequence_Fast_GET_SIZE(seq)));
+    tmp.reserve(static_cast<size_t>(PySequence_Fast_GET_SIZE(seq.obj)));
     // A conversion may run Python code (a number's __float__ or __index__, a proxy's
     // "this") that changes a list: each item is held while it converts and the length
     // is read again.
-    for (Py_ssize_t i = 0; i < PySequence_Fast_GET_SIZE(seq) && status == OK; ++i) {
-        PyObject* item = PySequence_Fast_GET_ITEM(seq, i);
+    for (Py_ssize_t i = 0; i < PySequence_Fast_GET_SIZE(seq.obj) && status == OK; ++i) {
+        PyObject* item = PySequence_Fast_GET_ITEM(seq.obj, i);
         Py_INCREF(item);
+        const HeldRef held(item);
         T v{};
         status = Elem<T>::from(item, v);
-        Py_DECREF(item);
         if (status == OK) tmp.push_back(std::move(v));
     }
-    Py_DECREF(seq);
     if (status != OK) return ERROR;
     *out = &tmp;
     return OK;

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <new>
 #include <string>
 #include <type_traits>
 
@@ -163,20 +165,26 @@ int asFloat(PyObject* obj, float* out)
     return OK;
 }
 
+void throwIfOutOfMemory()
+{
+    if (!PyErr_ExceptionMatches(PyExc_MemoryError)) return;
+    PyErr_Clear();
+    throw std::bad_alloc();
+}
+
 int asStr(PyObject* obj, StrSlot& slot, const zek::Str** out)
 {
     if (PyUnicode_Check(obj)) {
         Py_ssize_t length = 0;
-        wchar_t* wide = PyUnicode_AsWideCharString(obj, &length);
+        std::unique_ptr<wchar_t, void (*)(void*)> wide(PyUnicode_AsWideCharString(obj, &length), PyMem_Free);
         if (!wide) {
+            throwIfOutOfMemory();
             PyErr_Clear();
             PyErr_SetString(PyExc_ValueError, "Unicode conversion to wide character failed");
             return VALUE_ERROR;
         }
-        const bool embeddedNul = std::wcslen(wide) != static_cast<size_t>(length);
-        if (!embeddedNul) slot.fromText = zek::Str(wide);
-        PyMem_Free(wide);
-        if (embeddedNul) return VALUE_ERROR;
+        if (std::wcslen(wide.get()) != static_cast<size_t>(length)) return VALUE_ERROR;
+        slot.fromText = zek::Str(wide.get());
         *out = &slot.fromText;
         return OK;
     }
@@ -231,23 +239,6 @@ bool Args::str(PyObject* obj, int argNo, StrSlot& slot, const zek::Str** out)
         return false;
     }
     return fail(status, argNo, typeText);
-}
-
-void mapNativeException(bool container)
-{
-    try {
-        throw;
-    } catch (const std::out_of_range& e) {
-        PyErr_SetString(container ? PyExc_IndexError : PyExc_RuntimeError, e.what());
-    } catch (const std::invalid_argument& e) {
-        PyErr_SetString(container ? PyExc_ValueError : PyExc_RuntimeError, e.what());
-    } catch (const std::logic_error& e) {
-        PyErr_SetString(PyExc_RuntimeError, e.what());
-    } catch (const std::bad_alloc&) {
-        PyErr_SetString(PyExc_MemoryError, "Memory error");
-    } catch (...) {
-        PyErr_SetString(PyExc_RuntimeError, "UNKNOWN");
-    }
 }
 
 PyObject* noOverload(const char* entry, const char* const* prototypes)

@@ -2,6 +2,7 @@
 // Argument and result conversion of the wrappers, and the mapping of native
 // exceptions to Python errors.
 
+#include "qmfxPyGuard.h"
 #include "qmfxPyRuntime.h"
 
 #include "zekRefCountedObject.h"
@@ -48,6 +49,11 @@ struct StrSlot {
     zek::Str fromBytes;
 };
 
+// A failed allocation in a conversion, Python's own included, throws std::bad_alloc:
+// the guard makes it MemoryError, whichever dispatcher or element conversion it
+// happened under. This throws when the Python error set is MemoryError (clearing it).
+void throwIfOutOfMemory();
+
 // str, bytes or a Str proxy. Text holding a NUL character is refused: cut at the NUL it
 // would name another file.
 int asStr(PyObject* obj, StrSlot& slot, const zek::Str** out);
@@ -60,12 +66,6 @@ bool looksLikeStr(PyObject* obj);
 void argError(int status, const char* entry, int argNo, const char* typeText);
 // "invalid null reference in method ..." (ValueError).
 void nullRefError(const char* entry, int argNo, const char* typeText);
-
-// Sets the Python error for the exception being handled: std::logic_error becomes
-// RuntimeError with its text, std::bad_alloc MemoryError "Memory error", anything else
-// RuntimeError "UNKNOWN"; for container entries std::out_of_range and
-// std::invalid_argument first become IndexError and ValueError.
-void mapNativeException(bool container);
 
 // Runs the native call; false when it threw (the Python error is set).
 template <typename F>
@@ -154,14 +154,32 @@ private:
     const char* m_entry;
 };
 
-// A proxy owning a heap copy of a value (a counted class gets the proxy's reference).
-template <typename T>
-PyObject* ownedCopy(const T& value, TypeId id)
+// A proxy owning a heap copy of a value, moved from one the caller gives up (a counted
+// class gets the proxy's reference). Null with the Python error (MemoryError for want
+// of memory) when the copy or the proxy cannot be made; the copy then goes.
+template <typename V>
+PyObject* ownedCopy(V&& value, TypeId id)
 {
-    T* copy = new (std::nothrow) T(value);
-    if (!copy) return PyErr_NoMemory();
-    if constexpr (std::is_base_of<zek::RefCountedObject, T>::value) copy->addRef();
-    return newPointerObj(copy, type(id), true);
+    using T = std::decay_t<V>;
+    constexpr bool counted = std::is_base_of<zek::RefCountedObject, T>::value;
+    T* copy = nullptr;
+    if (!guarded([&] { copy = new T(std::forward<V>(value)); })) return nullptr;
+    if constexpr (counted) copy->addRef();
+    // Made without ownership, so that a proxy failing half-way destroys nothing, then
+    // given it.
+    PyObject* proxy = newPointerObj(copy, type(id), false);
+    ProxyObject* inner = proxy ? proxyOf(proxy) : nullptr;
+    if (!inner) {
+        Py_XDECREF(proxy);
+        if (!PyErr_Occurred()) PyErr_NoMemory();
+        if constexpr (counted)
+            copy->release();
+        else
+            delete copy;
+        return nullptr;
+    }
+    inner->own = 1;
+    return proxy;
 }
 
 // A new counted object: an owning proxy holding one reference.

@@ -96,7 +96,7 @@ PyObject* caseText(PyObject* args, const char* entry)
     if (unpack(args, entry, 1, 1, o) < 0 || !caseSelf(a, o[0], true, &c)) return nullptr;
     zek::Str r;
     if (!guarded([&] { r = (c->*OP)(); })) return nullptr;
-    return ownedCopy(r, T_zek__Str);
+    return ownedCopy(std::move(r), T_zek__Str);
 }
 
 template <void (Case::*OP)(const zek::Str&)>
@@ -179,7 +179,7 @@ PyObject* caseImageName(PyObject*, PyObject* args)
         return nullptr;
     zek::Str r;
     if (!guarded([&] { r = c->imageName(index); })) return nullptr;
-    return ownedCopy(r, T_zek__Str);
+    return ownedCopy(std::move(r), T_zek__Str);
 }
 
 PyObject* caseImage(PyObject*, PyObject* args)
@@ -388,7 +388,7 @@ PyObject* databaseName(PyObject*, PyObject* args)
         return nullptr;
     zek::Str r;
     if (!guarded([&] { r = d->name(); })) return nullptr;
-    return ownedCopy(r, T_zek__Str);
+    return ownedCopy(std::move(r), T_zek__Str);
 }
 
 PyObject* writeBlock(PyObject*, PyObject* args)

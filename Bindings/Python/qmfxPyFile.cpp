@@ -307,7 +307,7 @@ PyObject* userText(PyObject* args, const char* entry)
         return nullptr;
     zek::Str r;
     if (!guarded([&] { r = (f->*OP)(index); })) return nullptr;
-    return ownedCopy(r, T_zek__Str);
+    return ownedCopy(std::move(r), T_zek__Str);
 }
 
 PyObject* userTextFileName(PyObject*, PyObject* args)
@@ -427,7 +427,7 @@ PyObject* versionString(PyObject*, PyObject* args)
     if (unpack(args, "QMFxComponent_versionString", 0, 0, nullptr) < 0) return nullptr;
     zek::Str r;
     if (!guarded([&] { r = QMFxComponent::versionString(); })) return nullptr;
-    return ownedCopy(r, T_zek__Str);
+    return ownedCopy(std::move(r), T_zek__Str);
 }
 
 PyObject* deleteComponent(PyObject*, PyObject* args)

@@ -1,5 +1,6 @@
 // The module _qmfx: method table, integer constants and initialiser.
 
+#include "qmfxPyGuard.h"
 #include "qmfxPyMethods.h"
 
 #include "zekqmfxBlock.h"
@@ -130,16 +131,17 @@ const ConstantInfo s_constantTable[] = {{0, nullptr, nullptr, 0, TYPE_COUNT}};
 
 PyModuleDef s_moduleDef = {PyModuleDef_HEAD_INIT, "_qmfx", nullptr, -1, nullptr, nullptr, nullptr, nullptr, nullptr};
 
-} // namespace
-} // namespace qmfxpy
-
-extern "C" __attribute__((visibility("default"))) PyObject* PyInit__qmfx()
+PyObject* createModule()
 {
-    using namespace qmfxpy;
     s_moduleDef.m_methods = methodTable().data();
     fixMethods(s_moduleDef.m_methods, s_constantTable);
     PyObject* module = PyModule_Create2(&s_moduleDef, 1013);
     if (!module) return nullptr;
+    // Every entry runs inside the guard: none lets a native exception out.
+    if (guardModuleFunctions(module) < 0) {
+        Py_DECREF(module);
+        return nullptr;
+    }
     PyObject* dict = PyModule_GetDict(module);
     registerTypes(module);
     if (!installConstants(dict, s_constantTable)) {
@@ -156,4 +158,18 @@ extern "C" __attribute__((visibility("default"))) PyObject* PyInit__qmfx()
         Py_DECREF(value);
     }
     return module;
+}
+
+} // namespace
+} // namespace qmfxpy
+
+extern "C" __attribute__((visibility("default"))) PyObject* PyInit__qmfx()
+{
+    try {
+        return qmfxpy::createModule();
+    } catch (...) {
+        // (the method table is built here: its names and texts allocate)
+        qmfxpy::mapNativeException(false);
+        return nullptr;
+    }
 }

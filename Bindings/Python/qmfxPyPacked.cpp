@@ -1,6 +1,7 @@
 // Packed objects ("SwigPyPacked"): values carried by copy, with their type record. The
 // module makes none itself; they come from the constant table and from peer modules.
 
+#include "qmfxPyGuard.h"
 #include "qmfxPyRuntime.h"
 
 #include <cstdlib>
@@ -16,17 +17,27 @@ void packedDealloc(PyObject* v)
     PyObject_Free(v);
 }
 
-PyObject* packedRepr(PyObject* v)
+// The text as a new str; MemoryError when it cannot be made.
+PyObject* packedTextObject(PyObject* v, const char* before, const char* after)
 {
     auto* p = reinterpret_cast<PackedObject*>(v);
-    const std::string text = "<Swig Packed at " + packedText(p->pack, p->size, p->ty ? p->ty->name : "") + ">";
-    return PyUnicode_FromString(text.c_str());
+    try {
+        const std::string text = before + packedText(p->pack, p->size, p->ty ? p->ty->name : "") + after;
+        return PyUnicode_FromString(text.c_str());
+    } catch (...) {
+        mapNativeException(false);
+        return nullptr;
+    }
+}
+
+PyObject* packedRepr(PyObject* v)
+{
+    return packedTextObject(v, "<Swig Packed at ", ">");
 }
 
 PyObject* packedStr(PyObject* v)
 {
-    auto* p = reinterpret_cast<PackedObject*>(v);
-    return PyUnicode_FromString(packedText(p->pack, p->size, p->ty ? p->ty->name : "").c_str());
+    return packedTextObject(v, "", "");
 }
 
 PyTypeObject* packedType()

@@ -251,3 +251,24 @@ def test_method_table_order():
              "QMFxComponent_isInitialized", "delete_QMFxComponent", "QMFxComponent_swigregister"]
     assert [entries.index(n) for n in order] == sorted(entries.index(n) for n in order)
     assert entries[-1] == "QMFxComponent_swigregister"
+
+
+def test_every_function_of_both_modules_runs_inside_the_guard():
+    # (an entry added outside the method tables, or taking keywords, would escape it)
+    for module in (_qmfx, core._core):
+        functions = {n: v for n, v in vars(module).items() if type(v).__name__ == "builtin_function_or_method"}
+        unguarded = [n for n, f in functions.items() if '"qmfxpy.guarded_entry"' not in repr(f.__self__)]
+        assert len(functions) > 100 and not unguarded, (module.__name__, unguarded)
+
+
+def test_native_exceptions_of_the_core_module_become_python_errors():
+    # The pixel count overflows: the vector refuses it before allocating. (In a new
+    # interpreter: an exception that escapes aborts it.)
+    rc, out, err = run_python("""
+        from zek import core
+        try:
+            core.Image().fill(2 ** 32 - 1, 2 ** 32 - 1, 0, 0, 0)
+        except RuntimeError as e:
+            print(e)
+    """)
+    assert (rc, out) == (0, "cannot create std::vector larger than max_size()\n"), err
