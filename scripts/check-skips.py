@@ -1,10 +1,14 @@
 #!/usr/bin/env python3
-"""Fails when a test skipped in a ctest run, unless its reason is one of ALLOWED.
+"""Fails when a test skipped in a ctest run, unless its reason is one of ALLOWED,
+and when the run holds no test or fewer than ctest listed for it.
 
-Usage: check-skips.py JUNIT.xml   (written by ctest --output-junit)
+Usage: check-skips.py JUNIT.xml [LISTED]
+  JUNIT.xml  written by ctest --output-junit
+  LISTED     the "Total Tests" of ctest -N with the run's own selection
 
 scripts/test.sh and scripts/sanitize.sh run it when CI is set, so that a test
-that skips for want of a package or a locale fails CI instead of passing quietly.
+that skips for want of a package or a locale fails CI instead of passing quietly,
+and so does a run that tested less than its build holds.
 It reads each test's output: GoogleTest's skip messages (also those inside a
 program that runs as one ctest test), pytest's skip lines (its -rs summary) and
 tests that ctest marked as skipped by their output.
@@ -42,9 +46,16 @@ def skips(case):
     return found
 
 
-def main(path):
+def main(path, listed=None):
+    cases = list(ET.parse(path).getroot().iter("testcase"))
+    if not cases:
+        print(f"no test ran: {path} holds none", file=sys.stderr)
+        return 1
+    if listed is not None and len(cases) < listed:
+        print(f"{len(cases)} tests ran ({path}), but ctest listed {listed}", file=sys.stderr)
+        return 1
     bad = []
-    for case in ET.parse(path).getroot().iter("testcase"):
+    for case in cases:
         if case.get("status") == "disabled":
             continue
         for test, reason in skips(case):
@@ -56,6 +67,6 @@ def main(path):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 2:
+    if len(sys.argv) not in (2, 3) or (len(sys.argv) == 3 and not sys.argv[2].isdigit()):
         sys.exit(__doc__)
-    sys.exit(main(sys.argv[1]))
+    sys.exit(main(sys.argv[1], int(sys.argv[2]) if len(sys.argv) == 3 else None))

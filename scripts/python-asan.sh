@@ -8,7 +8,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=${QMFX_ASAN_PYTHON_DIR:-build-asan-python}
 jobs=$(nproc 2>/dev/null || echo 2)
-cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Debug -DQMFX_SANITIZE=ON -DPython3_EXECUTABLE=/usr/bin/python3 >/dev/null
+source scripts/configure.sh
+qmfx_configure_asan "$dir" >/dev/null
 cmake --build "$dir" --target _qmfx _core qmfx_write_read -j"$jobs"
 # libstdc++ is loaded up front too, so that the runtime finds the real __cxa_throw.
 asan=$(${CXX:-g++} -print-file-name=libasan.so)

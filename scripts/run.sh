@@ -4,7 +4,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 jobs=$(nproc 2>/dev/null || echo 2)
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQMFX_BUILD_TESTS=OFF
+source scripts/configure.sh
+qmfx_configure_main build
 cmake --build build -j"$jobs"
 if [ -x build/examples/qmfx_write_read ]; then
   # Writes the example's files beside the program unless told where.

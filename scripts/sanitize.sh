@@ -6,7 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh --test
 jobs=$(nproc 2>/dev/null || echo 2)
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DQMFX_SANITIZE=ON -DPython3_EXECUTABLE=/usr/bin/python3
+source scripts/configure.sh
+qmfx_configure_asan build-asan
 cmake --build build-asan -j"$jobs"
 (
   cd build-asan
@@ -36,10 +37,14 @@ cmake --build build-asan -j"$jobs"
   for i in "${!pids[@]}"; do
     while [ ! -S "${sockets[$i]}" ] && kill -0 "${pids[$i]}" 2>/dev/null; do sleep 0.05; done
   done
-  QMFX_TEST_SERVERS=$servers ctest --output-on-failure -j"$jobs" --timeout 900 -E '^python_bindings$' \
-    --output-junit "$PWD/ctest-junit.xml" --test-output-size-passed 262144 "$@"
+  # A run of no test fails; in CI so do a skipped test and a run of fewer tests than
+  # listed (see scripts/test.sh).
+  selection=(-E '^python_bindings$' "$@")
+  rm -f ctest-junit.xml
+  listed=$(QMFX_TEST_SERVERS=$servers ctest -N "${selection[@]}" | sed -n 's/^Total Tests: //p')
+  QMFX_TEST_SERVERS=$servers ctest --no-tests=error --output-on-failure -j"$jobs" --timeout 900 "${selection[@]}" \
+    --output-junit "$PWD/ctest-junit.xml" --test-output-size-passed 262144
+  [ -z "${CI:-}" ] || python3 ../scripts/check-skips.py ctest-junit.xml "$listed"
 )
-# In CI a skipped test fails the run (see scripts/test.sh).
-[ -z "${CI:-}" ] || python3 scripts/check-skips.py build-asan/ctest-junit.xml
 QMFX_ASAN_PYTHON_DIR=build-asan bash scripts/python-asan.sh
 [ "${QMFX_SKIP_TSAN:-0}" = 1 ] || bash scripts/tsan.sh

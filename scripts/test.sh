@@ -30,16 +30,19 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh --test
 jobs=$(nproc 2>/dev/null || echo 2)
-# Line tables are all a failing test's backtrace needs; full debug information
-# costs a fifth more compile time (scripts/run.sh builds with it).
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQMFX_WERROR=ON \
-  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
+# Every option the suite depends on is set, whatever configured build/ before.
+source scripts/configure.sh
+qmfx_configure_test build
 cmake --build build -j"$jobs"
-# ctest's JUnit file keeps each test's output, for scripts/check-skips.py: in CI (the
-# variable CI set) a test that skipped fails the run, but for the reasons it allows.
-(cd build && ctest --output-on-failure -j"$jobs" --timeout 600 \
+# A run of no test fails. ctest's JUnit file keeps each test's output, for
+# scripts/check-skips.py: in CI (the variable CI set) a test that skipped fails the
+# run, but for the reasons it allows, and so does a run of fewer tests than ctest -N
+# lists (a JUnit file left by an earlier run is removed first).
+rm -f build/ctest-junit.xml
+listed=$(cd build && ctest -N | sed -n 's/^Total Tests: //p')
+(cd build && ctest --no-tests=error --output-on-failure -j"$jobs" --timeout 600 \
    --output-junit "$PWD/ctest-junit.xml" --test-output-size-passed 262144)
-[ -z "${CI:-}" ] || python3 scripts/check-skips.py build/ctest-junit.xml
+[ -z "${CI:-}" ] || python3 scripts/check-skips.py build/ctest-junit.xml "$listed"
 # The fuzz targets, each run from its seeds for a short time in both modes (a
 # finding fails the run); their build compiles every layer outside unity batches.
 # scripts/fuzz.sh with a longer time fuzzes for real.

@@ -8,10 +8,14 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh --test
 jobs=$(nproc 2>/dev/null || echo 2)
-# Light optimisation and line tables: the race checks need no more, and the build
-# stays cheap.
-cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQMFX_TSAN=ON -DPython3_EXECUTABLE=/usr/bin/python3 \
-  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
+source scripts/configure.sh
+qmfx_configure_tsan build-tsan
 cmake --build build-tsan -j"$jobs" --target test_ZekQMFxThreads test_ZipKit
-TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 build-tsan/tests/MVK/ZekQMFx/test_ZekQMFxThreads
-TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 build-tsan/tests/Platform/ZipKit/test_ZipKit --gtest_filter='ZipKitParallel*'
+# Each program as GoogleTest runs it; a run of no test (a filter that names none) fails.
+run_tests() {
+  local log=build-tsan/tests-run.log
+  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 "$@" | tee "$log"
+  grep -q '^\[==========\] [1-9][0-9]* tests\? from .* ran\.' "$log" || { echo "no test ran: $*" >&2; return 1; }
+}
+run_tests build-tsan/tests/MVK/ZekQMFx/test_ZekQMFxThreads
+run_tests build-tsan/tests/Platform/ZipKit/test_ZipKit --gtest_filter='ZipKitParallel*'

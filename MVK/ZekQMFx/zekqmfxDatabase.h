@@ -3,6 +3,14 @@
 // of blocks. A database made on a created (or appended) file registers with
 // it; blocks handed to writeBlock are written at once, and the file's close
 // writes the table of contents.
+//
+// Such a database needs a state info block and a geometry block, written at
+// any point before File::close: without them close fails, logging "No state
+// info block had been written to database (database id N)." (checked first)
+// or "No geometry block had been written to database (database id N).", and
+// leaves the container open, so that the missing block can still be written
+// and close called again. The examples write nodes, element blocks, geometry,
+// geometry info, state info, then results and their values blocks.
 
 #include "zekqmfxBlock.h"
 #include "zekqmfxExport.h"

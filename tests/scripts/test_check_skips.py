@@ -1,6 +1,7 @@
 """scripts/check-skips.py over the JUnit file of a real ctest run: tests that print what
 GoogleTest and pytest print when they skip, as a discovered test (marked skipped by
-its output), inside a program run as one ctest test, and passing or failing as usual."""
+its output), inside a program run as one ctest test, and passing or failing as usual;
+and runs of no test or of fewer tests than ctest -N lists."""
 import os
 import subprocess
 import sys
@@ -73,3 +74,38 @@ def test_a_run_with_allowed_skips_only_passes(junit, tmp_path):
     tree.write(kept)
     run = subprocess.run([sys.executable, CHECK, str(kept)], capture_output=True, text=True)
     assert run.returncode == 0, run.stderr
+
+
+def ctest_listed(build):
+    """The "Total Tests" of ctest -N in the build."""
+    shown = subprocess.run(["ctest", "-N"], cwd=build, check=True, capture_output=True, text=True).stdout
+    return int(shown.rsplit("Total Tests:", 1)[1])
+
+
+def test_a_run_of_no_test_or_fewer_than_listed_fails(junit, tmp_path):
+    # Only the passing test kept, against what ctest -N lists for the whole project.
+    listed = ctest_listed(junit.parent)
+    assert listed == len(CASES)
+    tree = ET.parse(junit)
+    suite = tree.getroot()
+    for case in list(suite.iter("testcase")):
+        if case.get("name") != "plain":
+            suite.remove(case)
+    one = tmp_path / "one.xml"
+    tree.write(one)
+    # A project without tests, run by ctest as the test command runs it.
+    empty = tmp_path / "empty"
+    (empty / "src").mkdir(parents=True)
+    (empty / "src" / "CMakeLists.txt").write_text("cmake_minimum_required(VERSION 3.20)\nproject(none NONE)\n")
+    subprocess.run(["cmake", "-S", str(empty / "src"), "-B", str(empty / "b")], check=True, stdout=subprocess.DEVNULL)
+    subprocess.run(["ctest", "--output-junit", str(empty / "junit.xml")], cwd=empty / "b", check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    for path, given, code, message in [
+        (one, [], 0, ""),
+        (one, ["1"], 0, ""),
+        (one, [str(listed)], 1, f"1 tests ran ({one}), but ctest listed {listed}"),
+        (empty / "junit.xml", [], 1, f"no test ran: {empty / 'junit.xml'} holds none"),
+        (empty / "junit.xml", ["0"], 1, f"no test ran: {empty / 'junit.xml'} holds none"),
+    ]:
+        run = subprocess.run([sys.executable, CHECK, str(path), *given], capture_output=True, text=True)
+        assert (run.returncode, run.stderr.strip()) == (code, message), given

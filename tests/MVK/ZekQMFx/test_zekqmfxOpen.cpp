@@ -301,6 +301,79 @@ TEST_F(OpenTest, AppendDoesNotSignAgainAFileWhoseSignatureFails)
     EXPECT_FALSE(signatureVerifies());
 }
 
+// Data bytes changed under the signature, with the zip's CRCs made to match:
+// open does not check the signature and reads the changed values without a
+// word; openForAppend checks it, says so, goes on, and leaves the file unsigned.
+TEST_F(OpenTest, OnlyAppendChecksTheSignature)
+{
+    FileSettings settings;
+    settings.createDigitalSignature = true;
+    writeFile(settings);
+    ASSERT_TRUE(signatureVerifies());
+    const std::string entry = "Database000/Nodes/Nodes0010.dat";
+    // The x of the second node (bytes 12 to 15) becomes 7; zipfile writes the
+    // entry's new CRC, and zlib checks it.
+    EXPECT_EQ(PythonLines(m_dir,
+                          "import struct, sys, zipfile, zlib\n"
+                          "path, entry = sys.argv[1], sys.argv[2]\n"
+                          "with zipfile.ZipFile(path) as src:\n"
+                          "    items = [(i, src.read(i.filename)) for i in src.infolist()]\n"
+                          "with zipfile.ZipFile(path, 'w') as dst:\n"
+                          "    for info, data in items:\n"
+                          "        if info.filename == entry:\n"
+                          "            assert struct.unpack_from('<f', data, 12) == (1.0,)\n"
+                          "            data = data[:12] + struct.pack('<f', 7.0) + data[16:]\n"
+                          "        dst.writestr(info, data)\n"
+                          "with zipfile.ZipFile(path) as z:\n"
+                          "    data = z.read(entry)\n"
+                          "    print(z.getinfo(entry).CRC == zlib.crc32(data), struct.unpack_from('<f', data, 12)[0])\n",
+                          {m_path, entry}),
+              std::vector<std::string>{"True 7.0"});
+    ASSERT_FALSE(signatureVerifies());
+
+    // The archive layer too stays silent.
+    qdltest::CaptureLogger storage("zek.qdl.unstruct.qmfx");
+    {
+        File file;
+        ASSERT_TRUE(file.open(name()));
+        const zek::PtrRef<NodeBlock> nodes = readFirst<NodeBlock>(*file.database(0), Block::NODES);
+        ASSERT_TRUE(nodes.notNull());
+        ASSERT_EQ(nodes->nodeCount(), 4u);
+        EXPECT_EQ(nodes->nodes()[1].x(), 7.0f);
+        EXPECT_TRUE(file.close());
+    }
+    EXPECT_EQ(takeErrors(), std::vector<std::string>{});
+    EXPECT_EQ(storage.messages(), std::vector<std::string>{});
+
+    // The signature stored, as Python's zipfile reads it.
+    const auto storedSignature = [&] {
+        return PythonLines(m_dir,
+                           "import re, sys, zipfile\n"
+                           "main = zipfile.ZipFile(sys.argv[1]).read('QMF.xml').decode()\n"
+                           "print(re.findall(r'<DigitalSignature>(\\w*)</DigitalSignature>', main))\n",
+                           {m_path});
+    };
+    const std::vector<std::string> signature = storedSignature();
+    ASSERT_EQ(signature.size(), 1u);
+    ASSERT_NE(signature[0], "[]");
+    {
+        File file;
+        EXPECT_TRUE(file.openForAppend(name()));
+        EXPECT_EQ(takeErrors(), std::vector<std::string>{
+                                    "The digital signature of the file does not match its data. "
+                                    "The file will not be signed again."});
+        ASSERT_TRUE(file.addUserTextFile("notes", "appended"));
+        EXPECT_TRUE(file.close());
+    }
+    EXPECT_EQ(takeErrors(), std::vector<std::string>{});
+    // The old signature stays, and still does not match.
+    EXPECT_EQ(storedSignature(), signature);
+    EXPECT_FALSE(signatureVerifies());
+    File file;
+    ASSERT_TRUE(file.open(name()));
+    EXPECT_EQ(file.userTextFileContent(0), zek::Str("appended"));
+}
+
 } // namespace
 
 TEST_F(OpenTest, OpenTimeIsLinearInTheCasesListed)
