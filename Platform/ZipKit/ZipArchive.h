@@ -78,7 +78,9 @@ public:
     // Opens on a file the caller owns and keeps alive until Close. zipCreate empties it.
     bool Open(ZipAbstractFile& file, int mode = zipOpen, bool autoClose = false);
     // Normal close writes what is pending and may throw (the archive then stays
-    // open for an abort close); abort close never throws. The password is forgotten.
+    // open for an abort close); abort close never throws. A failure after the
+    // new directory is written throws a fileError that says the file holds the
+    // new state and what of the old may remain. The password is forgotten.
     void Close(int closeMode = afNoException, bool updateTimeStamp = false);
     bool IsClosed(bool archive = true) const;
     bool IsReadOnly() const;

@@ -82,6 +82,11 @@ void ZipDiskFile::WriteAt(std::uint64_t offset, const void* buf, std::size_t n)
         if (k < 0) {
             if (errno == EINTR)
                 continue;
+            // A short write before the failure may have grown the file:
+            // the length counts it, so that a cut back to an earlier end
+            // takes it away.
+            if (offset + done > m_length)
+                m_length = offset + done;
             Fail("write");
         }
         done += static_cast<std::size_t>(k);

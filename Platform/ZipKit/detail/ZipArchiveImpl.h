@@ -61,7 +61,9 @@ struct ZipArchive::Impl {
     // missing or inconsistent, of the last consistent one before it (sets
     // interrupted). ZipArchiveOpen.cpp
     void ReadDirectory();
-    void WriteDirectory();                // ZipArchiveClose.cpp
+    // Writes the directory and the end records to o; returns the offset of
+    // the directory. ZipArchiveClose.cpp
+    std::uint64_t WriteDirectory(detail::Output& o);
 
     // Dead bytes (ZipArchiveCompact.cpp). Length of the record of an entry:
     // local header, data and descriptor, as far as the header at offset says.
@@ -69,9 +71,15 @@ struct ZipArchive::Impl {
     // Moves the entries behind sessionStart together, over the bytes of
     // removed and dropped ones; out then continues behind the last of them.
     void CompactSession();
+    // What an append does once its new directory, from directoryAt on,
+    // stands: overwrites the old bytes. Throws a ZipException that says the
+    // file holds the new state when that fails.
+    void FinishAppend(std::uint64_t directoryAt);
     // Overwrites with zeros the records of removed entries that lie before
     // sessionStart and the old directory, once the new directory stands.
-    void EraseOldBytes() noexcept;
+    // The failure, as the text of the exception FinishAppend throws; empty
+    // when none.
+    std::string EraseOldBytes();
 
     // Held entries (ZipArchiveHeld.cpp).
     static constexpr std::uint64_t kHeldBase = std::uint64_t(1) << 62;
