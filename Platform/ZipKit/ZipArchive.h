@@ -72,7 +72,9 @@ public:
     // new entries and the new directory go behind its end record, which stays
     // valid until the new one is written, so that the archive can be read at
     // every moment. Only then are the records of removed entries and the old
-    // directory overwritten with zeros.
+    // directory overwritten with zeros, or, where the dead bytes outweigh the
+    // live ones by more than 1 MiB, the archive is written anew beside the
+    // file and renamed over it (see README.md).
     // False when already open or for another mode; throws on file or archive errors.
     bool Open(const std::string& path, int mode = zipOpen, std::uint64_t volumeSize = 0);
     // Opens on a file the caller owns and keeps alive until Close. zipCreate empties it.

@@ -88,13 +88,30 @@ void ZipArchive::Impl::CompactSession()
         out.reset(new Output(*file, cursor));
 }
 
-void ZipArchive::Impl::FinishAppend(std::uint64_t)
+void ZipArchive::Impl::FinishAppend(std::uint64_t directoryAt)
 {
     if (mode != zipOpen) {
         unlisted.clear();
         return;
     }
-    const std::string failure = EraseOldBytes();
+    std::string failure;
+    bool rewritten = false;
+    try {
+        rewritten = RewriteWithoutDeadBytes(directoryAt);
+    } catch (const std::exception& e) {
+        rewritten = replacement && replacement->Renamed();
+        if (!rewritten)
+            replacement.reset();  // the new file goes
+        failure = std::string(e.what()) +
+                  (rewritten ? ". The file holds the archive's new state, written anew without the bytes its "
+                               "directory no longer refers to, but the rename may not last a crash."
+                             : ". The file holds the archive's new state, but could not be written anew without the "
+                               "bytes its directory no longer refers to.");
+    }
+    if (!rewritten) {
+        const std::string erasing = EraseOldBytes();
+        failure += (failure.empty() || erasing.empty() ? "" : " ") + erasing;
+    }
     unlisted.clear();
     if (!failure.empty())
         ZipException::Throw(ZipException::fileError, failure);

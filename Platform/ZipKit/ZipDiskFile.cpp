@@ -102,6 +102,14 @@ void ZipDiskFile::SetLength(std::uint64_t len)
     m_length = len;
 }
 
+struct stat ZipDiskFile::Status() const
+{
+    struct stat st;
+    if (::fstat(m_fd, &st) != 0)
+        Fail("stat");
+    return st;
+}
+
 void ZipDiskFile::Sync()
 {
     if (::fdatasync(m_fd) != 0 && errno != EINVAL)

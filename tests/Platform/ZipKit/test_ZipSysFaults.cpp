@@ -135,6 +135,12 @@ std::set<std::string> FilesIn(const std::string& folder)
     return names;  // the hidden ones too
 }
 
+ino_t InodeOf(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
 // The description of what the append threw with the faults armed; empty
 // when it threw nothing.
 std::string AppendFailure(const std::string& path, const Faults& faults = Faults())
@@ -226,8 +232,9 @@ TEST(ZipKitSysFaults, ZeroingThatFailsHalfwayTellsTheBytesLeft)
 
 TEST(ZipKitSysFaults, AWriteCutShortByAFullDiskLeavesTheLastGoodState)
 {
-    // Over free space from none to more than the append needs.
-    for (std::size_t big : {std::size_t(64) << 10}) {
+    // Over free space from none to more than the append needs: the append
+    // in place (few dead bytes), and the one that writes the file anew.
+    for (std::size_t big : {std::size_t(64) << 10, std::size_t(1536) << 10}) {
         SCOPED_TRACE(big);
         TempDir dir;
         const std::string base = dir.File("base.zip"), path = dir.File("archive.zip");
@@ -248,12 +255,52 @@ TEST(ZipKitSysFaults, AWriteCutShortByAFullDiskLeavesTheLastGoodState)
             } else {
                 EXPECT_TRUE(Entries(path) == AppendedEntries());
                 seen = failure.empty() ? &fresh : &freshButFailed;
+                if (!failure.empty()) {
+                    EXPECT_NE(failure.find("could not be written anew"), std::string::npos) << failure;
+                }
             }
             if ((*seen)++ == 0) PeersRead(path);  // the first file of each outcome
         }
         EXPECT_GT(old, 10);
         EXPECT_GT(fresh, 0);
-        EXPECT_EQ(freshButFailed, 0);
+        EXPECT_EQ(freshButFailed > 0, big > (1u << 20));
+    }
+}
+
+TEST(ZipKitSysFaults, AFailedRewriteLeavesTheNewStateInTheOldFile)
+{
+    struct Case {
+        const char* name;
+        Faults faults;
+        const char* says;
+        bool renamed;
+    };
+    Faults copySync, rename, folderSync;
+    copySync.fsyncErrno = EIO;
+    rename.renameErrno = EXDEV;
+    folderSync.fsyncErrno = EIO;
+    folderSync.fsyncOfFolders = true;
+    const Case cases[] = {
+        {"sync of the new file", copySync, "Cannot sync", false},
+        {"rename", rename, "Cannot rename a file over", false},
+        {"sync of the folder", folderSync, "Cannot sync the folder", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string path = dir.File("archive.zip");
+        WriteBase(path, 1536 << 10);
+        const ino_t before = InodeOf(path);
+        const std::string failure = AppendFailure(path, c.faults);
+        EXPECT_NE(failure.find(c.says), std::string::npos) << failure;
+        EXPECT_NE(failure.find("The file holds the archive's new state"), std::string::npos) << failure;
+        EXPECT_NE(failure.find(c.renamed ? "the rename may not last a crash" : "could not be written anew"),
+                  std::string::npos)
+            << failure;
+        EXPECT_EQ(InodeOf(path) != before, c.renamed);
+        EXPECT_EQ(FilesIn(dir.Path()), std::set<std::string>{"archive.zip"});
+        EXPECT_TRUE(Entries(path) == AppendedEntries());
+        PeersRead(path);
     }
 }
 
