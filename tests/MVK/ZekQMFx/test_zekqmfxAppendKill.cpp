@@ -344,13 +344,13 @@ TEST_F(AppendKillTest, KilledAnywhereTheLastGoodStateOpensWithAllItsBlocks)
 TEST_F(AppendKillTest, KilledWhileTheFileIsWrittenAnewItHoldsTheOldOrTheNewState)
 {
     // A big text that the append replaces: its close writes the file anew.
-    m_big.resize(3000000);
+    m_big.resize(2000000);
     std::uint32_t x = 2463534242u;
     for (char& c : m_big) {
         x ^= x << 13;
         x ^= x >> 17;
         x ^= x << 5;
-        c = static_cast<char>('a' + x % 26);
+        c = static_cast<char>('!' + x % 94);  // printable, deflating to some 0.8
     }
     // Before each write (the copy's and the rename among them), halfway
     // through it, and before and inside its end records: what the kit writes
