@@ -29,6 +29,9 @@ ALLOWED = [
     r"ThreadSanitizer starts no threads",
     # AddressSanitizer's shadow memory does not fit under an address-space limit.
     r"AddressSanitizer reserves its shadow memory",
+    # No right to mount a small file system (not root, or a container without it):
+    # the kit's injected full-disk test covers the same fault everywhere.
+    r"mounting a tmpfs is not permitted here",
 ]
 
 GTEST_SKIP = re.compile(r"^.*: Skipped\n(.*?)^\[  SKIPPED \] (\S+)", re.M | re.S)

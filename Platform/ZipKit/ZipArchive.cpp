@@ -57,6 +57,7 @@ void ZipArchive::Impl::Reset()
     staged.reset();
     out.reset();
     ownedFile.reset();
+    replacement.reset();
     file = nullptr;
     mode = 0;
     entries.clear();

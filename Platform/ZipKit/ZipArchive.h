@@ -72,7 +72,9 @@ public:
     // new entries and the new directory go behind its end record, which stays
     // valid until the new one is written, so that the archive can be read at
     // every moment. Only then are the records of removed entries and the old
-    // directory overwritten with zeros.
+    // directory overwritten with zeros, or, where the dead bytes outweigh the
+    // live ones by more than 1 MiB, the archive is written anew beside the
+    // file and renamed over it (see README.md).
     // Opened for writing (zipOpen, zipCreate), the file has this archive as its
     // one writer until it closes: another writer's Open, in this process or
     // another, throws fileError and changes nothing. Read-only opens are free.
@@ -81,7 +83,9 @@ public:
     // Opens on a file the caller owns and keeps alive until Close. zipCreate empties it.
     bool Open(ZipAbstractFile& file, int mode = zipOpen, bool autoClose = false);
     // Normal close writes what is pending and may throw (the archive then stays
-    // open for an abort close); abort close never throws. The password is forgotten.
+    // open for an abort close); abort close never throws. A failure after the
+    // new directory is written throws a fileError that says the file holds the
+    // new state and what of the old may remain. The password is forgotten.
     void Close(int closeMode = afNoException, bool updateTimeStamp = false);
     bool IsClosed(bool archive = true) const;
     bool IsReadOnly() const;

@@ -9,9 +9,8 @@ namespace zipkit {
 
 using namespace detail;
 
-void ZipArchive::Impl::WriteDirectory()
+std::uint64_t ZipArchive::Impl::WriteDirectory(Output& o)
 {
-    Output& o = *out;
     const std::uint64_t cdAt = o.Position();
     std::string buf;
     for (const ZipFileHeader& h : entries) {
@@ -61,6 +60,7 @@ void ZipArchive::Impl::WriteDirectory()
     o.Write(buf.data(), buf.size());
     o.Flush();
     dirty = false;
+    return cdAt;
 }
 
 void ZipArchive::Close(int closeMode, bool)
@@ -96,9 +96,9 @@ void ZipArchive::Close(int closeMode, bool)
         a.out->Flush();
         if (a.file->GetLength() > a.out->Position())
             a.file->SetLength(a.out->Position());  // what moved, or what an interrupted append left
-        a.WriteDirectory();
+        const std::uint64_t directoryAt = a.WriteDirectory(*a.out);
         a.lastGoodEnd = a.out->Position();  // from now on the new state stands
-        a.EraseOldBytes();
+        a.FinishAppend(directoryAt);
     }
     if (a.out)
         a.out->Flush();

@@ -88,49 +88,91 @@ void ZipArchive::Impl::CompactSession()
         out.reset(new Output(*file, cursor));
 }
 
-void ZipArchive::Impl::EraseOldBytes() noexcept
+void ZipArchive::Impl::FinishAppend(std::uint64_t directoryAt)
 {
-    // Old bytes go only once the new directory is written: until then they are
-    // the last good state. A failure leaves a correct archive and is not reported.
+    if (mode != zipOpen) {
+        unlisted.clear();
+        return;
+    }
+    std::string failure;
+    bool rewritten = false;
     try {
-        if (mode == zipOpen) {
-            std::vector<std::uint64_t> listed;
-            for (const ZipFileHeader& h : entries)
-                listed.push_back(h.m_localOffset);
-            std::sort(listed.begin(), listed.end());
-            std::vector<std::pair<std::uint64_t, std::uint64_t>> spans;
-            for (const Removed& r : unlisted) {
-                if (r.offset >= oldDirectoryAt || std::binary_search(listed.begin(), listed.end(), r.offset))
-                    continue;
-                std::uint64_t stop = oldDirectoryAt;
-                const auto later = std::upper_bound(listed.begin(), listed.end(), r.offset);
-                if (later != listed.end())
-                    stop = std::min(stop, *later);
-                std::uint64_t n = 0;
-                try {
-                    n = RecordLength(*file, r.offset, r.comprSize);
-                } catch (const ZipException&) {
-                    continue;  // not a record of ours to erase
-                }
-                spans.emplace_back(r.offset, std::min(stop, r.offset + n));
+        rewritten = RewriteWithoutDeadBytes(directoryAt);
+    } catch (const std::exception& e) {
+        rewritten = replacement && replacement->Renamed();
+        if (!rewritten)
+            replacement.reset();  // the new file goes
+        failure = std::string(e.what()) +
+                  (rewritten ? ". The file holds the archive's new state, written anew without the bytes its "
+                               "directory no longer refers to, but the rename may not last a crash."
+                             : ". The file holds the archive's new state, but could not be written anew without the "
+                               "bytes its directory no longer refers to.");
+    }
+    if (!rewritten) {
+        const std::string erasing = EraseOldBytes();
+        failure += (failure.empty() || erasing.empty() ? "" : " ") + erasing;
+    }
+    unlisted.clear();
+    if (!failure.empty())
+        ZipException::Throw(ZipException::fileError, failure);
+}
+
+std::string ZipArchive::Impl::EraseOldBytes()
+{
+    // Old bytes go only once the new directory is written: until then they
+    // are the last good state; the sync keeps a crash from finding them gone
+    // and the new directory not yet there.
+    std::uint64_t total = 0, erased = 0;
+    bool listed = false;
+    try {
+        std::vector<std::uint64_t> offsets;
+        for (const ZipFileHeader& h : entries)
+            offsets.push_back(h.m_localOffset);
+        std::sort(offsets.begin(), offsets.end());
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> spans;
+        for (const Removed& r : unlisted) {
+            if (r.offset >= oldDirectoryAt || std::binary_search(offsets.begin(), offsets.end(), r.offset))
+                continue;
+            std::uint64_t stop = oldDirectoryAt;
+            const auto later = std::upper_bound(offsets.begin(), offsets.end(), r.offset);
+            if (later != offsets.end())
+                stop = std::min(stop, *later);
+            std::uint64_t n = 0;
+            try {
+                n = RecordLength(*file, r.offset, r.comprSize);
+            } catch (const ZipException& e) {
+                if (e.GetCause() != ZipException::badZipFile)
+                    throw;
+                continue;  // not a record of ours to erase
             }
-            if (oldDirectoryAt < sessionStart)
-                spans.emplace_back(oldDirectoryAt, sessionStart);
-            if (!spans.empty()) {
-                file->Sync();
-                const std::vector<unsigned char> zeros(64u << 10, 0);
-                for (const auto& [from, to] : spans) {
-                    for (std::uint64_t at = from; at < to;) {
-                        const std::size_t k = static_cast<std::size_t>(std::min<std::uint64_t>(to - at, zeros.size()));
-                        file->WriteAt(at, zeros.data(), k);
-                        at += k;
-                    }
+            spans.emplace_back(r.offset, std::min(stop, r.offset + n));
+        }
+        if (oldDirectoryAt < sessionStart)
+            spans.emplace_back(oldDirectoryAt, sessionStart);
+        for (const auto& [from, to] : spans)
+            total += to - from;
+        listed = true;
+        if (!spans.empty()) {
+            file->Sync();
+            const std::vector<unsigned char> zeros(64u << 10, 0);
+            for (const auto& [from, to] : spans) {
+                for (std::uint64_t at = from; at < to;) {
+                    const std::size_t k = static_cast<std::size_t>(std::min<std::uint64_t>(to - at, zeros.size()));
+                    file->WriteAt(at, zeros.data(), k);
+                    at += k;
+                    erased += k;
                 }
             }
         }
-    } catch (...) {
+    } catch (const std::exception& e) {
+        const std::string left = !listed     ? std::string("the bytes")
+                                 : erased == 0 ? "the " + std::to_string(total) + " bytes"
+                                               : std::to_string(total - erased) + " of the " +
+                                                     std::to_string(total) + " bytes";
+        return std::string(e.what()) + ". The file holds the archive's new state; " + left +
+               " of replaced entries and of the old directory were not overwritten and may still be read from it.";
     }
-    unlisted.clear();
+    return std::string();
 }
 
 } // namespace zipkit

@@ -141,6 +141,11 @@ void ZipDiskFile::WriteAt(std::uint64_t offset, const void* buf, std::size_t n)
         if (k < 0) {
             if (errno == EINTR)
                 continue;
+            // A short write before the failure may have grown the file:
+            // the length counts it, so that a cut back to an earlier end
+            // takes it away.
+            if (offset + done > m_length)
+                m_length = offset + done;
             Fail("write");
         }
         done += static_cast<std::size_t>(k);
@@ -154,6 +159,14 @@ void ZipDiskFile::SetLength(std::uint64_t len)
     if (::ftruncate(m_fd, static_cast<off_t>(len)) != 0)
         Fail("truncate");
     m_length = len;
+}
+
+struct stat ZipDiskFile::Status() const
+{
+    struct stat st;
+    if (::fstat(m_fd, &st) != 0)
+        Fail("stat");
+    return st;
 }
 
 void ZipDiskFile::Sync()

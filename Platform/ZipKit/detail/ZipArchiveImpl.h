@@ -5,6 +5,7 @@
 #include "ZipCrypto.h"
 #include "ZipEntryWriter.h"
 #include "ZipOutput.h"
+#include "ZipReplacement.h"
 
 #include <memory>
 #include <string>
@@ -44,6 +45,9 @@ struct ZipArchive::Impl {
     bool dirty = false;                   // the directory must be written
     bool interrupted = false;             // read from an end record before the tail
     std::unique_ptr<detail::Output> out;
+    // The file written without dead bytes and renamed over the archive's own
+    // at close: kept open, as the archive's file is, until the close ends.
+    std::unique_ptr<detail::ZipReplacement> replacement;
     std::unique_ptr<EntryWriter> staged;
     detail::SecretBytes password;
     int encryption = encNone;
@@ -61,7 +65,9 @@ struct ZipArchive::Impl {
     // missing or inconsistent, of the last consistent one before it (sets
     // interrupted). ZipArchiveOpen.cpp
     void ReadDirectory();
-    void WriteDirectory();                // ZipArchiveClose.cpp
+    // Writes the directory and the end records to o; returns the offset of
+    // the directory. ZipArchiveClose.cpp
+    std::uint64_t WriteDirectory(detail::Output& o);
 
     // Dead bytes (ZipArchiveCompact.cpp). Length of the record of an entry:
     // local header, data and descriptor, as far as the header at offset says.
@@ -69,9 +75,25 @@ struct ZipArchive::Impl {
     // Moves the entries behind sessionStart together, over the bytes of
     // removed and dropped ones; out then continues behind the last of them.
     void CompactSession();
+    // What an append does once its new directory, from directoryAt on,
+    // stands: writes the archive anew without dead bytes when they outweigh
+    // the live ones, else overwrites the old bytes. Throws a ZipException
+    // that says the file holds the new state when either fails.
+    void FinishAppend(std::uint64_t directoryAt);
     // Overwrites with zeros the records of removed entries that lie before
     // sessionStart and the old directory, once the new directory stands.
-    void EraseOldBytes() noexcept;
+    // The failure, as the text of the exception FinishAppend throws; empty
+    // when none.
+    std::string EraseOldBytes();
+
+    // Writing the archive anew (ZipArchiveRewrite.cpp). When the file is a
+    // disk file the archive opened and the bytes its directory does not
+    // reference pass the referenced ones plus a slack, writes the entries'
+    // records, one after the other, and a directory into a new file and
+    // renames it over the archive's. False when not worth it or not possible
+    // (see ZipReplacement::Begin); throws for a failure, and the file then
+    // holds the archive as the directory at directoryAt describes it.
+    bool RewriteWithoutDeadBytes(std::uint64_t directoryAt);
 
     // Held entries (ZipArchiveHeld.cpp).
     static constexpr std::uint64_t kHeldBase = std::uint64_t(1) << 62;

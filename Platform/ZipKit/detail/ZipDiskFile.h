@@ -8,6 +8,7 @@
 #include "ZipAbstractFile.h"
 
 #include <string>
+#include <sys/stat.h>
 
 namespace zipkit::detail {
 
@@ -26,6 +27,10 @@ public:
     void SetLength(std::uint64_t len) override;
     bool IsReadOnly() const override { return m_readOnly; }
     void Sync() override;
+
+    const std::string& Path() const { return m_path; }
+    // What the file system says of the open file (fstat); throws fileError.
+    struct stat Status() const;
 
 private:
     [[noreturn]] void Fail(const char* operation) const;

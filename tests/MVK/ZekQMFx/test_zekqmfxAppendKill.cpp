@@ -6,9 +6,12 @@
 // the zip tools read the result.
 //
 // The kill points come from a first append that records the file's writes:
-// this program stands in for pwrite and ftruncate (the zip kit's only calls
-// that change a file), passing them to the kernel, recording them, or
-// killing the process at a chosen one, after a chosen number of its bytes.
+// this program stands in for pwrite, ftruncate and rename (the zip kit's only
+// calls that change a file or its name), passing them to the kernel,
+// recording them, or killing the process at a chosen one, after a chosen
+// number of its bytes. A second test does the same with an append that
+// leaves the file mostly dead bytes, so that its close writes the file anew
+// and renames it over the old one.
 
 #include "ZekQMFxTestModel.h"
 #include "ZekQMFxTestSupport.h"
@@ -23,8 +26,12 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -35,11 +42,11 @@ namespace test_zekqmfxAppendKill {
 
 namespace {
 
-// One write or cut of the file, as recorded.
+// One write, cut or rename, as recorded.
 struct KillTestOp {
     std::uint64_t offset;  // of a write; the new length of a cut
     std::string bytes;
-    bool cut;
+    bool cut;              // a cut or a rename
 };
 
 // What the stand-ins do: pass on (-1), record, or kill at op g_killAt after
@@ -82,6 +89,12 @@ int ftruncate(int fd, off_t length)
 
 int ftruncate64(int fd, off_t length) { return ftruncate(fd, length); }
 
+int rename(const char* from, const char* to)
+{
+    killTestBefore(-1, nullptr, 0, 0, true);
+    return static_cast<int>(syscall(SYS_renameat, AT_FDCWD, from, AT_FDCWD, to));
+}
+
 } // extern "C"
 
 namespace {
@@ -101,7 +114,7 @@ std::vector<float> stateValues(int state)
 
 class AppendKillTest : public ApiTest {
 protected:
-    // One database with the model, signed.
+    // One database with the model, signed, and the big text when there is one.
     void writeBase(const std::string& path)
     {
         FileSettings settings;
@@ -110,12 +123,16 @@ protected:
         ASSERT_TRUE(file.create(zek::Str(path.c_str()), settings));
         Database database(&file, "Model", 0);
         writeModel(database);
+        if (!m_big.empty()) {
+            ASSERT_TRUE(file.addUserTextFile("big", zek::Str(m_big.c_str())));
+        }
         ASSERT_TRUE(file.close());
     }
 
-    // Appends a result values block per state and a user text file, then
-    // closes (table of contents, directory, signing session).
-    static bool append(const std::string& path)
+    // Appends a result values block per state and a user text file, replaces
+    // the big text with a short one, then closes (table of contents,
+    // directory, signing session).
+    bool append(const std::string& path)
     {
         File file;
         if (!file.openForAppend(zek::Str(path.c_str())) || file.databaseCount() != 1) return false;
@@ -126,7 +143,17 @@ protected:
                 !database.writeBlock(&values))
                 return false;
         }
+        if (!m_big.empty() && !file.addUserTextFile("big", "no longer big")) return false;
         return file.addUserTextFile("appended", "appended text") && file.close();
+    }
+
+    // The user texts of the base (appended false) or of the appended state.
+    std::map<std::string, std::string> texts(bool appended) const
+    {
+        std::map<std::string, std::string> t;
+        if (!m_big.empty()) t["big"] = appended ? "no longer big" : m_big;
+        if (appended) t["appended"] = "appended text";
+        return t;
     }
 
     // Opens the file and tells which state it holds, with every block read
@@ -135,11 +162,14 @@ protected:
     {
         File file;
         if (!file.open(zek::Str(path.c_str())) || file.databaseCount() != 1) return -1;
+        std::map<std::string, std::string> read;
+        for (size_t i = 0; i < file.userTextFileCount(); ++i)
+            read[file.userTextFileName(i).toStdString()] = file.userTextFileContent(i).toStdString();
         Database& database = *file.database(0);
         const bool appended = database.blockCount(Block::RESULTVALUES) == 1u + kStates;
         if (!appended) {
             checkModel(database);
-            return database.blockCount(Block::RESULTVALUES) == 1 && file.userTextFileCount() == 0 ? 0 : -1;
+            return database.blockCount(Block::RESULTVALUES) == 1 && read == texts(false) ? 0 : -1;
         }
         for (int type = Block::NODES; type <= Block::SET; ++type) {
             const Block::BlockType t = static_cast<Block::BlockType>(type);
@@ -151,8 +181,19 @@ protected:
             const ResultValuesBlock* values = dynamic_cast<const ResultValuesBlock*>(block.get());
             if (!values || values->resultValues() != stateValues(s)) return -1;
         }
-        return file.userTextFileCount() == 1 && file.userTextFileContent(0) == zek::Str("appended text") ? 1 : -1;
+        return read == texts(true) ? 1 : -1;
     }
+
+    // Records the writes of a whole append to a copy of the base; kills a
+    // child appending to a fresh copy at each of the points that pick
+    // chooses among them; checks what each kill left, appends to it and
+    // lets the zip tools read the result. Counts the base states and the
+    // appended ones that the kills left.
+    void killAppends(
+        const std::function<std::vector<std::pair<long, std::size_t>>(const std::vector<KillTestOp>&)>& pick,
+        int& oldStates, int& newStates);
+
+    std::string m_big;  // the text the append replaces; none when empty
 };
 
 // Where to kill: before each op, and inside each write halfway and before and
@@ -189,7 +230,9 @@ std::vector<std::pair<long, std::size_t>> killPoints(const std::vector<KillTestO
     return points;
 }
 
-TEST_F(AppendKillTest, KilledAnywhereTheLastGoodStateOpensWithAllItsBlocks)
+void AppendKillTest::killAppends(
+    const std::function<std::vector<std::pair<long, std::size_t>>(const std::vector<KillTestOp>&)>& pick,
+    int& oldStates, int& newStates)
 {
     const std::string base = m_dir.file("base.qmfx");
     writeBase(base);
@@ -199,24 +242,32 @@ TEST_F(AppendKillTest, KilledAnywhereTheLastGoodStateOpensWithAllItsBlocks)
     const std::string work = m_dir.file("work.qmfx");
     std::vector<KillTestOp> ops;
     std::filesystem::copy_file(base, work);
+    struct stat before, after;
+    ASSERT_EQ(::stat(work.c_str(), &before), 0);
     g_record = &ops;
     const bool appended = append(work);
     g_record = nullptr;
     ASSERT_TRUE(appended);
+    // Replacing the big text leaves the file mostly dead bytes: it is written anew.
+    ASSERT_EQ(::stat(work.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino != before.st_ino, !m_big.empty());
+    EXPECT_EQ(ops.back().cut, !m_big.empty());  // the rename comes last
     ASSERT_EQ(stateOf(work), 1);
-    ASSERT_GT(ops.size(), 4u);
+    ASSERT_GE(ops.size(), 3u);
     takeErrors();
 
-    int oldStates = 0, newStates = 0, refused = 0;
-    std::vector<std::pair<long, std::size_t>> points = killPoints(ops);
+    int refused = 0;
+    oldStates = newStates = 0;
+    std::vector<std::pair<long, std::size_t>> points = pick(ops);
 #ifdef __SANITIZE_ADDRESS__
     // Under AddressSanitizer, which looks for memory errors rather than for
-    // states, every third point: a child's append costs some 30 times more.
+    // states, every third of many points: a child's append costs some 30
+    // times more.
     std::vector<std::pair<long, std::size_t>> some;
-    for (size_t i = 0; i < points.size(); i += 3) some.push_back(points[i]);
+    for (size_t i = 0; i < points.size(); i += points.size() > 30 ? 3 : 1) some.push_back(points[i]);
     points.swap(some);
 #endif
-    for (size_t i = 0; i < points.size(); ++i) {
+    for (size_t i = 0; i < points.size() && !HasFatalFailure(); ++i) {
         const auto [op, bytes] = points[i];
         SCOPED_TRACE(testing::Message() << "killed at write " << op << " of " << ops.size() << " after " << bytes
                                         << " bytes");
@@ -252,7 +303,7 @@ TEST_F(AppendKillTest, KilledAnywhereTheLastGoodStateOpensWithAllItsBlocks)
             File file;
             ASSERT_TRUE(file.open(zek::Str(work.c_str())));
             EXPECT_EQ(file.database(0)->blockCount(Block::RESULTVALUES), state == 1 ? 1u + kStates : 1u);
-            EXPECT_EQ(file.userTextFileCount(), state == 1 ? 2u : 1u);
+            EXPECT_EQ(file.userTextFileCount(), texts(state == 1).size() + 1);
         }
         if (i == 1 || i == points.size() / 2 || i + 1 == points.size()) {
             expectZipToolsPass(m_dir, work);
@@ -266,8 +317,49 @@ TEST_F(AppendKillTest, KilledAnywhereTheLastGoodStateOpensWithAllItsBlocks)
     }
     std::printf("%zu kill points in %zu writes: the base state %d times, the appended one %d times, refused %d\n",
                 points.size(), ops.size(), oldStates, newStates, refused);
+}
+
+TEST_F(AppendKillTest, KilledAnywhereTheLastGoodStateOpensWithAllItsBlocks)
+{
+    int oldStates = 0, newStates = 0;
+    killAppends(killPoints, oldStates, newStates);
     EXPECT_GT(oldStates, 5);
     EXPECT_GT(newStates, 0);
+}
+
+TEST_F(AppendKillTest, KilledWhileTheFileIsWrittenAnewItHoldsTheOldOrTheNewState)
+{
+    // A big text that the append replaces: its close writes the file anew.
+    m_big.resize(2000000);
+    std::uint32_t x = 2463534242u;
+    for (char& c : m_big) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        c = static_cast<char>('!' + x % 94);  // printable, deflating to some 0.8
+    }
+    // Before each write (the copy's and the rename among them), halfway
+    // through it, and before and inside its end records: what the kit writes
+    // in place is the first test's.
+    int oldStates = 0, newStates = 0;
+    killAppends(
+        [](const std::vector<KillTestOp>& ops) {
+            std::vector<std::pair<long, std::size_t>> points;
+            for (size_t k = 0; k < ops.size(); ++k) {
+                const std::string& b = ops[k].bytes;
+                points.emplace_back(static_cast<long>(k), 0);
+                if (b.size() > 1) points.emplace_back(static_cast<long>(k), b.size() / 2);
+                for (const char* end : {"PK\5\6", "PK\6\6"})
+                    for (std::size_t p = b.find(end); p != std::string::npos; p = b.find(end, p + 1)) {
+                        points.emplace_back(static_cast<long>(k), p);
+                        points.emplace_back(static_cast<long>(k), p + 10);
+                    }
+            }
+            return points;
+        },
+        oldStates, newStates);
+    EXPECT_GT(oldStates, 3);
+    EXPECT_GT(newStates, 3);
 }
 
 } // namespace

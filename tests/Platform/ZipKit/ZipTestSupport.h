@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
@@ -153,6 +154,57 @@ private:
     zipkit::ZipMemFile m_mem;
     std::uint64_t m_budget;
 };
+
+// Every entry of the archive at path: name -> bytes. Kit errors come out.
+inline std::map<std::string, std::string> Entries(const std::string& path)
+{
+    zipkit::ZipArchive zip;
+    zip.Open(path, zipkit::ZipArchive::zipOpenReadOnly);
+    std::map<std::string, std::string> entries;
+    for (std::size_t i = 0; i < zip.GetCount(); ++i) {
+        zipkit::ZipMemFile out;
+        zip.ExtractFile(static_cast<zipkit::ZipIndex>(i), out);
+        entries[zip.GetFileInfo(static_cast<zipkit::ZipIndex>(i))->GetFileName()] = Bytes(out);
+    }
+    zip.Close();
+    return entries;
+}
+
+// An archive of a small text and a large stored entry, and an append that
+// replaces the large one with a line and adds a text: what these hold.
+// Appended to such an archive, the append leaves the file mostly dead bytes
+// when the large entry is over 1 MiB.
+inline std::map<std::string, std::string> BaseEntries(std::size_t big)
+{
+    return {{"keep.txt", Compressible(20000, 1)}, {"big.bin", Random(big, 2)}};
+}
+inline std::map<std::string, std::string> AppendedEntries()
+{
+    return {{"keep.txt", Compressible(20000, 1)}, {"big.bin", "replaced by a line"}, {"new.txt", Compressible(5000, 3)}};
+}
+inline void WriteBase(const std::string& path, std::size_t big)
+{
+    zipkit::ZipArchive zip;
+    zip.Open(path, zipkit::ZipArchive::zipCreate);
+    for (const auto& [name, data] : BaseEntries(big))
+        EXPECT_TRUE(Add(zip, name, data, name == "big.bin" ? 0 : -1));
+    zip.Close();
+}
+// Throws what the kit throws; the archive is then closed as after an exception.
+inline void AppendToBase(const std::string& path)
+{
+    zipkit::ZipArchive zip;
+    zip.Open(path, zipkit::ZipArchive::zipOpen);
+    try {
+        zip.RemoveFile(zip.FindFile("big.bin"));
+        EXPECT_TRUE(Add(zip, "big.bin", AppendedEntries()["big.bin"]));
+        EXPECT_TRUE(Add(zip, "new.txt", AppendedEntries()["new.txt"]));
+        zip.Close();
+    } catch (...) {
+        zip.Close(zipkit::ZipArchive::afAfterException);
+        throw;
+    }
+}
 
 inline bool HaveTool(const std::string& tool) { return Shell("command -v " + tool).rc == 0; }
 

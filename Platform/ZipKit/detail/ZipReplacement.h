@@ -1,0 +1,46 @@
+#pragma once
+// A new file written next to a disk file and renamed over it: the path names
+// the old file or the whole new one at every moment, also after a crash.
+
+#include "ZipDiskFile.h"
+
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+
+namespace zipkit::detail {
+
+class ZipReplacement {
+public:
+    // An empty file in the folder of the file's target (a symbolic link is
+    // followed), with the file's mode, owner and group, opened for writing.
+    // Null where the file cannot be replaced so without changing what it
+    // is: it has other hard links, its path no longer names it, its owner or
+    // group cannot be kept, or its folder takes no new file. Throws fileError
+    // for other failures.
+    static std::unique_ptr<ZipReplacement> Begin(const ZipDiskFile& original);
+    // Removes the new file unless it was committed.
+    ~ZipReplacement();
+    ZipReplacement(const ZipReplacement&) = delete;
+    ZipReplacement& operator=(const ZipReplacement&) = delete;
+
+    ZipDiskFile& File() { return *m_file; }
+    // Makes the new file durable, renames it over the target and makes the
+    // rename durable. Throws fileError; the target then stays the old file
+    // unless the rename was done (only its sync failed).
+    void Commit();
+    bool Renamed() const { return m_renamed; }
+
+private:
+    ZipReplacement(std::string target, std::string path, int fd, const struct stat& original);
+    [[noreturn]] void Fail(const char* operation, const std::string& path) const;
+
+    std::string m_target;  // the file replaced, symbolic links resolved
+    std::string m_path;    // the new file until it is renamed
+    int m_fd;              // the new file, as created
+    struct stat m_original;  // the file replaced, as it was found
+    std::unique_ptr<ZipDiskFile> m_file;
+    bool m_renamed = false;
+};
+
+} // namespace zipkit::detail

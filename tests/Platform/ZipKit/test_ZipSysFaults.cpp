@@ -1,0 +1,342 @@
+// Failures of the system calls under a disk file, injected where the kit
+// calls them: the program is linked with --wrap for pwrite, fdatasync, fsync
+// and rename, and the stand-ins below pass each call on or fail it as a test
+// arms them. An append whose close fails after its new directory stands
+// says that the file holds the new state and what may remain of the old; a
+// write cut short by a full disk leaves the last good state, cut back to its
+// end; a failed rewrite leaves the new state in the old file.
+
+#include "ZipTestSupport.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <functional>
+#include <set>
+
+namespace test_ZipSysFaults {
+
+using namespace zipkit;
+using namespace zktest;
+
+namespace {
+
+// What the stand-ins do; everything passes while nothing is armed.
+struct Faults {
+    // Bytes all files together may still grow by (-1: any): the write that
+    // passes it is cut short there, and every later one that grows a file
+    // fails with ENOSPC.
+    long long growthLeft = -1;
+    // Writes that pass before one fails with EIO, counted from the first
+    // fdatasync on (-1: none fails).
+    int writesAfterSync = -1;
+    int fdatasyncErrno = 0;
+    int fsyncErrno = 0;
+    bool fsyncOfFolders = false;  // which fsync fails: of a folder or of a file
+    int renameErrno = 0;
+    std::function<void()> afterRename;  // runs after a rename that passed
+    bool synced = false;
+};
+Faults g_faults;
+
+off_t SizeOf(int fd)
+{
+    struct stat st;
+    return ::fstat(fd, &st) == 0 ? st.st_size : 0;
+}
+
+class ArmedFaults {
+public:
+    explicit ArmedFaults(const Faults& f) { g_faults = f; }
+    ~ArmedFaults() { g_faults = Faults(); }
+};
+
+} // namespace
+
+extern "C" {
+
+ssize_t __real_pwrite(int fd, const void* buf, size_t n, off_t offset);
+int __real_fdatasync(int fd);
+int __real_fsync(int fd);
+int __real_rename(const char* from, const char* to);
+
+ssize_t __wrap_pwrite(int fd, const void* buf, size_t n, off_t offset)
+{
+    Faults& f = g_faults;
+    if (f.synced && f.writesAfterSync >= 0 && f.writesAfterSync-- == 0) {
+        errno = EIO;
+        return -1;
+    }
+    if (f.growthLeft >= 0) {
+        const long long end = static_cast<long long>(offset) + static_cast<long long>(n);
+        const long long size = SizeOf(fd);
+        const long long growth = end > size ? end - std::max<long long>(offset, size) : 0;
+        if (growth > f.growthLeft) {
+            const size_t part = static_cast<size_t>(static_cast<long long>(n) - growth + f.growthLeft);
+            f.growthLeft = 0;
+            if (part == 0) {
+                errno = ENOSPC;
+                return -1;
+            }
+            return __real_pwrite(fd, buf, part, offset);  // short: what fitted
+        }
+        f.growthLeft -= growth;
+    }
+    return __real_pwrite(fd, buf, n, offset);
+}
+
+ssize_t __real_pwrite64(int fd, const void* buf, size_t n, off_t offset);
+ssize_t __wrap_pwrite64(int fd, const void* buf, size_t n, off_t offset) { return __wrap_pwrite(fd, buf, n, offset); }
+
+int __wrap_fdatasync(int fd)
+{
+    g_faults.synced = true;
+    if (g_faults.fdatasyncErrno) {
+        errno = g_faults.fdatasyncErrno;
+        return -1;
+    }
+    return __real_fdatasync(fd);
+}
+
+int __wrap_fsync(int fd)
+{
+    struct stat st;
+    const bool folder = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+    if (g_faults.fsyncErrno && folder == g_faults.fsyncOfFolders) {
+        errno = g_faults.fsyncErrno;
+        return -1;
+    }
+    return __real_fsync(fd);
+}
+
+int __wrap_rename(const char* from, const char* to)
+{
+    if (g_faults.renameErrno) {
+        errno = g_faults.renameErrno;
+        return -1;
+    }
+    const int r = __real_rename(from, to);
+    if (r == 0 && g_faults.afterRename)
+        g_faults.afterRename();
+    return r;
+}
+
+} // extern "C"
+
+namespace {
+
+std::set<std::string> FilesIn(const std::string& folder)
+{
+    std::set<std::string> names;
+    if (DIR* d = opendir(folder.c_str())) {
+        while (dirent* e = readdir(d))
+            names.insert(e->d_name);
+        closedir(d);
+    }
+    names.erase(".");
+    names.erase("..");
+    return names;  // the hidden ones too
+}
+
+ino_t InodeOf(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// The description of what the append threw with the faults armed; empty
+// when it threw nothing.
+std::string AppendFailure(const std::string& path, const Faults& faults = Faults())
+{
+    ArmedFaults armed(faults);
+    try {
+        AppendToBase(path);
+    } catch (const ZipException& e) {
+        EXPECT_EQ(e.GetCause(), ZipException::fileError);
+        return e.GetErrorDescription();
+    }
+    return std::string();
+}
+
+void PeersRead(const std::string& path)
+{
+    const RunResult unzip = Shell("unzip -tq '" + path + "'");
+    EXPECT_EQ(unzip.rc, 0) << unzip.out;
+    const RunResult py = Shell("/usr/bin/python3 -c \"import sys, zipfile; "
+                               "sys.exit(zipfile.ZipFile(sys.argv[1]).testzip() is not None)\" '" + path + "'");
+    EXPECT_EQ(py.rc, 0) << py.out;
+}
+
+} // namespace
+
+TEST(ZipKitSysFaults, ASyncOrZeroingThatFailsAfterTheNewDirectoryFailsTheClose)
+{
+    // Few dead bytes: the append overwrites them in place.
+    const std::size_t big = 256 << 10;
+    const std::string replaced = BaseEntries(big)["big.bin"];
+    struct Case {
+        const char* name;
+        Faults faults;
+        const char* says;  // what the description tells of the old bytes
+        bool oldBytesLeft;
+    };
+    Faults syncFails, zeroingFails;
+    syncFails.fdatasyncErrno = EIO;
+    zeroingFails.writesAfterSync = 1;
+    const Case cases[] = {
+        {"sync", syncFails, "Cannot sync", true},
+        {"zeroing", zeroingFails, "Cannot write", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string path = dir.File("archive.zip");
+        WriteBase(path, big);
+        const std::string failure = AppendFailure(path, c.faults);
+        EXPECT_NE(failure.find(c.says), std::string::npos) << failure;
+        EXPECT_NE(failure.find("The file holds the archive's new state"), std::string::npos) << failure;
+        EXPECT_NE(failure.find("were not overwritten and may still be read from it"), std::string::npos) << failure;
+        EXPECT_TRUE(Entries(path) == AppendedEntries());
+        const std::string bytes = ReadFile(path);
+        EXPECT_EQ(bytes.find(replaced.substr(big - 4096, 64)) != std::string::npos, c.oldBytesLeft);
+        PeersRead(path);
+    }
+    // Without a fault nothing of the replaced entry is left.
+    TempDir dir;
+    const std::string path = dir.File("archive.zip");
+    WriteBase(path, big);
+    EXPECT_EQ(AppendFailure(path), "");
+    EXPECT_EQ(ReadFile(path).find(replaced.substr(big - 4096, 64)), std::string::npos);
+}
+
+TEST(ZipKitSysFaults, ZeroingThatFailsHalfwayTellsTheBytesLeft)
+{
+    const std::size_t big = 256 << 10;
+    TempDir dir;
+    const std::string path = dir.File("archive.zip");
+    WriteBase(path, big);
+    Faults f;
+    f.writesAfterSync = 2;  // zeros go in pieces of 64 KiB
+    const std::string failure = AppendFailure(path, f);
+    // "N of the M bytes", N the bytes of data that remain among the gaps.
+    unsigned long long left = 0, total = 0;
+    const std::size_t at = failure.find("The file holds the archive's new state; ");
+    ASSERT_NE(at, std::string::npos) << failure;
+    ASSERT_EQ(std::sscanf(failure.c_str() + at, "The file holds the archive's new state; %llu of the %llu bytes", &left,
+                          &total), 2)
+        << failure;
+    EXPECT_EQ(total - left, 2u << 16);
+    const std::string bytes = ReadFile(path);
+    std::size_t nonZero = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) nonZero += bytes[i] != 0;
+    EXPECT_GE(nonZero, left);
+    EXPECT_TRUE(Entries(path) == AppendedEntries());
+}
+
+TEST(ZipKitSysFaults, AWriteCutShortByAFullDiskLeavesTheLastGoodState)
+{
+    // Over free space from none to more than the append needs: the append
+    // in place (few dead bytes), and the one that writes the file anew.
+    for (std::size_t big : {std::size_t(64) << 10, std::size_t(1536) << 10}) {
+        SCOPED_TRACE(big);
+        TempDir dir;
+        const std::string base = dir.File("base.zip"), path = dir.File("archive.zip");
+        WriteBase(base, big);
+        const std::string baseBytes = ReadFile(base);
+        int old = 0, fresh = 0, freshButFailed = 0;
+        for (long long space = 0; space < 16000; space += space < 3000 ? 67 : 1009) {
+            SCOPED_TRACE(space);
+            WriteFile(path, baseBytes);
+            Faults f;
+            f.growthLeft = space;
+            const std::string failure = AppendFailure(path, f);
+            EXPECT_EQ(FilesIn(dir.Path()), (std::set<std::string>{"archive.zip", "base.zip"}));
+            int* seen = nullptr;
+            if (ReadFile(path) == baseBytes) {
+                seen = &old;
+                EXPECT_NE(failure.find("No space left on device"), std::string::npos) << failure;
+            } else {
+                EXPECT_TRUE(Entries(path) == AppendedEntries());
+                seen = failure.empty() ? &fresh : &freshButFailed;
+                if (!failure.empty()) {
+                    EXPECT_NE(failure.find("could not be written anew"), std::string::npos) << failure;
+                }
+            }
+            if ((*seen)++ == 0) PeersRead(path);  // the first file of each outcome
+        }
+        EXPECT_GT(old, 10);
+        EXPECT_GT(fresh, 0);
+        EXPECT_EQ(freshButFailed > 0, big > (1u << 20));
+    }
+}
+
+TEST(ZipKitSysFaults, AFailedRewriteLeavesTheNewStateInTheOldFile)
+{
+    struct Case {
+        const char* name;
+        Faults faults;
+        const char* says;
+        bool renamed;
+    };
+    Faults copySync, rename, folderSync;
+    copySync.fsyncErrno = EIO;
+    rename.renameErrno = EXDEV;
+    folderSync.fsyncErrno = EIO;
+    folderSync.fsyncOfFolders = true;
+    const Case cases[] = {
+        {"sync of the new file", copySync, "Cannot sync", false},
+        {"rename", rename, "Cannot rename a file over", false},
+        {"sync of the folder", folderSync, "Cannot sync the folder", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string path = dir.File("archive.zip");
+        WriteBase(path, 1536 << 10);
+        const ino_t before = InodeOf(path);
+        const std::string failure = AppendFailure(path, c.faults);
+        EXPECT_NE(failure.find(c.says), std::string::npos) << failure;
+        EXPECT_NE(failure.find("The file holds the archive's new state"), std::string::npos) << failure;
+        EXPECT_NE(failure.find(c.renamed ? "the rename may not last a crash" : "could not be written anew"),
+                  std::string::npos)
+            << failure;
+        EXPECT_EQ(InodeOf(path) != before, c.renamed);
+        EXPECT_EQ(FilesIn(dir.Path()), std::set<std::string>{"archive.zip"});
+        EXPECT_TRUE(Entries(path) == AppendedEntries());
+        PeersRead(path);
+    }
+}
+
+// The file written anew is held from before its rename until the close ends:
+// a writer that opens the path in between finds it being written.
+TEST(ZipKitSysFaults, TheFileWrittenAnewIsHeldUntilTheCloseEnds)
+{
+    TempDir dir;
+    const std::string path = dir.File("archive.zip");
+    WriteBase(path, 1536 << 10);
+    const ino_t before = InodeOf(path);
+    std::string second;
+    Faults faults;
+    faults.afterRename = [&] {
+        ZipArchive other;
+        try {
+            other.Open(path, ZipArchive::zipOpen);
+            second = "opened";
+            other.Close(ZipArchive::afAfterException);
+        } catch (const ZipException& e) {
+            second = e.GetErrorDescription();
+        }
+    };
+    EXPECT_EQ(AppendFailure(path, faults), "");
+    EXPECT_NE(InodeOf(path), before) << "the append did not write the file anew";
+    EXPECT_EQ(second, "The file '" + path + "' is being written by another writer; it is left as it is.");
+    EXPECT_TRUE(Entries(path) == AppendedEntries());
+    ZipArchive after;
+    EXPECT_TRUE(after.Open(path, ZipArchive::zipOpen));
+    after.Close();
+    PeersRead(path);
+}
+
+} // namespace test_ZipSysFaults
