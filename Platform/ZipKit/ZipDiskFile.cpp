@@ -43,6 +43,18 @@ ZipDiskFile::ZipDiskFile(const std::string& path, Mode mode)
     }
 }
 
+ZipDiskFile::ZipDiskFile(const std::string& path, int fd) : m_fd(fd), m_path(path), m_readOnly(false)
+{
+    try {
+        TakeLength();
+        if (!LockWrite())
+            ZipException::Throw(ZipException::fileError, "The file '" + m_path + "' was replaced while it was made.");
+    } catch (...) {
+        CloseFd();
+        throw;
+    }
+}
+
 void ZipDiskFile::OpenOnce(int flags)
 {
     do {
@@ -50,6 +62,11 @@ void ZipDiskFile::OpenOnce(int flags)
     } while (m_fd < 0 && errno == EINTR);
     if (m_fd < 0)
         Fail("open");
+    TakeLength();
+}
+
+void ZipDiskFile::TakeLength()
+{
     struct stat st;
     if (::fstat(m_fd, &st) != 0)
         Fail("stat");

@@ -26,24 +26,27 @@ std::string FolderOf(const std::string& path)
 
 } // namespace
 
-ZipReplacement::ZipReplacement(std::string target, std::string path, int fd, const struct stat& original)
-    : m_target(std::move(target)), m_path(std::move(path)), m_fd(fd), m_original(original)
+ZipReplacement::ZipReplacement(std::string target, std::unique_ptr<ZipDiskFile> file, const struct stat& original)
+    : m_target(std::move(target)), m_file(std::move(file)), m_original(original)
 {
 }
 
 ZipReplacement::~ZipReplacement()
 {
-    if (!m_renamed) {
-        // Only the file made here goes, should another have taken its name.
-        struct stat mine, named;
-        if (::fstat(m_fd, &mine) == 0 && ::stat(m_path.c_str(), &named) == 0 && SameFile(mine, named))
-            ::unlink(m_path.c_str());
-    }
-    m_file.reset();
-    ::close(m_fd);
+    struct stat mine;
+    if (!m_renamed && ::fstat(m_file->Descriptor(), &mine) == 0)
+        RemoveIfStill(m_file->Path(), mine);
 }
 
-void ZipReplacement::Fail(const char* operation, const std::string& path) const
+void ZipReplacement::RemoveIfStill(const std::string& path, const struct stat& made) noexcept
+{
+    // Only the file made here goes, should another have taken its name.
+    struct stat named;
+    if (::stat(path.c_str(), &named) == 0 && SameFile(made, named))
+        ::unlink(path.c_str());
+}
+
+void ZipReplacement::Fail(const char* operation, const std::string& path)
 {
     ZipException::Throw(ZipException::fileError,
                         std::string("Cannot ") + operation + " '" + path + "': " + std::strerror(errno));
@@ -77,29 +80,38 @@ std::unique_ptr<ZipReplacement> ZipReplacement::Begin(const ZipDiskFile& origina
         ZipException::Throw(ZipException::fileError,
                             "Cannot create a file next to '" + target + "': " + std::strerror(errno));
     }
-    std::unique_ptr<ZipReplacement> r(new ZipReplacement(target, path, fd, was));
-    r->m_file.reset(new ZipDiskFile(path, ZipDiskFile::create));
     struct stat made;
-    if (::fstat(fd, &made) != 0)
-        r->Fail("stat", path);
-    if (!SameFile(r->m_file->Status(), made))
-        ZipException::Throw(ZipException::fileError, "The file '" + path + "' was replaced while it was made.");
+    if (::fstat(fd, &made) != 0) {
+        const int e = errno;
+        ::close(fd);
+        errno = e;
+        Fail("stat", path);
+    }
+    std::unique_ptr<ZipDiskFile> file;
+    try {
+        file.reset(new ZipDiskFile(path, fd));
+    } catch (...) {
+        RemoveIfStill(path, made);
+        throw;
+    }
+    std::unique_ptr<ZipReplacement> r(new ZipReplacement(target, std::move(file), was));
     // The owner first: a change of owner clears the set-user and set-group bits.
     if ((made.st_uid != was.st_uid || made.st_gid != was.st_gid) && ::fchown(fd, was.st_uid, was.st_gid) != 0)
         return nullptr;
     if (::fchmod(fd, was.st_mode & 07777) != 0)
-        r->Fail("set the mode of", path);
+        Fail("set the mode of", path);
     return r;
 }
 
 void ZipReplacement::Commit()
 {
-    if (::fsync(m_fd) != 0)
-        Fail("sync", m_path);
+    const std::string& path = m_file->Path();
+    if (::fsync(m_file->Descriptor()) != 0)
+        Fail("sync", path);
     struct stat named;
     if (::stat(m_target.c_str(), &named) != 0 || !SameFile(named, m_original))
         ZipException::Throw(ZipException::fileError, "The file '" + m_target + "' was replaced by another.");
-    if (::rename(m_path.c_str(), m_target.c_str()) != 0)
+    if (::rename(path.c_str(), m_target.c_str()) != 0)
         Fail("rename a file over", m_target);
     m_renamed = true;
     const std::string folder = FolderOf(m_target);

@@ -17,6 +17,9 @@ public:
     enum Mode { readOnly, readWrite, create };
     // create makes the file when absent and empties it once it is locked.
     ZipDiskFile(const std::string& path, Mode mode);  // throws fileError
+    // Takes over fd, open for reading and writing on the file the caller has
+    // just made at path, and locks it; throws fileError (fd closed).
+    ZipDiskFile(const std::string& path, int fd);
     ~ZipDiskFile() override;
     ZipDiskFile(const ZipDiskFile&) = delete;
     ZipDiskFile& operator=(const ZipDiskFile&) = delete;
@@ -29,6 +32,7 @@ public:
     void Sync() override;
 
     const std::string& Path() const { return m_path; }
+    int Descriptor() const { return m_fd; }
     // What the file system says of the open file (fstat); throws fileError.
     struct stat Status() const;
 
@@ -36,6 +40,8 @@ private:
     [[noreturn]] void Fail(const char* operation) const;
     [[noreturn]] void ThrowBeingWritten() const;
     void OpenOnce(int flags);
+    // Checks that the descriptor's file is a regular one and takes its length.
+    void TakeLength();
     // Locks the descriptor's file; false when the path names another file by now.
     bool LockWrite();
     void CloseFd() noexcept;

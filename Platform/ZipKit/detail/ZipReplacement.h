@@ -32,14 +32,14 @@ public:
     bool Renamed() const { return m_renamed; }
 
 private:
-    ZipReplacement(std::string target, std::string path, int fd, const struct stat& original);
-    [[noreturn]] void Fail(const char* operation, const std::string& path) const;
+    ZipReplacement(std::string target, std::unique_ptr<ZipDiskFile> file, const struct stat& original);
+    [[noreturn]] static void Fail(const char* operation, const std::string& path);
+    // Removes the file at path when it is still the one made.
+    static void RemoveIfStill(const std::string& path, const struct stat& made) noexcept;
 
     std::string m_target;  // the file replaced, symbolic links resolved
-    std::string m_path;    // the new file until it is renamed
-    int m_fd;              // the new file, as created
+    std::unique_ptr<ZipDiskFile> m_file;  // the new file, at its own path until renamed
     struct stat m_original;  // the file replaced, as it was found
-    std::unique_ptr<ZipDiskFile> m_file;
     bool m_renamed = false;
 };
 
