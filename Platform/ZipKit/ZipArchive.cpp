@@ -4,6 +4,8 @@
 #include "detail/ZipFormat.h"
 #include "detail/ZipNames.h"
 
+#include <unistd.h>
+
 namespace zipkit {
 
 ZipArchive::ZipArchive() : m_impl(new Impl) {}
@@ -13,6 +15,25 @@ ZipArchive::~ZipArchive() { Close(afAfterException); }
 bool ZipArchive::IsClosed(bool) const { return !m_impl->IsOpen(); }
 
 bool ZipArchive::IsReadOnly() const { return m_impl->mode == zipOpenReadOnly; }
+
+bool ZipArchive::IsOpenInAnotherProcess() const { return m_impl->InAnotherProcess(); }
+
+const std::vector<std::string>& ZipArchive::CloseWarnings() const { return m_impl->closeWarnings; }
+
+bool ZipArchive::Impl::InAnotherProcess() const { return owner != 0 && owner != ::getpid(); }
+
+bool ZipArchive::Impl::Writable() const
+{
+    if (!IsOpen() || !CanWrite())
+        return false;
+    // A forked child shares the file's descriptor, its lock and its bytes
+    // with the parent, which goes on writing them.
+    if (InAnotherProcess())
+        ZipException::Throw(ZipException::fileError,
+                            "The archive was opened for writing by another process (" + std::to_string(owner) +
+                                "); this process does not write to it.");
+    return true;
+}
 
 bool ZipArchive::WasInterrupted() const { return m_impl->IsOpen() && m_impl->interrupted; }
 
@@ -70,6 +91,7 @@ void ZipArchive::Impl::Reset()
     replaced.clear();
     originalLength = lastGoodEnd = dataEnd = sessionStart = oldDirectoryAt = 0;
     dirty = interrupted = false;
+    owner = 0;
     password.Clear();
 }
 

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace zipkit {
 
@@ -78,15 +79,38 @@ public:
     // Opened for writing (zipOpen, zipCreate), the file has this archive as its
     // one writer until it closes: another writer's Open, in this process or
     // another, throws fileError and changes nothing. Read-only opens are free.
+    // Such an open also removes the copies that a close killed while it
+    // wrote the file anew left beside it (hidden files ".NAME.XXXXXX" that
+    // no writer holds).
     // False when already open or for another mode; throws on file or archive errors.
     bool Open(const std::string& path, int mode = zipOpen, std::uint64_t volumeSize = 0);
     // Opens on a file the caller owns and keeps alive until Close. zipCreate empties it.
     bool Open(ZipAbstractFile& file, int mode = zipOpen, bool autoClose = false);
-    // Normal close writes what is pending and may throw (the archive then stays
-    // open for an abort close); abort close never throws. A failure after the
-    // new directory is written throws a fileError that says the file holds the
-    // new state and what of the old may remain. The password is forgotten.
+    // Normal close writes what is pending and throws when the archive's new
+    // state does not stand, durably:
+    // - a failure before the new directory and end records are written
+    //   leaves the archive open as it was before the close (the file holds
+    //   its last good state): Close can be called again, say once space was
+    //   freed, or the archive given up by an abort close. Only a failure while
+    //   this session's records move together (which may leave one of them
+    //   half moved) ends the archive at once as an abort close does;
+    // - a failed sync of the new state (an append's) ends the archive: the
+    //   file holds the new state, which may not last a crash.
+    // What fails after that (writing the file anew, overwriting the replaced
+    // bytes with zeros) leaves the new state standing: Close does not throw,
+    // and CloseWarnings() says what was not done. Abort close never throws.
+    // The password is forgotten.
+    // An archive opened for writing belongs to the process that opened it:
+    // in another one (a child forked without exec) every write, and the
+    // normal close, throws fileError and changes nothing, and any close
+    // there only lets go of that process's descriptors.
     void Close(int closeMode = afNoException, bool updateTimeStamp = false);
+    // What the last normal close could not do though the archive's new state
+    // stands (each a sentence or two naming the file); empty when it did all.
+    const std::vector<std::string>& CloseWarnings() const;
+    // Whether the archive is open for writing in a process other than the
+    // one that opened it.
+    bool IsOpenInAnotherProcess() const;
     bool IsClosed(bool archive = true) const;
     bool IsReadOnly() const;
     // True when the end records do not end the file (bytes follow them, or

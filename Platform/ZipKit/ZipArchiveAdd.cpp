@@ -16,7 +16,7 @@ template <class WRITE>
 bool AddWholeEntry(ZipArchive::Impl& a, const std::string& entryName, std::uint64_t size, int level, int smartness,
                    WRITE write, bool pieces = false, bool mayHold = false)
 {
-    if (!a.IsOpen() || !a.CanWrite() || a.staged)
+    if (!a.Writable() || a.staged)
         return false;
     const std::string name = ToStoredName(entryName);
     if (name.empty() || name.size() > kMax16)

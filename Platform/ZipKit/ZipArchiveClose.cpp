@@ -63,6 +63,40 @@ std::uint64_t ZipArchive::Impl::WriteDirectory(Output& o)
     return cdAt;
 }
 
+void ZipArchive::Impl::Abort() noexcept
+{
+    staged.reset();
+    if (out)
+        out->Discard();
+    // Nothing before the last good end record was written: cutting the file
+    // there restores that state. Another process's file is left as it is.
+    if (mode == zipOpen && out && !InAnotherProcess() &&
+        (out->Position() != lastGoodEnd || file->GetLength() != originalLength)) {
+        try {
+            file->SetLength(lastGoodEnd);
+        } catch (...) {
+        }
+    }
+    Reset();
+}
+
+void ZipArchive::Impl::RetryableStep(const std::function<void()>& step)
+{
+    const std::uint64_t at = out->Position();
+    try {
+        step();
+    } catch (...) {
+        out.reset(new Output(*file, at));
+        try {
+            if (file->GetLength() > at)
+                file->SetLength(at);  // gives back the space of what was written
+        } catch (...) {
+        }
+        dirty = true;
+        throw;
+    }
+}
+
 void ZipArchive::Close(int closeMode, bool)
 {
     Impl& a = *m_impl;
@@ -71,38 +105,64 @@ void ZipArchive::Close(int closeMode, bool)
         return;
     }
     if (closeMode == afAfterException) {
-        a.staged.reset();
-        if (a.out)
-            a.out->Discard();
-        if (a.mode == zipOpen && a.out &&
-            (a.out->Position() != a.lastGoodEnd || a.file->GetLength() != a.originalLength)) {
-            // Nothing before the last good end record was written: cutting the
-            // file there restores that state.
-            try {
-                a.file->SetLength(a.lastGoodEnd);
-            } catch (...) {
-            }
-        }
-        a.Reset();
+        a.Abort();
         return;
     }
-    if (a.staged)
-        CloseNewFile(false);
+    a.closeWarnings.clear();
+    if (a.InAnotherProcess()) {
+        a.Abort();
+        a.Writable();  // throws
+    }
+    if (a.staged) {
+        try {
+            CloseNewFile(false);
+        } catch (...) {
+            a.Abort();  // the staged entry cannot be finished again
+            throw;
+        }
+    }
     if (a.CanWrite() && a.dirty) {
+        try {
+            a.out->Flush();
+        } catch (...) {
+            // Kept to be written again; the space a part of it took goes back.
+            try {
+                if (a.file->GetLength() > a.out->Flushed())
+                    a.file->SetLength(a.out->Flushed());
+            } catch (...) {
+            }
+            throw;
+        }
         // Only what this session wrote moves; the old state stays readable
         // until the new end record is written.
-        a.CompactSession();
-        a.WriteHeld(true);
-        a.out->Flush();
-        if (a.file->GetLength() > a.out->Position())
-            a.file->SetLength(a.out->Position());  // what moved, or what an interrupted append left
-        const std::uint64_t directoryAt = a.WriteDirectory(*a.out);
+        try {
+            a.CompactSession();
+        } catch (...) {
+            a.Abort();  // a record may be half moved
+            throw;
+        }
+        // What follows writes behind the records only: after a failure the
+        // archive is as it was before this close (the held records may have
+        // reached the file, as records of this session), and the close can
+        // be tried again.
+        std::uint64_t directoryAt = 0;
+        a.RetryableStep([&] {
+            a.WriteHeld(true);
+            a.out->Flush();
+        });
+        a.RetryableStep([&] {
+            if (a.file->GetLength() > a.out->Position())
+                a.file->SetLength(a.out->Position());  // what moved, or what an interrupted append left
+            directoryAt = a.WriteDirectory(*a.out);
+        });
         a.lastGoodEnd = a.out->Position();  // from now on the new state stands
-        a.FinishAppend(directoryAt);
+        try {
+            a.FinishAppend(directoryAt);
+        } catch (...) {
+            a.Reset();
+            throw;
+        }
     }
-    if (a.out)
-        a.out->Flush();
-    a.file->Flush();
     a.Reset();
 }
 

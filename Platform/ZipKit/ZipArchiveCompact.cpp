@@ -94,34 +94,47 @@ void ZipArchive::Impl::FinishAppend(std::uint64_t directoryAt)
         unlisted.clear();
         return;
     }
-    std::string failure;
-    bool rewritten = false;
+    std::string why;  // why the file is not written anew
     try {
-        rewritten = RewriteWithoutDeadBytes(directoryAt);
+        if (RewriteWithoutDeadBytes(directoryAt, &why)) {
+            unlisted.clear();
+            return;
+        }
     } catch (const std::exception& e) {
-        rewritten = replacement && replacement->Renamed();
-        if (!rewritten)
-            replacement.reset();  // the new file goes
-        failure = std::string(e.what()) +
-                  (rewritten ? ". The file holds the archive's new state, written anew without the bytes its "
-                               "directory no longer refers to, but the rename may not last a crash."
-                             : ". The file holds the archive's new state, but could not be written anew without the "
-                               "bytes its directory no longer refers to.");
+        if (replacement && replacement->Renamed())
+            ZipException::Throw(ZipException::fileError,
+                                std::string(e.what()) +
+                                    ". The file holds the archive's new state, written anew without the bytes its "
+                                    "directory no longer refers to, but the rename may not last a crash.");
+        why = std::string("writing it anew failed: ") + e.what();
+        const std::string left = replacement ? replacement->Remove() : std::string();
+        if (!left.empty())
+            why += "; " + left;
+        replacement.reset();
     }
-    if (!rewritten) {
-        const std::string erasing = EraseOldBytes();
-        failure += (failure.empty() || erasing.empty() ? "" : " ") + erasing;
+    if (!why.empty())
+        closeWarnings.push_back("The file '" + FileName() + "' keeps the " +
+                                std::to_string(lastGoodEnd - std::min(lastGoodEnd, LiveBytes(directoryAt))) +
+                                " bytes that no entry uses any more: it is not written anew, since " + why + ".");
+    // The old bytes go only once the new state is synced: until then they
+    // are the last good state, and a crash could find them gone and the new
+    // directory not yet there.
+    try {
+        file->Sync();
+    } catch (const std::exception& e) {
+        ZipException::Throw(ZipException::fileError,
+                            std::string(e.what()) +
+                                ". The file holds the archive's new state; it may not last a crash, and the replaced "
+                                "entries and the old directory were not overwritten and may still be read from it.");
     }
+    const std::string erasing = EraseOldBytes();
+    if (!erasing.empty())
+        closeWarnings.push_back(erasing);
     unlisted.clear();
-    if (!failure.empty())
-        ZipException::Throw(ZipException::fileError, failure);
 }
 
 std::string ZipArchive::Impl::EraseOldBytes()
 {
-    // Old bytes go only once the new directory is written: until then they
-    // are the last good state; the sync keeps a crash from finding them gone
-    // and the new directory not yet there.
     std::uint64_t total = 0, erased = 0;
     bool listed = false;
     try {
@@ -153,7 +166,6 @@ std::string ZipArchive::Impl::EraseOldBytes()
             total += to - from;
         listed = true;
         if (!spans.empty()) {
-            file->Sync();
             const std::vector<unsigned char> zeros(64u << 10, 0);
             for (const auto& [from, to] : spans) {
                 for (std::uint64_t at = from; at < to;) {

@@ -36,8 +36,8 @@ void ZipArchive::Impl::WriteHeld(bool all)
 {
     if (!held)
         return;
-    // The new offsets take effect once every record is written: after a
-    // failure the entries still find theirs where they were.
+    // The new offsets take effect once every record has reached the file:
+    // after a failure the entries still find theirs where they were.
     std::unique_ptr<ZipMemFile> kept(new ZipMemFile(64u << 10));
     std::vector<std::pair<ZipFileHeader*, std::uint64_t>> moved;
     for (ZipFileHeader& h : entries) {
@@ -54,6 +54,7 @@ void ZipArchive::Impl::WriteHeld(bool all)
             kept->WriteAt(kept->GetLength(), record, static_cast<std::size_t>(n));
         }
     }
+    out->Flush();
     for (const auto& [h, offset] : moved)
         h->m_localOffset = offset;
     held = std::move(kept);

@@ -10,7 +10,7 @@ using namespace detail;
 bool ZipArchive::OpenNewFile(ZipFileHeader& header, int level, const char* filePath, ZipIndex replaceIndex)
 {
     Impl& a = *m_impl;
-    if (!a.IsOpen() || !a.CanWrite() || a.staged || filePath || replaceIndex != -1)
+    if (!a.Writable() || a.staged || filePath || replaceIndex != -1)
         return false;
     const std::string& name = header.m_name;
     if (name.empty() || name.size() > kMax16)
@@ -25,7 +25,7 @@ bool ZipArchive::OpenNewFile(ZipFileHeader& header, int level, const char* fileP
 bool ZipArchive::WriteNewFile(const void* data, std::size_t size)
 {
     Impl& a = *m_impl;
-    if (!a.staged || (size && !data))
+    if (!a.staged || (size && !data) || !a.Writable())
         return false;
     if (size)
         a.staged->Write(static_cast<const unsigned char*>(data), size);
@@ -35,7 +35,7 @@ bool ZipArchive::WriteNewFile(const void* data, std::size_t size)
 bool ZipArchive::CloseNewFile(bool afterException)
 {
     Impl& a = *m_impl;
-    if (!a.staged)
+    if (!a.staged || (!afterException && !a.Writable()))
         return false;
     // Taken out first: an entry that fails to finish is dropped, never finished twice.
     std::unique_ptr<EntryWriter> writer = std::move(a.staged);

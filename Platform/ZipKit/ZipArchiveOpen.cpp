@@ -5,9 +5,11 @@
 #include "detail/ZipDirent.h"
 #include "detail/ZipDiskFile.h"
 #include "detail/ZipFormat.h"
+#include "detail/ZipReplacement.h"
 
 #include <algorithm>
 #include <limits>
+#include <unistd.h>
 #include <vector>
 
 namespace zipkit {
@@ -220,7 +222,11 @@ bool ZipArchive::Open(const std::string& path, int mode, std::uint64_t volumeSiz
     const ZipDiskFile::Mode fileMode = mode == zipOpenReadOnly ? ZipDiskFile::readOnly
                                        : mode == zipOpen       ? ZipDiskFile::readWrite
                                                                : ZipDiskFile::create;
-    std::unique_ptr<ZipAbstractFile> file(new ZipDiskFile(path, fileMode));
+    std::unique_ptr<ZipDiskFile> disk(new ZipDiskFile(path, fileMode));
+    // Held by this writer now: no other one makes copies of the file.
+    if (fileMode != ZipDiskFile::readOnly)
+        ZipReplacement::RemoveLeftovers(*disk);
+    std::unique_ptr<ZipAbstractFile> file(std::move(disk));
     ZipAbstractFile& ref = *file;
     m_impl->ownedFile = std::move(file);
     try {
@@ -238,6 +244,7 @@ bool ZipArchive::Open(ZipAbstractFile& file, int mode, bool)
         return false;
     if (&file != a.ownedFile.get())
         a.ownedFile.reset();
+    a.closeWarnings.clear();
     if (mode != zipOpenReadOnly && file.IsReadOnly())
         ZipException::Throw(ZipException::fileError, "The file is read-only.");
     a.file = &file;
@@ -264,6 +271,7 @@ bool ZipArchive::Open(ZipAbstractFile& file, int mode, bool)
         throw;
     }
     a.mode = mode;
+    a.owner = mode == zipOpenReadOnly ? 0 : ::getpid();
     return true;
 }
 

@@ -8,7 +8,7 @@ namespace zipkit {
 bool ZipArchive::RemoveFile(ZipIndex index, bool)
 {
     Impl& a = *m_impl;
-    if (!a.IsOpen() || !a.CanWrite() || a.staged || !GetFileInfo(index))
+    if (!a.Writable() || a.staged || !GetFileInfo(index))
         return false;
     // The entry's bytes go at close: a held one's now, a new one's when the
     // entries behind it move together, an old one's are overwritten.

@@ -22,19 +22,29 @@ constexpr std::size_t kCopyChunk = 1u << 20;
 
 } // namespace
 
-bool ZipArchive::Impl::RewriteWithoutDeadBytes(std::uint64_t directoryAt)
+std::uint64_t ZipArchive::Impl::LiveBytes(std::uint64_t directoryAt) const
+{
+    std::uint64_t live = lastGoodEnd - directoryAt;
+    for (const ZipFileHeader& h : entries)
+        live += kLocalSize + h.m_rawName.size() + h.m_comprSize + (h.m_flags & kFlagDescriptor ? 12 : 0);
+    return live;
+}
+
+std::string ZipArchive::Impl::FileName() const
+{
+    const ZipDiskFile* disk = dynamic_cast<const ZipDiskFile*>(ownedFile.get());
+    return disk ? disk->Path() : std::string();
+}
+
+bool ZipArchive::Impl::RewriteWithoutDeadBytes(std::uint64_t directoryAt, std::string* why)
 {
     // Only a file the archive opened on a path: a caller's file stays the caller's.
     ZipDiskFile* disk = dynamic_cast<ZipDiskFile*>(ownedFile.get());
     if (!disk)
         return false;
-    // Live bytes as the directory tells them, local extra fields left out:
-    // never more than there are, so that a file not written anew stays
-    // within twice its live bytes plus the slack.
-    std::uint64_t live = lastGoodEnd - directoryAt;
-    for (const ZipFileHeader& h : entries)
-        live += kLocalSize + h.m_rawName.size() + h.m_comprSize + (h.m_flags & kFlagDescriptor ? 12 : 0);
-    if (lastGoodEnd <= 2 * live + kDeadSlack)
+    // Live bytes counted so never exceed what there is, so that a file not
+    // written anew stays within twice its live bytes plus the slack.
+    if (lastGoodEnd <= 2 * LiveBytes(directoryAt) + kDeadSlack)
         return false;
 
     // The records in file order, each with its length; records that overlap
@@ -52,14 +62,17 @@ bool ZipArchive::Impl::RewriteWithoutDeadBytes(std::uint64_t directoryAt)
         } catch (const ZipException& e) {
             if (e.GetCause() != ZipException::badZipFile)
                 throw;
+            *why = "a record of it is damaged";
             return false;
         }
-        if (h.m_localOffset < next || h.m_localOffset > directoryAt || lengths[i] > directoryAt - h.m_localOffset)
+        if (h.m_localOffset < next || h.m_localOffset > directoryAt || lengths[i] > directoryAt - h.m_localOffset) {
+            *why = "records of it overlap";
             return false;
+        }
         next = h.m_localOffset + lengths[i];
     }
 
-    std::unique_ptr<ZipReplacement> copy = ZipReplacement::Begin(*disk);
+    std::unique_ptr<ZipReplacement> copy = ZipReplacement::Begin(*disk, why);
     if (!copy)
         return false;
     std::vector<std::uint64_t> offsets;  // where the records lie in the new file

@@ -7,8 +7,10 @@
 #include "ZipOutput.h"
 #include "ZipReplacement.h"
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <sys/types.h>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -51,6 +53,11 @@ struct ZipArchive::Impl {
     std::unique_ptr<EntryWriter> staged;
     detail::SecretBytes password;
     int encryption = encNone;
+    // The process that opened the archive for writing (0: read only).
+    pid_t owner = 0;
+    // What the last normal close could not do though the new state stands;
+    // kept after it, until the next open or close.
+    std::vector<std::string> closeWarnings;
 
     // Folded name -> lowest index; rebuilt lazily after a removal.
     mutable std::unordered_map<std::string, std::size_t> index;
@@ -58,6 +65,14 @@ struct ZipArchive::Impl {
 
     bool IsOpen() const { return mode != 0; }
     bool CanWrite() const { return mode == zipOpen || mode == zipCreate; }
+    // Open for writing in another process than the one that opened it.
+    bool InAnotherProcess() const;
+    // Whether entries may be written now; throws fileError in another
+    // process than the one that opened the archive. ZipArchive.cpp
+    bool Writable() const;
+    // The abort close: nothing pending is written; an append's file is cut
+    // back to its last good end (not in another process). ZipArchiveClose.cpp
+    void Abort() noexcept;
     bool Encrypting() const { return encryption != encNone && !password.Empty(); }
     std::uint64_t DataBound() const { return out ? out->Position() : dataEnd; }
 
@@ -68,6 +83,10 @@ struct ZipArchive::Impl {
     // Writes the directory and the end records to o; returns the offset of
     // the directory. ZipArchiveClose.cpp
     std::uint64_t WriteDirectory(detail::Output& o);
+    // Runs a step of close that writes behind out's position only: when it
+    // throws, out and the file go back to that position, so that the step
+    // can run again. ZipArchiveClose.cpp
+    void RetryableStep(const std::function<void()>& step);
 
     // Dead bytes (ZipArchiveCompact.cpp). Length of the record of an entry:
     // local header, data and descriptor, as far as the header at offset says.
@@ -77,23 +96,32 @@ struct ZipArchive::Impl {
     void CompactSession();
     // What an append does once its new directory, from directoryAt on,
     // stands: writes the archive anew without dead bytes when they outweigh
-    // the live ones, else overwrites the old bytes. Throws a ZipException
-    // that says the file holds the new state when either fails.
+    // the live ones, else syncs the file and overwrites the old bytes.
+    // Throws a ZipException that says the file holds the new state when
+    // that state may not last a crash (a failed sync, a rename that may not
+    // last); what else fails goes to closeWarnings.
     void FinishAppend(std::uint64_t directoryAt);
     // Overwrites with zeros the records of removed entries that lie before
-    // sessionStart and the old directory, once the new directory stands.
-    // The failure, as the text of the exception FinishAppend throws; empty
-    // when none.
+    // sessionStart and the old directory, once the new directory stands and
+    // is synced. The failure, as a warning; empty when none.
     std::string EraseOldBytes();
+
+    // The bytes the directory at directoryAt and its entries' records take,
+    // local extra fields left out (never more than there are).
+    // ZipArchiveRewrite.cpp
+    std::uint64_t LiveBytes(std::uint64_t directoryAt) const;
+    // The path of the archive's disk file, for messages; empty for another file.
+    std::string FileName() const;
 
     // Writing the archive anew (ZipArchiveRewrite.cpp). When the file is a
     // disk file the archive opened and the bytes its directory does not
     // reference pass the referenced ones plus a slack, writes the entries'
     // records, one after the other, and a directory into a new file and
     // renames it over the archive's. False when not worth it or not possible
-    // (see ZipReplacement::Begin); throws for a failure, and the file then
-    // holds the archive as the directory at directoryAt describes it.
-    bool RewriteWithoutDeadBytes(std::uint64_t directoryAt);
+    // (see ZipReplacement::Begin; *why then says which applies, and stays
+    // empty when it was not worth it); throws for a failure, and the file
+    // then holds the archive as the directory at directoryAt describes it.
+    bool RewriteWithoutDeadBytes(std::uint64_t directoryAt, std::string* why);
 
     // Held entries (ZipArchiveHeld.cpp).
     static constexpr std::uint64_t kHeldBase = std::uint64_t(1) << 62;

@@ -15,6 +15,9 @@ public:
     // A buffer of 0 bytes writes every call straight through.
     Output(ZipAbstractFile& file, std::uint64_t position, std::size_t bufferSize = std::size_t(1) << 20);
     std::uint64_t Position() const { return m_start + m_used; }
+    // The end of what reached the file; a failed Flush keeps what it did not
+    // write, and the next one writes it again.
+    std::uint64_t Flushed() const { return m_start; }
     void Write(const void* data, std::size_t n);
     // Overwrites bytes at an earlier offset (buffered or already in the file).
     void Patch(std::uint64_t offset, const void* data, std::size_t n);

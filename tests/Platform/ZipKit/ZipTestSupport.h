@@ -190,8 +190,9 @@ inline void WriteBase(const std::string& path, std::size_t big)
         EXPECT_TRUE(Add(zip, name, data, name == "big.bin" ? 0 : -1));
     zip.Close();
 }
-// Throws what the kit throws; the archive is then closed as after an exception.
-inline void AppendToBase(const std::string& path)
+// Throws what the kit throws; the archive is then closed as after an
+// exception. The warnings of the close, joined, when it throws nothing.
+inline std::string AppendToBase(const std::string& path)
 {
     zipkit::ZipArchive zip;
     zip.Open(path, zipkit::ZipArchive::zipOpen);
@@ -204,6 +205,9 @@ inline void AppendToBase(const std::string& path)
         zip.Close(zipkit::ZipArchive::afAfterException);
         throw;
     }
+    std::string warned;
+    for (const std::string& w : zip.CloseWarnings()) warned += (warned.empty() ? "" : " ") + w;
+    return warned;
 }
 
 inline bool HaveTool(const std::string& tool) { return Shell("command -v " + tool).rc == 0; }

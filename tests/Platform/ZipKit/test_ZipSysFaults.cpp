@@ -1,10 +1,12 @@
 // Failures of the system calls under a disk file, injected where the kit
 // calls them: the program is linked with --wrap for pwrite, fdatasync, fsync
 // and rename, and the stand-ins below pass each call on or fail it as a test
-// arms them. An append whose close fails after its new directory stands
-// says that the file holds the new state and what may remain of the old; a
-// write cut short by a full disk leaves the last good state, cut back to its
-// end; a failed rewrite leaves the new state in the old file.
+// arms them. An append whose new state may not last a crash fails its close,
+// saying that the file holds the new state and what may remain of the old;
+// one whose tidy-up fails after the sync warns instead; a close that found
+// no space can be called again; a write cut short by a full disk leaves the
+// last good state, cut back to its end; a failed rewrite leaves the new
+// state in the old file.
 
 #include "ZipTestSupport.h"
 
@@ -146,18 +148,22 @@ ino_t InodeOf(const std::string& path)
     return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
 }
 
-// The description of what the append threw with the faults armed; empty
-// when it threw nothing.
-std::string AppendFailure(const std::string& path, const Faults& faults = Faults())
+// What the append with the faults armed threw (the description), or what
+// its close warned of when it threw nothing.
+struct Outcome {
+    std::string thrown, warned;
+};
+Outcome Append(const std::string& path, const Faults& faults = Faults())
 {
     ArmedFaults armed(faults);
+    Outcome o;
     try {
-        AppendToBase(path);
+        o.warned = AppendToBase(path);
     } catch (const ZipException& e) {
         EXPECT_EQ(e.GetCause(), ZipException::fileError);
-        return e.GetErrorDescription();
+        o.thrown = e.GetErrorDescription();
     }
-    return std::string();
+    return o;
 }
 
 void PeersRead(const std::string& path)
@@ -171,7 +177,10 @@ void PeersRead(const std::string& path)
 
 } // namespace
 
-TEST(ZipKitSysFaults, ASyncOrZeroingThatFailsAfterTheNewDirectoryFailsTheClose)
+// A failed sync of the new state fails the close: it may not last a crash.
+// Zeroing that fails after the sync leaves the new state standing: the close
+// succeeds and warns that replaced bytes may remain.
+TEST(ZipKitSysFaults, ASyncThatFailsFailsTheCloseAndZeroingThatFailsWarns)
 {
     // Few dead bytes: the append overwrites them in place.
     const std::size_t big = 256 << 10;
@@ -180,34 +189,41 @@ TEST(ZipKitSysFaults, ASyncOrZeroingThatFailsAfterTheNewDirectoryFailsTheClose)
         const char* name;
         Faults faults;
         const char* says;  // what the description tells of the old bytes
-        bool oldBytesLeft;
+        bool thrown;
     };
     Faults syncFails, zeroingFails;
     syncFails.fdatasyncErrno = EIO;
     zeroingFails.writesAfterSync = 1;
     const Case cases[] = {
         {"sync", syncFails, "Cannot sync", true},
-        {"zeroing", zeroingFails, "Cannot write", true},
+        {"zeroing", zeroingFails, "Cannot write", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         const std::string path = dir.File("archive.zip");
         WriteBase(path, big);
-        const std::string failure = AppendFailure(path, c.faults);
+        const Outcome o = Append(path, c.faults);
+        const std::string& failure = c.thrown ? o.thrown : o.warned;
+        EXPECT_EQ((c.thrown ? o.warned : o.thrown), "");
+        if (c.thrown) {
+            EXPECT_NE(failure.find("it may not last a crash"), std::string::npos) << failure;
+        }
         EXPECT_NE(failure.find(c.says), std::string::npos) << failure;
         EXPECT_NE(failure.find("The file holds the archive's new state"), std::string::npos) << failure;
         EXPECT_NE(failure.find("were not overwritten and may still be read from it"), std::string::npos) << failure;
         EXPECT_TRUE(Entries(path) == AppendedEntries());
         const std::string bytes = ReadFile(path);
-        EXPECT_EQ(bytes.find(replaced.substr(big - 4096, 64)) != std::string::npos, c.oldBytesLeft);
+        EXPECT_NE(bytes.find(replaced.substr(big - 4096, 64)), std::string::npos);
         PeersRead(path);
     }
     // Without a fault nothing of the replaced entry is left.
     TempDir dir;
     const std::string path = dir.File("archive.zip");
     WriteBase(path, big);
-    EXPECT_EQ(AppendFailure(path), "");
+    const Outcome o = Append(path);
+    EXPECT_EQ(o.thrown, "");
+    EXPECT_EQ(o.warned, "");
     EXPECT_EQ(ReadFile(path).find(replaced.substr(big - 4096, 64)), std::string::npos);
 }
 
@@ -219,7 +235,7 @@ TEST(ZipKitSysFaults, ZeroingThatFailsHalfwayTellsTheBytesLeft)
     WriteBase(path, big);
     Faults f;
     f.writesAfterSync = 2;  // zeros go in pieces of 64 KiB
-    const std::string failure = AppendFailure(path, f);
+    const std::string failure = Append(path, f).warned;
     // "N of the M bytes", N the bytes of data that remain among the gaps.
     unsigned long long left = 0, total = 0;
     const std::size_t at = failure.find("The file holds the archive's new state; ");
@@ -251,17 +267,23 @@ TEST(ZipKitSysFaults, AWriteCutShortByAFullDiskLeavesTheLastGoodState)
             WriteFile(path, baseBytes);
             Faults f;
             f.growthLeft = space;
-            const std::string failure = AppendFailure(path, f);
+            const Outcome o = Append(path, f);
             EXPECT_EQ(FilesIn(dir.Path()), (std::set<std::string>{"archive.zip", "base.zip"}));
             int* seen = nullptr;
             if (ReadFile(path) == baseBytes) {
+                // Failed before the new directory: the last good state.
                 seen = &old;
-                EXPECT_NE(failure.find("No space left on device"), std::string::npos) << failure;
+                EXPECT_NE(o.thrown.find("No space left on device"), std::string::npos) << o.thrown;
             } else {
+                // The new state stands; a copy that found no space only warns.
+                EXPECT_EQ(o.thrown, "");
                 EXPECT_TRUE(Entries(path) == AppendedEntries());
-                seen = failure.empty() ? &fresh : &freshButFailed;
-                if (!failure.empty()) {
-                    EXPECT_NE(failure.find("could not be written anew"), std::string::npos) << failure;
+                seen = o.warned.empty() ? &fresh : &freshButFailed;
+                if (!o.warned.empty()) {
+                    EXPECT_NE(o.warned.find("it is not written anew, since writing it anew failed: Cannot write"),
+                              std::string::npos)
+                        << o.warned;
+                    EXPECT_NE(o.warned.find("No space left on device"), std::string::npos) << o.warned;
                 }
             }
             if ((*seen)++ == 0) PeersRead(path);  // the first file of each outcome
@@ -272,6 +294,58 @@ TEST(ZipKitSysFaults, AWriteCutShortByAFullDiskLeavesTheLastGoodState)
     }
 }
 
+// A close that found no space before its new directory stood leaves the
+// archive open as it was: called again once there is room, it writes the
+// whole session; an abort close instead leaves the last good state.
+TEST(ZipKitSysFaults, ACloseThatFoundNoSpaceCanBeCalledAgain)
+{
+    for (std::size_t big : {std::size_t(64) << 10, std::size_t(1536) << 10}) {
+        SCOPED_TRACE(big);
+        TempDir dir;
+        const std::string base = dir.File("base.zip"), path = dir.File("archive.zip");
+        WriteBase(base, big);
+        const std::string baseBytes = ReadFile(base);
+        int retried = 0;
+        for (long long space = 0; space < 4000; space += 53) {
+            SCOPED_TRACE(space);
+            WriteFile(path, baseBytes);
+            ZipArchive zip;
+            ASSERT_TRUE(zip.Open(path, ZipArchive::zipOpen));
+            zip.RemoveFile(zip.FindFile("big.bin"));
+            ASSERT_TRUE(Add(zip, "big.bin", AppendedEntries()["big.bin"]));
+            ASSERT_TRUE(Add(zip, "new.txt", AppendedEntries()["new.txt"]));
+            std::string failure;
+            {
+                Faults f;
+                f.growthLeft = space;
+                ArmedFaults armed(f);
+                try {
+                    zip.Close();
+                } catch (const ZipException& e) {
+                    failure = e.GetErrorDescription();
+                }
+            }
+            if (failure.empty()) {
+                EXPECT_TRUE(zip.IsClosed());
+                continue;
+            }
+            ++retried;
+            EXPECT_NE(failure.find("No space left on device"), std::string::npos) << failure;
+            ASSERT_FALSE(zip.IsClosed());
+            EXPECT_TRUE(Entries(path) == BaseEntries(big)) << "the last good state";
+            EXPECT_NO_THROW(zip.Close());
+            EXPECT_TRUE(zip.IsClosed());
+            EXPECT_TRUE(Entries(path) == AppendedEntries());
+            EXPECT_EQ(FilesIn(dir.Path()), (std::set<std::string>{"archive.zip", "base.zip"}));
+            if (retried == 1) PeersRead(path);
+        }
+        EXPECT_GT(retried, 10);
+    }
+}
+
+// A rewrite that fails before its rename leaves the new state in the old
+// file, synced there: the close succeeds and warns that the file keeps its
+// dead bytes. Only a rename that may not last a crash fails the close.
 TEST(ZipKitSysFaults, AFailedRewriteLeavesTheNewStateInTheOldFile)
 {
     struct Case {
@@ -280,14 +354,16 @@ TEST(ZipKitSysFaults, AFailedRewriteLeavesTheNewStateInTheOldFile)
         const char* says;
         bool renamed;
     };
-    Faults copySync, rename, folderSync;
+    Faults copySync, rename, busy, folderSync;
     copySync.fsyncErrno = EIO;
     rename.renameErrno = EXDEV;
+    busy.renameErrno = EBUSY;
     folderSync.fsyncErrno = EIO;
     folderSync.fsyncOfFolders = true;
     const Case cases[] = {
-        {"sync of the new file", copySync, "Cannot sync", false},
-        {"rename", rename, "Cannot rename a file over", false},
+        {"sync of the new file", copySync, "writing it anew failed: Cannot sync", false},
+        {"rename", rename, "writing it anew failed: Cannot rename a file over", false},
+        {"rename over a mount", busy, "Device or resource busy", false},
         {"sync of the folder", folderSync, "Cannot sync the folder", true},
     };
     for (const Case& c : cases) {
@@ -296,10 +372,13 @@ TEST(ZipKitSysFaults, AFailedRewriteLeavesTheNewStateInTheOldFile)
         const std::string path = dir.File("archive.zip");
         WriteBase(path, 1536 << 10);
         const ino_t before = InodeOf(path);
-        const std::string failure = AppendFailure(path, c.faults);
+        const Outcome o = Append(path, c.faults);
+        const std::string& failure = c.renamed ? o.thrown : o.warned;
+        EXPECT_EQ((c.renamed ? o.warned : o.thrown), "");
         EXPECT_NE(failure.find(c.says), std::string::npos) << failure;
-        EXPECT_NE(failure.find("The file holds the archive's new state"), std::string::npos) << failure;
-        EXPECT_NE(failure.find(c.renamed ? "the rename may not last a crash" : "could not be written anew"),
+        EXPECT_NE(failure.find(c.renamed ? "The file holds the archive's new state" : "keeps the"), std::string::npos)
+            << failure;
+        EXPECT_NE(failure.find(c.renamed ? "the rename may not last a crash" : "bytes that no entry uses any more"),
                   std::string::npos)
             << failure;
         EXPECT_EQ(InodeOf(path) != before, c.renamed);
@@ -329,7 +408,7 @@ TEST(ZipKitSysFaults, TheFileWrittenAnewIsHeldUntilTheCloseEnds)
             second = e.GetErrorDescription();
         }
     };
-    EXPECT_EQ(AppendFailure(path, faults), "");
+    EXPECT_EQ(Append(path, faults).thrown, "");
     EXPECT_NE(InodeOf(path), before) << "the append did not write the file anew";
     EXPECT_EQ(second, "The file '" + path + "' is being written by another writer; it is left as it is.");
     EXPECT_TRUE(Entries(path) == AppendedEntries());
