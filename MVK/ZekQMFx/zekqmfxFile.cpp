@@ -72,7 +72,11 @@ File::File() : m_private(new FilePrivate(this)) {}
 
 File::~File()
 {
-    if (m_private->m_qmfxAccess && !m_private->close()) m_private->abandon();
+    // A forked child lets go of its parent's file without writing it; a
+    // container that an error ended said so when it ended.
+    QMFxAccess* access = m_private->m_qmfxAccess;
+    if (access && !access->IsOpenInAnotherProcess() && !access->IsClosed() && !m_private->close())
+        m_private->abandon();
     delete m_private;
 }
 
@@ -217,8 +221,18 @@ bool FilePrivate::create(const zek::Str& filename, const FileSettings& fileSetti
 bool FilePrivate::close()
 {
     if (!m_qmfxAccess) return false;
+    if (m_qmfxAccess->IsOpenInAnotherProcess()) {
+        // A forked child: the parent goes on writing the file.
+        QMFX_API_ERROR(qdl::String("The file '%1' was opened for writing by another process; this process does not "
+                                   "write to it.")
+                           .arg(QMToQdlString(m_qmfxAccess->GetFileName())));
+        abandon();
+        return false;
+    }
 
-    if (!m_openedForRead) {
+    // A container that an error ended has nothing left to write: its close
+    // says again why it ended.
+    if (!m_openedForRead && !m_qmfxAccess->IsClosed()) {
         for (size_t i = 0; i < m_databaseParts.size(); ++i) {
             DatabasePrivate* part = m_databaseParts[i];
             if (!part) continue;
@@ -239,12 +253,12 @@ bool FilePrivate::close()
         }
     }
 
-    releaseObjectsMadeByReading();
-
+    // What was read stays while the container stays open, for a close tried again.
     if (!m_qmfxAccess->Close()) {
         QMFX_API_ERROR(qdl::String("Error writing file."));
         return false;
     }
+    releaseObjectsMadeByReading();
     delete m_qmfxAccess;
     m_qmfxAccess = nullptr;
     endRegistrations();

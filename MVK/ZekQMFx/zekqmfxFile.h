@@ -27,7 +27,10 @@ class ZEKQMFX_EXPORT File : public zek::RefCountedObject {
 public:
     File();
     // Closes a container still open (with its final writes); when that close
-    // fails, the archive is closed as it stands.
+    // fails, the archive is given up as it stands (an append's file keeps its
+    // last good state). In a process other than the one that opened the
+    // container for writing (a child forked without exec) nothing is
+    // written: only that process's descriptors go.
     ~File() override;
     File(const File&) = delete;
     File& operator=(const File&) = delete;
@@ -42,10 +45,26 @@ public:
     bool open(const zek::Str& filename, const zek::Str& password);
     bool openForAppend(const zek::Str& filename, const zek::Str& password);
     // Final writes of every registered database, then case (created or
-    // appended containers), then the archive is closed. False with nothing
-    // open, or when a final write or the archive's close fails (the
-    // container then stays open). A successful close ends every registration:
-    // the entries stay counted, empty, until the next create or open.
+    // appended containers), then the archive is closed. True only when all
+    // of the session is in the file. False with nothing open, or when a final
+    // write or the archive's close fails; the container then stays open, and
+    // close can be called again:
+    // - a missing block (a database's state info or geometry block), or a
+    //   close that failed before the new state was written (a full disk, say),
+    //   leaves everything as it was: once the block is written, or space
+    //   freed, a later close writes the whole session;
+    // - a session that an error ended (a write that failed, a close that
+    //   failed after it began writing the new state) has nothing left to
+    //   write: every later close is false and logs again why it ended and
+    //   what the file holds (an append's last good state, or its new state
+    //   not yet known to last a crash).
+    // When the new state is written and only the tidying up fails (the file
+    // cannot be written anew without its dead bytes, or those could not be
+    // overwritten), close is true and a warning says what was not done.
+    // In a process other than the one that opened the container for writing
+    // (a child forked without exec) close writes nothing: false, logged.
+    // A successful close ends every registration: the entries stay counted,
+    // empty, until the next create or open.
     bool close();
 
     // Registered databases, in registration order; an entry may be empty

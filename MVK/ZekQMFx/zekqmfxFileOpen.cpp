@@ -97,13 +97,13 @@ bool FilePrivate::openContainer(const zek::Str& filename, const zek::Str& passwo
     m_openedForRead = false;
     m_qmfxAccess = new (std::nothrow) QMFxAccess;
     if (!m_qmfxAccess) {
-        QMFX_API_ERROR(qdl::String(forAppend ? "Error creating file." : "Error opening file."));
+        QMFX_API_ERROR(qdl::String(forAppend ? "Error opening file for append." : "Error opening file."));
         return false;
     }
 
     if (!m_qmfxAccess->Open(QMFromStr(filename), forAppend ? QM_ZIP_APPEND : QM_ZIP_READ_ONLY)) {
         m_qmfxAccess->Close();
-        QMFX_API_ERROR(qdl::String(forAppend ? "Error creating file." : "Error opening file."));
+        QMFX_API_ERROR(qdl::String(forAppend ? "Error opening file for append." : "Error opening file."));
         abandon();
         return false;
     }
@@ -124,7 +124,7 @@ bool FilePrivate::openContainer(const zek::Str& filename, const zek::Str& passwo
             return false;
         }
         if (!m_qmfxAccess->SetPassword(QMFromStr(password))) {
-            QMFX_API_ERROR(qdl::String(forAppend ? "Error creating file." : "Error opening file."));
+            QMFX_API_ERROR(qdl::String(forAppend ? "Error opening file for append." : "Error opening file."));
             abandon();
             return false;
         }

@@ -66,11 +66,13 @@ QMFxAccess::QMFxAccess()
 QMFxAccess::~QMFxAccess()
 {
     try {
-        Close();
+        // A forked child lets go of its parent's archive without a word.
+        if (!IsClosed() && !IsOpenInAnotherProcess())
+            Close();
     } catch (...) {
         // An assertion action that throws must not leave a destructor.
-        AbortClose();
     }
+    AbortClose();
     delete m_pZipArchive;
 }
 
@@ -195,6 +197,7 @@ bool QMFxAccess::Open(QMFxZipMemFile* pMemFile, QMZipAccessMode mode)
 bool QMFxAccess::OpenKit(const std::string& sPath, QMZipAccessMode mode)
 {
     ForgetOpenState();
+    m_sSessionEnd = qdl::String();
     try {
         if (ModeIsKnown(mode)) {
             if (m_pMemFile.notNull())
@@ -202,6 +205,7 @@ bool QMFxAccess::OpenKit(const std::string& sPath, QMZipAccessMode mode)
             else
                 m_pZipArchive->Open(sPath, KitOpenMode(mode), 0);
             m_bReadOnly = mode == QM_ZIP_READ_ONLY;
+            m_bCreating = mode == QM_ZIP_CREATE;
         }
     } catch (const std::exception& e) {
         return OnKitError(e, mode == QM_ZIP_CREATE ? "File creation error. " : "Error opening file. ", true);
@@ -266,14 +270,36 @@ bool QMFxAccess::OnKitError(const std::exception& e, const char* szPrefix, bool 
     const zipkit::ZipException* pZip = dynamic_cast<const zipkit::ZipException*>(&e);
     if (!pZip && !dynamic_cast<const std::bad_alloc*>(&e))
         throw;  // not the kit's: an assertion's exception, for instance, goes to the caller
+    const std::string sDescription = pZip ? pZip->GetErrorDescription() : std::string(e.what());
+    const bool bWriting = !IsClosed() && !m_bReadOnly;
     AbortClose();
+    if (bWriting)
+        EndSession(sDescription);
     if (bLog && m_pLogger.notNull() && m_pLogger->isErrorEnabled()) {
-        const std::string sDescription = pZip ? pZip->GetErrorDescription() : std::string(e.what());
         // The description may quote entry names of the file: taken leniently.
         QDL_LOG_ERROR(m_pLogger.p(), qdl::String(szPrefix) + qdl::String("Error returned from file access library : ") +
                                          QMQdlStringFromUtf8(sDescription));
     }
     return false;
+}
+
+qdl::String QMFxAccess::EndSession(const std::string& sDescription)
+{
+    const qdl::String sFile = QMToQdlString(m_sFileName.IsBlank() ? QMString(L"(memory)") : m_sFileName);
+    const qdl::String sWhy = QMQdlStringFromUtf8(sDescription);
+    if (sDescription.find("holds the archive's new state") != std::string::npos)
+        m_sSessionEnd = qdl::String("The file '%1' was written, but its close failed: %2").arg(sFile).arg(sWhy);
+    else if (!m_bCreating)
+        m_sSessionEnd = qdl::String("Nothing of this session is in the file '%1': it ended when writing failed (%2). "
+                                    "The file holds its last good state.")
+                            .arg(sFile)
+                            .arg(sWhy);
+    else
+        m_sSessionEnd = qdl::String("Nothing of this session is in the file '%1': it ended when writing failed (%2). "
+                                    "The file holds no archive.")
+                            .arg(sFile)
+                            .arg(sWhy);
+    return m_sSessionEnd;
 }
 
 bool QMFxAccess::OnReadError(const std::exception& e, const char* szPrefix, bool bLog)
@@ -289,19 +315,50 @@ bool QMFxAccess::CloseKit()
 {
     try {
         m_pZipArchive->Close(ZipArchive::afNoException, false);
-        ForgetOpenState();
-        return true;
     } catch (const std::exception& e) {
-        return OnKitError(e, "", true);
+        const zipkit::ZipException* pZip = dynamic_cast<const zipkit::ZipException*>(&e);
+        if (!pZip && !dynamic_cast<const std::bad_alloc*>(&e))
+            return OnKitError(e, "", true);
+        const std::string sDescription = pZip ? pZip->GetErrorDescription() : std::string(e.what());
+        qdl::String sSaid = qdl::String("Error returned from file access library : ") + QMQdlStringFromUtf8(sDescription);
+        if (IsClosed()) {
+            // The kit ended the archive: later closes say why.
+            if (!m_bReadOnly)
+                EndSession(sDescription);
+            ForgetOpenState();
+        } else {
+            // Nothing of the new state was written: the archive stays open, to
+            // be closed again.
+            sSaid += qdl::String(" The archive stays open as it was: its close can be tried again.");
+        }
+        QDL_LOG_ERROR(m_pLogger.p(), sSaid);
+        return false;
     }
+    for (const std::string& sWarning : m_pZipArchive->CloseWarnings())
+        QDL_LOG_WARNING(m_pLogger.p(), QMQdlStringFromUtf8(sWarning));
+    ForgetOpenState();
+    return true;
 }
+
+bool QMFxAccess::IsOpenInAnotherProcess() const { return m_pZipArchive && m_pZipArchive->IsOpenInAnotherProcess(); }
 
 bool QMFxAccess::Close()
 {
-    if (IsClosed())
-        return true;
+    if (IsClosed()) {
+        if (m_sSessionEnd.isEmpty())
+            return true;
+        QDL_LOG_ERROR(m_pLogger.p(), m_sSessionEnd);
+        return false;
+    }
     if (m_bReadOnly)
         return CloseKit();
+    if (IsOpenInAnotherProcess()) {
+        QDL_LOG_ERROR(m_pLogger.p(), qdl::String("The file '%1' was opened for writing by another process; this "
+                                                 "process does not write to it.")
+                                         .arg(QMToQdlString(m_sFileName)));
+        AbortClose();  // lets go of this process's descriptors only
+        return false;
+    }
 
     // A staged entry left open is finished here, so that it replaces its namesake.
     if (m_bStagedOpen && !CloseNewFile()) {
@@ -309,9 +366,16 @@ bool QMFxAccess::Close()
         return false;
     }
     // Signed before the one close, so that the file gets one directory and no
-    // earlier copy of the main document.
+    // earlier copy of the main document. A file that cannot be signed is
+    // written as it stands, and the close says so.
     if (m_bCreateDigitalSignature && !SignArchive()) {
-        CloseKit();
+        const bool bWritten = CloseKit();
+        if (bWritten) {
+            m_sSessionEnd = qdl::String("The file '%1' holds the new state, but is not signed: its digital signature "
+                                        "could not be made.")
+                                .arg(QMToQdlString(m_sFileName));
+            QDL_LOG_ERROR(m_pLogger.p(), m_sSessionEnd);
+        }
         return false;
     }
     return CloseKit();

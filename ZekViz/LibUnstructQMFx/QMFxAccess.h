@@ -187,10 +187,19 @@ public:
     bool Open(QMFxZipMemFile* pMemFile, QMZipAccessMode mode);
     // Opens again what was opened last: read-only when it was, else for append.
     bool Reopen();
-    // True at once when closed. A writable archive is signed when asked for and
-    // closed (its directory written once); false when one of these steps fails.
-    // The archive is closed afterwards.
+    // A writable archive is signed when asked for and closed (its directory
+    // written once); false when one of these steps fails. A close that fails
+    // before the archive's new state is written (a full disk, say) leaves it
+    // open as it was, to be closed again; one that fails otherwise closes
+    // it. True at once when closed, but for a writable archive that an error
+    // ended (its close, or a write that failed and closed it): false then,
+    // with the reason logged again, until the next open. In another process
+    // than the one that opened it for writing (a forked child), nothing is
+    // written: false, logged, and the archive is let go of.
     bool Close();
+    // Whether the archive is open for writing in another process than the one
+    // that opened it (a child forked without exec).
+    bool IsOpenInAnotherProcess() const;
 
     // Inspection.
     // Whether any entry is compressed, a signature is stored, a password is in
@@ -445,8 +454,14 @@ private:
     void EntriesChanged();
     // Opens the kit archive on a path (UTF-8) or on m_pMemFile.
     bool OpenKit(const std::string& sPath, QMZipAccessMode mode);
-    // Closes the kit archive normally; false (and abort close) when that fails.
+    // Closes the kit archive normally and logs what its close could not do
+    // though the new state stands. False when it fails: the archive stays
+    // open when the kit can close it again, else it is closed and the
+    // reason kept.
     bool CloseKit();
+    // After the kit ended a writable archive for an error (description):
+    // keeps, and returns, the reason that later closes give.
+    qdl::String EndSession(const std::string& sDescription);
     // The checks of every whole-entry writer, each logged: closed (szClosed,
     // %1: the name), read only, blank name, unsafe name, unencrypted append.
     bool CheckWritable(const QMString& sFilename, const char* szClosed);
@@ -496,6 +511,10 @@ private:
     // Name of the staged entry (stored form), whose namesakes go when it closes.
     std::string m_sStagedName;
     bool m_bLastReadFailedOnPassword = false;
+    // Why the writable archive last open was ended by an error, with what
+    // its file holds; empty when none did. Kept until the next open.
+    qdl::String m_sSessionEnd;
+    bool m_bCreating = false;  // the archive open was created by this object
     std::uint64_t m_uEntriesStamp = 0;
     // The registry lists of the main document as of m_uRegistryStamp.
     std::shared_ptr<const QMFxRegistryLists> m_pRegistryLists;

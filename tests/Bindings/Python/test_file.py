@@ -1,5 +1,7 @@
 """FileSettings, File and QMFxComponent entries, conversions and error mapping."""
 
+import subprocess
+import sys
 import zipfile
 
 import pytest
@@ -169,3 +171,58 @@ def test_before_initialisation():
     assert rc == 0, err
     assert out.split("results:")[1].strip() == "False False False"
     assert "QMFx Component has not been properly initialized." in out + err
+
+
+FORKED_CHILD = """
+import os, random, sys
+from zek import core, qmfx
+assert qmfx.QMFxComponent.initialize(core.Instance(core.InitializationOptions()))
+path, anew, child_first = sys.argv[1], sys.argv[2] == "1", sys.argv[3] == "1"
+f = qmfx.File()
+assert f.create(path, qmfx.FileSettings())
+# Over 1 MiB of letters, replaced below: that close writes the file anew.
+big = "".join(random.Random(1).choices("abcdefghijklmnopqrstuvwxyz", k=2000000)) if anew else "small"
+assert f.addUserTextFile("big", big)
+assert f.close()
+f = qmfx.File()
+assert f.openForAppend(path)
+assert f.addUserTextFile("big", "replaced")
+assert f.addUserTextFile("before", "written before the fork")
+go_read, go_write = os.pipe()
+pid = os.fork()
+if pid == 0:
+    # The child leaves normally with the parent's file still open: the
+    # interpreter's end destroys it.
+    os.close(go_write)
+    if not child_first:
+        os.read(go_read, 1)
+    sys.exit(0)
+os.close(go_read)
+if child_first:
+    assert os.waitpid(pid, 0)[1] == 0
+assert f.addUserTextFile("after", "written after the fork")
+assert f.close()
+with open(path, "rb") as closed:
+    written = closed.read()
+if not child_first:
+    os.write(go_write, b"g")
+    assert os.waitpid(pid, 0)[1] == 0
+with open(path, "rb") as now:
+    assert now.read() == written, "the child changed the file"
+print("closed")
+"""
+
+
+@pytest.mark.parametrize("anew", [False, True])
+@pytest.mark.parametrize("child_first", [True, False])
+def test_a_forked_child_never_writes_its_parents_file(tmp_path, anew, child_first):
+    path = str(tmp_path / "forked.qmfx")
+    proc = subprocess.run([sys.executable, "-c", FORKED_CHILD, path, str(int(anew)), str(int(child_first))],
+                          capture_output=True, text=True, timeout=120)
+    assert proc.returncode == 0 and proc.stdout == "closed\n", proc.stdout + proc.stderr
+    with zipfile.ZipFile(path) as z:
+        assert z.testzip() is None
+        texts = {n.split("/")[-1]: z.read(n) for n in z.namelist() if n.startswith("UserData")}
+    assert texts == {"big.txt": b"replaced\0", "before.txt": b"written before the fork\0",
+                     "after.txt": b"written after the fork\0"}
+    assert [p.name for p in tmp_path.iterdir()] == ["forked.qmfx"]

@@ -21,9 +21,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
-#include <sched.h>
 #include <string>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/syscall.h>
@@ -53,26 +51,6 @@ using namespace zek::qmfx;
 using namespace qmfxapitest;
 
 const char kStorageLogger[] = "zek.qdl.unstruct.qmfx";
-
-// Letters that deflate to about three quarters, different per seed.
-std::string Letters(std::size_t n, unsigned seed)
-{
-    std::uint32_t x = 2463534242u + seed;
-    std::string s(n, ' ');
-    for (char& c : s) {
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        c = static_cast<char>('a' + x % 26);
-    }
-    return s;
-}
-
-std::uint64_t SizeOf(const std::string& path)
-{
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
-}
 
 class AppendFailureTest : public ApiTest {
 protected:
@@ -105,8 +83,8 @@ protected:
         File file;
         if (!file.openForAppend(zek::Str(path.c_str()))) return false;
         if (!file.addUserTextFile("notes", "the second notes") ||
-            !file.addUserTextFile("large", zek::Str(Letters(150000, 1).c_str())) ||
-            !file.addUserTextFile("small", zek::Str(Letters(20000, 2).c_str())))
+            !file.addUserTextFile("large", zek::Str(randomLetters(150000, 1).c_str())) ||
+            !file.addUserTextFile("small", zek::Str(randomLetters(20000, 2).c_str())))
             return false;
         return file.close();
     }
@@ -121,7 +99,7 @@ protected:
             texts[file.userTextFileName(i).toStdString()] = file.userTextFileContent(i).toStdString();
         if (texts == std::map<std::string, std::string>{{"notes", "the first notes"}}) return 0;
         const std::map<std::string, std::string> appended = {
-            {"notes", "the second notes"}, {"large", Letters(150000, 1)}, {"small", Letters(20000, 2)}};
+            {"notes", "the second notes"}, {"large", randomLetters(150000, 1)}, {"small", randomLetters(20000, 2)}};
         return texts == appended ? 1 : -1;
     }
 
@@ -162,21 +140,16 @@ TEST_F(AppendFailureTest, AnAppendOutOfSpaceLeavesAFileEveryPeerReads)
     const std::string base = m_dir.file("base.qmfx");
     writeBase(base);
     // A file system of 5 MiB of this process's own.
-    const std::string fs = m_dir.file("small");
-    ASSERT_EQ(::mkdir(fs.c_str(), 0755), 0);
-    if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        ::mount("tmpfs", fs.c_str(), "tmpfs", 0, "size=5m") != 0)
-        GTEST_SKIP() << "mounting a tmpfs is not permitted here";
-    struct Unmount {
-        std::string at;
-        ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
-    } unmount{fs};
-    const std::string path = fs + "/appended.qmfx", filler = fs + "/filler";
+    SmallFileSystem small(m_dir, "small", "5m");
+    if (!small.ok()) {
+        GTEST_SKIP() << kNoTmpfs;
+    }
+    const std::string fs = small.path(), path = small.file("appended.qmfx"), filler = small.file("filler");
 
     // What the append needs, then free space from none to more than that.
     std::filesystem::copy_file(base, path);
     ASSERT_TRUE(append(path));
-    const std::uint64_t needs = SizeOf(path) - SizeOf(base);
+    const std::uint64_t needs = fileSize(path) - fileSize(base);
     takeErrors();
     storageMessages();
     int failed = 0, old = 0;
@@ -206,7 +179,7 @@ TEST_F(AppendFailureTest, AnAppendOutOfSpaceLeavesAFileEveryPeerReads)
         if (state == 0) {
             ++old;
             EXPECT_FALSE(closed);
-            EXPECT_EQ(SizeOf(path), SizeOf(base));  // cut back to the last good end
+            EXPECT_EQ(fileSize(path), fileSize(base));  // cut back to the last good end
         }
         const RunResult unzip = Shell("unzip -tq '" + path + "'");
         EXPECT_EQ(unzip.rc, 0) << unzip.out;

@@ -28,9 +28,11 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/types.h>
@@ -55,6 +57,9 @@ std::vector<KillTestOp>* g_record = nullptr;
 long g_killAt = -1;
 std::size_t g_killAfterBytes = 0;
 long g_ops = 0;
+// Kills at the first fsync (the sync of the file written anew) or rename.
+bool g_killAtFsync = false;
+bool g_killAtRename = false;
 
 // Records the op, or kills the process at the chosen one (writing part of it
 // first where asked).
@@ -89,8 +94,15 @@ int ftruncate(int fd, off_t length)
 
 int ftruncate64(int fd, off_t length) { return ftruncate(fd, length); }
 
+int fsync(int fd)
+{
+    if (g_killAtFsync) kill(getpid(), SIGKILL);
+    return static_cast<int>(syscall(SYS_fsync, fd));
+}
+
 int rename(const char* from, const char* to)
 {
+    if (g_killAtRename) kill(getpid(), SIGKILL);
     killTestBefore(-1, nullptr, 0, 0, true);
     return static_cast<int>(syscall(SYS_renameat, AT_FDCWD, from, AT_FDCWD, to));
 }
@@ -193,6 +205,16 @@ protected:
         const std::function<std::vector<std::pair<long, std::size_t>>(const std::vector<KillTestOp>&)>& pick,
         int& oldStates, int& newStates);
 
+    // The hidden files in the test's folder: copies that a close killed
+    // while it wrote a file anew left.
+    size_t hiddenFiles() const
+    {
+        size_t n = 0;
+        for (const auto& e : std::filesystem::directory_iterator(m_dir.path()))
+            n += e.path().filename().string()[0] == '.';
+        return n;
+    }
+
     std::string m_big;  // the text the append replaces; none when empty
 };
 
@@ -291,14 +313,16 @@ void AppendKillTest::killAppends(
         else ++refused;
         EXPECT_NE(state, -1);
 
-        // The next append continues from that state; then every zip tool
-        // reads the file (the tools for a few of the kill points).
+        // The next append continues from that state, and leaves no copy
+        // that the kill left; then every zip tool reads the file (the tools
+        // for a few of the kill points).
         {
             File file;
             ASSERT_TRUE(file.openForAppend(zek::Str(work.c_str())));
             ASSERT_TRUE(file.addUserTextFile("after", "after the kill"));
             ASSERT_TRUE(file.close());
         }
+        EXPECT_EQ(hiddenFiles(), 0u);
         {
             File file;
             ASSERT_TRUE(file.open(zek::Str(work.c_str())));
@@ -360,6 +384,52 @@ TEST_F(AppendKillTest, KilledWhileTheFileIsWrittenAnewItHoldsTheOldOrTheNewState
         oldStates, newStates);
     EXPECT_GT(oldStates, 3);
     EXPECT_GT(newStates, 3);
+}
+
+// Closes killed after the copy that writes the file anew was made (at its
+// sync, at the rename) leave it beside the file; the next writer removes
+// every such copy of the file, and nothing else.
+TEST_F(AppendKillTest, CopiesThatKilledClosesLeftGoWithTheNextWriter)
+{
+    m_big = randomLetters(2000000, 4);
+    const std::string base = m_dir.file("base.qmfx"), work = m_dir.file("work.qmfx");
+    writeBase(base);
+    // Hidden files that are no copies of this file, or one that a writer
+    // holds, stay.
+    const std::vector<std::string> kept = {m_dir.file(".work.qmfx.kept"), m_dir.file(".other.qmfx.AbC123"),
+                                           m_dir.file(".work.qmfx.Dir123"), m_dir.file(".work.qmfx.Lck123")};
+    { std::ofstream(kept[0]) << "not a copy"; }
+    { std::ofstream(kept[1]) << "a copy of another file"; }
+    ASSERT_EQ(::mkdir(kept[2].c_str(), 0755), 0);
+    { std::ofstream(kept[3]) << "held"; }
+    const int held = ::open(kept[3].c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    for (int kill = 0; kill < 10; ++kill) {
+        std::filesystem::remove(work);
+        std::filesystem::copy_file(base, work);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            (kill % 2 ? g_killAtRename : g_killAtFsync) = true;
+            _exit(append(work) ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+        ASSERT_NE(stateOf(work), -1);
+    }
+    std::filesystem::remove(work);
+    std::filesystem::copy_file(base, work);
+    // Each killed append's open removed what the one before left.
+    std::printf("ten killed closes left %zu hidden files beside the file (4 of them not copies)\n", hiddenFiles());
+    EXPECT_EQ(hiddenFiles(), 5u);
+    ASSERT_TRUE(append(work));
+    EXPECT_EQ(stateOf(work), 1);
+    EXPECT_EQ(hiddenFiles(), 4u);
+    for (const std::string& k : kept) EXPECT_TRUE(std::filesystem::exists(k)) << k;
+    ::close(held);
+    expectZipToolsPass(m_dir, work);
 }
 
 } // namespace

@@ -155,7 +155,7 @@ TEST_F(OneWriterTest, SecondWriterInTheSameProcessIsRefusedAndChangesNothing)
         File second;
         EXPECT_FALSE(second.openForAppend(path()));
         EXPECT_TRUE(refusedAsBeingWritten());
-        EXPECT_TRUE(logged("Error creating file."));
+        EXPECT_TRUE(logged("Error opening file for append."));
         EXPECT_FALSE(second.create(path(), FileSettings()));
         EXPECT_TRUE(refusedAsBeingWritten());
         EXPECT_TRUE(logged("Error creating file."));

@@ -182,7 +182,7 @@ TEST_F(OpenTest, BadNamesAndMissingFilesFailAndLeaveTheFileUsable)
     EXPECT_EQ(takeErrors(), std::vector<std::string>{"Error opening file."});
     expectUsable(file);
     EXPECT_FALSE(file.openForAppend(name()));
-    EXPECT_EQ(takeErrors(), std::vector<std::string>{"Error creating file."});
+    EXPECT_EQ(takeErrors(), std::vector<std::string>{"Error opening file for append."});
     expectUsable(file);
 }
 

@@ -164,7 +164,7 @@ TEST(QMFxAccessLifecycle, CloseReportsEachFailedStep)
     }
     {
         // Without a main document the signature cannot be stored: Close says so, and
-        // the archive stays whole and unsigned.
+        // the archive stays whole and unsigned; a later Close says it again.
         QMFxAccess access;
         ASSERT_TRUE(access.Open(dir.Q("signed.qmfx"), QM_ZIP_CREATE));
         access.SetCreateDigitalSignature(true);
@@ -172,8 +172,14 @@ TEST(QMFxAccessLifecycle, CloseReportsEachFailedStep)
         EXPECT_FALSE(access.Close());
         EXPECT_TRUE(access.IsClosed());
         const std::vector<std::string> messages = cap.messages();
-        ASSERT_FALSE(messages.empty());
-        EXPECT_EQ(messages.back(), "Error reading main document (QMF.xml) file.");
+        cap.take();
+        const std::string unsigned_ = "The file '" + dir.File("signed.qmfx") +
+                                      "' holds the new state, but is not signed: its digital signature could not be made.";
+        ASSERT_GE(messages.size(), 2u);
+        EXPECT_EQ(messages[messages.size() - 2], "Error reading main document (QMF.xml) file.");
+        EXPECT_EQ(messages.back(), unsigned_);
+        EXPECT_FALSE(access.Close());
+        EXPECT_EQ(cap.messages(), std::vector<std::string>{unsigned_});
         EXPECT_EQ(PythonListing(dir, dir.File("signed.qmfx")), "Database001/A.dat|0|data\n");
     }
 }

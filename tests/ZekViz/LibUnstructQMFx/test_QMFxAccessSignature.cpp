@@ -217,8 +217,11 @@ TEST(QMFxAccessSignature, SigningCloseFailsWhenAStepFailsAndKeepsTheData)
         EXPECT_FALSE(access.Close());
         EXPECT_TRUE(access.IsClosed());
         const std::vector<std::string> messages = cap.messages();
-        ASSERT_FALSE(messages.empty());
-        EXPECT_EQ(messages.back(), "Error reading main document (QMF.xml) file.");
+        ASSERT_GE(messages.size(), 2u);
+        EXPECT_EQ(messages[messages.size() - 2], "Error reading main document (QMF.xml) file.");
+        EXPECT_EQ(messages.back(), "The file '" + dir.File("a.qmfx") +
+                                       "' holds the new state, but is not signed: its digital signature could not be "
+                                       "made.");
     }
     EXPECT_EQ(PythonListing(dir, dir.File("a.qmfx")), "Database001/Database.xml|0|db\n");
 
@@ -305,8 +308,11 @@ TEST(QMFxAccessSignature, AppendSignsAnewOnlyAfterTheOldSignatureVerified)
         ASSERT_TRUE(Put(access, QMString(L"Database002\\Database.xml"), "appended"));
         cap.take();
         EXPECT_EQ(access.Close(), c.signs) << c.what;
-        EXPECT_EQ(cap.messages(), c.signs ? std::vector<std::string>{} : std::vector<std::string>{refused})
-            << c.what;
+        const std::string notSigned = "The file '" + dir.File("copy.qmfx") +
+                                      "' holds the new state, but is not signed: its digital signature could not be "
+                                      "made.";
+        const std::vector<std::string> said = c.signs ? std::vector<std::string>() : std::vector<std::string>({refused, notSigned});
+        EXPECT_EQ(cap.messages(), said) << c.what;
         // Appended either way; signed anew only after a verification.
         EXPECT_EQ(Verifies(dir.Q("copy.qmfx")), c.signs) << c.what;
         EXPECT_EQ(StoredSignature(dir.Q("copy.qmfx")) == oldSignature, !c.signs) << c.what;
