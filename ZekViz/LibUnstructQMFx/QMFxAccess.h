@@ -46,6 +46,10 @@ class PropertySetCollection;
 // --- Main document, registry and data entries ---------------------------
 struct QMDateTime;
 
+// An entry name as messages show it: '/' between its folders, as the archive
+// stores it (names inside the code have '\\').
+qdl::String QMFxShownEntryName(const QMString& sName);
+
 // The vendor number this system writes as "VendorID" into the main document.
 constexpr int QMFX_VENDOR_ID = 1;
 

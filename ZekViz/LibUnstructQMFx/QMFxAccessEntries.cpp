@@ -29,7 +29,7 @@ std::size_t ExtractBufferSize(std::uint64_t uSize)
 
 qdl::String WithName(const char* szMessage, const QMString& sFilename)
 {
-    return qdl::String(szMessage).arg(QMToQdlString(sFilename));
+    return qdl::String(szMessage).arg(QMFxShownEntryName(sFilename));
 }
 
 } // namespace
@@ -277,7 +277,8 @@ bool QMFxAccess::RefusesName(const QMString& sFilename)
     std::string sName;
     if (QMFxAccessNames::IsSafeEntryName(sFilename) && QMFxAccessNames::ToUtf8(sFilename, &sName))
         return false;
-    QDL_LOG_ERROR(m_pLogger.p(), WithName("Invalid entry name '%1'.", sFilename));
+    // Shown as given: it is not an entry of the archive.
+    QDL_LOG_ERROR(m_pLogger.p(), qdl::String("Invalid entry name '%1'.").arg(QMToQdlString(sFilename)));
     return true;
 }
 

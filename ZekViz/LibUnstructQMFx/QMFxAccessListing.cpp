@@ -110,7 +110,7 @@ bool QMFxAccess::FindFiles(const QMString& sFolder, bool bRecursive, QMStringArr
             // Our names end at a NUL: the entry would be listed under a name it does not have.
             std::string sShown;
             for (const char c : sStored)
-                sShown += c ? std::string(1, c) : std::string("\\0");
+                sShown += c == '\\' ? std::string("/") : c ? std::string(1, c) : std::string("\\0");
             QDL_LOG_WARNING(m_pLogger.p(), qdl::String("Entry '%1' skipped: its name holds a NUL character.")
                                                .arg(QMQdlStringFromUtf8(sShown)));
             return;

@@ -1,5 +1,7 @@
 #include "QMFxAccessNames.h"
 
+#include "QMFxAccess.h"
+
 #include <cstdint>
 #include <string.h>
 
@@ -94,3 +96,10 @@ void Wipe(std::string& s)
 }
 
 } // namespace QMFxAccessNames
+
+qdl::String QMFxShownEntryName(const QMString& sName)
+{
+    QMString sShown = sName;
+    sShown.ReplaceChar(L'\\', L'/');
+    return QMToQdlString(sShown);
+}

@@ -363,7 +363,7 @@ bool FindCaseEntry(QMFxAccess& access, qdl::Logger* pLogger, int iCaseID, const 
         return true;  // the case has none
     // The name comes from the container: it must stay inside the case folder.
     if (!QMFxAccessNames::IsSafeEntryName(sName)) {
-        QDL_LOG_ERROR(pLogger, qdl::String("Entry name '%1' leaves its folder.").arg(QMToQdlString(sName)));
+        QDL_LOG_ERROR(pLogger, qdl::String("Entry name '%1' leaves its folder.").arg(QMFxShownEntryName(sName)));
         return false;
     }
     const QMString sEntry = info.sFolder + QMFxAccess::PathSeparator() + sName;

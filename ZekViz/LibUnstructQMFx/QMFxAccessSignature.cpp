@@ -72,7 +72,8 @@ bool QMFxAccess::CreateDigitalSignature(QMString* psSignature)
             bFailed = true;
         }
         if (bFailed)
-            QDL_LOG_ERROR(m_pLogger.p(), qdl::String("Error extracting file."));
+            QDL_LOG_ERROR(m_pLogger.p(), qdl::String("The entry '%1' cannot be read to compute the digital signature.")
+                                             .arg(QMFxShownEntryName(QMFxAccessNames::FromUtf8(pHeader->GetFileName()))));
         else
             Digest(signature, memFile.GetData(), memFile.GetLength());
     });

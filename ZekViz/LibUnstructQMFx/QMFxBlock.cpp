@@ -63,7 +63,7 @@ qdl::XmlElement* QMFxBlock::GetRootElement(qdl::XmlDocument* pDoc)
     if (!pRoot) {
         QDL_LOG_ERROR(m_logger.p(), qdl::String("Illegal root element in %1 block Xml '%2'")
                                         .arg(sTypeName)
-                                        .arg(QMToQdlString(m_sFileName)));
+                                        .arg(QMFxShownEntryName(m_sFileName)));
         return nullptr;
     }
     const int iID = pRoot->getAttributeInt(qdl::String("ID"), -1);
@@ -71,7 +71,7 @@ qdl::XmlElement* QMFxBlock::GetRootElement(qdl::XmlDocument* pDoc)
         QDL_LOG_ERROR(m_logger.p(), qdl::String("%1 block ID %2 in '%3' does not match ID %4 in Database-TOC")
                                         .arg(sTypeName)
                                         .arg(iID)
-                                        .arg(QMToQdlString(m_sFileName))
+                                        .arg(QMFxShownEntryName(m_sFileName))
                                         .arg(m_iID));
         return nullptr;
     }

@@ -34,7 +34,7 @@ bool ReserveItems(qdl::Logger* pLogger, const QMString& sFilename, ARRAY* pArray
             pArray->Alloc(iNumItems);
     } catch (const std::bad_alloc&) {
         QDL_LOG_ERROR(pLogger,
-                      qdl::String("Entry '%1' is too large to be read into memory.").arg(QMToQdlString(sFilename)));
+                      qdl::String("Entry '%1' is too large to be read into memory.").arg(QMFxShownEntryName(sFilename)));
         return false;
     }
     return pArray->GetNumAllocated() >= iNumItems;
@@ -88,7 +88,7 @@ bool ReadItems(QMFxAccess& access, qdl::Logger* pLogger, const QMString& sFilena
     const unsigned long long ullNumItems = rawData.GetNumBytes() / static_cast<unsigned int>(iItemSize);
     if (ullNumItems > static_cast<unsigned long long>(INT_MAX)) {
         QDL_LOG_ERROR(pLogger, qdl::String("Entry '%1' holds more items than an array can count.")
-                                   .arg(QMToQdlString(sFilename)));
+                                   .arg(QMFxShownEntryName(sFilename)));
         return false;
     }
     const int iNumItems = static_cast<int>(ullNumItems);
@@ -114,7 +114,7 @@ bool WriteItems(QMFxAccess& access, qdl::Logger* pLogger, const QMString& sFilen
     const unsigned long long ullNumBytes =
         iNumItems > 0 ? static_cast<unsigned long long>(iNumItems) * static_cast<unsigned int>(iItemSize) : 0;
     if (ullNumBytes >= std::numeric_limits<unsigned int>::max()) {
-        QDL_LOG_ERROR(pLogger, qdl::String("Entry '%1' would reach 4 GiB.").arg(QMToQdlString(sFilename)));
+        QDL_LOG_ERROR(pLogger, qdl::String("Entry '%1' would reach 4 GiB.").arg(QMFxShownEntryName(sFilename)));
         return false;
     }
     const unsigned int uiNumBytes = static_cast<unsigned int>(ullNumBytes);
@@ -163,7 +163,7 @@ bool QMFxAccess::WriteDataIntAdding(const QMString& sFilename, const QMIntArray&
     const int iNumItems = aiData.GetNumItems();
     const std::uint64_t uNumBytes = iNumItems > 0 ? 4 * static_cast<std::uint64_t>(iNumItems) : 0;
     if (uNumBytes >= std::numeric_limits<unsigned int>::max()) {
-        QDL_LOG_ERROR(m_pLogger.p(), qdl::String("Entry '%1' would reach 4 GiB.").arg(QMToQdlString(sFilename)));
+        QDL_LOG_ERROR(m_pLogger.p(), qdl::String("Entry '%1' would reach 4 GiB.").arg(QMFxShownEntryName(sFilename)));
         return false;
     }
     const int* piData = aiData.GetDataPointer();
@@ -228,7 +228,7 @@ namespace {
 
 bool TextTooLarge(qdl::Logger* pLogger, const QMString& sFilename)
 {
-    QDL_LOG_ERROR(pLogger, qdl::String("Entry '%1' is too large to be read into memory.").arg(QMToQdlString(sFilename)));
+    QDL_LOG_ERROR(pLogger, qdl::String("Entry '%1' is too large to be read into memory.").arg(QMFxShownEntryName(sFilename)));
     return false;
 }
 
@@ -285,7 +285,7 @@ bool QMFxAccess::WriteDataString(const QMString& sFilename, const QMString& sDat
     // What the reader would refuse is not written.
     if (pUtf8 && static_cast<std::uint64_t>(iNumBytes) > QMFX_MAX_TEXT_ENTRY_BYTES) {
         QDL_LOG_ERROR(m_pLogger.p(), qdl::String("The text of '%1' holds %2 bytes, more than the %3 a text entry may hold.")
-                                         .arg(QMToQdlString(sFilename))
+                                         .arg(QMFxShownEntryName(sFilename))
                                          .arg(static_cast<qdl::uint64>(iNumBytes))
                                          .arg(static_cast<qdl::uint64>(QMFX_MAX_TEXT_ENTRY_BYTES)));
         return false;

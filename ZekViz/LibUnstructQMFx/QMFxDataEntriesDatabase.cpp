@@ -65,7 +65,7 @@ qdl::String Snippet(const char* p, const char* pEntryEnd, long long llMaxChars)
 qdl::String LineMessage(const char* szMessage, const QMString& sPath, const char* pLine, const char* pEntryEnd,
                         int iMaxChars)
 {
-    return qdl::String(szMessage).arg(QMToQdlString(sPath)).arg(Snippet(pLine, pEntryEnd, iMaxChars));
+    return qdl::String(szMessage).arg(QMFxShownEntryName(sPath)).arg(Snippet(pLine, pEntryEnd, iMaxChars));
 }
 
 // The line parser of N floats a line: a line whose first character is 'U'
@@ -140,7 +140,7 @@ bool QMFxDatabase::CheckCount(int iExpected, int iRead, const QMString& sPath, b
         return true;
     const char* szMessage = bTensors ? "Number of specified tensors (%1) does not match number of tensors (%2) in '%3'"
                                      : "Number of specified items (%1) does not match number of items (%2) in '%3'";
-    QDL_LOG_ERROR(m_logger.p(), qdl::String(szMessage).arg(iExpected).arg(iRead).arg(QMToQdlString(sPath)));
+    QDL_LOG_ERROR(m_logger.p(), qdl::String(szMessage).arg(iExpected).arg(iRead).arg(QMFxShownEntryName(sPath)));
     return false;
 }
 
@@ -297,7 +297,7 @@ bool QMFxDatabase::ReadDataInt(const QMString& sName, QMIntArray* paiData, int i
             // A longer line lies outside the format: refused like other damage.
             if (pLineEnd - pLine > kMaxIntLineLength) {
                 QDL_LOG_ERROR(m_logger.p(), qdl::String("A line of '%1' is longer than 219 characters.")
-                                                .arg(QMToQdlString(sPath)));
+                                                .arg(QMFxShownEntryName(sPath)));
                 return false;
             }
             int aiValues[kMaxIntsPerLine];
@@ -305,7 +305,7 @@ bool QMFxDatabase::ReadDataInt(const QMString& sName, QMIntArray* paiData, int i
             if (n == 0) {
                 QDL_LOG_ERROR(m_logger.p(), qdl::String("Could not read integer values '%1' from file '%2'")
                                                 .arg(Snippet(pLine, pLineEnd, pLineEnd - pLine))
-                                                .arg(QMToQdlString(sPath)));
+                                                .arg(QMFxShownEntryName(sPath)));
                 return false;
             }
             for (int i = 0; i < n; ++i)

@@ -193,7 +193,7 @@ bool QMFxDatabase::Parse(const QMString& sFilename, QMProgress* pProgress)
         return false;
     }
     if (!QMFxAccessNames::IsSafeEntryName(m_sFolder)) {
-        QDL_LOG_ERROR(m_logger.p(), qdl::String("Invalid Database Folder '%1'.").arg(QMToQdlString(m_sFolder)));
+        QDL_LOG_ERROR(m_logger.p(), qdl::String("Invalid Database Folder '%1'.").arg(QMFxShownEntryName(m_sFolder)));
         return false;
     }
     ResetBlockLists();
@@ -238,7 +238,7 @@ bool QMFxDatabase::IsNameInFolder(const QMString& sName)
 {
     if (sName.IsBlank() || QMFxAccessNames::IsSafeEntryName(sName))
         return true;
-    QDL_LOG_ERROR(m_logger.p(), qdl::String("Entry name '%1' leaves its folder.").arg(QMToQdlString(sName)));
+    QDL_LOG_ERROR(m_logger.p(), qdl::String("Entry name '%1' leaves its folder.").arg(QMFxShownEntryName(sName)));
     return false;
 }
 

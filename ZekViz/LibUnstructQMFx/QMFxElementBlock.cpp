@@ -367,7 +367,7 @@ bool QMFxElementBlock::WriteGroup(qdl::XmlElement* pRoot, const QMFxElementBlock
     if (!m_pDatabase->WriteDataIntAdding(sName, group.aiConnects, m_bMapToNodeIDs ? 0 : 1, 1))
         return false;
     if (!m_pDatabase->AddFileElement(pGroupElement, sName, group.iNumElements, sIDsName)) {
-        QDL_LOG_ERROR(m_logger.p(), Q("Error adding '%1' to database.").arg(QMToQdlString(sName)));
+        QDL_LOG_ERROR(m_logger.p(), Q("Error adding '%1' to database.").arg(QMFxShownEntryName(sName)));
         return false;
     }
     if (m_iCrossSectionsID >= 0 && group.aiElementToCrossSectionMapping.GetNumItems() > 0) {

@@ -125,7 +125,7 @@ bool QMFxAccess::ReadImage(const QMString& sFilename, QMRGBImage* pImage)
     } catch (const std::bad_alloc&) {
         pImage->Free();
         QDL_LOG_ERROR(m_pLogger.p(),
-                      qdl::String("Image '%1' is too large to be read into memory.").arg(QMToQdlString(sFilename)));
+                      qdl::String("Image '%1' is too large to be read into memory.").arg(QMFxShownEntryName(sFilename)));
         return false;
     }
 }
@@ -147,7 +147,7 @@ bool QMFxAccess::ReadImageEntry(const QMString& sFilename, QMRGBImage* pImage)
     if (!ImageEntryBound(bRaw, head.data(), uHeadBytes, &uMaxBytes)) {
         QDL_LOG_ERROR(m_pLogger.p(), qdl::String(bRaw ? "Invalid raw image '%1': its size does not fit the entry."
                                                       : "Error decoding JPEG image '%1'")
-                                         .arg(QMToQdlString(sFilename)));
+                                         .arg(QMFxShownEntryName(sFilename)));
         return false;
     }
     // An entry shorter than the head's room was decoded whole (and its CRC
@@ -165,13 +165,13 @@ bool QMFxAccess::ReadImageEntry(const QMString& sFilename, QMRGBImage* pImage)
         if (!ReadRawEntry(pBytes, uiNumBytes, pImage)) {
             QDL_LOG_ERROR(m_pLogger.p(),
                           qdl::String("Invalid raw image '%1': its size does not fit the entry.")
-                              .arg(QMToQdlString(sFilename)));
+                              .arg(QMFxShownEntryName(sFilename)));
             return false;
         }
         return true;
     }
     if (!QMJpegDecodeBytes(pImage, pBytes, uiNumBytes)) {
-        QDL_LOG_ERROR(m_pLogger.p(), qdl::String("Error decoding JPEG image '%1'").arg(QMToQdlString(sFilename)));
+        QDL_LOG_ERROR(m_pLogger.p(), qdl::String("Error decoding JPEG image '%1'").arg(QMFxShownEntryName(sFilename)));
         return false;
     }
     return true;

@@ -160,17 +160,17 @@ TEST_F(HostileFilesTest, EntriesThatInflateBeyondTheirLimitAreRefusedUnread)
     } cases[] = {
         {"main_bomb", false, "Entry 'QMF.xml' holds 69206016 bytes, more than the 67108864 expected of it.",
          "Could not read the main document of the QMFx file.", {}},
-        {"database_bomb", false, "Entry 'Database000\\Database.xml' holds 69206016 bytes",
+        {"database_bomb", false, "Entry 'Database000/Database.xml' holds 69206016 bytes",
          "Error reading database (index 0) from file.", {}},
-        {"toc_bomb", false, "Entry 'Database000\\Database-TOC.xml' holds 69206016 bytes",
+        {"toc_bomb", false, "Entry 'Database000/Database-TOC.xml' holds 69206016 bytes",
          "Error reading database (index 0) from file.", {}},
-        {"block_bomb", true, "Entry 'Database000\\Nodes\\Nodes0010.xml' holds 69206016 bytes",
+        {"block_bomb", true, "Entry 'Database000/Nodes/Nodes0010.xml' holds 69206016 bytes",
          "Error reading block of type 0 with index 0 from file", allTypesBut(Block::NODES)},
-        {"case_bomb", true, "Entry 'Case1\\Case.xml' holds 69206016 bytes", nullptr, kAllTypes},
+        {"case_bomb", true, "Entry 'Case1/Case.xml' holds 69206016 bytes", nullptr, kAllTypes},
         // The node block expects 4 nodes: 48 bytes and fewer than 12 more.
-        {"data_bomb", true, "Entry 'Database000\\Nodes\\Nodes0010.dat' holds 69206016 bytes, more than the 59",
+        {"data_bomb", true, "Entry 'Database000/Nodes/Nodes0010.dat' holds 69206016 bytes, more than the 59",
          "Error reading block of type 0 with index 0 from file", allTypesBut(Block::NODES)},
-        {"text_data_bomb", true, "Entry 'Database000\\Nodes\\Nodes0010.txt' holds 69206016 bytes",
+        {"text_data_bomb", true, "Entry 'Database000/Nodes/Nodes0010.txt' holds 69206016 bytes",
          "Error reading block of type 0 with index 0 from file", allTypesBut(Block::NODES)},
         // Declared small, inflating far longer: decoding stops one byte past the declared size.
         {"main_longer_than_declared", false, "Entry data are longer than the declared size.",
@@ -269,19 +269,19 @@ TEST_F(HostileFilesTest, BombsOfEveryEntryKindAreRefusedInLittleMemoryAndTime)
         const char* storageMessage;
         std::function<bool(File&)> readFails;  // the read gives its failure value
     } cases[] = {
-        {"user_text_bomb", "Entry 'UserData\\notes.txt' holds 1073741824 bytes, more than the 67108864 expected of it.",
+        {"user_text_bomb", "Entry 'UserData/notes.txt' holds 1073741824 bytes, more than the 67108864 expected of it.",
          [](File& f) { return f.userTextFileCount() == 1 && f.userTextFileContent(0).isEmpty(); }},
         {"description_bomb",
-         "Entry 'Case1\\Description.html' holds 1073741824 bytes, more than the 67108864 expected of it.",
+         "Entry 'Case1/Description.html' holds 1073741824 bytes, more than the 67108864 expected of it.",
          [](File& f) { return f.fileCaseCount() == 1 && f.fileCase(0)->description().isEmpty(); }},
-        {"snapshot_bomb", "Entry 'Case1\\Snapshot.jpeg' holds 1073741824 bytes, more than the 1122304 expected of it.",
+        {"snapshot_bomb", "Entry 'Case1/Snapshot.jpeg' holds 1073741824 bytes, more than the 1122304 expected of it.",
          [](File& f) {
              if (f.fileCaseCount() != 1) return false;
              std::unique_ptr<const zek::Image> image(f.fileCase(0)->snapshot());
              return image == nullptr;
          }},
         {"texture_bomb",
-         "Entry 'Case1\\Textures\\PartTexture_Steel.raw' holds 1073741824 bytes, more than the 13320 expected of it.",
+         "Entry 'Case1/Textures/PartTexture_Steel.raw' holds 1073741824 bytes, more than the 13320 expected of it.",
          [](File& f) {
              if (f.fileCaseCount() != 1 || f.fileCase(0)->imageCount() != 1) return false;
              std::unique_ptr<const zek::Image> image(f.fileCase(0)->image(0));
@@ -392,7 +392,7 @@ TEST_F(HostileFilesTest, TextsUpToTheLimitReadBackInAFewTimesTheirSize)
         ASSERT_TRUE(file.addUserTextFile("big", zek::Str(std::string(kLimit - 1, 'a').c_str())));
         EXPECT_FALSE(file.addUserTextFile("bigger", zek::Str(std::string(kLimit, 'a').c_str())));
         EXPECT_TRUE(logged("Error writing the user file to the QMFx file."));
-        EXPECT_TRUE(storageSaid("The text of 'UserData\\bigger.txt' holds 67108865 bytes, more than the 67108864 a "
+        EXPECT_TRUE(storageSaid("The text of 'UserData/bigger.txt' holds 67108865 bytes, more than the 67108864 a "
                                 "text entry may hold."));
         ASSERT_TRUE(file.close());
     }

@@ -162,7 +162,7 @@ TEST_F(UserTextTest, NamesNoWriterCouldGiveAreSkippedWithAWarning)
     EXPECT_EQ(file.userTextFileName(0), zek::Str("ok"));
     EXPECT_EQ(file.userTextFileContent(0), zek::Str("1"));
     EXPECT_EQ(storage.messages(),
-              std::vector<std::string>{"Entry 'UserData\\a\\0b.txt' skipped: its name holds a NUL character."});
+              std::vector<std::string>{"Entry 'UserData/a\\0b.txt' skipped: its name holds a NUL character."});
     const std::vector<std::string> warnings = takeErrors();
     ASSERT_EQ(warnings.size(), 3u);
     for (const std::string& w : warnings) EXPECT_EQ(w.rfind("User text file 'UserData", 0), 0u) << w;

@@ -145,7 +145,7 @@ TEST(QMFxAccessEntries, ReadsFindEntriesWhateverTheCaseAndSeparator)
     EXPECT_FALSE(access.FileExists(QMString(L"Missing.xml")));
     EXPECT_TRUE(access.FileExists(QMString(L"database001\\empty.DAT")));
     EXPECT_EQ(cap.messages(),
-              std::vector<std::string>{"Unable to read raw data from 'Database001\\Missing.dat', file not found."});
+              std::vector<std::string>{"Unable to read raw data from 'Database001/Missing.dat', file not found."});
 
     // Folders of entries.
     QMString folder;
@@ -167,7 +167,7 @@ TEST(QMFxAccessEntries, XmlWritesWithoutOverwriteKeepTheEntry)
     EXPECT_FALSE(access.WriteXmlFile(QMString(L"case001\\case.xml"), *Doc("second"), false));
     EXPECT_EQ(cap.messages(),
               std::vector<std::string>{
-                  "Xml file 'case001\\case.xml' exists in archive, and overwrite flag is not set"});
+                  "Xml file 'case001/case.xml' exists in archive, and overwrite flag is not set"});
     qdl::ref<qdl::XmlDocument> doc = qdl::XmlDocument::create();
     ASSERT_TRUE(access.ReadXmlFile(QMString(L"Case001\\Case.xml"), doc.p()));
     EXPECT_EQ(RootValue(*doc), "first");
@@ -360,7 +360,7 @@ TEST(QMFxAccessEntries, DeclinedAndOversizedExtractionsFail)
     ASSERT_TRUE(access.Open(dir.Q("odd.qmfx"), QM_ZIP_READ_ONLY));
     QMFxZipRawData raw;
     EXPECT_FALSE(access.ReadDataRaw(QMString(L"Dir\\"), &raw));
-    EXPECT_EQ(cap.messages(), std::vector<std::string>{"Error extracting file 'Dir\\'."});
+    EXPECT_EQ(cap.messages(), std::vector<std::string>{"Error extracting file 'Dir/'."});
     EXPECT_FALSE(access.IsClosed());
     EXPECT_EQ(Get(access, QMString(L"Dir\\File.txt")), "file");
     ASSERT_TRUE(access.Close());

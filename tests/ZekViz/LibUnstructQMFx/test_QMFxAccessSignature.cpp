@@ -254,7 +254,8 @@ TEST(QMFxAccessSignature, WithAPasswordTheDecryptedEntriesAreSigned)
     // Without the password the entries cannot be read: refused, the archive stays open.
     cap.take();
     EXPECT_FALSE(access.VerifyDigitalSignature());
-    EXPECT_EQ(cap.messages(), std::vector<std::string>{"Error extracting file."});
+    const std::string unread = "The entry 'Database001/Database.xml' cannot be read to compute the digital signature.";
+    EXPECT_EQ(cap.messages(), std::vector<std::string>{unread});
     EXPECT_FALSE(access.IsClosed());
     ASSERT_TRUE(access.SetPassword(QMString(L"pass word")));
     EXPECT_TRUE(access.VerifyDigitalSignature());
@@ -266,7 +267,7 @@ TEST(QMFxAccessSignature, WithAPasswordTheDecryptedEntriesAreSigned)
     const std::vector<std::string> messages = cap.messages();
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[0].rfind("Error returned from file access library : Wrong password", 0), 0u) << messages[0];
-    EXPECT_EQ(messages[1], "Error extracting file.");
+    EXPECT_EQ(messages[1], unread);
     ASSERT_TRUE(access.SetPassword(QMString(L"pass word")));
     EXPECT_TRUE(access.VerifyDigitalSignature());
 }

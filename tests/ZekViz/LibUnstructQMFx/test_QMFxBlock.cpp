@@ -162,11 +162,11 @@ TEST(QMFxBlock, BlockDocumentsAreCheckedAgainstTheTableOfContents)
         std::vector<std::string> messages;
     } cases[] = {
         {"listed under another type", QMFX_ELEMENTS, 1, L"Nodes\\Nodes0001.xml",
-         {"Illegal root element in Elements block Xml 'Nodes\\Nodes0001.xml'"}},
+         {"Illegal root element in Elements block Xml 'Nodes/Nodes0001.xml'"}},
         {"another ID", QMFX_NODES, 1, L"Nodes\\Nodes0002.xml",
-         {"Nodes block ID 2 in 'Nodes\\Nodes0002.xml' does not match ID 1 in Database-TOC"}},
+         {"Nodes block ID 2 in 'Nodes/Nodes0002.xml' does not match ID 1 in Database-TOC"}},
         {"no document", QMFX_NODES, 3, L"Nodes\\Nodes0003.xml",
-         {"Unable to read raw data from 'Database001\\Nodes\\Nodes0003.xml', file not found."}},
+         {"Unable to read raw data from 'Database001/Nodes/Nodes0003.xml', file not found."}},
         {"no ID, read as -1", QMFX_NODES, -1, L"Nodes\\Nodes-0001.xml", {}},
         {"its own document", QMFX_NODES, 1, L"Nodes\\Nodes0001.xml", {}},
     };

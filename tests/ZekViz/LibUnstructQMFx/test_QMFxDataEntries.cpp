@@ -261,7 +261,7 @@ TEST(QMFxDataEntries, IntLinesAndUndefinedValuesInText)
         EXPECT_FALSE(w.db.ReadDataInt(QMString(L"Long.txt"), &ints, 21));
         EXPECT_EQ(asserts.count(), 0u);
         EXPECT_EQ(cap.messages(),
-                  std::vector<std::string>({"A line of 'Database001\\Long.txt' is longer than 219 characters."}));
+                  std::vector<std::string>({"A line of 'Database001/Long.txt' is longer than 219 characters."}));
     }
     // Floats that are undefined, and those that are not.
     ASSERT_TRUE(w.db.WriteDataFloat(QMString(L"U"), Floats({FLT_MAX, kInf, std::nanf(""), 2.99e38f, -kInf})));
@@ -431,8 +431,8 @@ TEST(QMFxDataEntries, BrokenEntriesFailWithTheirMessages)
         *got = std::to_string(a.GetNumItems());
         return b;
     };
-    const std::string kPath = "Database001\\e";
-    const std::string kMissing = "Database001\\m";
+    const std::string kPath = "Database001/e";
+    const std::string kMissing = "Database001/m";
     struct Case {
         const char* what;
         Reader read;
@@ -463,7 +463,7 @@ TEST(QMFxDataEntries, BrokenEntriesFailWithTheirMessages)
         {"int text missing", ints, "m.txt", "<none>", 0, false, "",
          {"Unable to read raw data from '" + kMissing + ".txt', file not found.", "Could not read ASCII int data"}},
         {"int name leaving the folder", ints, "..\\Database002\\e.dat", "<none>", 1, false, "",
-         {"Entry name '..\\Database002\\e.dat' leaves its folder."}},
+         {"Entry name '../Database002/e.dat' leaves its folder."}},
         // floats
         {"float any U line", floats, "e.txt", "Ux\nU\nUNDEF junk\n", 3, true, "MAX,MAX,MAX,", {}},
         {"float forms", floats, "e.txt", " +2.5e1x\n0x1p3\ninf\n1e39\n1e-50\n", 5, true,

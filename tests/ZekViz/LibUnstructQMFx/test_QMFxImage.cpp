@@ -217,7 +217,7 @@ TEST_F(QMFxImage, JpegDataThatIsNotAColourJpegIsRefused)
             EXPECT_EQ(image.GetSize().y, 64) << c.what;
             EXPECT_TRUE(cap.messages().empty()) << c.what;
         } else {
-            EXPECT_EQ(cap.messages(), std::vector<std::string>{"Error decoding JPEG image 'Case1\\Snapshot.jpeg'"})
+            EXPECT_EQ(cap.messages(), std::vector<std::string>{"Error decoding JPEG image 'Case1/Snapshot.jpeg'"})
                 << c.what;
         }
     }

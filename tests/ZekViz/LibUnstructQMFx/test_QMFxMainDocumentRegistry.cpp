@@ -116,7 +116,7 @@ TEST(QMFxRegistry, DatabasesByIndexAndByIDInRegistrationOrder)
         qdltest::CaptureLogger cap(kQmfxLogger);
         EXPECT_FALSE(c.access.AddDatabase(DatabaseDoc("3", "Database003").p(), false));
         EXPECT_EQ(cap.messages(),
-                  std::vector<std::string>({"Xml file 'Database003\\Database.xml' exists in archive, and overwrite "
+                  std::vector<std::string>({"Xml file 'Database003/Database.xml' exists in archive, and overwrite "
                                             "flag is not set",
                                             "Error writing Xml file."}));
     }
@@ -295,7 +295,7 @@ TEST(QMFxRegistry, CaseSnapshotAndDescription)
          "The specified case does not exist (case ID 9)"},
         {"missing snapshot", [&] { return c.access.GetCaseSnapshot(3, &image); }, "Cannot find snapshot (case ID 3)"},
         {"name leaving the folder", [&] { return c.access.GetCaseDescription(4, &sText); },
-         "Entry name '..\\Case001\\Description.html' leaves its folder."},
+         "Entry name '../Case001/Description.html' leaves its folder."},
         {"broken image", [&] { return c.access.GetCaseSnapshot(5, &image); }, "Error reading snapshot (case ID 5)"},
         {"other root", [&] { return c.access.GetCaseDescription(6, &sText); }, "Invalid Case.xml file (case ID 6)"},
     };

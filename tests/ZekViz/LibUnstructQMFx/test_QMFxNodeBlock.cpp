@@ -163,7 +163,7 @@ TEST_P(NodeBlockModes, DamagedDocumentsAndEntriesFailWithTheirMessage)
          {"Error reading node IDs"}},
         {"wrong root", "Nodes\\Nodes0001.xml",
          [](const std::string& s) { return Replace(Replace(s, "<Nodes ", "<Elements "), "</Nodes>", "</Elements>"); },
-         {"Illegal root element in Nodes block Xml 'Nodes\\Nodes0001.xml'", "Invalid XML"}},
+         {"Illegal root element in Nodes block Xml 'Nodes/Nodes0001.xml'", "Invalid XML"}},
         {"broken xml", "Nodes\\Nodes0001.xml", [](const std::string& s) { return s.substr(0, s.size() / 2); }, {}},
     };
     for (const Damage& d : damages) {
