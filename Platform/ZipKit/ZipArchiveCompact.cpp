@@ -130,6 +130,16 @@ std::string ZipArchive::Impl::EraseOldBytes()
             offsets.push_back(h.m_localOffset);
         std::sort(offsets.begin(), offsets.end());
         std::vector<std::pair<std::uint64_t, std::uint64_t>> spans;
+        // The old end record's signature goes first: a reader that still
+        // finds it knows that nothing it read of the old state was zeroed.
+        std::uint64_t directoryEnd = sessionStart;
+        if (oldDirectoryAt < sessionStart && endRecordAt >= oldDirectoryAt && endRecordAt + 4 <= sessionStart) {
+            spans.emplace_back(endRecordAt, endRecordAt + 4);
+            spans.emplace_back(endRecordAt + 4, sessionStart);
+            directoryEnd = endRecordAt;
+        }
+        if (oldDirectoryAt < directoryEnd)
+            spans.emplace_back(oldDirectoryAt, directoryEnd);
         for (const Removed& r : unlisted) {
             if (r.offset >= oldDirectoryAt || std::binary_search(offsets.begin(), offsets.end(), r.offset))
                 continue;
@@ -147,8 +157,6 @@ std::string ZipArchive::Impl::EraseOldBytes()
             }
             spans.emplace_back(r.offset, std::min(stop, r.offset + n));
         }
-        if (oldDirectoryAt < sessionStart)
-            spans.emplace_back(oldDirectoryAt, sessionStart);
         for (const auto& [from, to] : spans)
             total += to - from;
         listed = true;
