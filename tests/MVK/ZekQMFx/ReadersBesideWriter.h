@@ -330,6 +330,22 @@ inline pid_t StartPythonViewer(const Config& c, const Pipes& p, const std::strin
     if (child != 0) return child;
     EnterViewer(p, logPath);
     setenv("PYTHONPATH", pythonPath.c_str(), 1);
+#ifdef __SANITIZE_ADDRESS__
+    // An instrumented module needs the sanitizer's runtime (and libstdc++,
+    // for its __cxa_throw) loaded before the interpreter: those of this process.
+    std::ifstream maps("/proc/self/maps");
+    std::string line, asan, cxx;
+    while (std::getline(maps, line)) {
+        const size_t at = line.find('/');
+        if (at == std::string::npos) continue;
+        const std::string file = line.substr(at);
+        if (asan.empty() && file.find("libasan.so") != std::string::npos) asan = file;
+        if (cxx.empty() && file.find("libstdc++.so") != std::string::npos) cxx = file;
+    }
+    setenv("LD_PRELOAD", (asan + " " + cxx).c_str(), 1);
+    setenv("PYTHONMALLOC", "malloc", 1);
+    setenv("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=0", 1);
+#endif
     const std::string ready = std::to_string(p.ready[1]), done = std::to_string(p.done[0]),
                       opens = std::to_string(c.viewerOpens), pause = std::to_string(c.pauseMs);
     execl("/usr/bin/python3", "python3", script.c_str(), c.path.c_str(), c.protection == ENCRYPTED ? kPassword : "",
