@@ -269,6 +269,7 @@ bool FilePrivate::close()
 void FilePrivate::abandon()
 {
     if (m_qmfxAccess) {
+        m_openMetChange = m_qmfxAccess->FileChangedSinceOpen();
         endRegistrations();
         delete m_qmfxAccess;
         m_qmfxAccess = nullptr;

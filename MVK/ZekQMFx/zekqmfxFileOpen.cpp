@@ -91,9 +91,34 @@ bool FilePrivate::openForAppend(const zek::Str& filename, const zek::Str& passwo
 
 bool FilePrivate::openContainer(const zek::Str& filename, const zek::Str& password, bool forAppend)
 {
+    if (forAppend) return openContainerOnce(filename, password, true);
+    // Another program may append to the file while it is read. Its close
+    // overwrites the end record of the state read before anything else of
+    // it, so a try whose end record still stands after the main document and
+    // the databases were read read one whole state. A try that met the
+    // writer is made again and says nothing.
+    const int kTries = 5;
+    for (int attempt = 1;; ++attempt) {
+        qdl::LogHold held;
+        const bool opened = openContainerOnce(filename, password, false);
+        if (opened ? !m_qmfxAccess->FileChangedSinceOpen() : !m_openMetChange) {
+            held.release();
+            return opened;
+        }
+        if (opened) abandon();
+        if (attempt == kTries) break;
+    }
+    QMFX_API_ERROR(qdl::String("The file '%1' is being written by another program; try again once it is written.")
+                       .arg(QMToQdlString(QMFromStr(filename))));
+    return false;
+}
+
+bool FilePrivate::openContainerOnce(const zek::Str& filename, const zek::Str& password, bool forAppend)
+{
     // A container whose close failed is given up rather than lost with its
     // storage object.
     abandon();
+    m_openMetChange = false;
     m_openedForRead = false;
     m_qmfxAccess = new (std::nothrow) QMFxAccess;
     if (!m_qmfxAccess) {
@@ -167,6 +192,11 @@ bool FilePrivate::openContainer(const zek::Str& filename, const zek::Str& passwo
 
 bool FilePrivate::makeObjectsFromEntries()
 {
+    // The registry is read from the main document again: it must be there.
+    if (!m_qmfxAccess->ReadRegistryLists()) {
+        QMFX_API_ERROR(qdl::String("Could not read the main document of the QMFx file."));
+        return false;
+    }
     int databaseCount = 0;
     m_qmfxAccess->GetNumDatabases(&databaseCount);
     for (int i = 0; i < databaseCount; ++i) {

@@ -103,9 +103,14 @@ public:
     QMFxAccess* m_qmfxAccess;            // owned; null while no container is open
     FileSettings m_settings;
     bool m_openedForRead;
+    // The container last given up had met another program's write since it
+    // was opened (see QMFxAccess::FileChangedSinceOpen).
+    bool m_openMetChange = false;
 
 private:
     bool openContainer(const zek::Str& filename, const zek::Str& password, bool forAppend);
+    // One try of openContainer.
+    bool openContainerOnce(const zek::Str& filename, const zek::Str& password, bool forAppend);
     // One Database and one Case per entry of the main document.
     bool makeObjectsFromEntries();
     // Empties the entries of objects made by reading and drops the file's

@@ -22,6 +22,11 @@ public:
     virtual void Flush() {}
     // Makes what was written durable before anything written later.
     virtual void Sync() {}
+    // For a reader of a file that another process may write: takes the
+    // file's length anew and tells whether it changed.
+    virtual bool Refresh() { return false; }
+    // Whether another writer of the kit holds the file now.
+    virtual bool BeingWritten() const { return false; }
 };
 
 } // namespace zipkit

@@ -89,7 +89,8 @@ void ZipArchive::Impl::Reset()
     unlisted.clear();
     held.reset();
     replaced.clear();
-    originalLength = lastGoodEnd = dataEnd = sessionStart = oldDirectoryAt = 0;
+    originalLength = lastGoodEnd = dataEnd = sessionStart = oldDirectoryAt = endRecordAt = 0;
+    path.clear();
     dirty = interrupted = false;
     owner = 0;
     password.Clear();

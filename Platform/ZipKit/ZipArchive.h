@@ -78,10 +78,13 @@ public:
     // file and renamed over it (see README.md).
     // Opened for writing (zipOpen, zipCreate), the file has this archive as its
     // one writer until it closes: another writer's Open, in this process or
-    // another, throws fileError and changes nothing. Read-only opens are free.
-    // Such an open also removes the copies that a close killed while it
-    // wrote the file anew left beside it (hidden files ".NAME.XXXXXX" that
-    // no writer holds).
+    // another, throws fileError and changes nothing. Such an open also
+    // removes the copies that a close killed while it wrote the file anew
+    // left beside it (hidden files ".NAME.XXXXXX" that no writer holds).
+    // Read-only opens are free: one that meets another writer's work (the
+    // tail changing, a writer's mark) reads again, a few times at most, and
+    // then throws a fileError that says the file is being written by another
+    // program.
     // False when already open or for another mode; throws on file or archive errors.
     bool Open(const std::string& path, int mode = zipOpen, std::uint64_t volumeSize = 0);
     // Opens on a file the caller owns and keeps alive until Close. zipCreate empties it.
@@ -117,8 +120,14 @@ public:
     // the ones at the tail are missing or inconsistent) and the archive was
     // read from the last consistent ones before: the state an append left
     // that did not finish. Opened for append, such an archive gets a sound
-    // tail again at its next normal close.
+    // tail again at its next normal close. False while another writer holds
+    // the file: its append is going on.
     bool WasInterrupted() const;
+    // Whether a writer has since begun to overwrite the bytes of the state
+    // this archive read (the end record it read is gone): what the writer
+    // replaced no longer reads. Always false for an archive opened for
+    // writing. A failed read of an entry of such a state throws fileChanged.
+    bool ChangedSinceOpen() const;
 
     std::size_t GetCount() const;
     // Copy of the header of an entry; false for an index out of range.

@@ -113,7 +113,7 @@ void ZipArchive::Impl::FinishAppend(std::uint64_t directoryAt)
         replacement.reset();
     }
     if (!why.empty())
-        closeWarnings.push_back("The file '" + FileName() + "' keeps the " +
+        closeWarnings.push_back("The file '" + path + "' keeps the " +
                                 std::to_string(lastGoodEnd - std::min(lastGoodEnd, LiveBytes(directoryAt))) +
                                 " bytes that no entry uses any more: it is not written anew, since " + why + ".");
     // The old bytes go only once the new state is synced: until then they
@@ -143,6 +143,16 @@ std::string ZipArchive::Impl::EraseOldBytes()
             offsets.push_back(h.m_localOffset);
         std::sort(offsets.begin(), offsets.end());
         std::vector<std::pair<std::uint64_t, std::uint64_t>> spans;
+        // The old end record's signature goes first: a reader that still
+        // finds it knows that nothing it read of the old state was zeroed.
+        std::uint64_t directoryEnd = sessionStart;
+        if (oldDirectoryAt < sessionStart && endRecordAt >= oldDirectoryAt && endRecordAt + 4 <= sessionStart) {
+            spans.emplace_back(endRecordAt, endRecordAt + 4);
+            spans.emplace_back(endRecordAt + 4, sessionStart);
+            directoryEnd = endRecordAt;
+        }
+        if (oldDirectoryAt < directoryEnd)
+            spans.emplace_back(oldDirectoryAt, directoryEnd);
         for (const Removed& r : unlisted) {
             if (r.offset >= oldDirectoryAt || std::binary_search(offsets.begin(), offsets.end(), r.offset))
                 continue;
@@ -160,8 +170,6 @@ std::string ZipArchive::Impl::EraseOldBytes()
             }
             spans.emplace_back(r.offset, std::min(stop, r.offset + n));
         }
-        if (oldDirectoryAt < sessionStart)
-            spans.emplace_back(oldDirectoryAt, sessionStart);
         for (const auto& [from, to] : spans)
             total += to - from;
         listed = true;

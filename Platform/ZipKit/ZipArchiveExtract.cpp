@@ -164,6 +164,30 @@ struct ZipArchive::Extractor {
     }
 };
 
+void ZipArchive::Impl::ThrowIfReplaced(const ZipException& e, const ZipFileHeader& h) const
+{
+    switch (e.GetCause()) {
+    case ZipException::badZipFile:
+    case ZipException::badCrc:
+    case ZipException::badPassword:
+    case ZipException::badAuthCode:
+    case ZipException::compressionError:
+        break;
+    default:
+        return;
+    }
+    if (mode != zipOpenReadOnly || IsHeld(h) || EndRecordStands())
+        return;
+    ZipException::Throw(ZipException::fileChanged, "'" + h.m_name + "' was replaced by a later write of the file '" +
+                                                       path + "'; open the file again to read it.");
+}
+
+bool ZipArchive::ChangedSinceOpen() const
+{
+    const Impl& a = *m_impl;
+    return a.mode == zipOpenReadOnly && !a.EndRecordStands();
+}
+
 std::uint64_t ZipArchive::GetReservableSize(ZipIndex index) const
 {
     const Impl& a = *m_impl;
@@ -187,7 +211,12 @@ bool ZipArchive::ExtractFile(ZipIndex index, ZipMemFile& target, bool rewind, st
     const std::uint64_t startPosition = target.GetPosition();
     const std::size_t chunk = std::clamp<std::size_t>(bufferSize, 4096, 16u << 20);
     try {
-        Extractor::RunWhereStored(a, *h, target, chunk);
+        try {
+            Extractor::RunWhereStored(a, *h, target, chunk);
+        } catch (const ZipException& e) {
+            a.ThrowIfReplaced(e, *h);
+            throw;
+        }
     } catch (...) {
         try {
             target.SetLength(startLength);
@@ -213,6 +242,9 @@ std::size_t ZipArchive::ExtractHead(ZipIndex index, void* buffer, std::size_t si
     try {
         Extractor::RunWhereStored(a, *h, target, std::clamp<std::size_t>(bufferSize, 4096, 16u << 20), size);
     } catch (const HeadComplete&) {
+    } catch (const ZipException& e) {
+        a.ThrowIfReplaced(e, *h);
+        throw;
     }
     const std::size_t n = static_cast<std::size_t>(target.GetLength());
     target.Detach();

@@ -30,6 +30,7 @@ struct EndRecord {
     std::uint64_t cdOffset = 0;
     std::uint64_t cdEnd = 0;  // where the directory must end: the next end record
     std::uint64_t end = 0;    // the offset after the end record and its comment
+    std::uint64_t eocdAt = 0; // the end of central directory record itself
     std::string comment;
 };
 
@@ -57,7 +58,7 @@ EndRecord ReadEndRecordAt(ZipAbstractFile& file, std::uint64_t eocdAt, bool stri
     r.comment.resize(commentLen);
     if (commentLen)
         ReadRecordBytes(file, eocdAt + kEocdSize, &r.comment[0], commentLen, "Archive comment");
-    r.cdEnd = eocdAt;
+    r.cdEnd = r.eocdAt = eocdAt;
     r.end = eocdAt + kEocdSize + commentLen;
 
     // Zip64 locator just before the end record, and the Zip64 end record it names.
@@ -195,22 +196,62 @@ bool FindLastConsistentState(ZipAbstractFile& file, EndRecord& r, std::vector<Zi
 
 } // namespace
 
-void ZipArchive::Impl::ReadDirectory()
+void ZipArchive::Impl::ReadDirectoryOnce()
 {
     EndRecord r;
     std::vector<ZipFileHeader> read;
+    bool cut = false;
     try {
-        r = ReadTailEndRecord(*file, &interrupted);
+        r = ReadTailEndRecord(*file, &cut);
         read = ReadCentralDirectory(*file, r);
     } catch (const ZipException& e) {
         if (e.GetCause() != ZipException::badZipFile || !FindLastConsistentState(*file, r, read))
             throw;
-        interrupted = true;
+        cut = true;
     }
     entries = std::move(read);
     comment = r.comment;
     dataEnd = r.cdOffset;
     lastGoodEnd = r.end;
+    endRecordAt = r.eocdAt;
+    // A tail that another writer is still adding to is no interrupted append.
+    interrupted = cut && !file->BeingWritten();
+}
+
+bool ZipArchive::Impl::EndRecordStands() const
+{
+    unsigned char sig[4];
+    return file->ReadAt(endRecordAt, sig, sizeof sig) == sizeof sig && ReadCursor(sig, sizeof sig).u32() == kEocdSig;
+}
+
+void ZipArchive::Impl::ReadDirectory()
+{
+    // A writer appending in place leaves a readable state at every moment,
+    // but a read may meet its work half done: a length taken before the new
+    // end record, the old one overwritten once the new one stands. Such a
+    // read is made again; a file that fails so every time is one that another
+    // program is making (created anew, it holds no end record yet).
+    constexpr int kReadTries = 8;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            ReadDirectoryOnce();
+            if (EndRecordStands())
+                return;
+        } catch (const ZipException& e) {
+            const ZipException::Cause cause = e.GetCause();
+            if (cause != ZipException::badZipFile && cause != ZipException::notSupported)
+                throw;
+            if (!file->Refresh() && !file->BeingWritten())
+                throw;
+        }
+        entries.clear();
+        endRecordAt = 0;
+        if (attempt == kReadTries)
+            ZipException::Throw(ZipException::fileError, "The file '" + path +
+                                                             "' is being written by another program; try again "
+                                                             "once it is written.");
+        file->Refresh();
+    }
 }
 
 bool ZipArchive::Open(const std::string& path, int mode, std::uint64_t volumeSize)
@@ -229,6 +270,7 @@ bool ZipArchive::Open(const std::string& path, int mode, std::uint64_t volumeSiz
     std::unique_ptr<ZipAbstractFile> file(std::move(disk));
     ZipAbstractFile& ref = *file;
     m_impl->ownedFile = std::move(file);
+    m_impl->path = path;
     try {
         return Open(ref, mode, true);
     } catch (...) {

@@ -30,12 +30,6 @@ std::uint64_t ZipArchive::Impl::LiveBytes(std::uint64_t directoryAt) const
     return live;
 }
 
-std::string ZipArchive::Impl::FileName() const
-{
-    const ZipDiskFile* disk = dynamic_cast<const ZipDiskFile*>(ownedFile.get());
-    return disk ? disk->Path() : std::string();
-}
-
 bool ZipArchive::Impl::RewriteWithoutDeadBytes(std::uint64_t directoryAt, std::string* why)
 {
     // Only a file the archive opened on a path: a caller's file stays the caller's.

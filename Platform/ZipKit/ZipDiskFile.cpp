@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +16,20 @@ namespace {
 
 // Opens that find the path replaced by another file after they locked theirs.
 constexpr int kLockTries = 8;
+
+// The byte whose record lock marks a writer: far past any data.
+constexpr off_t kWriterMarkAt = std::numeric_limits<off_t>::max() - 1;
+
+struct flock WriterMark(short type)
+{
+    struct flock l;
+    std::memset(&l, 0, sizeof l);
+    l.l_type = type;
+    l.l_whence = SEEK_SET;
+    l.l_start = kWriterMarkAt;
+    l.l_len = 1;
+    return l;
+}
 
 } // namespace
 
@@ -102,7 +117,38 @@ bool ZipDiskFile::LockWrite()
             return false;
         Fail("stat");
     }
-    return locked.st_dev == named.st_dev && locked.st_ino == named.st_ino;
+    if (locked.st_dev != named.st_dev || locked.st_ino != named.st_ino)
+        return false;
+    MarkWriter();
+    return true;
+}
+
+void ZipDiskFile::MarkWriter() noexcept
+{
+    // An OFD lock, like the flock, belongs to this open file description and
+    // goes with its last descriptor; the two locks do not meet on Linux.
+    const int e = errno;
+    struct flock mark = WriterMark(F_WRLCK);
+    while (::fcntl(m_fd, F_OFD_SETLK, &mark) != 0 && errno == EINTR) {
+    }
+    errno = e;
+}
+
+bool ZipDiskFile::BeingWritten() const
+{
+    struct flock probe = WriterMark(F_RDLCK);
+    int r;
+    do {
+        r = ::fcntl(m_fd, F_OFD_GETLK, &probe);
+    } while (r != 0 && errno == EINTR);
+    return r == 0 && probe.l_type != F_UNLCK;
+}
+
+bool ZipDiskFile::Refresh()
+{
+    const std::uint64_t before = m_length;
+    TakeLength();
+    return m_length != before;
 }
 
 void ZipDiskFile::ThrowBeingWritten() const

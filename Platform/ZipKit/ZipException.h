@@ -20,7 +20,8 @@ public:
         memoryError,     // a memory file cannot grow or an allocation failed
         compressionError,// the compression library reported a failure
         cryptoError,     // the crypto library reported a failure
-        tooLarge         // a size does not fit where it must be stored
+        tooLarge,        // a size does not fit where it must be stored
+        fileChanged      // another writer overwrote what a reader read (a replaced entry)
     };
 
     ZipException(Cause cause, std::string description);

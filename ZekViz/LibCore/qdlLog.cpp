@@ -154,13 +154,47 @@ void Logger::logInfoForced(const String& message)
     if (dest.notNull()) dest->log(LogEvent(m_name, message, 3, CodeLocation()));
 }
 
+namespace {
+
+thread_local LogHold* t_hold = nullptr;
+
+} // namespace
+
 void Logger::log(const String& message, int messageLevel, const CodeLocation& location)
 {
     if (m_logLevel < messageLevel) return;
+    deliver(LogEvent(m_name, message, messageLevel, location));
+}
+
+void Logger::deliver(const LogEvent& event)
+{
+    if (t_hold) {
+        t_hold->m_kept.push_back(LogHold::Kept{ref<Logger>(this), event});
+        return;
+    }
     // Holding our own reference keeps the destination alive if it is replaced meanwhile.
     ref<LogDestination> dest = currentDestination();
     if (dest.isNull()) return;
-    dest->log(LogEvent(m_name, message, messageLevel, location));
+    dest->log(event);
+}
+
+// --- LogHold ---
+
+LogHold::LogHold() : m_outer(t_hold), m_active(true) { t_hold = this; }
+
+LogHold::~LogHold()
+{
+    if (m_active) t_hold = m_outer;
+}
+
+void LogHold::release()
+{
+    if (!m_active) return;
+    m_active = false;
+    t_hold = m_outer;
+    std::vector<Kept> kept;
+    kept.swap(m_kept);
+    for (Kept& k : kept) k.logger->deliver(k.event);
 }
 
 // --- LogManager ---

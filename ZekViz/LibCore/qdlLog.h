@@ -8,6 +8,7 @@
 
 #include <map>
 #include <mutex>
+#include <vector>
 
 namespace qdl {
 
@@ -86,13 +87,39 @@ public:
     void log(const String& message, int messageLevel, const CodeLocation& location);
 
 private:
+    friend class LogHold;
     ref<LogDestination> currentDestination() const;
+    // Sends the event to the thread's hold, if any, else to the destination.
+    void deliver(const LogEvent& event);
 
     String m_name;
     int m_logLevel;
     ref<LogDestination> m_destination;
     // Guards m_destination only, so a destination can be replaced while another thread logs.
     mutable std::mutex m_destinationMutex;
+};
+
+// Keeps what this thread logs while it lives instead of sending it: release()
+// sends the events on in their order (to an enclosing hold, if any); a hold
+// destroyed without release() drops them. For work that may be tried again,
+// whose abandoned tries must not be reported.
+class LogHold {
+public:
+    LogHold();
+    ~LogHold();
+    LogHold(const LogHold&) = delete;
+    LogHold& operator=(const LogHold&) = delete;
+    void release();
+
+private:
+    friend class Logger;
+    struct Kept {
+        ref<Logger> logger;
+        LogEvent event;
+    };
+    std::vector<Kept> m_kept;
+    LogHold* m_outer;
+    bool m_active;
 };
 
 class LogManager : public Object {

@@ -198,6 +198,7 @@ bool QMFxAccess::OpenKit(const std::string& sPath, QMZipAccessMode mode)
 {
     ForgetOpenState();
     m_sSessionEnd = qdl::String();
+    m_bReadMetChange = false;
     try {
         if (ModeIsKnown(mode)) {
             if (m_pMemFile.notNull())
@@ -227,6 +228,17 @@ bool QMFxAccess::OpenKit(const std::string& sPath, QMZipAccessMode mode)
                                                    "complete state is read.")
                                            .arg(QMToQdlString(m_sFileName)));
     return true;
+}
+
+bool QMFxAccess::FileChangedSinceOpen() const
+{
+    if (m_bReadMetChange)
+        return true;
+    try {
+        return !IsClosed() && m_pZipArchive->ChangedSinceOpen();
+    } catch (const std::exception&) {
+        return false;  // a read that fails here fails again where it matters
+    }
 }
 
 bool QMFxAccess::Reopen()

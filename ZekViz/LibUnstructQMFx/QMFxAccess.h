@@ -214,6 +214,12 @@ public:
     // for an encrypted entry, or the entry's password verifier says it is
     // wrong.
     bool LastReadFailedOnPassword() const { return m_bLastReadFailedOnPassword; }
+    // Whether another program has begun, since this archive was opened read
+    // only, to overwrite the state it read: an entry it replaced failed to
+    // read, or the end record read at opening is gone. What the open read
+    // before was whole; what the writer replaced reads no more (each such
+    // read fails and says so).
+    bool FileChangedSinceOpen() const;
     // A stamp that changes (unique in the process) whenever the list of
     // entries may have changed: an entry added or removed, the archive opened
     // or closed. Listings may be kept while it stays.
@@ -519,6 +525,8 @@ private:
     // its file holds; empty when none did. Kept until the next open.
     qdl::String m_sSessionEnd;
     bool m_bCreating = false;  // the archive open was created by this object
+    // An entry read failed because another program overwrote it (kept until the next open).
+    bool m_bReadMetChange = false;
     std::uint64_t m_uEntriesStamp = 0;
     // The registry lists of the main document as of m_uRegistryStamp.
     std::shared_ptr<const QMFxRegistryLists> m_pRegistryLists;

@@ -142,6 +142,8 @@ bool QMFxAccess::OnEntryError(const std::exception& e, const QMString& sFilename
     if (!pZip || pZip->GetCause() == zipkit::ZipException::fileError)
         return OnKitError(e, "", bLog);
     m_bLastReadFailedOnPassword = pZip->GetCause() == zipkit::ZipException::badPassword;
+    if (pZip->GetCause() == zipkit::ZipException::fileChanged)
+        m_bReadMetChange = true;
     if (bLog && m_pLogger.notNull() && m_pLogger->isErrorEnabled())
         QDL_LOG_ERROR(m_pLogger.p(), qdl::String("Error returned from file access library : ") +
                                          QMQdlStringFromUtf8(pZip->GetErrorDescription()));

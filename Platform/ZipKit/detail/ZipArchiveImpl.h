@@ -20,6 +20,7 @@ namespace zipkit {
 struct ZipArchive::Impl {
     std::unique_ptr<ZipAbstractFile> ownedFile;
     ZipAbstractFile* file = nullptr;
+    std::string path;                     // of a file the archive opened, for messages
     int mode = 0;                         // 0 while closed
     std::vector<ZipFileHeader> entries;
     std::string comment;                  // archive comment, kept on rewrite
@@ -39,6 +40,11 @@ struct ZipArchive::Impl {
     // oldDirectoryAt on.
     std::uint64_t sessionStart = 0;
     std::uint64_t oldDirectoryAt = 0;
+    // The end of central directory record of the state read at open. A
+    // writer overwrites its signature before anything else of that state, so
+    // that a reader that finds it still there knows that all it read before
+    // was whole.
+    std::uint64_t endRecordAt = 0;
     // Small whole entries stay in memory until close (their offsets there from
     // kHeldBase on), so that one replaced in the same session leaves no bytes.
     std::unique_ptr<ZipMemFile> held;
@@ -78,8 +84,15 @@ struct ZipArchive::Impl {
 
     // Reads the directory of the last end record at the tail or, when that is
     // missing or inconsistent, of the last consistent one before it (sets
-    // interrupted). ZipArchiveOpen.cpp
+    // interrupted). Reads again while another writer changes the file under
+    // it, a bounded number of times. ZipArchiveOpen.cpp
     void ReadDirectory();
+    void ReadDirectoryOnce();
+    // Whether the end record read at open is still in the file.
+    bool EndRecordStands() const;
+    // Called with a failure to read the entry h: throws fileChanged instead
+    // when the state it belongs to is being overwritten. ZipArchiveExtract.cpp
+    void ThrowIfReplaced(const ZipException& e, const ZipFileHeader& h) const;
     // Writes the directory and the end records to o; returns the offset of
     // the directory. ZipArchiveClose.cpp
     std::uint64_t WriteDirectory(detail::Output& o);
@@ -110,8 +123,6 @@ struct ZipArchive::Impl {
     // local extra fields left out (never more than there are).
     // ZipArchiveRewrite.cpp
     std::uint64_t LiveBytes(std::uint64_t directoryAt) const;
-    // The path of the archive's disk file, for messages; empty for another file.
-    std::string FileName() const;
 
     // Writing the archive anew (ZipArchiveRewrite.cpp). When the file is a
     // disk file the archive opened and the bytes its directory does not

@@ -3,7 +3,10 @@
 // Opened for writing (readWrite or create) it holds an exclusive lock on the
 // file until its descriptor closes, so that a file has one writer at a time;
 // an open that finds the file locked fails at once and changes nothing.
-// Read-only opens take no lock.
+// A writer also holds an OFD record lock on one byte far past any data, which
+// readers can see (F_OFD_GETLK) without taking a lock themselves: it never
+// refuses a writer, and a writer that cannot take it writes on. Read-only
+// opens take no lock.
 
 #include "ZipAbstractFile.h"
 
@@ -30,6 +33,8 @@ public:
     void SetLength(std::uint64_t len) override;
     bool IsReadOnly() const override { return m_readOnly; }
     void Sync() override;
+    bool Refresh() override;
+    bool BeingWritten() const override;
 
     const std::string& Path() const { return m_path; }
     int Descriptor() const { return m_fd; }
@@ -44,6 +49,8 @@ private:
     void TakeLength();
     // Locks the descriptor's file; false when the path names another file by now.
     bool LockWrite();
+    // Takes the writer's mark that readers see; a failure is ignored.
+    void MarkWriter() noexcept;
     void CloseFd() noexcept;
     int m_fd = -1;
     std::string m_path;

@@ -9,6 +9,8 @@
 #include "ZipTestSupport.h"
 
 #include <cerrno>
+#include <fcntl.h>
+#include <limits>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -252,6 +254,101 @@ TEST(ZipKitWriterLock, FileSystemWithoutLocksIsWrittenUnlocked)
     EXPECT_EQ(OpenFailure(zip, path, ZipArchive::zipCreate), "Cannot lock '" + path + "': " + std::strerror(EIO));
     g_lockError = 0;
     EXPECT_TRUE(ReadFile(path) == oldBytes);
+}
+
+TEST(ZipKitWriterLock, ReadersSeeTheWritersMarkAndWhatItsAppendReplaced)
+{
+    TempDir dir;
+    const std::string path = dir.File("a.zip");
+    {
+        ZipArchive zip;
+        ASSERT_TRUE(zip.Open(path, ZipArchive::zipCreate));
+        ASSERT_TRUE(Add(zip, "kept.txt", "kept"));
+        ASSERT_TRUE(Add(zip, "replaced.txt", "old"));
+        zip.Close();
+    }
+    // The mark, as any process sees it with a descriptor of its own.
+    const auto marked = [&] {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        struct flock l;
+        std::memset(&l, 0, sizeof l);
+        l.l_type = F_RDLCK;
+        l.l_whence = SEEK_SET;
+        l.l_start = std::numeric_limits<off_t>::max() - 1;
+        l.l_len = 1;
+        const bool seen = fd >= 0 && ::fcntl(fd, F_OFD_GETLK, &l) == 0 && l.l_type != F_UNLCK;
+        ::close(fd);
+        return seen;
+    };
+    EXPECT_FALSE(marked());
+    ZipArchive before;
+    ASSERT_TRUE(before.Open(path, ZipArchive::zipOpenReadOnly));
+    {
+        ZipArchive writer;
+        ASSERT_TRUE(writer.Open(path, ZipArchive::zipOpen));
+        EXPECT_TRUE(marked());
+        ASSERT_TRUE(Add(writer, "big.bin", Random(256 << 10, 3), 0));  // on disk, past the end record
+        // A reader now reads the last complete state: an append going on,
+        // not one that did not finish.
+        ZipArchive during;
+        ASSERT_TRUE(during.Open(path, ZipArchive::zipOpenReadOnly));
+        EXPECT_FALSE(during.WasInterrupted());
+        EXPECT_EQ(during.GetCount(), 2u);
+        EXPECT_EQ(Read(during, "replaced.txt"), "old");
+        ASSERT_TRUE(writer.RemoveFile(writer.FindFile("replaced.txt")));
+        ASSERT_TRUE(Add(writer, "replaced.txt", "new"));
+        EXPECT_FALSE(before.ChangedSinceOpen());
+        writer.Close();
+    }
+    EXPECT_FALSE(marked());
+    // The reader of the old state: what the append replaced is gone, and says so.
+    EXPECT_TRUE(before.ChangedSinceOpen());
+    try {
+        Read(before, "replaced.txt");
+        ADD_FAILURE() << "a replaced entry read";
+    } catch (const ZipException& e) {
+        EXPECT_EQ(e.GetCause(), ZipException::fileChanged);
+        EXPECT_EQ(e.GetErrorDescription(), "'replaced.txt' was replaced by a later write of the file '" + path +
+                                               "'; open the file again to read it.");
+    }
+    EXPECT_EQ(Read(before, "kept.txt"), "kept");
+    ZipArchive after;
+    ASSERT_TRUE(after.Open(path, ZipArchive::zipOpenReadOnly));
+    EXPECT_FALSE(after.ChangedSinceOpen());
+    EXPECT_EQ(Read(after, "replaced.txt"), "new");
+    // Bytes after the end record with no writer: an append that did not finish.
+    {
+        FILE* f = std::fopen(path.c_str(), "ab");
+        ASSERT_NE(f, nullptr);
+        const std::string tail = Random(100 << 10, 4);
+        std::fwrite(tail.data(), 1, tail.size(), f);
+        std::fclose(f);
+    }
+    ZipArchive cut;
+    ASSERT_TRUE(cut.Open(path, ZipArchive::zipOpenReadOnly));
+    EXPECT_TRUE(cut.WasInterrupted());
+}
+
+TEST(ZipKitWriterLock, AFileBeingCreatedIsBeingWrittenForItsReaders)
+{
+    TempDir dir;
+    const std::string path = dir.File("a.zip");
+    WriteArchive(path, "old.txt", "old");
+    ZipArchive maker;
+    ASSERT_TRUE(maker.Open(path, ZipArchive::zipCreate));
+    for (const bool withEntry : {false, true}) {
+        SCOPED_TRACE(withEntry);
+        if (withEntry) {
+            ASSERT_TRUE(Add(maker, "big.bin", Random(256 << 10, 5), 0));
+        }
+        ZipArchive reader;
+        EXPECT_EQ(OpenFailure(reader, path, ZipArchive::zipOpenReadOnly),
+                  "The file '" + path + "' is being written by another program; try again once it is written.");
+    }
+    maker.Close();
+    ZipArchive reader;
+    ASSERT_TRUE(reader.Open(path, ZipArchive::zipOpenReadOnly));
+    EXPECT_EQ(reader.GetCount(), 1u);
 }
 
 } // namespace test_ZipWriterLock

@@ -171,4 +171,34 @@ TEST(Logger, DestinationReplacedWhileLogging)
 
 } // namespace
 
+TEST(LogHold, KeepsWhatThisThreadLogsUntilReleasedOrDropped)
+{
+    qdl::ref<qdltest::CaptureDestination> cap = new qdltest::CaptureDestination;
+    qdl::ref<Logger> a = new Logger(String("a"), 4, cap.p());
+    qdl::ref<Logger> b = new Logger(String("b"), 1, cap.p());
+    {
+        qdl::LogHold dropped;
+        a->error(String("dropped"));
+        {
+            qdl::LogHold inner;
+            a->warning(String("inner"));
+            inner.release();  // to the hold around it
+        }
+        EXPECT_TRUE(cap->messages().empty());
+    }
+    {
+        qdl::LogHold kept;
+        a->error(String("one"));
+        b->warning(String("below b's level"));
+        b->error(String("two"));
+        // Another thread's events are not held.
+        std::thread other([&] { a->info(String("other thread")); });
+        other.join();
+        EXPECT_EQ(cap->messages(), std::vector<std::string>({"other thread"}));
+        kept.release();
+        a->error(String("after"));
+    }
+    EXPECT_EQ(cap->messages(), std::vector<std::string>({"other thread", "one", "two", "after"}));
+}
+
 } // namespace test_qdlLog

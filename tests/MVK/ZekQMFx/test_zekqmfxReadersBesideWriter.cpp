@@ -1,0 +1,252 @@
+// Readers beside a writer: a viewer that opens a container while a solver
+// appends to it reads a whole state (every value that of the state) or is
+// told that the file is being written; a reader opened before an append is
+// told that a block the append replaced was replaced; a file being created is
+// being written, not damaged.
+
+#include "ReadersBesideWriter.h"
+#include "ZekQMFxTestSupport.h"
+
+#include "qdlTestSupport.h"
+#include "zekqmfxNodeBlock.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+namespace test_zekqmfxReadersBesideWriter {
+
+using namespace zek::qmfx;
+using namespace qmfxapitest;
+using namespace readersbesidewriter;
+
+namespace {
+
+class ReadersBesideWriterTest : public ApiTest {
+protected:
+    // The messages of the storage logger since the last call, taken.
+    std::vector<std::string> storageMessages()
+    {
+        std::vector<std::string> m = m_storage.messages();
+        m_storage.take();
+        return m;
+    }
+    static bool anyHas(const std::vector<std::string>& messages, const std::string& part)
+    {
+        for (const std::string& m : messages)
+            if (m.find(part) != std::string::npos) return true;
+        return false;
+    }
+    qdltest::CaptureLogger m_storage{"zek.qdl.unstruct.qmfx"};
+};
+
+// Every state of the finished file, each value exact.
+void expectAllStates(const Config& c)
+{
+    File file;
+    ASSERT_TRUE(c.protection == ENCRYPTED ? file.open(zek::Str(c.path.c_str()), Password(c))
+                                          : file.open(zek::Str(c.path.c_str())));
+    ASSERT_EQ(file.databaseCount(), 1u);
+    Database& database = *file.database(0);
+    ASSERT_EQ(database.blockCount(Block::RESULTVALUES), size_t(c.steps + 1));
+    for (int s = 1; s <= c.steps + 1; ++s) {
+        zek::PtrRef<Block> block = database.blockById(Block::RESULTVALUES, 1000 + s);
+        const ResultValuesBlock* values = dynamic_cast<const ResultValuesBlock*>(block.get());
+        ASSERT_NE(values, nullptr) << s;
+        const std::vector<float> v = values->resultValues();
+        ASSERT_EQ(v.size(), c.nodes);
+        for (size_t i = 0; i < c.nodes; ++i) ASSERT_EQ(v[i], ValueOf(s, i)) << s << " " << i;
+    }
+    EXPECT_TRUE(file.close());
+}
+
+TEST_F(ReadersBesideWriterTest, ViewersBesideAnAppendingWriterReadWholeStatesOrAreToldItIsBeingWritten)
+{
+    for (Protection protection : {PLAIN, SIGNED, ENCRYPTED}) {
+        SCOPED_TRACE(ProtectionName(protection));
+        Config c;
+        c.path = m_dir.file(std::string(ProtectionName(protection)) + ".qmfx");
+        c.protection = protection;
+        c.nodes = 4000;
+        c.steps = 16;
+        c.viewerOpens = 400;
+        ASSERT_TRUE(CreateContainer(c)) << ::testing::PrintToString(takeErrors());
+        Pipes pipes;
+        ASSERT_TRUE(pipes.Make());
+        const std::string cppLog = m_dir.file("cpp.log"), pyLog = m_dir.file("python.log");
+        // The binding opens no encrypted file: the Python viewer reads the others.
+        const bool python = protection != ENCRYPTED;
+        const pid_t cpp = StartCppViewer(c, pipes, cppLog);
+        const pid_t py = python ? StartPythonViewer(c, pipes, QMFX_READERS_SCRIPT, QMFX_PYTHON_PACKAGE_DIR, pyLog) : 0;
+        ASSERT_GT(cpp, 0);
+        ASSERT_GE(py, 0);
+        const WriterTimes written = WriteBesideViewers(c, pipes, python ? 2 : 1);
+        EXPECT_EQ(WaitFor(cpp), 0);
+        if (python) {
+            EXPECT_EQ(WaitFor(py), 0);
+        }
+        EXPECT_EQ(written.failures, 0);
+        EXPECT_EQ(written.close.size(), size_t(c.steps));
+
+        std::vector<std::string> logs{cppLog};
+        if (python) logs.push_back(pyLog);
+        for (const std::string& log : logs) {
+            SCOPED_TRACE(log);
+            const std::string output = ReadAll(log);
+            Tally t;
+            ASSERT_TRUE(ParseTally(output, &t)) << output;
+            const Messages m(output);
+            EXPECT_GE(t.opens, 1);
+            // Never a state that was not the file's, nor a sound file called damaged.
+            EXPECT_EQ(t.wrong, 0) << output;
+            EXPECT_EQ(m.damaged + m.password + m.notZip + m.interrupted, 0) << output;
+            // A failed open says the file is being written; a block read
+            // that failed after the open says it was replaced.
+            EXPECT_GE(m.beingWritten, t.openFailed) << output;
+            EXPECT_GE(m.replaced, t.readFailed) << output;
+            EXPECT_GT(t.opens - t.openFailed - t.readFailed, 0) << output;
+        }
+        expectAllStates(c);
+        if (protection == ENCRYPTED) {
+            const RunResult seven = Shell("7z t -p'" + std::string(kPassword) + "' '" + c.path + "'");
+            EXPECT_EQ(seven.rc, 0) << seven.out;
+        } else {
+            expectZipToolsPass(m_dir, c.path);
+        }
+        takeErrors();
+        storageMessages();
+    }
+}
+
+TEST_F(ReadersBesideWriterTest, AReaderOpenedBeforeAnAppendIsToldWhatItReplacedWasReplaced)
+{
+    Config c;
+    c.path = m_dir.file("model.qmfx");
+    c.nodes = 50;
+    ASSERT_TRUE(CreateContainer(c)) << ::testing::PrintToString(takeErrors());
+    File reader;
+    ASSERT_TRUE(reader.open(zek::Str(c.path.c_str())));
+    {
+        File writer;
+        ASSERT_TRUE(writer.openForAppend(zek::Str(c.path.c_str())));
+        ASSERT_TRUE(WriteState(*writer.database(0), c, 2));
+        ASSERT_TRUE(writer.close());
+    }
+    storageMessages();
+    takeErrors();
+    Database& seen = *reader.database(0);
+    // The state list was replaced by the append: an error that says so.
+    EXPECT_TRUE(seen.blockById(Block::STATEINFO, 1).isNull());
+    const std::vector<std::string> messages = storageMessages();
+    EXPECT_TRUE(anyHas(messages, "'Database000/StateInfo/StateInfo0001.xml' was replaced by a later write of the "
+                                 "file '" + c.path + "'; open the file again to read it."))
+        << ::testing::PrintToString(messages);
+    EXPECT_FALSE(anyHas(messages, "damaged"));
+    // What it left reads as before.
+    zek::PtrRef<Block> block = seen.blockById(Block::RESULTVALUES, 1001);
+    const ResultValuesBlock* values = dynamic_cast<const ResultValuesBlock*>(block.get());
+    ASSERT_NE(values, nullptr);
+    EXPECT_EQ(values->resultValues()[7], ValueOf(1, 7));
+    EXPECT_TRUE(reader.close());
+    takeErrors();
+}
+
+TEST_F(ReadersBesideWriterTest, AReaderKeepsTheOldStateOnlyWhenTheCloseWritesTheFileAnew)
+{
+    // Appends that each replace a node block of random coordinates: those in
+    // place zero what they replaced, and once the dead bytes pass the live
+    // ones plus 1 MiB a close writes the file anew. A reader opened before
+    // each append reads the replaced block on after the file was written
+    // anew, and is told it was replaced after an append in place.
+    const std::string path = m_dir.file("anew.qmfx");
+    const size_t count = 300000;
+    {
+        Config c;
+        c.path = path;
+        c.nodes = count;
+        ASSERT_TRUE(CreateContainer(c)) << ::testing::PrintToString(takeErrors());
+    }
+    const auto inode = [&] {
+        struct stat st;
+        return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+    };
+    int inPlace = 0, anew = 0;
+    for (unsigned seed = 2; seed < 7; ++seed) {
+        SCOPED_TRACE(seed);
+        File reader;
+        ASSERT_TRUE(reader.open(zek::Str(path.c_str())));
+        ASSERT_EQ(reader.databaseCount(), 1u);
+        const ino_t before = inode();
+        {
+            File file;
+            ASSERT_TRUE(file.openForAppend(zek::Str(path.c_str())));
+            ASSERT_TRUE(WriteMesh(*file.database(0), randomFloats(3 * count, seed, 1000000, 0.001f), false));
+            ASSERT_TRUE(file.close());
+        }
+        storageMessages();
+        zek::PtrRef<Block> block = reader.database(0)->blockById(Block::NODES, 1);
+        const NodeBlock* nodes = dynamic_cast<const NodeBlock*>(block.get());
+        if (inode() != before) {
+            ++anew;
+            ASSERT_NE(nodes, nullptr);
+            std::vector<float> xyz;
+            for (const zek::Vec3f& v : nodes->nodes()) xyz.insert(xyz.end(), {v.x(), v.y(), v.z()});
+            if (seed > 2)
+                EXPECT_EQ(xyz, randomFloats(3 * count, seed - 1, 1000000, 0.001f));
+            else
+                EXPECT_EQ(xyz.size(), 3 * count);
+        } else {
+            ++inPlace;
+            EXPECT_EQ(nodes, nullptr);
+            EXPECT_TRUE(anyHas(storageMessages(), "was replaced by a later write of the file"));
+        }
+        EXPECT_TRUE(reader.close());
+        takeErrors();
+    }
+    EXPECT_GT(inPlace, 0);
+    EXPECT_GT(anew, 0);
+}
+
+TEST_F(ReadersBesideWriterTest, AFileBeingCreatedIsReportedAsBeingWritten)
+{
+    Config c;
+    c.path = m_dir.file("made.qmfx");
+    c.nodes = 200000;  // its entries reach the file before the close
+    ASSERT_TRUE(CreateContainer(c)) << ::testing::PrintToString(takeErrors());
+    const std::string wanted = "The file '" + c.path + "' is being written by another program; try again once it is written.";
+    File maker;
+    ASSERT_TRUE(maker.create(zek::Str(c.path.c_str()), FileSettings()));
+    Database database(&maker, "Model", 0);
+    for (const bool withEntries : {false, true}) {
+        SCOPED_TRACE(withEntries ? "with entries" : "empty");
+        if (withEntries) {
+            ASSERT_TRUE(WriteMesh(database, randomFloats(3 * c.nodes, 5, 1000000, 0.001f)));
+            ASSERT_TRUE(WriteState(database, c, 1));
+            struct stat st;
+            ASSERT_EQ(::stat(c.path.c_str(), &st), 0);
+            ASSERT_GT(st.st_size, 100000);
+        }
+        storageMessages();
+        takeErrors();
+        File reader;
+        EXPECT_FALSE(reader.open(zek::Str(c.path.c_str())));
+        const std::vector<std::string> messages = storageMessages();
+        EXPECT_TRUE(anyHas(messages, wanted)) << ::testing::PrintToString(messages);
+        EXPECT_FALSE(anyHas(messages, "too short"));
+        EXPECT_FALSE(anyHas(messages, "Not a zip archive"));
+        takeErrors();
+    }
+    ASSERT_TRUE(maker.close());
+    File reader;
+    EXPECT_TRUE(reader.open(zek::Str(c.path.c_str())));
+    EXPECT_EQ(reader.databaseCount(), 1u);
+    EXPECT_TRUE(reader.close());
+    takeErrors();
+}
+
+} // namespace
+
+} // namespace test_zekqmfxReadersBesideWriter
