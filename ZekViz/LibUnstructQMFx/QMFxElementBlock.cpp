@@ -1,6 +1,8 @@
 // QMFxElementBlock: element groups written and read, counts and lookups, and
 // the bridge to the FEM element collection.
 #include "QMFxElementBlock.h"
+
+#include "QMFxAccess.h"
 #include "QMFxBlockFactory.h"
 #include "QMFxDatabase.h"
 #include "QMFxNodeBlock.h"
