@@ -195,13 +195,13 @@ bool QMFxResultBlock::WriteBlock()
 
 bool QMFxResultBlock::CheckForWrite(qdl::String* psReason)
 {
-    const QMFxWrittenBlocks& written = m_pDatabase->GetWrittenBlocks();
+    QMFxWrittenBlocks& written = m_pDatabase->GetWrittenBlocks();
     for (int iState = 0; iState < m_states.GetSize(); ++iState) {
         const QMIntArray& aiBlockIDs = m_states[iState]->m_aiBlockIDs;
         for (int b = 0; b < aiBlockIDs.GetNumItems(); ++b) {
             const QMFxWrittenBlocks::Values* pValues = written.FindValuesBlock(aiBlockIDs[b]);
             if (pValues && !written.CheckValuesCount(*m_pDatabase, aiBlockIDs[b], *pValues, {m_iID, m_iResultMapping},
-                                                     true, psReason))
+                                                     nullptr, true, psReason))
                 return false;
         }
     }

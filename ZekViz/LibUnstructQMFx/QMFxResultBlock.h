@@ -53,9 +53,8 @@ public:
     bool WriteBlock() override;
     void ReleaseData() override;
     bool ReadMetaData() override;
-    // A listed result values block without ids, written already, whose item
-    // count is not the node or element count of its target under this
-    // block's mapping (target written or listed).
+    // A result values block written already whose items do not match its
+    // target under this block's mapping (QMFxWrittenBlocks::CheckValuesCount).
     bool CheckForWrite(qdl::String* psReason) override;
 
     const QMString& GetName() const { return m_sName; }
