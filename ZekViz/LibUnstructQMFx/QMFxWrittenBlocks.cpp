@@ -4,6 +4,7 @@
 #include "QMFxDatabase.h"
 #include "QMFxElementBlock.h"
 #include "QMFxNodeBlock.h"
+#include "QMFxResultBlock.h"
 #include "QMFxResultValuesBlock.h"
 
 #include <algorithm>
@@ -41,6 +42,21 @@ const QMFxWrittenBlocks::Values* QMFxWrittenBlocks::FindValuesBlock(int iID) con
 const QMFxWrittenBlocks::Listing* QMFxWrittenBlocks::FindListing(int iValuesID) const
 {
     return Find(m_listings, iValuesID);
+}
+
+void QMFxWrittenBlocks::NoteResultBlock(int iID, ResultStates states, const ResultStates* pEarlier)
+{
+    if (pEarlier) {
+        std::set<int> listed;
+        for (const ResultState& state : states)
+            listed.insert(state.aiValuesIDs.begin(), state.aiValuesIDs.end());
+        for (const ResultState& state : *pEarlier)
+            for (int iValuesID : state.aiValuesIDs)
+                if (!listed.count(iValuesID))
+                    m_droppedValues.insert(iValuesID);
+    }
+    m_storedResults.erase(iID);
+    m_results[iID] = std::move(states);
 }
 
 const QMFxWrittenBlocks::Elements* QMFxWrittenBlocks::ElementCounts(QMFxDatabase& database, int iID)
@@ -208,4 +224,72 @@ bool QMFxWrittenBlocks::CheckElementItems(QMFxDatabase& database, int iValuesID,
         return false;
     }
     return true;
+}
+
+std::vector<int> QMFxWrittenBlocks::ResultBlockIDs(QMFxDatabase& database) const
+{
+    std::set<int> ids;
+    for (const auto& result : m_results)
+        ids.insert(result.first);
+    for (int i = 0; i < database.GetNumBlocks(QMFX_RESULTS); ++i)
+        if (const QMFxBlock* pListed = database.GetBlock(QMFX_RESULTS, i))
+            ids.insert(pListed->GetID());
+    return std::vector<int>(ids.begin(), ids.end());
+}
+
+bool QMFxWrittenBlocks::FindResultStates(QMFxDatabase& database, int iID, ResultStates* pStates)
+{
+    if (const ResultStates* pWritten = Find(m_results, iID)) {
+        *pStates = *pWritten;
+        return true;
+    }
+    if (const ResultStates* pStored = Find(m_storedResults, iID)) {
+        *pStates = *pStored;
+        return true;
+    }
+    const QMFxBlock* pListed = database.GetBlockByID(QMFX_RESULTS, iID);
+    if (!pListed || !QMFxResultBlock::ReadStoredStates(database, iID, pListed->GetFileName(), pStates))
+        return false;
+    m_storedResults[iID] = *pStates;
+    return true;
+}
+
+bool QMFxWrittenBlocks::CheckStatesInUse(QMFxDatabase& database, int iStateInfoID, const std::vector<int>& aiStateIDs,
+                                         qdl::String* psReason)
+{
+    for (int iResultID : ResultBlockIDs(database)) {
+        ResultStates states;
+        // A result block that cannot be read gives no reader any values.
+        if (!FindResultStates(database, iResultID, &states))
+            continue;
+        for (const ResultState& state : states) {
+            if (state.iStateID < 0 || std::binary_search(aiStateIDs.begin(), aiStateIDs.end(), state.iStateID))
+                continue;
+            *psReason = qdl::String("State info block %1 does not list state %2, which result block %3 refers to.")
+                            .arg(iStateInfoID)
+                            .arg(state.iStateID)
+                            .arg(iResultID);
+            return false;
+        }
+    }
+    return true;
+}
+
+std::vector<int> QMFxWrittenBlocks::UnreferencedValues(QMFxDatabase& database)
+{
+    std::set<int> unreferenced;
+    for (int iValuesID : m_droppedValues)
+        if (m_values.count(iValuesID) || database.GetBlockByID(QMFX_RESULT_VALUES, iValuesID))
+            unreferenced.insert(iValuesID);
+    for (int iResultID : ResultBlockIDs(database)) {
+        if (unreferenced.empty())
+            break;
+        ResultStates states;
+        if (!FindResultStates(database, iResultID, &states))
+            continue;
+        for (const ResultState& state : states)
+            for (int iValuesID : state.aiValuesIDs)
+                unreferenced.erase(iValuesID);
+    }
+    return std::vector<int>(unreferenced.begin(), unreferenced.end());
 }

@@ -3,18 +3,20 @@
 // the checks of the blocks written after them (QMFxBlock::CheckForWrite): node
 // blocks (count and ids), element blocks (counts of elements, node references
 // and faces, node block), the target and item count of result values blocks,
-// and the mapping under which result blocks list values blocks.
+// the mapping under which result blocks list values blocks, and the states of
+// result blocks with the values blocks they list.
 // The database's block lists hold parsed blocks only; a block written again
 // replaces what it left. Node blocks read from the archive leave their stored
 // count and ids too, so that element blocks read or written later check
-// against them without reading the ids entry again; so do element blocks that
-// a check reads from the archive, until they are written.
+// against them without reading the ids entry again; so do element blocks and
+// result blocks that a check reads from the archive, until they are written.
 
 #include "QMFxNodeSummary.h"
 
 #include "qdlString.h"
 
 #include <map>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -45,6 +47,16 @@ public:
         int iNumFaces;  // -1: not known
         bool operator<(const ElementItem& other) const { return iID < other.iID; }
     };
+    // A state of a result block and the values blocks it lists there.
+    struct ResultState {
+        int iStateID;
+        std::vector<int> aiValuesIDs;
+        bool operator==(const ResultState& other) const
+        {
+            return iStateID == other.iStateID && aiValuesIDs == other.aiValuesIDs;
+        }
+    };
+    using ResultStates = std::vector<ResultState>;
 
     void NoteNodeBlock(int iID, QMFxNodeSummary summary)
     {
@@ -65,6 +77,10 @@ public:
     }
     void NoteValuesBlock(int iID, const Values& values) { m_values[iID] = values; }
     void NoteListing(int iValuesID, const Listing& listing) { m_listings[iValuesID] = listing; }
+    // The result block as written; the values blocks that its earlier form
+    // (pEarlier, when there was one) listed and this one does not are kept
+    // for UnreferencedValues.
+    void NoteResultBlock(int iID, ResultStates states, const ResultStates* pEarlier);
 
     // The node block as written, else as read; null when neither happened.
     const QMFxNodeSummary* FindNodeBlock(int iID) const;
@@ -85,6 +101,18 @@ public:
     bool CheckValuesCount(QMFxDatabase& database, int iValuesID, const Values& values, const Listing& listing,
                           const QMIntArray* paiIDs, bool bByResult, qdl::String* psReason);
 
+    // The result block's last write in this session, else its stored form
+    // (read from the archive once); false when it has neither.
+    bool FindResultStates(QMFxDatabase& database, int iID, ResultStates* pStates);
+    // False, with the reason naming the result block and the state, when a
+    // result block of the database (its last write, else the stored one)
+    // refers to a state that is not among aiStateIDs (sorted).
+    bool CheckStatesInUse(QMFxDatabase& database, int iStateInfoID, const std::vector<int>& aiStateIDs,
+                          qdl::String* psReason);
+    // The values blocks, written or stored, that a result block written in
+    // this session stopped listing and that no result block lists now.
+    std::vector<int> UnreferencedValues(QMFxDatabase& database);
+
 private:
     // The node or element count of the target, or -1 when unknown.
     long long TargetCount(QMFxDatabase& database, int iMapping, int iTargetID);
@@ -97,6 +125,8 @@ private:
     // The check of values with ids mapped to element nodes or faces.
     bool CheckElementItems(QMFxDatabase& database, int iValuesID, const Values& values, const Listing& listing,
                            const QMIntArray* paiIDs, bool bByResult, qdl::String* psReason);
+    // The result block ids: written ones and listed ones, ascending.
+    std::vector<int> ResultBlockIDs(QMFxDatabase& database) const;
 
     std::map<int, QMFxNodeSummary> m_nodes;
     std::map<int, QMFxNodeSummary> m_readNodes;  // only ids not in m_nodes
@@ -105,4 +135,7 @@ private:
     std::map<int, std::vector<ElementItem>> m_elementItems;
     std::map<int, Values> m_values;
     std::map<int, Listing> m_listings;
+    std::map<int, ResultStates> m_results;
+    std::map<int, ResultStates> m_storedResults;  // read from the archive, only ids not in m_results
+    std::set<int> m_droppedValues;
 };
