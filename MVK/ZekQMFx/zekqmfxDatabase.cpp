@@ -233,11 +233,27 @@ bool DatabasePrivate::doFinalWrite()
             return false;
         }
     }
+    if (isOpen()) warnUnreferencedValues();
     if (!isOpen() || !m_qmfxDatabase->WriteTOC()) {
         QMFX_API_ERROR(qdl::String("Error writing database TOC. (database id %1).").arg(id()));
         return false;
     }
     return true;
+}
+
+void DatabasePrivate::warnUnreferencedValues()
+{
+    const std::vector<int> ids = m_qmfxDatabase->GetWrittenBlocks().UnreferencedValues(*m_qmfxDatabase);
+    if (ids.empty()) return;
+    qdl::String list;
+    for (int id : ids) list += (list.isEmpty() ? qdl::String() : qdl::String(", ")) + qdl::String(id);
+    QDL_LOG_WARNING(apiLogger(),
+                    qdl::String(ids.size() == 1 ? "Database %1: no result block refers to result values block %2 any "
+                                                  "more, but it stays in the file."
+                                                : "Database %1: no result block refers to result values blocks %2 any "
+                                                  "more, but they stay in the file.")
+                        .arg(id())
+                        .arg(list));
 }
 
 } // namespace qmfx

@@ -40,6 +40,9 @@ public:
     bool writeBlock(const Block* block);
     bool parse();
     bool doFinalWrite();
+    // Logs, as a warning, the values blocks that result blocks written in
+    // this session stopped listing and that no result block lists now.
+    void warnUnreferencedValues();
     bool isReadFromFile() const { return m_readFromFile; }
 
     // Defined with the reading of blocks.

@@ -2,6 +2,12 @@
 // ResultBlock: one result of a database: name, result id, type and mapping,
 // strain type, display hints, free name/value attributes and, per state, the
 // ids of the result values blocks holding the result's values in that state.
+//
+// A result block written again (in the session or in an append) replaces the
+// earlier one whole: it lists every state that is to stay. One written with
+// fewer states or values blocks than before is taken; the file's close then
+// logs a warning naming the values blocks that no result block lists any
+// more (they stay in the file, unreachable).
 
 #include "zekqmfxBlock.h"
 #include "zekStr.h"

@@ -2,6 +2,21 @@
 // ResultValuesBlock: the values of one result in one state: 1, 3 or 6 floats
 // per item (scalars, vectors, tensors), the id of the node or element block
 // the items belong to and, when chosen, one item id per item.
+//
+// The items follow the result block's mapping of the target block. Without
+// item ids: NODE_MAPPING one per node of the node block, ELEMENT_MAPPING one
+// per element of the element block; ELEMENT_NODE_MAPPING one per node
+// reference of its elements, element by element in the block's element order
+// (the order given to setElements, group by group for addElements), each
+// element's nodes in its connectivity order, a polyhedron with its own node
+// count; ELEMENT_FACE_MAPPING one per face, element by element (a hexahedron
+// 6, a tetrahedron 4, a shell 1, beams and points none, a polyhedron its own
+// faces). With item ids, under the element-node and element-face mappings
+// every id is an element id, and each element named comes with that many
+// items (elements left out are allowed). Database::writeBlock refuses values
+// whose counts differ, once the result block, the values block and the
+// target block have all been written (in this session, or stored for the
+// target), naming the block and the counts.
 
 #include "zekqmfxBlock.h"
 

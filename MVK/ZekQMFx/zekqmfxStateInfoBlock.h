@@ -3,6 +3,13 @@
 // kind) and optional groups of states. States and groups share one id space.
 // A state's index is its position among the states, a group's among the
 // groups, in the order they were added. A block built in memory has block id 1.
+//
+// A state info block written again replaces the earlier one whole, so it lists
+// every state. Database::writeBlock refuses one that does not list, as a
+// state, a state id that a result block of the database refers to (the
+// result block's last write in this session, else the stored one), naming
+// both; the earlier block stays. To drop states, write the result blocks
+// without them first.
 
 #include "zekqmfxBlock.h"
 #include "zekStr.h"

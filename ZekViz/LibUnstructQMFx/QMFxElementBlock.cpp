@@ -32,6 +32,15 @@ int NodesPerElement(int iType)
     return QMFEMGetNumElementNodes(type);
 }
 
+// Faces per element of a fixed-size type (0 for polyhedrons and invalid codes).
+int FacesPerElement(int iType)
+{
+    const QMFEMElementType type = static_cast<QMFEMElementType>(iType);
+    if (iType == QMFEM_POLYHEDRONS || !QMFEMIsValidElementType(type))
+        return 0;
+    return QMFEMGetNumElementSurfaces(type);
+}
+
 bool IsVolumeType(int iType)
 {
     const QMFEMElementType type = static_cast<QMFEMElementType>(iType);
@@ -220,6 +229,21 @@ long long QMFxElementBlock::ExpectedConnects(const QMFxElementBlockGroup& group)
     return llSum;
 }
 
+long long QMFxElementBlock::CountFaces(int iElementType, int iNumElements, const QMIntArray& aiPolyhedronFaceCounts)
+{
+    if (iElementType != QMFEM_POLYHEDRONS)
+        return static_cast<long long>(iNumElements) * FacesPerElement(iElementType);
+    if (aiPolyhedronFaceCounts.GetNumItems() != iNumElements)
+        return -1;
+    long long llSum = 0;
+    for (int i = 0; i < iNumElements; ++i) {
+        if (aiPolyhedronFaceCounts[i] < 0)
+            return -1;
+        llSum += aiPolyhedronFaceCounts[i];
+    }
+    return llSum;
+}
+
 // ---- connectivity against the node block -----------------------------------------
 
 const QMFxNodeSummary* QMFxElementBlock::FindNodeSummary(QMFxNodeSummary* pListed)
@@ -336,6 +360,61 @@ bool QMFxElementBlock::CheckStoredConnects(QMFxDatabase& database, const Referri
     return false;
 }
 
+bool QMFxElementBlock::ReadStoredItems(QMFxDatabase& database, int iID, const QMString& sFileName,
+                                       QMFxWrittenBlocks::Elements* pCounts,
+                                       std::vector<QMFxWrittenBlocks::ElementItem>* paItems)
+{
+    QMFxElementBlock stored(&database, iID);
+    stored.SetFileName(sFileName);
+    qdl::ref<qdl::XmlDocument> doc = qdl::XmlDocument::create();
+    const qdl::XmlElement* pRoot = stored.GetRootElement(doc.p());
+    if (!pRoot)
+        return false;
+    stored.ReadRootAttributes(pRoot);
+    long long llElements = 0, llNodes = 0, llFaces = 0;
+    for (const qdl::XmlElement* pGroupElement = pRoot->firstChildElement(Q("ElementGroup")); pGroupElement;
+         pGroupElement = pGroupElement->nextSiblingElement(Q("ElementGroup"))) {
+        const int iType =
+            QMFEMGetElementTypeFromName(QMFromQdlString(pGroupElement->getAttributeString(Q("Type"), qdl::String())));
+        const bool bPolyhedrons = iType == QMFEM_POLYHEDRONS;
+        QMString sFilename, sIDsName, sName;
+        int iNumItems = -1, iNum = -1;
+        if (!database.ReadFileElement(pGroupElement, &sFilename, &iNumItems, &sIDsName) || iNumItems < 0)
+            return false;
+        const int iNumElementNodes = pGroupElement->getAttributeInt(Q("NumElementNodes"), -1);
+        if (bPolyhedrons && iNumElementNodes < 0)
+            return false;
+        QMIntArray aiNodeCounts, aiFaceCounts, aiIDs;
+        if (bPolyhedrons &&
+            database.ReadNamedFileElement(pGroupElement, QMString(L"PolyhedronFaceCounts"), &sName, &iNum) &&
+            iNum == iNumItems && !database.ReadDataInt(sName, &aiFaceCounts, iNum))
+            return false;
+        const long long llGroupFaces = CountFaces(iType, iNumItems, aiFaceCounts);
+        llElements += iNumItems;
+        llNodes += bPolyhedrons ? iNumElementNodes : static_cast<long long>(iNumItems) * NodesPerElement(iType);
+        llFaces = llFaces < 0 || llGroupFaces < 0 ? -1 : llFaces + llGroupFaces;
+        if (!paItems || !stored.m_bWithID || sIDsName.IsBlank())
+            continue;
+        if (!database.ReadDataInt(sIDsName, &aiIDs, iNumItems))
+            return false;
+        if (bPolyhedrons &&
+            (!database.ReadNamedFileElement(pGroupElement, QMString(L"PolyhedronElementNodeCounts"), &sName, &iNum) ||
+             iNum != iNumItems || !database.ReadDataInt(sName, &aiNodeCounts, iNum)))
+            return false;
+        const int iFaces = FacesPerElement(iType);
+        for (int i = 0; i < iNumItems; ++i)
+            paItems->push_back({aiIDs[i], bPolyhedrons ? aiNodeCounts[i] : NodesPerElement(iType),
+                                !bPolyhedrons ? iFaces : llGroupFaces < 0 ? -1 : aiFaceCounts[i]});
+    }
+    if (paItems)
+        std::sort(paItems->begin(), paItems->end());
+    pCounts->iNumElements = llElements > INT_MAX ? INT_MAX : static_cast<int>(llElements);
+    pCounts->iNodeBlockID = stored.m_iNodeBlockID;
+    pCounts->llNumElementNodes = llNodes;
+    pCounts->llNumFaces = llFaces;
+    return true;
+}
+
 // ---- writing ------------------------------------------------------------------
 
 bool QMFxElementBlock::WriteGroup(qdl::XmlElement* pRoot, const QMFxElementBlockGroup& group, int iGroupNumber)
@@ -445,7 +524,17 @@ bool QMFxElementBlock::WriteBlock()
     }
     if (!FinishWriteBlock(*doc))
         return false;
-    m_pDatabase->GetWrittenBlocks().NoteElementBlock(m_iID, {GetNumGroupElements(), m_iNodeBlockID});
+    long long llNodes = 0, llFaces = 0;
+    for (int g = 0; g < m_apElementGroups.GetSize(); ++g) {
+        const QMFxElementBlockGroup& group = *m_apElementGroups[g];
+        // As the reader counts them.
+        llNodes += group.iElementType == QMFEM_POLYHEDRONS
+                       ? group.aiConnects.GetNumItems()
+                       : static_cast<long long>(group.iNumElements) * NodesPerElement(group.iElementType);
+        const long long llGroupFaces = CountFaces(group.iElementType, group.iNumElements, group.aiPolyhedronFaceCounts);
+        llFaces = llFaces < 0 || llGroupFaces < 0 ? -1 : llFaces + llGroupFaces;
+    }
+    m_pDatabase->GetWrittenBlocks().NoteElementBlock(m_iID, {GetNumGroupElements(), m_iNodeBlockID, llNodes, llFaces});
     return true;
 }
 

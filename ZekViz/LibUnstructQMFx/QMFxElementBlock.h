@@ -6,6 +6,7 @@
 
 #include "QMFxBlock.h"
 #include "QMFxNodeSummary.h"
+#include "QMFxWrittenBlocks.h"
 #include "QMOArray.h"
 #include "QMOFEMElementTypes.h"
 #include "QMOTemplateArray.h"
@@ -61,6 +62,13 @@ public:
     // archive a group at a time, as ReadBlock reads it.
     static bool CheckStoredConnects(QMFxDatabase& database, const Referring& block, int iNodeBlockID,
                                     const QMFxNodeSummary& nodes, qdl::String* psReason);
+    // The counts of the stored block whose document is sFileName (elements
+    // and node references from its document, as its reader counts them;
+    // faces by type, a polyhedron group's from its face counts entry) and,
+    // with paItems, its elements by id, sorted (its ids entries; none for a
+    // block without ids). False when the block cannot be read.
+    static bool ReadStoredItems(QMFxDatabase& database, int iID, const QMString& sFileName,
+                                QMFxWrittenBlocks::Elements* pCounts, std::vector<QMFxWrittenBlocks::ElementItem>* paItems);
 
     // Takes the group when it agrees with the others on having ids (the first
     // group decides); otherwise logs, returns false and the caller keeps it.
@@ -113,6 +121,9 @@ private:
     // The connectivity length a group should have; -1 when it cannot be
     // formed (polyhedron counts negative or too large).
     static long long ExpectedConnects(const QMFxElementBlockGroup& group);
+    // The faces of the group's elements: the type's surfaces, a polyhedron
+    // group's face counts; -1 when those do not give one count per element.
+    static long long CountFaces(int iElementType, int iNumElements, const QMIntArray& aiPolyhedronFaceCounts);
     void DeleteGroups();
     // The summary of the node block the block refers to: the one written
     // through the database, else that of the listed block, made in *pListed

@@ -182,26 +182,57 @@ bool QMFxResultBlock::WriteBlock()
         pAttribute->setAttributeString(Q("Name"), QMToQdlString(entry.first));
         pAttribute->setAttributeString(Q("Value"), QMToQdlString(entry.second));
     }
-    if (!m_states.Write(pRoot) || !FinishWriteBlock(*doc))
+    if (!m_states.Write(pRoot))
         return false;
+    // The form this write replaces, read before its document goes.
     QMFxWrittenBlocks& written = m_pDatabase->GetWrittenBlocks();
+    QMFxWrittenBlocks::ResultStates earlier;
+    const bool bEarlier = written.FindResultStates(*m_pDatabase, m_iID, &earlier);
+    if (!FinishWriteBlock(*doc))
+        return false;
     for (int iState = 0; iState < m_states.GetSize(); ++iState) {
         const QMIntArray& aiBlockIDs = m_states[iState]->m_aiBlockIDs;
         for (int b = 0; b < aiBlockIDs.GetNumItems(); ++b)
             written.NoteListing(aiBlockIDs[b], {m_iID, m_iResultMapping});
     }
+    written.NoteResultBlock(m_iID, GetWrittenStates(), bEarlier ? &earlier : nullptr);
+    return true;
+}
+
+QMFxWrittenBlocks::ResultStates QMFxResultBlock::GetWrittenStates() const
+{
+    QMFxWrittenBlocks::ResultStates states;
+    for (int iState = 0; iState < m_states.GetSize(); ++iState) {
+        const QMFxResultState* pState = m_states[iState];
+        const QMIntArray& aiBlockIDs = pState->m_aiBlockIDs;
+        states.push_back({pState->m_iStateID, std::vector<int>(aiBlockIDs.GetDataPointer(),
+                                                               aiBlockIDs.GetDataPointer() + aiBlockIDs.GetNumItems())});
+    }
+    return states;
+}
+
+bool QMFxResultBlock::ReadStoredStates(QMFxDatabase& database, int iID, const QMString& sFileName,
+                                       QMFxWrittenBlocks::ResultStates* pStates)
+{
+    QMFxResultBlock stored(&database, iID);
+    stored.SetFileName(sFileName);
+    qdl::ref<qdl::XmlDocument> doc = qdl::XmlDocument::create();
+    const qdl::XmlElement* pRoot = stored.GetRootElement(doc.p());
+    if (!pRoot || !stored.m_states.Read(pRoot))
+        return false;
+    *pStates = stored.GetWrittenStates();
     return true;
 }
 
 bool QMFxResultBlock::CheckForWrite(qdl::String* psReason)
 {
-    const QMFxWrittenBlocks& written = m_pDatabase->GetWrittenBlocks();
+    QMFxWrittenBlocks& written = m_pDatabase->GetWrittenBlocks();
     for (int iState = 0; iState < m_states.GetSize(); ++iState) {
         const QMIntArray& aiBlockIDs = m_states[iState]->m_aiBlockIDs;
         for (int b = 0; b < aiBlockIDs.GetNumItems(); ++b) {
             const QMFxWrittenBlocks::Values* pValues = written.FindValuesBlock(aiBlockIDs[b]);
             if (pValues && !written.CheckValuesCount(*m_pDatabase, aiBlockIDs[b], *pValues, {m_iID, m_iResultMapping},
-                                                     true, psReason))
+                                                     nullptr, true, psReason))
                 return false;
         }
     }

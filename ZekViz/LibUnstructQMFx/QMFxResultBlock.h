@@ -5,6 +5,7 @@
 // entries; everything but the states is meta data, read while parsing.
 
 #include "QMFxBlock.h"
+#include "QMFxWrittenBlocks.h"
 #include "QMOArray.h"
 #include "QMOIds.h"
 #include "QMOTemplateArray.h"
@@ -53,10 +54,13 @@ public:
     bool WriteBlock() override;
     void ReleaseData() override;
     bool ReadMetaData() override;
-    // A listed result values block without ids, written already, whose item
-    // count is not the node or element count of its target under this
-    // block's mapping (target written or listed).
+    // A result values block written already whose items do not match its
+    // target under this block's mapping (QMFxWrittenBlocks::CheckValuesCount).
     bool CheckForWrite(qdl::String* psReason) override;
+    // The states of the stored block whose document is sFileName, with the
+    // values blocks each lists; false when it cannot be read.
+    static bool ReadStoredStates(QMFxDatabase& database, int iID, const QMString& sFileName,
+                                 QMFxWrittenBlocks::ResultStates* pStates);
 
     const QMString& GetName() const { return m_sName; }
     void SetName(const QMString& sName) { m_sName = sName; }
@@ -97,6 +101,8 @@ public:
     QMIntArray GetStateIDs() const;
 
 private:
+    QMFxWrittenBlocks::ResultStates GetWrittenStates() const;
+
     struct NameLess {
         bool operator()(const QMString& a, const QMString& b) const { return a < b; }
     };

@@ -227,7 +227,22 @@ bool QMFxResultValuesBlock::CheckForWrite(qdl::String* psReason)
     const QMFxWrittenBlocks::Listing* pListing = written.FindListing(m_iID);
     return !pListing || written.CheckValuesCount(*m_pDatabase, m_iID,
                                                  {m_iMapToBlockID, GetNumItems(), m_ids.Get() != nullptr}, *pListing,
-                                                 false, psReason);
+                                                 m_ids.Get(), false, psReason);
+}
+
+bool QMFxResultValuesBlock::ReadStoredIDs(QMFxDatabase& database, int iID, QMIntArray* paiIDs)
+{
+    QMFxResultValuesBlock stored(&database, iID);
+    stored.SetFileName(stored.GetBaseName() + QMString(L".xml"));
+    qdl::ref<qdl::XmlDocument> doc = qdl::XmlDocument::create();
+    const qdl::XmlElement* pRoot = stored.GetRootElement(doc.p());
+    QMString sFilename, sIDsName;
+    int iNumItems = -1;
+    paiIDs->Free();
+    if (!pRoot || !database.ReadFileElement(pRoot, &sFilename, &iNumItems, &sIDsName))
+        return false;
+    return !pRoot->getAttributeBool(Q("WithID"), false) || sIDsName.IsBlank() || iNumItems <= 0 ||
+           database.ReadDataInt(sIDsName, paiIDs, iNumItems);
 }
 
 bool QMFxResultValuesBlock::ReadBlock()

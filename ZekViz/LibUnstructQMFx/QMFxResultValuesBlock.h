@@ -16,10 +16,12 @@ public:
     bool ReadBlock() override;
     bool WriteBlock() override;
     void ReleaseData() override;
-    // Without ids: an item count other than the node or element count of its
-    // target when a written result block maps it to that written or listed
-    // block.
+    // Items that do not match its target when a written result block maps
+    // it to that written or listed block (QMFxWrittenBlocks::CheckValuesCount).
     bool CheckForWrite(qdl::String* psReason) override;
+    // The ids of the block as last written (its ids entry; none without
+    // ids); false when they cannot be read.
+    static bool ReadStoredIDs(QMFxDatabase& database, int iID, QMIntArray* paiIDs);
 
     int GetMapToBlockID() const { return m_iMapToBlockID; }
     void SetMapToBlockID(int iID) { m_iMapToBlockID = iID; }

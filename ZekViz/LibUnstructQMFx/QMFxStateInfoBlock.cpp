@@ -4,7 +4,9 @@
 #include "QMFxBlockFactory.h"
 #include "QMFxDatabase.h"
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 QMFX_REGISTER_BLOCK_CLASS(QMFxStateInfoBlock, QMFX_STATE_INFO)
 
@@ -89,6 +91,18 @@ QMString QMFxStateInfoBlock::ReferenceValueTypeToText(QMFEMReferenceType type)
     default:
         return QMString(L"Unknown");
     }
+}
+
+bool QMFxStateInfoBlock::CheckForWrite(qdl::String* psReason)
+{
+    if (!m_pDatabase)
+        return true;
+    std::vector<int> aiStateIDs;
+    for (int i = 0; i < m_apStateInfo.GetSize(); ++i)
+        if (m_apStateInfo[i] && !m_apStateInfo[i]->m_bGroup)
+            aiStateIDs.push_back(m_apStateInfo[i]->m_iID);
+    std::sort(aiStateIDs.begin(), aiStateIDs.end());
+    return m_pDatabase->GetWrittenBlocks().CheckStatesInUse(*m_pDatabase, m_iID, aiStateIDs, psReason);
 }
 
 bool QMFxStateInfoBlock::WriteBlock()

@@ -33,6 +33,9 @@ public:
     bool ReadBlock() override;
     bool WriteBlock() override;
     void ReleaseData() override;
+    // A state that a result block of the database refers to (its last write,
+    // else the stored one) and that this block does not list as a state.
+    bool CheckForWrite(qdl::String* psReason) override;
 
     int GetNumStateInfos() const { return m_apStateInfo.GetSize(); }
     // The record at a valid index (asserted); null otherwise.

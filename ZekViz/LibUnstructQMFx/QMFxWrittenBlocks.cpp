@@ -1,9 +1,13 @@
 #include "QMFxWrittenBlocks.h"
 
+#include "QMFxBlockTypes.h"
 #include "QMFxDatabase.h"
 #include "QMFxElementBlock.h"
 #include "QMFxNodeBlock.h"
-#include "QMFxBlockTypes.h"
+#include "QMFxResultBlock.h"
+#include "QMFxResultValuesBlock.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -40,7 +44,56 @@ const QMFxWrittenBlocks::Listing* QMFxWrittenBlocks::FindListing(int iValuesID) 
     return Find(m_listings, iValuesID);
 }
 
-int QMFxWrittenBlocks::TargetCount(QMFxDatabase& database, int iMapping, int iTargetID) const
+void QMFxWrittenBlocks::NoteResultBlock(int iID, ResultStates states, const ResultStates* pEarlier)
+{
+    if (pEarlier) {
+        std::set<int> listed;
+        for (const ResultState& state : states)
+            listed.insert(state.aiValuesIDs.begin(), state.aiValuesIDs.end());
+        for (const ResultState& state : *pEarlier)
+            for (int iValuesID : state.aiValuesIDs)
+                if (!listed.count(iValuesID))
+                    m_droppedValues.insert(iValuesID);
+    }
+    m_storedResults.erase(iID);
+    m_results[iID] = std::move(states);
+}
+
+const QMFxWrittenBlocks::Elements* QMFxWrittenBlocks::ElementCounts(QMFxDatabase& database, int iID)
+{
+    if (const Elements* pWritten = Find(m_elements, iID))
+        return pWritten;
+    if (const Elements* pRead = Find(m_readElements, iID))
+        return pRead;
+    const QMFxBlock* pListed = database.GetBlockByID(QMFX_ELEMENTS, iID);
+    Elements counts;
+    if (!pListed || !QMFxElementBlock::ReadStoredItems(database, iID, pListed->GetFileName(), &counts, nullptr))
+        return nullptr;
+    return &(m_readElements[iID] = counts);
+}
+
+const std::vector<QMFxWrittenBlocks::ElementItem>* QMFxWrittenBlocks::ElementItems(QMFxDatabase& database, int iID)
+{
+    const auto it = m_elementItems.find(iID);
+    if (it != m_elementItems.end())
+        return &it->second;
+    // The last write's document, else the listed block's.
+    QMString sFileName;
+    if (m_elements.count(iID)) {
+        sFileName = QMFxElementBlock(&database, iID).GetBaseName() + QMString(L".xml");
+    } else if (const QMFxBlock* pListed = database.GetBlockByID(QMFX_ELEMENTS, iID)) {
+        sFileName = pListed->GetFileName();
+    } else {
+        return nullptr;
+    }
+    Elements counts;
+    std::vector<ElementItem> items;
+    if (!QMFxElementBlock::ReadStoredItems(database, iID, sFileName, &counts, &items))
+        return nullptr;
+    return &(m_elementItems[iID] = std::move(items));
+}
+
+long long QMFxWrittenBlocks::TargetCount(QMFxDatabase& database, int iMapping, int iTargetID)
 {
     if (iMapping == QMFEM_RESMAPPING_NODES) {
         if (const QMFxNodeSummary* pNodes = FindNodeBlock(iTargetID))
@@ -48,39 +101,195 @@ int QMFxWrittenBlocks::TargetCount(QMFxDatabase& database, int iMapping, int iTa
         QMFxNodeBlock* pListed = dynamic_cast<QMFxNodeBlock*>(database.GetBlockByID(QMFX_NODES, iTargetID));
         return pListed ? pListed->GetNumNodes() : -1;
     }
-    if (iMapping == QMFEM_RESMAPPING_ELEMENT) {
-        if (const Elements* pElements = Find(m_elements, iTargetID))
-            return pElements->iNumElements;
-        QMFxElementBlock* pListed = dynamic_cast<QMFxElementBlock*>(database.GetBlockByID(QMFX_ELEMENTS, iTargetID));
-        return pListed ? pListed->GetNumElements() : -1;
+    const Elements* pElements = ElementCounts(database, iTargetID);
+    if (!pElements)
+        return -1;
+    switch (iMapping) {
+    case QMFEM_RESMAPPING_ELEMENT:
+        return pElements->iNumElements;
+    case QMFEM_RESMAPPING_ELEMENT_NODES:
+        return pElements->llNumElementNodes;
+    case QMFEM_RESMAPPING_ELEMENT_SURFACES:
+        return pElements->llNumFaces;
+    default:
+        return -1;
     }
-    return -1;
 }
 
-bool QMFxWrittenBlocks::CheckValuesCount(QMFxDatabase& database, int iValuesID, const Values& values,
-                                         const Listing& listing, bool bByResult, qdl::String* psReason) const
+namespace {
+
+bool IsElementItemMapping(int iMapping)
 {
-    if (values.bWithIDs)
-        return true;
-    const int iExpected = TargetCount(database, listing.iMapping, values.iTargetID);
-    if (iExpected < 0 || iExpected == values.iNumItems)
-        return true;
-    const qdl::String sTarget =
-        qdl::String(listing.iMapping == QMFEM_RESMAPPING_NODES ? "the %1 nodes of node block %2"
-                                                               : "the %1 elements of element block %2")
-            .arg(iExpected)
-            .arg(values.iTargetID);
+    return iMapping == QMFEM_RESMAPPING_ELEMENT_NODES || iMapping == QMFEM_RESMAPPING_ELEMENT_SURFACES;
+}
+
+// "the 8 element nodes of element 1002 of element block 20" and its kin.
+qdl::String TargetText(int iMapping, long long llCount, int iTargetID)
+{
+    const char* szItems = iMapping == QMFEM_RESMAPPING_NODES              ? "nodes of node block"
+                          : iMapping == QMFEM_RESMAPPING_ELEMENT          ? "elements of element block"
+                          : iMapping == QMFEM_RESMAPPING_ELEMENT_NODES    ? "element nodes of element block"
+                                                                          : "element faces of element block";
+    return qdl::String("the %1 %2 %3").arg(static_cast<qdl::int64>(llCount)).arg(qdl::String(szItems)).arg(iTargetID);
+}
+
+// The two forms of a refusal: by the values block, or by the result block.
+qdl::String Refusal(bool bByResult, int iValuesID, const qdl::String& sHolds, int iResultID,
+                    const qdl::String& sTarget)
+{
     if (bByResult)
-        *psReason = qdl::String("Result block %1: result values block %2 holds %3 items, but the result maps it to %4.")
-                        .arg(listing.iResultID)
-                        .arg(iValuesID)
-                        .arg(values.iNumItems)
-                        .arg(sTarget);
-    else
-        *psReason = qdl::String("Result values block %1 holds %2 items, but result block %3 maps it to %4.")
-                        .arg(iValuesID)
-                        .arg(values.iNumItems)
-                        .arg(listing.iResultID)
-                        .arg(sTarget);
+        return qdl::String("Result block %1: result values block %2 holds %3, but the result maps it to %4.")
+            .arg(iResultID)
+            .arg(iValuesID)
+            .arg(sHolds)
+            .arg(sTarget);
+    return qdl::String("Result values block %1 holds %2, but result block %3 maps it to %4.")
+        .arg(iValuesID)
+        .arg(sHolds)
+        .arg(iResultID)
+        .arg(sTarget);
+}
+
+} // namespace
+
+bool QMFxWrittenBlocks::CheckValuesCount(QMFxDatabase& database, int iValuesID, const Values& values,
+                                         const Listing& listing, const QMIntArray* paiIDs, bool bByResult,
+                                         qdl::String* psReason)
+{
+    if (values.bWithIDs) {
+        return !IsElementItemMapping(listing.iMapping) ||
+               CheckElementItems(database, iValuesID, values, listing, paiIDs, bByResult, psReason);
+    }
+    const long long llExpected = TargetCount(database, listing.iMapping, values.iTargetID);
+    if (llExpected < 0 || llExpected == values.iNumItems)
+        return true;
+    *psReason = Refusal(bByResult, iValuesID, qdl::String("%1 items").arg(values.iNumItems), listing.iResultID,
+                        TargetText(listing.iMapping, llExpected, values.iTargetID));
     return false;
+}
+
+bool QMFxWrittenBlocks::CheckElementItems(QMFxDatabase& database, int iValuesID, const Values& values,
+                                          const Listing& listing, const QMIntArray* paiIDs, bool bByResult,
+                                          qdl::String* psReason)
+{
+    const std::vector<ElementItem>* pItems = ElementItems(database, values.iTargetID);
+    if (!pItems)
+        return true;
+    QMIntArray aiRead;
+    if (!paiIDs) {
+        if (!QMFxResultValuesBlock::ReadStoredIDs(database, iValuesID, &aiRead))
+            return true;
+        paiIDs = &aiRead;
+    }
+    const int iNumIDs = paiIDs->GetNumItems();
+    const int* piIDs = paiIDs->GetDataPointer();
+    // The element of each value, counted per element; -1 for an id that
+    // names none.
+    std::vector<int> aiElement(static_cast<size_t>(iNumIDs));
+    std::vector<int> aiCounts(pItems->size(), 0);
+    for (int i = 0; i < iNumIDs; ++i) {
+        const auto it = std::lower_bound(pItems->begin(), pItems->end(), ElementItem{piIDs[i], 0, 0});
+        const bool bFound = it != pItems->end() && it->iID == piIDs[i];
+        aiElement[static_cast<size_t>(i)] = bFound ? static_cast<int>(it - pItems->begin()) : -1;
+        if (bFound)
+            ++aiCounts[static_cast<size_t>(it - pItems->begin())];
+    }
+    const bool bNodes = listing.iMapping == QMFEM_RESMAPPING_ELEMENT_NODES;
+    for (int i = 0; i < iNumIDs; ++i) {
+        const int iElement = aiElement[static_cast<size_t>(i)];
+        if (iElement < 0) {
+            int iCount = 0;
+            for (int k = i; k < iNumIDs; ++k)
+                iCount += piIDs[k] == piIDs[i];
+            *psReason = Refusal(bByResult, iValuesID,
+                                qdl::String("%1 items with element id %2").arg(iCount).arg(piIDs[i]),
+                                listing.iResultID,
+                                qdl::String("element block %1, which holds no element with id %2")
+                                    .arg(values.iTargetID)
+                                    .arg(piIDs[i]));
+            return false;
+        }
+        const ElementItem& item = (*pItems)[static_cast<size_t>(iElement)];
+        const int iExpected = bNodes ? item.iNumNodes : item.iNumFaces;
+        const int iCount = aiCounts[static_cast<size_t>(iElement)];
+        if (iExpected < 0 || iCount == iExpected)
+            continue;
+        *psReason = Refusal(bByResult, iValuesID, qdl::String("%1 items with element id %2").arg(iCount).arg(item.iID),
+                            listing.iResultID,
+                            qdl::String("the %1 %2 of element %3 of element block %4")
+                                .arg(iExpected)
+                                .arg(qdl::String(bNodes ? "element nodes" : "element faces"))
+                                .arg(item.iID)
+                                .arg(values.iTargetID));
+        return false;
+    }
+    return true;
+}
+
+std::vector<int> QMFxWrittenBlocks::ResultBlockIDs(QMFxDatabase& database) const
+{
+    std::set<int> ids;
+    for (const auto& result : m_results)
+        ids.insert(result.first);
+    for (int i = 0; i < database.GetNumBlocks(QMFX_RESULTS); ++i)
+        if (const QMFxBlock* pListed = database.GetBlock(QMFX_RESULTS, i))
+            ids.insert(pListed->GetID());
+    return std::vector<int>(ids.begin(), ids.end());
+}
+
+bool QMFxWrittenBlocks::FindResultStates(QMFxDatabase& database, int iID, ResultStates* pStates)
+{
+    if (const ResultStates* pWritten = Find(m_results, iID)) {
+        *pStates = *pWritten;
+        return true;
+    }
+    if (const ResultStates* pStored = Find(m_storedResults, iID)) {
+        *pStates = *pStored;
+        return true;
+    }
+    const QMFxBlock* pListed = database.GetBlockByID(QMFX_RESULTS, iID);
+    if (!pListed || !QMFxResultBlock::ReadStoredStates(database, iID, pListed->GetFileName(), pStates))
+        return false;
+    m_storedResults[iID] = *pStates;
+    return true;
+}
+
+bool QMFxWrittenBlocks::CheckStatesInUse(QMFxDatabase& database, int iStateInfoID, const std::vector<int>& aiStateIDs,
+                                         qdl::String* psReason)
+{
+    for (int iResultID : ResultBlockIDs(database)) {
+        ResultStates states;
+        // A result block that cannot be read gives no reader any values.
+        if (!FindResultStates(database, iResultID, &states))
+            continue;
+        for (const ResultState& state : states) {
+            if (state.iStateID < 0 || std::binary_search(aiStateIDs.begin(), aiStateIDs.end(), state.iStateID))
+                continue;
+            *psReason = qdl::String("State info block %1 does not list state %2, which result block %3 refers to.")
+                            .arg(iStateInfoID)
+                            .arg(state.iStateID)
+                            .arg(iResultID);
+            return false;
+        }
+    }
+    return true;
+}
+
+std::vector<int> QMFxWrittenBlocks::UnreferencedValues(QMFxDatabase& database)
+{
+    std::set<int> unreferenced;
+    for (int iValuesID : m_droppedValues)
+        if (m_values.count(iValuesID) || database.GetBlockByID(QMFX_RESULT_VALUES, iValuesID))
+            unreferenced.insert(iValuesID);
+    for (int iResultID : ResultBlockIDs(database)) {
+        if (unreferenced.empty())
+            break;
+        ResultStates states;
+        if (!FindResultStates(database, iResultID, &states))
+            continue;
+        for (const ResultState& state : states)
+            for (int iValuesID : state.aiValuesIDs)
+                unreferenced.erase(iValuesID);
+    }
+    return std::vector<int>(unreferenced.begin(), unreferenced.end());
 }

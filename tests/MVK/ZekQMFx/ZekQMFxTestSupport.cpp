@@ -165,6 +165,17 @@ std::vector<std::string> ZipEntryNames(const TempDir& dir, const std::string& ar
                        {archive});
 }
 
+std::vector<std::string> ZipEntryCrcs(const TempDir& dir, const std::string& archive, const std::string& prefix)
+{
+    return PythonLines(dir,
+                       "import sys, zipfile\n"
+                       "with zipfile.ZipFile(sys.argv[1]) as z:\n"
+                       "    assert z.testzip() is None\n"
+                       "    for i in z.infolist():\n"
+                       "        if i.filename.startswith(sys.argv[2]): print(i.filename, i.CRC)\n",
+                       {archive, prefix});
+}
+
 std::string ZipEntry(const TempDir& dir, const std::string& archive, const std::string& entry)
 {
     const RunResult r = Python(dir,

@@ -52,6 +52,9 @@ RunResult Python(const TempDir& dir, const std::string& script, const std::vecto
 std::vector<std::string> PythonLines(const TempDir& dir, const std::string& script, const std::vector<std::string>& args);
 // The names of the entries of a zip archive, in archive order (Python's zipfile).
 std::vector<std::string> ZipEntryNames(const TempDir& dir, const std::string& archive);
+// "name CRC" of each entry whose name starts with prefix, in archive order,
+// after Python's zipfile has tested every entry.
+std::vector<std::string> ZipEntryCrcs(const TempDir& dir, const std::string& archive, const std::string& prefix);
 // The bytes of one entry of an unencrypted archive (Python's zipfile); "<missing>" when absent.
 std::string ZipEntry(const TempDir& dir, const std::string& archive, const std::string& entry);
 

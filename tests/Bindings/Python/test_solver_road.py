@@ -1,0 +1,136 @@
+"""The solver's road of the README from Python: the model and the first state
+written with the file, then one append per step. Python reads no block's
+contents, so the solver keeps its states and values block ids itself and writes
+the state info block and each result block anew with all of them. Every state
+reads back through Python's zipfile and struct; a state info block that drops a
+state still in use is refused."""
+
+import struct
+import xml.etree.ElementTree as ET
+import zipfile
+
+from zek import qmfx
+
+NS = {"q": "http://www.zek.com/QMFx"}
+STEPS = 4
+NODES = 4
+TEMPERATURE, DISPLACEMENT = 1, 2  # result block ids and result ids
+
+
+def values_block_id(result, step):
+    return 100 * result + step
+
+
+def values(result, step):
+    if result == TEMPERATURE:
+        return [20.0 + 10 * step + n for n in range(NODES)]
+    return [0.5 * step * n + c for n in range(NODES) for c in range(3)]
+
+
+class Solver:
+    """What a solver keeps between its appends: the states and, per result,
+    the values block of each state."""
+
+    def __init__(self):
+        self.states = []  # (state id, name, time)
+        self.values_blocks = {TEMPERATURE: {}, DISPLACEMENT: {}}
+
+    def write_step(self, database, step):
+        self.states.append((step, "Step %d" % step, 0.25 * step))
+        states = qmfx.StateInfoBlock()
+        for state_id, name, time in self.states:
+            assert states.addStateInfo(state_id, name, time, qmfx.StateInfoBlock.TIME)
+        assert database.writeBlock(states)
+        for result, dimension in ((TEMPERATURE, qmfx.ResultValuesBlock.SCALAR1D),
+                                  (DISPLACEMENT, qmfx.ResultValuesBlock.VECTOR3D)):
+            block = qmfx.ResultValuesBlock(values_block_id(result, step), dimension, False)
+            assert block.setMapToBlockId(1, qmfx.Block.NODES)
+            assert block.setResultValues(values(result, step))
+            assert database.writeBlock(block)
+            self.values_blocks[result][step] = block.blockId()
+        for result, kind, name in ((TEMPERATURE, qmfx.ResultBlock.SCALAR, "Temperature"),
+                                   (DISPLACEMENT, qmfx.ResultBlock.DISPLACEMENT, "Displacement")):
+            block = qmfx.ResultBlock(result, kind, qmfx.ResultBlock.NODE_MAPPING)
+            block.setName(name)
+            block.setResultId(result)
+            for state_id, values_id in sorted(self.values_blocks[result].items()):
+                assert block.setResultValuesBlocks([values_id], state_id)
+            assert database.writeBlock(block)
+
+
+def create(name, solver):
+    f = qmfx.File()
+    assert f.create(name, qmfx.FileSettings())
+    database = qmfx.Database(f, "Solver", 0)
+    nodes = qmfx.NodeBlock(1, False)
+    assert nodes.setNodes([float(c) for n in range(NODES) for c in (n, 0, 0)])
+    assert database.writeBlock(nodes)
+    elements = qmfx.ElementBlock(1, False, False)
+    elements.setNodeBlockId(1)
+    assert elements.addElements(qmfx.ElementBlock.QUADS, [0, 1, 2, 3])
+    assert database.writeBlock(elements)
+    geometry = qmfx.GeometryBlock(1)
+    assert geometry.setElementBlocks(0, [1], [])
+    assert database.writeBlock(geometry)
+    solver.write_step(database, 1)
+    assert f.close()
+
+
+def append(name, solver, step):
+    f = qmfx.File()
+    assert f.openForAppend(name)
+    solver.write_step(f.database(0), step)
+    assert f.close()
+
+
+def read_states(name):
+    """Per state in the state info block: (id, name, {result: values})."""
+    with zipfile.ZipFile(name) as z:
+        assert z.testzip() is None
+
+        def doc(entry):
+            return ET.fromstring(z.read("Database000/" + entry))
+
+        read = []
+        for state in doc("StateInfo/StateInfo0001.xml").iterfind("q:State", NS):
+            found = {}
+            for result in (TEMPERATURE, DISPLACEMENT):
+                lists = [[int(v.text) for v in s.find("q:ResultValues", NS)]
+                         for s in doc("Results/Results%04d.xml" % result).iterfind("q:State", NS)
+                         if s.get("ID") == state.get("ID")]
+                assert len(lists) == 1 and len(lists[0]) == 1, lists
+                entry = doc("ResultValues/ResultValues%04d.xml" % lists[0][0]).find("q:File", NS).get("Filename")
+                data = z.read("Database000/" + entry.replace("\\", "/"))
+                found[result] = list(struct.unpack("<%df" % (len(data) // 4), data))
+            read.append((int(state.get("ID")), state.get("Name"), found))
+        return read
+
+
+def test_one_state_per_append_reads_back_every_state(tmp_path):
+    name = str(tmp_path / "solver.qmfx")
+    solver = Solver()
+    create(name, solver)
+    for step in range(2, STEPS + 1):
+        append(name, solver, step)
+    assert read_states(name) == [
+        (step, "Step %d" % step, {result: values(result, step) for result in (TEMPERATURE, DISPLACEMENT)})
+        for step in range(1, STEPS + 1)]
+    reader = qmfx.File()
+    assert reader.open(name)
+    database = reader.database(0)
+    assert database.blockCount(qmfx.Block.RESULTVALUES) == 2 * STEPS
+    assert reader.close()
+
+
+def test_a_state_info_block_that_forgets_a_state_is_refused(tmp_path):
+    name = str(tmp_path / "forgetful.qmfx")
+    solver = Solver()
+    create(name, solver)
+    append(name, solver, 2)
+    f = qmfx.File()
+    assert f.openForAppend(name)
+    states = qmfx.StateInfoBlock()
+    assert states.addStateInfo(3, "Step 3", 0.75, qmfx.StateInfoBlock.TIME)
+    assert not f.database(0).writeBlock(states)
+    assert f.close()
+    assert [state[0] for state in read_states(name)] == [1, 2]
