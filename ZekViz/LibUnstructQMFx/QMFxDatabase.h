@@ -20,6 +20,8 @@
 #include "qdlXmlDocument.h"
 
 #include <cstdint>
+#include <map>
+#include <utility>
 
 class QMFxAccess;
 class QMFxResultBlock;
@@ -105,13 +107,19 @@ public:
                     bool bOverwrite);
     // Stores the table of contents, replacing the stored one.
     bool WriteTOC();
+    // Whether the table of contents in memory says more than the stored one:
+    // a new database, a database without a stored one, a block added or
+    // stored under another document name since Parse.
+    bool IsTOCChanged() const { return m_bTOCChanged; }
     // A new, empty table of contents; true.
     bool CreateTOC();
 
     // Reading road.
     // Reads "Database.xml" at sFilename, then the table of contents (or, when
     // there is none, scans the folder), creating each listed block with its
-    // meta data read. The progress may be null.
+    // meta data read. A block listed more than once (a table of contents that
+    // earlier appends extended) is read once, as its last entry names it. The
+    // progress may be null.
     bool Parse(const QMString& sFilename, QMProgress* pProgress);
     bool ParseTOC(const QMString& sFilename);
     bool ParseArchive();
@@ -204,6 +212,8 @@ private:
     // szMetaDataError when ReadMetaData fails) leaves no block behind.
     bool AcceptBlock(int iType, int iID, const QMString& sTypeName, const QMString& sFile,
                      const char* szMetaDataError);
+    // Lists the block in the table of contents in memory: a block listed
+    // already keeps its place and takes the document name given.
     void AppendTOCEntry(const QMString& sTypeName, int iID, const QMString& sFile);
 
     // Text form of the typed readers and writers.
@@ -257,6 +267,9 @@ private:
     qdl::ref<qdl::XmlDocument> m_pTOC;
     qdl::ref<qdl::Logger> m_logger;
     bool m_bAscii;
+    // The entries of m_pTOC by block type and ID.
+    std::map<std::pair<int, int>, qdl::XmlElement*> m_TOCEntries;
+    bool m_bTOCChanged;
     QMFxWrittenBlocks m_writtenBlocks;
     // The data entries written since the last block document.
     QMStringArray m_asBlockEntries;
