@@ -63,6 +63,7 @@ QMFxDatabase::QMFxDatabase(QMFxAccess* pAccess)
       m_pBlockDB(nullptr),
       m_logger(qdl::LogManager::instance()->logger(qdl::String(kQMFxLoggerName))),
       m_bAscii(false),
+      m_bTOCMade(false),
       m_bTOCChanged(false)
 {
     QDL_ASSERT(pAccess);
@@ -158,24 +159,19 @@ bool QMFxDatabase::RemoveEarlierForm(const QMString& sPath)
 
 void QMFxDatabase::AppendTOCEntry(const QMString& sTypeName, int iID, const QMString& sFile)
 {
-    const qdl::String sFileText = QMToQdlString(sFile);
-    const std::pair<int, int> key(GetBlockTypeFromName(sTypeName), iID);
-    const auto listed = m_TOCEntries.find(key);
-    if (listed != m_TOCEntries.end()) {
-        if (listed->second->getAttributeString(qdl::String("File")) == sFileText)
-            return;
-        listed->second->setAttributeString(qdl::String("File"), sFileText);
+    if (!m_bTOCMade)
+        return;
+    const auto placed = m_TOCIndex.emplace(std::make_pair(GetBlockTypeFromName(sTypeName), iID), m_aTOC.size());
+    if (placed.second) {
+        m_aTOC.push_back({sTypeName, iID, sFile});
         m_bTOCChanged = true;
         return;
     }
-    qdl::XmlElement* pRoot = m_pTOC.notNull() ? m_pTOC->getRootElement(qdl::String("DatabaseTOC")) : nullptr;
-    qdl::XmlElement* pEntry = pRoot ? pRoot->addChildElement(QMToQdlString(sTypeName), qdl::String()) : nullptr;
-    if (!pEntry)
-        return;
-    pEntry->setAttributeInt(qdl::String("ID"), iID);
-    pEntry->setAttributeString(qdl::String("File"), sFileText);
-    m_TOCEntries[key] = pEntry;
-    m_bTOCChanged = true;
+    QMString& sListed = m_aTOC[placed.first->second].sFile;
+    if (sListed != sFile) {
+        sListed = sFile;
+        m_bTOCChanged = true;
+    }
 }
 
 // ---------------------------------------------------------------------------

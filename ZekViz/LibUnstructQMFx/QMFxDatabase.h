@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <map>
 #include <utility>
+#include <vector>
 
 class QMFxAccess;
 class QMFxResultBlock;
@@ -264,11 +265,18 @@ private:
     QMString m_sDescription;
     QMFxAccess* m_pAccess;
     QMFxBlockList* m_pBlockDB;
-    qdl::ref<qdl::XmlDocument> m_pTOC;
     qdl::ref<qdl::Logger> m_logger;
     bool m_bAscii;
-    // The entries of m_pTOC by block type and ID.
-    std::map<std::pair<int, int>, qdl::XmlElement*> m_TOCEntries;
+    // The table of contents: each block's type name, ID and document, in the
+    // order first listed; its document is made when it is written.
+    struct TOCEntry {
+        QMString sTypeName;
+        int iID;
+        QMString sFile;
+    };
+    std::vector<TOCEntry> m_aTOC;
+    std::map<std::pair<int, int>, std::size_t> m_TOCIndex;  // by block type and ID
+    bool m_bTOCMade;
     bool m_bTOCChanged;
     QMFxWrittenBlocks m_writtenBlocks;
     // The data entries written since the last block document.

@@ -36,22 +36,32 @@ private:
 
 bool QMFxDatabase::CreateTOC()
 {
-    m_TOCEntries.clear();
+    m_aTOC.clear();
+    m_TOCIndex.clear();
+    m_bTOCMade = true;
     m_bTOCChanged = true;
-    m_pTOC = qdl::XmlDocument::create();
-    qdl::XmlElement* pRoot =
-        m_pTOC.notNull() ? m_pTOC->createRootElement(qdl::String("DatabaseTOC"), -1, qdl::XmlDocument::namespaceUri())
-                         : nullptr;
-    if (pRoot)
-        pRoot->setAttributeInt(qdl::String("DatabaseID"), m_iID);
     return true;
 }
 
 bool QMFxDatabase::WriteTOC()
 {
-    if (m_pTOC.isNull())
+    if (!m_bTOCMade)
         return false;
-    if (!WriteXmlInFolder(QMString(kTOCName), *m_pTOC, true)) {
+    qdl::ref<qdl::XmlDocument> doc = qdl::XmlDocument::create();
+    qdl::XmlElement* pRoot =
+        doc.notNull() ? doc->createRootElement(qdl::String("DatabaseTOC"), -1, qdl::XmlDocument::namespaceUri())
+                      : nullptr;
+    if (!pRoot)
+        return false;
+    pRoot->setAttributeInt(qdl::String("DatabaseID"), m_iID);
+    for (const TOCEntry& e : m_aTOC) {
+        qdl::XmlElement* pEntry = pRoot->addChildElement(QMToQdlString(e.sTypeName), qdl::String());
+        if (!pEntry)
+            return false;
+        pEntry->setAttributeInt(qdl::String("ID"), e.iID);
+        pEntry->setAttributeString(qdl::String("File"), QMToQdlString(e.sFile));
+    }
+    if (!WriteXmlInFolder(QMString(kTOCName), *doc, true)) {
         QDL_LOG_ERROR(m_logger.p(), qdl::String("Cannot write Database TOC to archive."));
         return false;
     }
