@@ -234,7 +234,8 @@ bool DatabasePrivate::doFinalWrite()
         }
     }
     if (isOpen()) warnUnreferencedValues();
-    if (!isOpen() || !m_qmfxDatabase->WriteTOC()) {
+    // A table of contents that says what the stored one says stays as it is.
+    if (!isOpen() || (m_qmfxDatabase->IsTOCChanged() && !m_qmfxDatabase->WriteTOC())) {
         QMFX_API_ERROR(qdl::String("Error writing database TOC. (database id %1).").arg(id()));
         return false;
     }

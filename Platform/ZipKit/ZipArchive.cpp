@@ -59,8 +59,15 @@ void ZipArchive::Impl::AddEntry(const ZipFileHeader& h)
 {
     entries.push_back(h);
     if (indexValid)
-        index.emplace(detail::FoldName(h.m_name), entries.size() - 1);
+        IndexEntry(entries.size() - 1);
     dirty = true;
+}
+
+void ZipArchive::Impl::IndexEntry(std::size_t i) const
+{
+    const auto placed = index.emplace(detail::FoldName(entries[i].m_name), IndexSlot{i, 1});
+    if (!placed.second)
+        ++placed.first->second.count;
 }
 
 ZipFileHeader ZipArchive::Impl::NewHeader(const std::string& name, bool directory)

@@ -18,11 +18,11 @@ ZipIndex ZipArchive::FindFile(const std::string& name, int caseSensitivity, bool
         if (!a.indexValid) {
             a.index.clear();
             for (std::size_t i = 0; i < a.entries.size(); ++i)
-                a.index.emplace(FoldName(a.entries[i].m_name), i);
+                a.IndexEntry(i);
             a.indexValid = true;
         }
         auto it = a.index.find(FoldName(name));
-        return it == a.index.end() ? ZIP_FILE_INDEX_NOT_FOUND : static_cast<ZipIndex>(it->second);
+        return it == a.index.end() ? ZIP_FILE_INDEX_NOT_FOUND : static_cast<ZipIndex>(it->second.first);
     }
     auto key = [&](const std::string& n) {
         std::string k = fileNameOnly ? ZipPathComponent(n).GetFileName() : ToStoredName(n);

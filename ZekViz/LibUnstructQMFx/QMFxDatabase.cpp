@@ -62,7 +62,9 @@ QMFxDatabase::QMFxDatabase(QMFxAccess* pAccess)
       m_pAccess(pAccess),
       m_pBlockDB(nullptr),
       m_logger(qdl::LogManager::instance()->logger(qdl::String(kQMFxLoggerName))),
-      m_bAscii(false)
+      m_bAscii(false),
+      m_bTOCMade(false),
+      m_bTOCChanged(false)
 {
     QDL_ASSERT(pAccess);
 }
@@ -157,12 +159,19 @@ bool QMFxDatabase::RemoveEarlierForm(const QMString& sPath)
 
 void QMFxDatabase::AppendTOCEntry(const QMString& sTypeName, int iID, const QMString& sFile)
 {
-    qdl::XmlElement* pRoot = m_pTOC.notNull() ? m_pTOC->getRootElement(qdl::String("DatabaseTOC")) : nullptr;
-    qdl::XmlElement* pEntry = pRoot ? pRoot->addChildElement(QMToQdlString(sTypeName), qdl::String()) : nullptr;
-    if (!pEntry)
+    if (!m_bTOCMade)
         return;
-    pEntry->setAttributeInt(qdl::String("ID"), iID);
-    pEntry->setAttributeString(qdl::String("File"), QMToQdlString(sFile));
+    const auto placed = m_TOCIndex.emplace(std::make_pair(GetBlockTypeFromName(sTypeName), iID), m_aTOC.size());
+    if (placed.second) {
+        m_aTOC.push_back({sTypeName, iID, sFile});
+        m_bTOCChanged = true;
+        return;
+    }
+    QMString& sListed = m_aTOC[placed.first->second].sFile;
+    if (sListed != sFile) {
+        sListed = sFile;
+        m_bTOCChanged = true;
+    }
 }
 
 // ---------------------------------------------------------------------------

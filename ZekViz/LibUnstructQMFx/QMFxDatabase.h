@@ -20,6 +20,9 @@
 #include "qdlXmlDocument.h"
 
 #include <cstdint>
+#include <map>
+#include <utility>
+#include <vector>
 
 class QMFxAccess;
 class QMFxResultBlock;
@@ -105,13 +108,19 @@ public:
                     bool bOverwrite);
     // Stores the table of contents, replacing the stored one.
     bool WriteTOC();
+    // Whether the table of contents in memory says more than the stored one:
+    // a new database, a database without a stored one, a block added or
+    // stored under another document name since Parse.
+    bool IsTOCChanged() const { return m_bTOCChanged; }
     // A new, empty table of contents; true.
     bool CreateTOC();
 
     // Reading road.
     // Reads "Database.xml" at sFilename, then the table of contents (or, when
     // there is none, scans the folder), creating each listed block with its
-    // meta data read. The progress may be null.
+    // meta data read. A block listed more than once (a table of contents that
+    // earlier appends extended) is read once, as its last entry names it. The
+    // progress may be null.
     bool Parse(const QMString& sFilename, QMProgress* pProgress);
     bool ParseTOC(const QMString& sFilename);
     bool ParseArchive();
@@ -204,6 +213,8 @@ private:
     // szMetaDataError when ReadMetaData fails) leaves no block behind.
     bool AcceptBlock(int iType, int iID, const QMString& sTypeName, const QMString& sFile,
                      const char* szMetaDataError);
+    // Lists the block in the table of contents in memory: a block listed
+    // already keeps its place and takes the document name given.
     void AppendTOCEntry(const QMString& sTypeName, int iID, const QMString& sFile);
 
     // Text form of the typed readers and writers.
@@ -254,9 +265,19 @@ private:
     QMString m_sDescription;
     QMFxAccess* m_pAccess;
     QMFxBlockList* m_pBlockDB;
-    qdl::ref<qdl::XmlDocument> m_pTOC;
     qdl::ref<qdl::Logger> m_logger;
     bool m_bAscii;
+    // The table of contents: each block's type name, ID and document, in the
+    // order first listed; its document is made when it is written.
+    struct TOCEntry {
+        QMString sTypeName;
+        int iID;
+        QMString sFile;
+    };
+    std::vector<TOCEntry> m_aTOC;
+    std::map<std::pair<int, int>, std::size_t> m_TOCIndex;  // by block type and ID
+    bool m_bTOCMade;
+    bool m_bTOCChanged;
     QMFxWrittenBlocks m_writtenBlocks;
     // The data entries written since the last block document.
     QMStringArray m_asBlockEntries;

@@ -7,6 +7,10 @@
 #include "QMFxBlockFactory.h"
 #include "QMOFile.h"
 
+#include <map>
+#include <utility>
+#include <vector>
+
 namespace {
 
 const wchar_t* const kTOCName = L"Database-TOC.xml";
@@ -32,20 +36,32 @@ private:
 
 bool QMFxDatabase::CreateTOC()
 {
-    m_pTOC = qdl::XmlDocument::create();
-    qdl::XmlElement* pRoot =
-        m_pTOC.notNull() ? m_pTOC->createRootElement(qdl::String("DatabaseTOC"), -1, qdl::XmlDocument::namespaceUri())
-                         : nullptr;
-    if (pRoot)
-        pRoot->setAttributeInt(qdl::String("DatabaseID"), m_iID);
+    m_aTOC.clear();
+    m_TOCIndex.clear();
+    m_bTOCMade = true;
+    m_bTOCChanged = true;
     return true;
 }
 
 bool QMFxDatabase::WriteTOC()
 {
-    if (m_pTOC.isNull())
+    if (!m_bTOCMade)
         return false;
-    if (!WriteXmlInFolder(QMString(kTOCName), *m_pTOC, true)) {
+    qdl::ref<qdl::XmlDocument> doc = qdl::XmlDocument::create();
+    qdl::XmlElement* pRoot =
+        doc.notNull() ? doc->createRootElement(qdl::String("DatabaseTOC"), -1, qdl::XmlDocument::namespaceUri())
+                      : nullptr;
+    if (!pRoot)
+        return false;
+    pRoot->setAttributeInt(qdl::String("DatabaseID"), m_iID);
+    for (const TOCEntry& e : m_aTOC) {
+        qdl::XmlElement* pEntry = pRoot->addChildElement(QMToQdlString(e.sTypeName), qdl::String());
+        if (!pEntry)
+            return false;
+        pEntry->setAttributeInt(qdl::String("ID"), e.iID);
+        pEntry->setAttributeString(qdl::String("File"), QMToQdlString(e.sFile));
+    }
+    if (!WriteXmlInFolder(QMString(kTOCName), *doc, true)) {
         QDL_LOG_ERROR(m_logger.p(), qdl::String("Cannot write Database TOC to archive."));
         return false;
     }
@@ -89,6 +105,13 @@ bool QMFxDatabase::ParseTOC(const QMString& sFilename)
         QDL_LOG_ERROR(m_logger.p(), qdl::String("Illegal database ID in TOC file."));
         return false;
     }
+    struct Entry {
+        int iType, iID;
+        QMString sTypeName, sFile;
+    };
+    std::vector<Entry> entries;
+    // The last entry of each block: earlier ones name what it replaced.
+    std::map<std::pair<int, int>, std::size_t> last;
     for (const qdl::XmlElement* pEntry = pRoot->firstChildElement(); pEntry; pEntry = pEntry->nextSiblingElement()) {
         const int iID = pEntry->getAttributeInt(qdl::String("ID"), -1);
         const QMString sFile = QMFromQdlString(pEntry->getAttributeString(qdl::String("File"), qdl::String()));
@@ -109,9 +132,18 @@ bool QMFxDatabase::ParseTOC(const QMString& sFilename)
                           qdl::String("Invalid block type '%1' specified").arg(QMToQdlString(sTypeName)));
             return false;
         }
-        if (!AcceptBlock(iType, iID, sTypeName, sFile, "Error reading block meta data."))
+        last[std::make_pair(iType, iID)] = entries.size();
+        entries.push_back({iType, iID, sTypeName, sFile});
+    }
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const Entry& e = entries[i];
+        if (last[std::make_pair(e.iType, e.iID)] != i)
+            continue;
+        if (!AcceptBlock(e.iType, e.iID, e.sTypeName, e.sFile, "Error reading block meta data."))
             return false;
     }
+    // What was read is what is stored.
+    m_bTOCChanged = false;
     return true;
 }
 
@@ -157,5 +189,7 @@ bool QMFxDatabase::ParseArchive()
         if (!AcceptBlock(iType, iID, sTypeName, sFile, "Error reading block meta data (type '%1', ID %2)"))
             return false;
     }
+    // No table of contents is stored: the one made here is written at close.
+    m_bTOCChanged = true;
     return true;
 }

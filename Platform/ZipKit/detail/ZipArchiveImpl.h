@@ -65,9 +65,18 @@ struct ZipArchive::Impl {
     // kept after it, until the next open or close.
     std::vector<std::string> closeWarnings;
 
-    // Folded name -> lowest index; rebuilt lazily after a removal.
-    mutable std::unordered_map<std::string, std::size_t> index;
+    // Folded name -> lowest index of the name and how many entries have it;
+    // built by the first look-up, then kept up to date.
+    struct IndexSlot {
+        std::size_t first;
+        std::size_t count;
+    };
+    mutable std::unordered_map<std::string, IndexSlot> index;
     mutable bool indexValid = false;
+    // Lists entry i in the index. Its entries below i are listed already.
+    void IndexEntry(std::size_t i) const;
+    // Takes entry i off the list and out of the index. ZipArchiveRemove.cpp
+    void EraseEntry(std::size_t i);
 
     bool IsOpen() const { return mode != 0; }
     bool CanWrite() const { return mode == zipOpen || mode == zipCreate; }

@@ -235,6 +235,80 @@ TEST(ZipKitArchive, AppendAddsRemovesAndReplacesAfterTheOldBytes)
     EXPECT_EQ(ReadFile(path), afterDrop);
 }
 
+// The name index, built by the first look-up, follows every removal and
+// replacement: after each step of a fixed random run every name finds the
+// first entry of its folded name, as a scan of the entries in order says.
+// Names differ in case (ASCII and Greek), in the separator, and repeat. Python's zipfile lists the entries of each close.
+TEST(ZipKitArchive, NameIndexFollowsRemovalsAndReplacements)
+{
+    TempDir dir;
+    const std::string path = dir.File("index.zip");
+    const std::vector<std::string> pool = {"a.txt",    "A.TXT",         "b/c.dat",       "B\\C.DAT",
+                                           "s.txt",    "S.TXT",         "\xCF\x89",  // ω
+                                           "\xCE\xA9", "\xCE\xA9\xCE\xA9",  // Ω, ΩΩ
+                                           "d/e/f",    "keep.txt"};
+    auto fold = [](std::string n) {
+        for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+                 {"\xCE\xA9", "\xCF\x89"}, {"\\", "/"}})
+            for (std::size_t at; (at = n.find(from)) != std::string::npos;)
+                n.replace(at, from.size(), to);
+        for (char& c : n)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return n;
+    };
+    std::vector<std::string> model;  // entry names in archive order, as added
+    std::mt19937 rng(67);
+    auto check = [&](ZipArchive& zip, int step) {
+        ASSERT_EQ(zip.GetCount(), model.size()) << step;
+        for (const std::string& name : pool) {
+            ZipIndex expected = -1;
+            for (std::size_t i = 0; i < model.size() && expected < 0; ++i)
+                if (fold(model[i]) == fold(name))
+                    expected = static_cast<ZipIndex>(i);
+            ASSERT_EQ(zip.FindFile(name), expected) << "step " << step << ", " << name;
+        }
+    };
+    ZipArchive zip;
+    for (int session = 0; session < 3; ++session) {
+        ASSERT_TRUE(zip.Open(path, session == 0 ? ZipArchive::zipCreate : ZipArchive::zipOpen));
+        if (session == 0)
+            zip.FindFile("x");  // the index exists before the first change
+        for (int step = 0; step < 150; ++step) {
+            const unsigned op = rng() % 3;
+            const std::string& name = pool[rng() % pool.size()];
+            if (op == 0 || model.empty()) {
+                ASSERT_TRUE(Add(zip, name, name));
+                model.push_back(name);
+            } else if (op == 1) {
+                const std::size_t i = rng() % model.size();
+                ASSERT_TRUE(zip.RemoveFile(static_cast<ZipIndex>(i)));
+                model.erase(model.begin() + static_cast<std::ptrdiff_t>(i));
+            } else {
+                // A replacement: the new entry first, then the old ones of the name.
+                ASSERT_TRUE(Add(zip, name, "new " + name));
+                model.push_back(name);
+                for (ZipIndex i; (i = zip.FindFile(name)) >= 0 && static_cast<std::size_t>(i) + 1 < zip.GetCount();) {
+                    ASSERT_TRUE(zip.RemoveFile(i));
+                    model.erase(model.begin() + i);
+                }
+            }
+            check(zip, step);
+        }
+        zip.Close();
+        const RunResult names = Python(dir, "import zipfile\n"
+                                            "for n in zipfile.ZipFile('" + path + "').namelist():\n"
+                                            "    print(n.replace('/', '\\\\'))\n");
+        ASSERT_EQ(names.rc, 0) << names.out;
+        std::string expected;
+        for (const std::string& name : model) {
+            std::string shown = name;
+            std::replace(shown.begin(), shown.end(), '/', '\\');
+            expected += shown + "\n";
+        }
+        EXPECT_EQ(names.out, expected) << session;
+    }
+}
+
 TEST(ZipKitArchive, AbortCloseWritesNothingPending)
 {
     TempDir dir;

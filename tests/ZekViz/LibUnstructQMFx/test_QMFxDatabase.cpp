@@ -97,7 +97,7 @@ TEST(QMFxDatabase, BlocksRoundTripThroughTheTableOfContents)
         ASSERT_TRUE(WriteTestBlock<QMFX_NODES>(db, 1, {1, 2}));
         ASSERT_TRUE(WriteTestBlock<QMFX_ELEMENTS>(db, 1, {7}));
         ASSERT_TRUE(WriteTestBlock<QMFX_NODES>(db, 2, {20}));
-        ASSERT_TRUE(WriteTestBlock<QMFX_NODES>(db, 1, {1, 2, 3}));  // the same block again
+        ASSERT_TRUE(WriteTestBlock<QMFX_NODES>(db, 1, {1, 2, 3}));  // the same block again: listed once
         ASSERT_TRUE(db.WriteTOC());
     }
     const std::string toc = Entry(c.access, L"Database003\\Database-TOC.xml");
@@ -107,7 +107,6 @@ TEST(QMFxDatabase, BlocksRoundTripThroughTheTableOfContents)
                        "\t<Nodes ID=\"1\" File=\"Nodes\\Nodes0001.xml\" />\n"
                        "\t<Elements ID=\"1\" File=\"Elements\\Elements0001.xml\" />\n"
                        "\t<Nodes ID=\"2\" File=\"Nodes\\Nodes0002.xml\" />\n"
-                       "\t<Nodes ID=\"1\" File=\"Nodes\\Nodes0001.xml\" />\n"
                        "</DatabaseTOC>\n");
     EXPECT_EQ(XmllintProblems(c.dir, toc), "");
     EXPECT_EQ(XmllintProblems(c.dir, Entry(c.access, L"Database003\\Nodes\\Nodes0001.xml")), "");
@@ -124,7 +123,7 @@ TEST(QMFxDatabase, BlocksRoundTripThroughTheTableOfContents)
         EXPECT_EQ(db.GetNumBlocks(QMFX_NODES), 3);
         EXPECT_EQ(db.GetNumBlocks(QMFX_ELEMENTS), 1);
         EXPECT_EQ(db.GetNumBlocks(QMFX_GEOMETRY), 0);
-        EXPECT_EQ(TestBlock::s_iLive, 4);  // the repeated entry left one block
+        EXPECT_EQ(TestBlock::s_iLive, 4);
 
         TestBlock* pBlock = static_cast<TestBlock*>(db.GetBlockByID(QMFX_NODES, 1));
         ASSERT_TRUE(pBlock);
