@@ -20,6 +20,8 @@ bool ZipArchive::IsOpenInAnotherProcess() const { return m_impl->InAnotherProces
 
 const std::vector<std::string>& ZipArchive::CloseWarnings() const { return m_impl->closeWarnings; }
 
+bool ZipArchive::CloseWroteNewState() const { return m_impl->closeWroteNewState; }
+
 bool ZipArchive::Impl::InAnotherProcess() const { return owner != 0 && owner != ::getpid(); }
 
 bool ZipArchive::Impl::Writable() const

@@ -111,6 +111,10 @@ public:
     // What the last normal close could not do though the archive's new state
     // stands (each a sentence or two naming the file); empty when it did all.
     const std::vector<std::string>& CloseWarnings() const;
+    // Whether the last normal close wrote the archive's new directory and
+    // end records, so that the file holds the new state even when the close
+    // then threw; false after an open.
+    bool CloseWroteNewState() const;
     // Whether the archive is open for writing in a process other than the
     // one that opened it.
     bool IsOpenInAnotherProcess() const;

@@ -109,6 +109,7 @@ void ZipArchive::Close(int closeMode, bool)
         return;
     }
     a.closeWarnings.clear();
+    a.closeWroteNewState = false;
     if (a.InAnotherProcess()) {
         a.Abort();
         a.Writable();  // throws
@@ -156,6 +157,7 @@ void ZipArchive::Close(int closeMode, bool)
             directoryAt = a.WriteDirectory(*a.out);
         });
         a.lastGoodEnd = a.out->Position();  // from now on the new state stands
+        a.closeWroteNewState = true;
         try {
             a.FinishAppend(directoryAt);
         } catch (...) {

@@ -287,6 +287,7 @@ bool ZipArchive::Open(ZipAbstractFile& file, int mode, bool)
     if (&file != a.ownedFile.get())
         a.ownedFile.reset();
     a.closeWarnings.clear();
+    a.closeWroteNewState = false;
     if (mode != zipOpenReadOnly && file.IsReadOnly())
         ZipException::Throw(ZipException::fileError, "The file is read-only.");
     a.file = &file;

@@ -29,6 +29,18 @@ int KitOpenMode(QMZipAccessMode mode)
 
 bool ModeIsKnown(QMZipAccessMode mode) { return KitOpenMode(mode) != 0; }
 
+// What the kit's exception, or a failed allocation, says. Called in a
+// handler: another exception (an assertion's, for instance) goes on to the
+// caller.
+std::string KitFailure(const std::exception& e)
+{
+    if (const zipkit::ZipException* pZip = dynamic_cast<const zipkit::ZipException*>(&e))
+        return pZip->GetErrorDescription();
+    if (!dynamic_cast<const std::bad_alloc*>(&e))
+        throw;
+    return e.what();
+}
+
 } // namespace
 
 QMFxZipMemFile::QMFxZipMemFile() : m_pMemFile(new zipkit::ZipMemFile(1024)) {}
@@ -279,14 +291,11 @@ void QMFxAccess::ForgetStaged()
 
 bool QMFxAccess::OnKitError(const std::exception& e, const char* szPrefix, bool bLog)
 {
-    const zipkit::ZipException* pZip = dynamic_cast<const zipkit::ZipException*>(&e);
-    if (!pZip && !dynamic_cast<const std::bad_alloc*>(&e))
-        throw;  // not the kit's: an assertion's exception, for instance, goes to the caller
-    const std::string sDescription = pZip ? pZip->GetErrorDescription() : std::string(e.what());
+    const std::string sDescription = KitFailure(e);
     const bool bWriting = !IsClosed() && !m_bReadOnly;
     AbortClose();
     if (bWriting)
-        EndSession(sDescription);
+        EndSession(sDescription, false);
     if (bLog && m_pLogger.notNull() && m_pLogger->isErrorEnabled()) {
         // The description may quote entry names of the file: taken leniently.
         QDL_LOG_ERROR(m_pLogger.p(), qdl::String(szPrefix) + qdl::String("Error returned from file access library : ") +
@@ -295,11 +304,11 @@ bool QMFxAccess::OnKitError(const std::exception& e, const char* szPrefix, bool 
     return false;
 }
 
-qdl::String QMFxAccess::EndSession(const std::string& sDescription)
+void QMFxAccess::EndSession(const std::string& sDescription, bool bNewStateWritten)
 {
     const qdl::String sFile = QMToQdlString(m_sFileName.IsBlank() ? QMString(L"(memory)") : m_sFileName);
     const qdl::String sWhy = QMQdlStringFromUtf8(sDescription);
-    if (sDescription.find("holds the archive's new state") != std::string::npos)
+    if (bNewStateWritten)
         m_sSessionEnd = qdl::String("The file '%1' was written, but its close failed: %2").arg(sFile).arg(sWhy);
     else if (!m_bCreating)
         m_sSessionEnd = qdl::String("Nothing of this session is in the file '%1': it ended when writing failed (%2). "
@@ -311,7 +320,6 @@ qdl::String QMFxAccess::EndSession(const std::string& sDescription)
                                     "The file holds no archive.")
                             .arg(sFile)
                             .arg(sWhy);
-    return m_sSessionEnd;
 }
 
 bool QMFxAccess::OnReadError(const std::exception& e, const char* szPrefix, bool bLog)
@@ -328,15 +336,12 @@ bool QMFxAccess::CloseKit()
     try {
         m_pZipArchive->Close(ZipArchive::afNoException, false);
     } catch (const std::exception& e) {
-        const zipkit::ZipException* pZip = dynamic_cast<const zipkit::ZipException*>(&e);
-        if (!pZip && !dynamic_cast<const std::bad_alloc*>(&e))
-            return OnKitError(e, "", true);
-        const std::string sDescription = pZip ? pZip->GetErrorDescription() : std::string(e.what());
+        const std::string sDescription = KitFailure(e);
         qdl::String sSaid = qdl::String("Error returned from file access library : ") + QMQdlStringFromUtf8(sDescription);
         if (IsClosed()) {
             // The kit ended the archive: later closes say why.
             if (!m_bReadOnly)
-                EndSession(sDescription);
+                EndSession(sDescription, m_pZipArchive->CloseWroteNewState());
             ForgetOpenState();
         } else {
             // Nothing of the new state was written: the archive stays open, to

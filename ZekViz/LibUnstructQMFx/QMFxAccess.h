@@ -469,9 +469,10 @@ private:
     // open when the kit can close it again, else it is closed and the
     // reason kept.
     bool CloseKit();
-    // After the kit ended a writable archive for an error (description):
-    // keeps, and returns, the reason that later closes give.
-    qdl::String EndSession(const std::string& sDescription);
+    // After the kit ended a writable archive for an error (description),
+    // with its new state written or not: keeps the reason that later closes
+    // give.
+    void EndSession(const std::string& sDescription, bool bNewStateWritten);
     // The checks of every whole-entry writer, each logged: closed (szClosed,
     // %1: the name), read only, blank name, unsafe name, unencrypted append.
     bool CheckWritable(const QMString& sFilename, const char* szClosed);

@@ -64,6 +64,8 @@ struct ZipArchive::Impl {
     // What the last normal close could not do though the new state stands;
     // kept after it, until the next open or close.
     std::vector<std::string> closeWarnings;
+    // The last normal close wrote the new directory; kept like closeWarnings.
+    bool closeWroteNewState = false;
 
     // Folded name -> lowest index of the name and how many entries have it;
     // built by the first look-up, then kept up to date.

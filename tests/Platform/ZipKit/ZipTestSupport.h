@@ -192,7 +192,7 @@ inline void WriteBase(const std::string& path, std::size_t big)
 }
 // Throws what the kit throws; the archive is then closed as after an
 // exception. The warnings of the close, joined, when it throws nothing.
-inline std::string AppendToBase(const std::string& path)
+inline std::string AppendToBase(const std::string& path, bool* wroteNewState = nullptr)
 {
     zipkit::ZipArchive zip;
     zip.Open(path, zipkit::ZipArchive::zipOpen);
@@ -203,8 +203,10 @@ inline std::string AppendToBase(const std::string& path)
         zip.Close();
     } catch (...) {
         zip.Close(zipkit::ZipArchive::afAfterException);
+        if (wroteNewState) *wroteNewState = zip.CloseWroteNewState();
         throw;
     }
+    if (wroteNewState) *wroteNewState = zip.CloseWroteNewState();
     std::string warned;
     for (const std::string& w : zip.CloseWarnings()) warned += (warned.empty() ? "" : " ") + w;
     return warned;

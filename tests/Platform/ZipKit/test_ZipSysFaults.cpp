@@ -152,13 +152,14 @@ ino_t InodeOf(const std::string& path)
 // its close warned of when it threw nothing.
 struct Outcome {
     std::string thrown, warned;
+    bool wroteNewState = false;  // as the close tells it
 };
 Outcome Append(const std::string& path, const Faults& faults = Faults())
 {
     ArmedFaults armed(faults);
     Outcome o;
     try {
-        o.warned = AppendToBase(path);
+        o.warned = AppendToBase(path, &o.wroteNewState);
     } catch (const ZipException& e) {
         EXPECT_EQ(e.GetCause(), ZipException::fileError);
         o.thrown = e.GetErrorDescription();
@@ -212,6 +213,7 @@ TEST(ZipKitSysFaults, ASyncThatFailsFailsTheCloseAndZeroingThatFailsWarns)
         EXPECT_NE(failure.find(c.says), std::string::npos) << failure;
         EXPECT_NE(failure.find("The file holds the archive's new state"), std::string::npos) << failure;
         EXPECT_NE(failure.find("were not overwritten and may still be read from it"), std::string::npos) << failure;
+        EXPECT_TRUE(o.wroteNewState);
         EXPECT_TRUE(Entries(path) == AppendedEntries());
         const std::string bytes = ReadFile(path);
         EXPECT_NE(bytes.find(replaced.substr(big - 4096, 64)), std::string::npos);
@@ -281,9 +283,11 @@ TEST(ZipKitSysFaults, AWriteCutShortByAFullDiskLeavesTheLastGoodState)
                 // Failed before the new directory: the last good state.
                 seen = &old;
                 EXPECT_NE(o.thrown.find("No space left on device"), std::string::npos) << o.thrown;
+                EXPECT_FALSE(o.wroteNewState);
             } else {
                 // The new state stands; a copy that found no space only warns.
                 EXPECT_EQ(o.thrown, "");
+                EXPECT_TRUE(o.wroteNewState);
                 EXPECT_TRUE(Entries(path) == AppendedEntries());
                 seen = o.warned.empty() ? &fresh : &freshButFailed;
                 if (!o.warned.empty()) {
@@ -339,9 +343,11 @@ TEST(ZipKitSysFaults, ACloseThatFoundNoSpaceCanBeCalledAgain)
             ++retried;
             EXPECT_NE(failure.find("No space left on device"), std::string::npos) << failure;
             ASSERT_FALSE(zip.IsClosed());
+            EXPECT_FALSE(zip.CloseWroteNewState());
             EXPECT_TRUE(Entries(path) == BaseEntries(big)) << "the last good state";
             EXPECT_NO_THROW(zip.Close());
             EXPECT_TRUE(zip.IsClosed());
+            EXPECT_TRUE(zip.CloseWroteNewState());
             EXPECT_TRUE(Entries(path) == AppendedEntries());
             EXPECT_EQ(FilesIn(dir.Path()), (std::set<std::string>{"archive.zip", "base.zip"}));
             if (retried == 1) PeersRead(path);
@@ -388,6 +394,7 @@ TEST(ZipKitSysFaults, AFailedRewriteLeavesTheNewStateInTheOldFile)
         EXPECT_NE(failure.find(c.renamed ? "the rename may not last a crash" : "bytes that no entry uses any more"),
                   std::string::npos)
             << failure;
+        EXPECT_TRUE(o.wroteNewState);
         EXPECT_EQ(InodeOf(path) != before, c.renamed);
         EXPECT_EQ(FilesIn(dir.Path()), std::set<std::string>{"archive.zip"});
         EXPECT_TRUE(Entries(path) == AppendedEntries());
