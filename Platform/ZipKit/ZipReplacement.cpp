@@ -77,13 +77,8 @@ std::string ZipReplacement::Remove()
     if (m_renamed || m_removed)
         return std::string();
     m_removed = true;
-    struct stat mine, named;
-    if (::fstat(m_file->Descriptor(), &mine) != 0 || ::stat(m_file->Path().c_str(), &named) != 0 ||
-        !SameFile(mine, named))
-        return std::string();  // gone, or another file has its name by now
-    if (::unlink(m_file->Path().c_str()) == 0)
-        return std::string();
-    return "the new file '" + m_file->Path() + "' could not be removed: " + std::strerror(errno);
+    struct stat mine;
+    return ::fstat(m_file->Descriptor(), &mine) == 0 ? RemoveIfStill(m_file->Path(), mine) : std::string();
 }
 
 void ZipReplacement::RemoveLeftovers(const ZipDiskFile& original) noexcept
@@ -122,12 +117,13 @@ void ZipReplacement::RemoveLeftovers(const ZipDiskFile& original) noexcept
     }
 }
 
-void ZipReplacement::RemoveIfStill(const std::string& path, const struct stat& made) noexcept
+std::string ZipReplacement::RemoveIfStill(const std::string& path, const struct stat& made)
 {
     // Only the file made here goes, should another have taken its name.
     struct stat named;
-    if (::stat(path.c_str(), &named) == 0 && SameFile(made, named))
-        ::unlink(path.c_str());
+    if (::stat(path.c_str(), &named) != 0 || !SameFile(made, named) || ::unlink(path.c_str()) == 0)
+        return std::string();
+    return "the new file '" + path + "' could not be removed: " + std::strerror(errno);
 }
 
 void ZipReplacement::Fail(const char* operation, const std::string& path)

@@ -43,8 +43,9 @@ public:
 private:
     ZipReplacement(std::string target, std::unique_ptr<ZipDiskFile> file, const struct stat& original);
     [[noreturn]] static void Fail(const char* operation, const std::string& path);
-    // Removes the file at path when it is still the one made.
-    static void RemoveIfStill(const std::string& path, const struct stat& made) noexcept;
+    // Removes the file at path when it is still the one made; what failed,
+    // as a clause, or empty.
+    static std::string RemoveIfStill(const std::string& path, const struct stat& made);
 
     std::string m_target;  // the file replaced, symbolic links resolved
     std::unique_ptr<ZipDiskFile> m_file;  // the new file, at its own path until renamed
