@@ -41,6 +41,21 @@ int FacesPerElement(int iType)
     return QMFEMGetNumElementSurfaces(type);
 }
 
+// The sum of a polyhedron group's counts, one per element; -1 when they are
+// not one per element or one is negative.
+long long SumPerElement(const QMIntArray& aiCounts, int iNumElements)
+{
+    if (aiCounts.GetNumItems() != iNumElements)
+        return -1;
+    long long llSum = 0;
+    for (int i = 0; i < iNumElements; ++i) {
+        if (aiCounts[i] < 0)
+            return -1;
+        llSum += aiCounts[i];
+    }
+    return llSum;
+}
+
 bool IsVolumeType(int iType)
 {
     const QMFEMElementType type = static_cast<QMFEMElementType>(iType);
@@ -217,31 +232,14 @@ long long QMFxElementBlock::ExpectedConnects(const QMFxElementBlockGroup& group)
 {
     if (group.iElementType != QMFEM_POLYHEDRONS)
         return static_cast<long long>(group.iNumElements) * NodesPerElement(group.iElementType);
-    if (group.aiPolyhedronElementNodeCounts.GetNumItems() != group.iNumElements)
-        return -1;
-    long long llSum = 0;
-    for (int i = 0; i < group.iNumElements; ++i) {
-        const int iCount = group.aiPolyhedronElementNodeCounts[i];
-        if (iCount < 0)
-            return -1;
-        llSum += iCount;
-    }
-    return llSum;
+    return SumPerElement(group.aiPolyhedronElementNodeCounts, group.iNumElements);
 }
 
 long long QMFxElementBlock::CountFaces(int iElementType, int iNumElements, const QMIntArray& aiPolyhedronFaceCounts)
 {
     if (iElementType != QMFEM_POLYHEDRONS)
         return static_cast<long long>(iNumElements) * FacesPerElement(iElementType);
-    if (aiPolyhedronFaceCounts.GetNumItems() != iNumElements)
-        return -1;
-    long long llSum = 0;
-    for (int i = 0; i < iNumElements; ++i) {
-        if (aiPolyhedronFaceCounts[i] < 0)
-            return -1;
-        llSum += aiPolyhedronFaceCounts[i];
-    }
-    return llSum;
+    return SumPerElement(aiPolyhedronFaceCounts, iNumElements);
 }
 
 // ---- connectivity against the node block -----------------------------------------
