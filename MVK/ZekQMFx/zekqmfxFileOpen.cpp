@@ -108,8 +108,11 @@ bool FilePrivate::openContainer(const zek::Str& filename, const zek::Str& passwo
         if (opened) abandon();
         if (attempt == kTries) break;
     }
-    QMFX_API_ERROR(qdl::String("The file '%1' is being written by another program; try again once it is written.")
-                       .arg(QMToQdlString(QMFromStr(filename))));
+    const QMString name = QMFromStr(filename);
+    QMFX_API_ERROR(qdl::String(QMFxAccess::IsBeingWrittenInThisProgram(name)
+                                   ? "The file '%1' is being written in this program; try again once it is written."
+                                   : "The file '%1' is being written by another program; try again once it is written.")
+                       .arg(QMToQdlString(name)));
     return false;
 }
 

@@ -27,6 +27,8 @@ public:
     virtual bool Refresh() { return false; }
     // Whether another writer of the kit holds the file now.
     virtual bool BeingWritten() const { return false; }
+    // For a writer: whether readers of the kit have the file open now.
+    virtual bool ReadersPresent() const { return false; }
 };
 
 } // namespace zipkit

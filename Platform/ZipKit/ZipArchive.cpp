@@ -1,6 +1,7 @@
 #include "ZipArchive.h"
 
 #include "detail/ZipArchiveImpl.h"
+#include "detail/ZipDiskFile.h"
 #include "detail/ZipFormat.h"
 #include "detail/ZipNames.h"
 
@@ -17,6 +18,11 @@ bool ZipArchive::IsClosed(bool) const { return !m_impl->IsOpen(); }
 bool ZipArchive::IsReadOnly() const { return m_impl->mode == zipOpenReadOnly; }
 
 bool ZipArchive::IsOpenInAnotherProcess() const { return m_impl->InAnotherProcess(); }
+
+bool ZipArchive::IsBeingWrittenInThisProcess(const std::string& path)
+{
+    return detail::ZipDiskFile::WrittenInThisProcess(path);
+}
 
 const std::vector<std::string>& ZipArchive::CloseWarnings() const { return m_impl->closeWarnings; }
 

@@ -118,6 +118,9 @@ public:
     // Whether the archive is open for writing in a process other than the
     // one that opened it.
     bool IsOpenInAnotherProcess() const;
+    // Whether an archive of this process has the file at path open for
+    // writing now.
+    static bool IsBeingWrittenInThisProcess(const std::string& path);
     bool IsClosed(bool archive = true) const;
     bool IsReadOnly() const;
     // True when the end records do not end the file (bytes follow them, or

@@ -3,6 +3,7 @@
 #include "detail/ZipArchiveImpl.h"
 #include "detail/ZipBuffer.h"
 #include "detail/ZipDirent.h"
+#include "detail/ZipDiskFile.h"
 #include "detail/ZipFormat.h"
 
 namespace zipkit {
@@ -97,6 +98,12 @@ void ZipArchive::Impl::RetryableStep(const std::function<void()>& step)
     }
 }
 
+void ZipArchive::Impl::CheckNoOtherWriter()
+{
+    if (ZipDiskFile* disk = dynamic_cast<ZipDiskFile*>(ownedFile.get()))
+        disk->CheckUnchanged();
+}
+
 void ZipArchive::Close(int closeMode, bool)
 {
     Impl& a = *m_impl;
@@ -124,48 +131,64 @@ void ZipArchive::Close(int closeMode, bool)
     }
     if (a.CanWrite() && a.dirty) {
         try {
-            a.out->Flush();
-        } catch (...) {
-            // Kept to be written again; the space a part of it took goes back.
-            try {
-                if (a.file->GetLength() > a.out->Flushed())
-                    a.file->SetLength(a.out->Flushed());
-            } catch (...) {
-            }
-            throw;
-        }
-        // Only what this session wrote moves; the old state stays readable
-        // until the new end record is written.
-        try {
-            a.CompactSession();
-        } catch (...) {
-            a.Abort();  // a record may be half moved
-            throw;
-        }
-        // What follows writes behind the records only: after a failure the
-        // archive is as it was before this close (the held records may have
-        // reached the file, as records of this session), and the close can
-        // be tried again.
-        std::uint64_t directoryAt = 0;
-        a.RetryableStep([&] {
-            a.WriteHeld(true);
-            a.out->Flush();
-        });
-        a.RetryableStep([&] {
-            if (a.file->GetLength() > a.out->Position())
-                a.file->SetLength(a.out->Position());  // what moved, or what an interrupted append left
-            directoryAt = a.WriteDirectory(*a.out);
-        });
-        a.lastGoodEnd = a.out->Position();  // from now on the new state stands
-        a.closeWroteNewState = true;
-        try {
-            a.FinishAppend(directoryAt);
-        } catch (...) {
-            a.Reset();
+            a.WriteSession();
+        } catch (const ZipException& e) {
+            // Nothing is written over another writer's file, nor cut from it.
+            if (e.GetCause() == ZipException::otherWriter && !a.closeWroteNewState)
+                a.Abort();
             throw;
         }
     }
     a.Reset();
+}
+
+void ZipArchive::Impl::WriteSession()
+{
+    // Another writer the lock did not keep out may have changed the file:
+    // then nothing of this session goes over it.
+    CheckNoOtherWriter();
+    try {
+        out->Flush();
+    } catch (...) {
+        // Kept to be written again; the space a part of it took goes back.
+        try {
+            if (file->GetLength() > out->Flushed())
+                file->SetLength(out->Flushed());
+        } catch (...) {
+        }
+        throw;
+    }
+    // Only what this session wrote moves; the old state stays readable
+    // until the new end record is written.
+    try {
+        CompactSession();
+    } catch (...) {
+        Abort();  // a record may be half moved
+        throw;
+    }
+    // What follows writes behind the records only: after a failure the
+    // archive is as it was before this close (the held records may have
+    // reached the file, as records of this session), and the close can
+    // be tried again.
+    std::uint64_t directoryAt = 0;
+    RetryableStep([&] {
+        WriteHeld(true);
+        out->Flush();
+    });
+    RetryableStep([&] {
+        CheckNoOtherWriter();
+        if (file->GetLength() > out->Position())
+            file->SetLength(out->Position());  // what moved, or what an interrupted append left
+        directoryAt = WriteDirectory(*out);
+    });
+    lastGoodEnd = out->Position();  // from now on the new state stands
+    closeWroteNewState = true;
+    try {
+        FinishAppend(directoryAt);
+    } catch (...) {
+        Reset();
+        throw;
+    }
 }
 
 } // namespace zipkit

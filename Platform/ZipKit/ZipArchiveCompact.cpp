@@ -34,10 +34,21 @@ std::uint64_t ZipArchive::Impl::RecordLength(ZipAbstractFile& from, std::uint64_
         ZipException::Damaged("A local header is damaged.");
     std::uint64_t n = kLocalSize + nameLen + extraLen + comprSize;
     if (flags & kFlagDescriptor) {
-        // CRC and two sizes, signed or not (the Zip64 form leaves 8 bytes of sizes).
+        // CRC and two sizes, signed or not; the sizes take 8 bytes each where
+        // the local header has a Zip64 field.
+        std::vector<unsigned char> extra(extraLen);
+        if (extraLen && from.ReadAt(offset + kLocalSize + nameLen, extra.data(), extraLen) != extraLen)
+            ZipException::Damaged("A local header is cut off.");
+        bool zip64 = false;
+        for (ReadCursor e(extra.data(), extra.size()); e.left() >= 4 && !zip64;) {
+            const std::uint16_t id = e.u16(), size = e.u16();
+            zip64 = id == kExtraZip64;
+            e.skip(size);
+        }
         unsigned char sigBytes[4] = {0, 0, 0, 0};
         from.ReadAt(offset + n, sigBytes, 4);
-        n += sigBytes[0] == 'P' && sigBytes[1] == 'K' && sigBytes[2] == 7 && sigBytes[3] == 8 ? 16 : 12;
+        const bool signed_ = sigBytes[0] == 'P' && sigBytes[1] == 'K' && sigBytes[2] == 7 && sigBytes[3] == 8;
+        n += (signed_ ? 4 : 0) + 4 + (zip64 ? 16 : 8);
     }
     return n;
 }
@@ -127,72 +138,10 @@ void ZipArchive::Impl::FinishAppend(std::uint64_t directoryAt)
                                 ". The file holds the archive's new state; it may not last a crash, and the replaced "
                                 "entries and the old directory were not overwritten and may still be read from it.");
     }
-    const std::string erasing = EraseOldBytes();
-    if (!erasing.empty())
-        closeWarnings.push_back(erasing);
+    const std::string filling = FillFreedSpace();
+    if (!filling.empty())
+        closeWarnings.push_back(filling);
     unlisted.clear();
-}
-
-std::string ZipArchive::Impl::EraseOldBytes()
-{
-    std::uint64_t total = 0, erased = 0;
-    bool listed = false;
-    try {
-        std::vector<std::uint64_t> offsets;
-        for (const ZipFileHeader& h : entries)
-            offsets.push_back(h.m_localOffset);
-        std::sort(offsets.begin(), offsets.end());
-        std::vector<std::pair<std::uint64_t, std::uint64_t>> spans;
-        // The old end record's signature goes first: a reader that still
-        // finds it knows that nothing it read of the old state was zeroed.
-        std::uint64_t directoryEnd = sessionStart;
-        if (oldDirectoryAt < sessionStart && endRecordAt >= oldDirectoryAt && endRecordAt + 4 <= sessionStart) {
-            spans.emplace_back(endRecordAt, endRecordAt + 4);
-            spans.emplace_back(endRecordAt + 4, sessionStart);
-            directoryEnd = endRecordAt;
-        }
-        if (oldDirectoryAt < directoryEnd)
-            spans.emplace_back(oldDirectoryAt, directoryEnd);
-        for (const Removed& r : unlisted) {
-            if (r.offset >= oldDirectoryAt || std::binary_search(offsets.begin(), offsets.end(), r.offset))
-                continue;
-            std::uint64_t stop = oldDirectoryAt;
-            const auto later = std::upper_bound(offsets.begin(), offsets.end(), r.offset);
-            if (later != offsets.end())
-                stop = std::min(stop, *later);
-            std::uint64_t n = 0;
-            try {
-                n = RecordLength(*file, r.offset, r.comprSize);
-            } catch (const ZipException& e) {
-                if (e.GetCause() != ZipException::badZipFile)
-                    throw;
-                continue;  // not a record of ours to erase
-            }
-            spans.emplace_back(r.offset, std::min(stop, r.offset + n));
-        }
-        for (const auto& [from, to] : spans)
-            total += to - from;
-        listed = true;
-        if (!spans.empty()) {
-            const std::vector<unsigned char> zeros(64u << 10, 0);
-            for (const auto& [from, to] : spans) {
-                for (std::uint64_t at = from; at < to;) {
-                    const std::size_t k = static_cast<std::size_t>(std::min<std::uint64_t>(to - at, zeros.size()));
-                    file->WriteAt(at, zeros.data(), k);
-                    at += k;
-                    erased += k;
-                }
-            }
-        }
-    } catch (const std::exception& e) {
-        const std::string left = !listed     ? std::string("the bytes")
-                                 : erased == 0 ? "the " + std::to_string(total) + " bytes"
-                                               : std::to_string(total - erased) + " of the " +
-                                                     std::to_string(total) + " bytes";
-        return std::string(e.what()) + ". The file holds the archive's new state; " + left +
-               " of replaced entries and of the old directory were not overwritten and may still be read from it.";
-    }
-    return std::string();
 }
 
 } // namespace zipkit

@@ -247,9 +247,11 @@ void ZipArchive::Impl::ReadDirectory()
         entries.clear();
         endRecordAt = 0;
         if (attempt == kReadTries)
-            ZipException::Throw(ZipException::fileError, "The file '" + path +
-                                                             "' is being written by another program; try again "
-                                                             "once it is written.");
+            ZipException::Throw(ZipException::fileError,
+                                "The file '" + path + "' is being written " +
+                                    (!path.empty() && ZipDiskFile::WrittenInThisProcess(path) ? "in this program"
+                                                                                              : "by another program") +
+                                    "; try again once it is written.");
         file->Refresh();
     }
 }
@@ -272,11 +274,26 @@ bool ZipArchive::Open(const std::string& path, int mode, std::uint64_t volumeSiz
     m_impl->ownedFile = std::move(file);
     m_impl->path = path;
     try {
-        return Open(ref, mode, true);
+        const bool opened = Open(ref, mode, true);
+        if (opened && mode == zipOpen)
+            m_impl->WatchEndRecord();
+        return opened;
     } catch (...) {
         m_impl->Reset();
         throw;
     }
+}
+
+void ZipArchive::Impl::WatchEndRecord()
+{
+    // Another writer that the lock did not keep out overwrites this end
+    // record, or the bytes behind it, before anything else of the state.
+    ZipDiskFile* disk = dynamic_cast<ZipDiskFile*>(ownedFile.get());
+    if (!disk)
+        return;
+    std::string record(kEocdSize, '\0');
+    if (file->ReadAt(endRecordAt, &record[0], record.size()) == record.size())
+        disk->Watch(endRecordAt, record);
 }
 
 bool ZipArchive::Open(ZipAbstractFile& file, int mode, bool)

@@ -93,6 +93,18 @@ bool ZipArchive::Impl::RewriteWithoutDeadBytes(std::uint64_t directoryAt, std::s
     }
     try {
         WriteDirectory(o);
+        // The copy holds what this writer left; another writer that the
+        // lock did not keep out may have written since.
+        try {
+            CheckNoOtherWriter();
+        } catch (const ZipException& e) {
+            if (e.GetCause() != ZipException::otherWriter)
+                throw;
+            for (std::size_t k = 0; k < order.size(); ++k)
+                entries[order[k]].m_localOffset = old[k];
+            *why = "another writer changed it meanwhile (the file system did not keep the lock)";
+            return false;
+        }
         replacement = std::move(copy);
         replacement->Commit();
     } catch (...) {

@@ -6,9 +6,13 @@
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
+#include <mutex>
+#include <set>
+#include <tuple>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace zipkit::detail {
 
@@ -17,31 +21,72 @@ namespace {
 // Opens that find the path replaced by another file after they locked theirs.
 constexpr int kLockTries = 8;
 
-// The byte whose record lock marks a writer: far past any data.
+// The bytes whose record locks mark a writer and the readers: far past any data.
 constexpr off_t kWriterMarkAt = std::numeric_limits<off_t>::max() - 1;
+constexpr off_t kReaderMarkAt = std::numeric_limits<off_t>::max() - 2;
 
-struct flock WriterMark(short type)
+struct flock MarkLock(short type, off_t at)
 {
     struct flock l;
     std::memset(&l, 0, sizeof l);
     l.l_type = type;
     l.l_whence = SEEK_SET;
-    l.l_start = kWriterMarkAt;
+    l.l_start = at;
     l.l_len = 1;
     return l;
+}
+
+// Whether another open file description holds a lock on the byte at that
+// conflicts with a lock of the given type.
+bool MarkHeld(int fd, short type, off_t at)
+{
+    struct flock probe = MarkLock(type, at);
+    int r;
+    do {
+        r = ::fcntl(fd, F_OFD_GETLK, &probe);
+    } while (r != 0 && errno == EINTR);
+    return r == 0 && probe.l_type != F_UNLCK;
+}
+
+void TakeMark(int fd, short type, off_t at) noexcept
+{
+    // An OFD lock, like the flock, belongs to this open file description and
+    // goes with its last descriptor; the two locks do not meet on Linux.
+    const int e = errno;
+    struct flock mark = MarkLock(type, at);
+    while (::fcntl(fd, F_OFD_SETLK, &mark) != 0 && errno == EINTR) {
+    }
+    errno = e;
+}
+
+// The files this process's writers hold (device, inode and the process, so
+// that a forked child does not count its parent's), for readers' messages.
+// Never destroyed: archives may close while the process exits.
+std::mutex& WritersLock()
+{
+    static std::mutex* m = new std::mutex;
+    return *m;
+}
+
+using WriterKey = std::tuple<dev_t, ino_t, pid_t>;
+
+std::multiset<WriterKey>& Writers()
+{
+    static auto* s = new std::multiset<WriterKey>;
+    return *s;
 }
 
 } // namespace
 
 ZipDiskFile::ZipDiskFile(const std::string& path, Mode mode)
-    : m_path(path), m_readOnly(mode == readOnly)
+    : m_path(path), m_readOnly(mode == readOnly), m_guarded(mode != readOnly)
 {
     // No O_TRUNC: a file is cut only once it is locked.
     const int flags = O_CLOEXEC | (mode == readOnly ? O_RDONLY : mode == readWrite ? O_RDWR : O_RDWR | O_CREAT);
     try {
         for (int tries = 1;; ++tries) {
             OpenOnce(flags);
-            if (mode == readOnly || LockWrite())
+            if (mode == readOnly || LockWrite(true))
                 break;
             CloseFd();
             if (tries == kLockTries)
@@ -58,11 +103,11 @@ ZipDiskFile::ZipDiskFile(const std::string& path, Mode mode)
     }
 }
 
-ZipDiskFile::ZipDiskFile(const std::string& path, int fd) : m_fd(fd), m_path(path), m_readOnly(false)
+ZipDiskFile::ZipDiskFile(const std::string& path, int fd, bool named) : m_fd(fd), m_path(path), m_readOnly(false)
 {
     try {
         TakeLength();
-        if (!LockWrite())
+        if (!LockWrite(named))
             ZipException::Throw(ZipException::fileError, "The file '" + m_path + "' was replaced while it was made.");
     } catch (...) {
         CloseFd();
@@ -77,6 +122,10 @@ void ZipDiskFile::OpenOnce(int flags)
     } while (m_fd < 0 && errno == EINTR);
     if (m_fd < 0)
         Fail("open");
+    // A reader is marked before it reads anything: a writer that does not
+    // see it yet has written all that the reader will find.
+    if (m_readOnly)
+        MarkReader();
     TakeLength();
 }
 
@@ -90,7 +139,7 @@ void ZipDiskFile::TakeLength()
     m_length = static_cast<std::uint64_t>(st.st_size);
 }
 
-bool ZipDiskFile::LockWrite()
+bool ZipDiskFile::LockWrite(bool named)
 {
     // flock, not fcntl: its lock belongs to this open file description, so
     // that it conflicts with any other open of the file in this process too,
@@ -109,39 +158,88 @@ bool ZipDiskFile::LockWrite()
     }
     // The path must still name the file locked: another writer may have
     // put a new file in its place since it was opened.
-    struct stat locked, named;
+    struct stat locked, atPath;
     if (::fstat(m_fd, &locked) != 0)
         Fail("stat");
-    if (::stat(m_path.c_str(), &named) != 0) {
-        if (errno == ENOENT)
+    if (named) {
+        if (::stat(m_path.c_str(), &atPath) != 0) {
+            if (errno == ENOENT)
+                return false;
+            Fail("stat");
+        }
+        if (locked.st_dev != atPath.st_dev || locked.st_ino != atPath.st_ino)
             return false;
-        Fail("stat");
     }
-    if (locked.st_dev != named.st_dev || locked.st_ino != named.st_ino)
-        return false;
     MarkWriter();
+    m_dev = locked.st_dev;
+    m_ino = locked.st_ino;
+    std::lock_guard<std::mutex> hold(WritersLock());
+    m_registeredBy = ::getpid();
+    Writers().emplace(m_dev, m_ino, m_registeredBy);
+    m_registered = true;
     return true;
 }
 
-void ZipDiskFile::MarkWriter() noexcept
+void ZipDiskFile::MarkWriter() noexcept { TakeMark(m_fd, F_WRLCK, kWriterMarkAt); }
+
+void ZipDiskFile::MarkReader() noexcept { TakeMark(m_fd, F_RDLCK, kReaderMarkAt); }
+
+bool ZipDiskFile::BeingWritten() const { return MarkHeld(m_fd, F_RDLCK, kWriterMarkAt); }
+
+bool ZipDiskFile::ReadersPresent() const { return MarkHeld(m_fd, F_WRLCK, kReaderMarkAt); }
+
+bool ZipDiskFile::WrittenInThisProcess(const std::string& path)
 {
-    // An OFD lock, like the flock, belongs to this open file description and
-    // goes with its last descriptor; the two locks do not meet on Linux.
-    const int e = errno;
-    struct flock mark = WriterMark(F_WRLCK);
-    while (::fcntl(m_fd, F_OFD_SETLK, &mark) != 0 && errno == EINTR) {
-    }
-    errno = e;
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0)
+        return false;
+    std::lock_guard<std::mutex> hold(WritersLock());
+    return Writers().count(WriterKey(st.st_dev, st.st_ino, ::getpid())) != 0;
 }
 
-bool ZipDiskFile::BeingWritten() const
+void ZipDiskFile::Watch(std::uint64_t offset, const std::string& bytes)
 {
-    struct flock probe = WriterMark(F_RDLCK);
-    int r;
-    do {
-        r = ::fcntl(m_fd, F_OFD_GETLK, &probe);
-    } while (r != 0 && errno == EINTR);
-    return r == 0 && probe.l_type != F_UNLCK;
+    m_watchAt = offset;
+    m_watched = bytes;
+}
+
+void ZipDiskFile::ThrowOtherWriter()
+{
+    m_foreign = true;
+    ZipException::Throw(ZipException::otherWriter,
+                        "The file '" + m_path +
+                            "' was changed by another writer while this one had it open (the file system did not "
+                            "keep the lock); this session is not written.");
+}
+
+void ZipDiskFile::Guard()
+{
+    if (!m_guarded)
+        return;
+    if (m_foreign)
+        ThrowOtherWriter();
+    struct stat st;
+    if (::fstat(m_fd, &st) != 0)
+        Fail("stat");
+    bool changed = static_cast<std::uint64_t>(st.st_size) != m_length;
+    if (!changed && !m_watched.empty()) {
+        std::string now(m_watched.size(), '\0');
+        changed = ReadAt(m_watchAt, &now[0], now.size()) != now.size() || now != m_watched;
+    }
+    if (changed)
+        ThrowOtherWriter();
+}
+
+void ZipDiskFile::CheckUnchanged()
+{
+    Guard();
+    if (!m_guarded)
+        return;
+    // A path that names no file any more (moved, removed) leaves this one
+    // the writer's; one that names another file was replaced under it.
+    struct stat atPath;
+    if (::stat(m_path.c_str(), &atPath) == 0 && (atPath.st_dev != m_dev || atPath.st_ino != m_ino))
+        ThrowOtherWriter();
 }
 
 bool ZipDiskFile::Refresh()
@@ -159,6 +257,13 @@ void ZipDiskFile::ThrowBeingWritten() const
 
 void ZipDiskFile::CloseFd() noexcept
 {
+    if (m_registered) {
+        std::lock_guard<std::mutex> hold(WritersLock());
+        auto it = Writers().find(WriterKey(m_dev, m_ino, m_registeredBy));
+        if (it != Writers().end())
+            Writers().erase(it);
+        m_registered = false;
+    }
     if (m_fd >= 0) {
         const int e = errno;
         ::close(m_fd);
@@ -197,6 +302,7 @@ void ZipDiskFile::WriteAt(std::uint64_t offset, const void* buf, std::size_t n)
 {
     if (m_readOnly)
         ZipException::Throw(ZipException::fileError, "File is open read-only: '" + m_path + "'");
+    Guard();
     std::size_t done = 0;
     while (done < n) {
         ssize_t k = ::pwrite(m_fd, static_cast<const char*>(buf) + done, n - done,
@@ -219,6 +325,7 @@ void ZipDiskFile::WriteAt(std::uint64_t offset, const void* buf, std::size_t n)
 
 void ZipDiskFile::SetLength(std::uint64_t len)
 {
+    Guard();
     if (::ftruncate(m_fd, static_cast<off_t>(len)) != 0)
         Fail("truncate");
     m_length = len;

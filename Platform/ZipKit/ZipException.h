@@ -21,7 +21,8 @@ public:
         compressionError,// the compression library reported a failure
         cryptoError,     // the crypto library reported a failure
         tooLarge,        // a size does not fit where it must be stored
-        fileChanged      // another writer overwrote what a reader read (a replaced entry)
+        fileChanged,     // another writer overwrote what a reader read (a replaced entry)
+        otherWriter      // another writer changed the file that a writer had open (a lock not kept)
     };
 
     ZipException(Cause cause, std::string description);

@@ -1,15 +1,14 @@
 #include "detail/ZipReplacement.h"
 
 #include "ZipException.h"
+#include "detail/ZipCopyName.h"
+#include "detail/ZipReplacementPaths.h"
 
-#include <cctype>
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -17,37 +16,6 @@
 namespace zipkit::detail {
 
 namespace {
-
-bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
-
-// The folder of an absolute path ("/" for a file at the root).
-std::string FolderOf(const std::string& path)
-{
-    const std::size_t slash = path.find_last_of('/');
-    return slash == 0 || slash == std::string::npos ? std::string("/") : path.substr(0, slash);
-}
-
-// The target of a file's path, symbolic links resolved; empty when it
-// cannot be found.
-std::string TargetOf(const ZipDiskFile& file)
-{
-    char* resolved = ::realpath(file.Path().c_str(), nullptr);
-    if (!resolved)
-        return std::string();
-    const std::string target(resolved);
-    std::free(resolved);
-    return target;
-}
-
-// The start of the names of the new files beside a target: ".NAME." (the
-// name cut so that the whole fits), followed by six letters or digits.
-std::string CopyPrefix(const std::string& target)
-{
-    std::string base = target.substr(target.find_last_of('/') + 1);
-    if (base.size() > NAME_MAX - 16)
-        base.resize(NAME_MAX - 16);
-    return "." + base + ".";
-}
 
 // Whether the path is the root of a mount (a file bound over another):
 // a rename over it fails.
@@ -60,8 +28,10 @@ bool IsMountPoint(const std::string& path)
 
 } // namespace
 
-ZipReplacement::ZipReplacement(std::string target, std::unique_ptr<ZipDiskFile> file, const struct stat& original)
-    : m_target(std::move(target)), m_file(std::move(file)), m_original(original), m_maker(::getpid())
+ZipReplacement::ZipReplacement(std::string target, std::unique_ptr<ZipDiskFile> file, const struct stat& original,
+                               bool named)
+    : m_target(std::move(target)), m_file(std::move(file)), m_original(original), m_named(named),
+      m_maker(::getpid())
 {
 }
 
@@ -77,44 +47,10 @@ std::string ZipReplacement::Remove()
     if (m_renamed || m_removed)
         return std::string();
     m_removed = true;
+    if (!m_named)
+        return std::string();  // goes with its descriptor
     struct stat mine;
     return ::fstat(m_file->Descriptor(), &mine) == 0 ? RemoveIfStill(m_file->Path(), mine) : std::string();
-}
-
-void ZipReplacement::RemoveLeftovers(const ZipDiskFile& original) noexcept
-{
-    try {
-        const std::string target = TargetOf(original);
-        if (target.empty())
-            return;
-        const std::string folder = FolderOf(target), prefix = CopyPrefix(target);
-        DIR* dir = ::opendir(folder.c_str());
-        if (!dir)
-            return;
-        while (const struct dirent* e = ::readdir(dir)) {
-            const std::string name = e->d_name;
-            if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0)
-                continue;
-            bool letters = true;
-            for (std::size_t i = prefix.size(); i < name.size(); ++i)
-                letters = letters && std::isalnum(static_cast<unsigned char>(name[i]));
-            if (!letters)
-                continue;
-            const std::string path = (folder == "/" ? std::string() : folder) + "/" + name;
-            const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-            if (fd < 0)
-                continue;
-            // Locked: a writer is making it now.
-            struct stat held, named;
-            if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-                ::lstat(path.c_str(), &named) == 0 && SameFile(held, named))
-                ::unlink(path.c_str());
-            ::close(fd);
-        }
-        ::closedir(dir);
-    } catch (...) {
-        // Memory for a name: what is left stays for the next writer.
-    }
 }
 
 std::string ZipReplacement::RemoveIfStill(const std::string& path, const struct stat& made)
@@ -150,10 +86,19 @@ std::unique_ptr<ZipReplacement> ZipReplacement::Begin(const ZipDiskFile& origina
         return nullptr;
     }
 
-    // A hidden name beside the target that no other file has (mkostemp
-    // creates it exclusively).
-    std::string path = target.substr(0, target.find_last_of('/') + 1) + CopyPrefix(target) + "XXXXXX";
-    const int fd = ::mkostemp(&path[0], O_CLOEXEC);
+    // Unnamed where the file system allows: a kill before the rename leaves
+    // nothing. Else a name only this kit makes (mkostemp creates it
+    // exclusively).
+    const std::string folder = FolderOf(target);
+    const std::string namePrefix = target.substr(0, target.find_last_of('/') + 1) +
+                                   CopyNamePrefix(target.substr(target.find_last_of('/') + 1)) + ThisCopyMaker() + "-";
+    std::string path = namePrefix + "XXXXXX";
+    bool hasName = false;
+    int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+        fd = ::mkostemp(&path[0], O_CLOEXEC);
+        hasName = true;
+    }
     if (fd < 0) {
         if (errno == EACCES || errno == EPERM || errno == EROFS) {
             *why = std::string("its folder takes no new file (") + std::strerror(errno) + ")";
@@ -162,6 +107,8 @@ std::unique_ptr<ZipReplacement> ZipReplacement::Begin(const ZipDiskFile& origina
         ZipException::Throw(ZipException::fileError,
                             "Cannot create a file next to '" + target + "': " + std::strerror(errno));
     }
+    if (!hasName)
+        path = namePrefix + "(unnamed)";
     struct stat made;
     if (::fstat(fd, &made) != 0) {
         const int e = errno;
@@ -171,12 +118,13 @@ std::unique_ptr<ZipReplacement> ZipReplacement::Begin(const ZipDiskFile& origina
     }
     std::unique_ptr<ZipDiskFile> file;
     try {
-        file.reset(new ZipDiskFile(path, fd));
+        file.reset(new ZipDiskFile(path, fd, hasName));
     } catch (...) {
-        RemoveIfStill(path, made);
+        if (hasName)
+            RemoveIfStill(path, made);
         throw;
     }
-    std::unique_ptr<ZipReplacement> r(new ZipReplacement(target, std::move(file), was));
+    std::unique_ptr<ZipReplacement> r(new ZipReplacement(target, std::move(file), was, hasName));
     // The owner first: a change of owner clears the set-user and set-group bits.
     if ((made.st_uid != was.st_uid || made.st_gid != was.st_gid) && ::fchown(fd, was.st_uid, was.st_gid) != 0) {
         *why = "its owner or group cannot be given to a new file";
@@ -187,15 +135,45 @@ std::unique_ptr<ZipReplacement> ZipReplacement::Begin(const ZipDiskFile& origina
     return r;
 }
 
+void ZipReplacement::Link()
+{
+    const std::size_t slash = m_target.find_last_of('/');
+    const std::string named =
+        m_target.substr(0, slash + 1) + CopyNamePrefix(m_target.substr(slash + 1)) + ThisCopyMaker() + "-";
+    const std::string fdPath = "/proc/self/fd/" + std::to_string(m_file->Descriptor());
+    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (int tries = 0; tries < 100; ++tries) {
+        unsigned char random[6];
+        if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random))
+            Fail("name", named + "XXXXXX");
+        std::string path = named;
+        for (unsigned char c : random)
+            path += kLetters[c % 62];
+        int r = ::linkat(AT_FDCWD, fdPath.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW);
+        if (r != 0 && errno == ENOENT)  // no /proc: the empty path, which needs privilege
+            r = ::linkat(m_file->Descriptor(), "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH);
+        if (r == 0) {
+            m_file->Named(path);
+            m_named = true;
+            return;
+        }
+        if (errno != EEXIST)
+            Fail("give a name to", path);
+    }
+    errno = EEXIST;
+    Fail("give a name to", named + "XXXXXX");
+}
+
 void ZipReplacement::Commit()
 {
-    const std::string& path = m_file->Path();
     if (::fsync(m_file->Descriptor()) != 0)
-        Fail("sync", path);
+        Fail("sync", m_file->Path());
     struct stat named;
     if (::stat(m_target.c_str(), &named) != 0 || !SameFile(named, m_original))
         ZipException::Throw(ZipException::fileError, "The file '" + m_target + "' was replaced by another.");
-    if (::rename(path.c_str(), m_target.c_str()) != 0)
+    if (!m_named)
+        Link();
+    if (::rename(m_file->Path().c_str(), m_target.c_str()) != 0)
         Fail("rename a file over", m_target);
     m_renamed = true;
     const std::string folder = FolderOf(m_target);

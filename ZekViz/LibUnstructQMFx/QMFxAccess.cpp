@@ -164,6 +164,12 @@ bool QMFxAccess::IsQMFxFile(const QMString& sFilename)
     }
 }
 
+bool QMFxAccess::IsBeingWrittenInThisProgram(const QMString& sFilename)
+{
+    std::string sPath;
+    return QMFxAccessNames::ToUtf8(sFilename, &sPath) && ZipArchive::IsBeingWrittenInThisProcess(sPath);
+}
+
 bool QMFxAccess::Open(const QMString& sFilename, QMZipAccessMode mode)
 {
     QDL_ASSERT(m_pZipArchive);

@@ -185,6 +185,9 @@ public:
     // True when the path ends in ".qmfx" (any case), exists, and its archive
     // holds "QMF.xml" at its root (exact case). Logs nothing.
     static bool IsQMFxFile(const QMString& sFilename);
+    // Whether a writer of this program (another object, another thread) has
+    // the file open now.
+    static bool IsBeingWrittenInThisProgram(const QMString& sFilename);
     bool Open(const QMString& sFilename, QMZipAccessMode mode);
     // The object keeps a reference to the memory file (Reopen uses it) until it
     // opens a path.

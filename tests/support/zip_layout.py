@@ -1,8 +1,10 @@
 # Lists the bytes of a zip archive that no record accounts for: every run
 # outside the entries' local headers, data and descriptors, the central
-# directory and the end records, as "gap of N zero bytes before X" or "gap of
-# N bytes of data before X"; prints "accounted" when there is none. Offsets
-# come from Python's zipfile. Usage: zip_layout.py ARCHIVE
+# directory and the end records, as "gap of N bytes of free space before X"
+# (filler records that no directory lists: stored, named ".zipkit-free" or a
+# start of it, their data zeros with the CRC of zeros), "gap of N zero bytes
+# before X" or "gap of N bytes of data before X"; prints "accounted" when
+# there is none. Offsets come from Python's zipfile. Usage: zip_layout.py ARCHIVE
 #
 # zip_layout.py --live reads archive paths from standard input, one a line,
 # and answers each with a line "LIVE SIZE TEST": the bytes the records take
@@ -13,6 +15,26 @@
 import struct
 import sys
 import zipfile
+import zlib
+
+FILLER_NAME = b'.zipkit-free'
+
+
+def fillers_end(data, at, stop):
+    """The end of the filler records from at on (at itself when none is there)."""
+    while stop - at >= 31:
+        sig, _, flags, method, _, _, crc, csize, usize, name_len, extra_len = struct.unpack(
+            '<IHHHHHIIIHH', data[at:at + 30])
+        name = data[at + 30:at + 30 + name_len]
+        end = at + 30 + name_len + csize
+        if (sig != 0x04034b50 or flags or method or csize != usize or extra_len or not name
+                or not FILLER_NAME.startswith(name) or end > stop):
+            break
+        body = data[at + 30 + name_len:end]
+        if body.count(0) != len(body) or zlib.crc32(body) != crc:
+            break
+        at = end
+    return at
 
 
 def records(path, data):
@@ -47,7 +69,12 @@ def layout(path):
         if start < at:
             gaps.append('%s overlaps what lies before it' % name)
         elif start > at:
-            kind = 'zero bytes' if data.count(0, at, start) == start - at else 'bytes of data'
+            if fillers_end(data, at, start) == start:
+                kind = 'bytes of free space'
+            elif data.count(0, at, start) == start - at:
+                kind = 'zero bytes'
+            else:
+                kind = 'bytes of data'
             gaps.append('gap of %d %s before %s' % (start - at, kind, name))
         at = max(at, end)
     return '\n'.join(gaps) if gaps else 'accounted'

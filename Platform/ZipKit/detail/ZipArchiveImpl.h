@@ -13,6 +13,7 @@
 #include <sys/types.h>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace zipkit {
@@ -101,9 +102,18 @@ struct ZipArchive::Impl {
     void ReadDirectoryOnce();
     // Whether the end record read at open is still in the file.
     bool EndRecordStands() const;
+    // Opened for append on a path: the file's writes check that the end
+    // record read stays as it was (ZipDiskFile::Watch). ZipArchiveOpen.cpp
+    void WatchEndRecord();
+    // Throws otherWriter when another writer changed the file under this
+    // one (a disk file the archive opened; ZipDiskFile::CheckUnchanged).
+    void CheckNoOtherWriter();
     // Called with a failure to read the entry h: throws fileChanged instead
     // when the state it belongs to is being overwritten. ZipArchiveExtract.cpp
     void ThrowIfReplaced(const ZipException& e, const ZipFileHeader& h) const;
+    // The writing part of a normal close: the held records, the directory
+    // and end records, then FinishAppend. ZipArchiveClose.cpp
+    void WriteSession();
     // Writes the directory and the end records to o; returns the offset of
     // the directory. ZipArchiveClose.cpp
     std::uint64_t WriteDirectory(detail::Output& o);
@@ -125,10 +135,23 @@ struct ZipArchive::Impl {
     // that state may not last a crash (a failed sync, a rename that may not
     // last); what else fails goes to closeWarnings.
     void FinishAppend(std::uint64_t directoryAt);
-    // Overwrites with zeros the records of removed entries that lie before
-    // sessionStart and the old directory, once the new directory stands and
-    // is synced. The failure, as a warning; empty when none.
-    std::string EraseOldBytes();
+    // Puts filler records over what this append freed before sessionStart
+    // (the old directory and end records, the records of replaced and
+    // removed entries), once the new directory stands and is synced; while
+    // readers have the file open, over the old directory alone, the records
+    // staying for them until a close that finds none. The failure, as a
+    // warning; empty when none. ZipArchiveFreeSpace.cpp
+    std::string FillFreedSpace();
+    // The ranges to fill: the old directory and end records, and, without
+    // readers, every range before them that no entry's record uses and that
+    // holds dead bytes of an archive (not yet a filler).
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> FreedRanges(bool readersPresent) const;
+    // Adds [from, to) to ranges when it holds dead bytes, past the fillers at its start.
+    void AddGap(std::vector<std::pair<std::uint64_t, std::uint64_t>>& ranges, std::uint64_t from,
+                std::uint64_t to) const;
+    // Writes fillers over [from, to) (zeros where it is too short for one),
+    // counting the bytes written.
+    void WriteFiller(std::uint64_t from, std::uint64_t to, std::uint64_t& written);
 
     // The bytes the directory at directoryAt and its entries' records take,
     // local extra fields left out (never more than there are).

@@ -269,7 +269,7 @@ TEST_F(OneWriterTest, KilledWriterLeavesTheLastGoodStateAndTheFileFree)
     takeErrors();
 }
 
-TEST_F(OneWriterTest, ReaderOpenBeforeAnAppendReadsWhatItLeftAndFailsOnWhatItReplaced)
+TEST_F(OneWriterTest, ReaderOpenBeforeAnAppendReadsTheStateItOpened)
 {
     File reader;
     ASSERT_TRUE(reader.open(path()));
@@ -288,11 +288,15 @@ TEST_F(OneWriterTest, ReaderOpenBeforeAnAppendReadsWhatItLeftAndFailsOnWhatItRep
     m_storage.take();
     takeErrors();
 
-    // The replaced block is an error, never the new values or other bytes.
-    EXPECT_TRUE(seen.blockById(Block::RESULTVALUES, MODEL_RESULT_VALUES).isNull());
-    EXPECT_FALSE(m_storage.take().empty());
-    // What the append did not touch still reads, exact.
-    zek::PtrRef<Block> block = seen.blockById(Block::NODES, MODEL_NODES);
+    // The replaced block reads as the reader's state had it, never the new
+    // values or other bytes: the append left its bytes for the reader.
+    zek::PtrRef<Block> block = seen.blockById(Block::RESULTVALUES, MODEL_RESULT_VALUES);
+    const ResultValuesBlock* old = dynamic_cast<const ResultValuesBlock*>(block.get());
+    ASSERT_NE(old, nullptr);
+    EXPECT_EQ(old->resultValues(), (std::vector<float>{1.5f, -2.25f, 3e10f, 0.0f}));
+    EXPECT_TRUE(m_storage.take().empty());
+    // What the append did not touch reads, exact.
+    block = seen.blockById(Block::NODES, MODEL_NODES);
     const NodeBlock* nodes = dynamic_cast<const NodeBlock*>(block.get());
     ASSERT_NE(nodes, nullptr);
     std::vector<float> xyz;

@@ -1,14 +1,16 @@
 // Readers beside a writer: a viewer that opens a container while a solver
 // appends to it reads a whole state (every value that of the state) or is
-// told that the file is being written; a reader opened before an append is
-// told that a block the append replaced was replaced; a file being created is
-// being written, not damaged.
+// told that the file is being written, and every block read after a true
+// open succeeds; a reader opened before an append reads on the state it
+// opened, whether the append wrote in place or wrote the file anew; a file
+// being created is being written, not damaged.
 
 #include "ReadersBesideWriter.h"
 #include "ZekQMFxTestSupport.h"
 
 #include "qdlTestSupport.h"
 #include "zekqmfxNodeBlock.h"
+#include "zekqmfxStateInfoBlock.h"
 
 #include <gtest/gtest.h>
 
@@ -103,11 +105,13 @@ TEST_F(ReadersBesideWriterTest, ViewersBesideAnAppendingWriterReadWholeStatesOrA
             // Never a state that was not the file's, nor a sound file called damaged.
             EXPECT_EQ(t.wrong, 0) << output;
             EXPECT_EQ(m.damaged + m.password + m.notZip + m.interrupted, 0) << output;
-            // A failed open says the file is being written; a block read
-            // that failed after the open says it was replaced.
+            // A failed open says the file is being written; every block read
+            // after a true open succeeds: the writer leaves what it replaced
+            // while a reader has the file open.
             EXPECT_GE(m.beingWritten, t.openFailed) << output;
-            EXPECT_GE(m.replaced, t.readFailed) << output;
-            EXPECT_GT(t.opens - t.openFailed - t.readFailed, 0) << output;
+            EXPECT_EQ(t.readFailed, 0) << output;
+            EXPECT_EQ(m.replaced, 0) << output;
+            EXPECT_GT(t.opens - t.openFailed, 0) << output;
         }
         expectAllStates(c);
         if (protection == ENCRYPTED) {
@@ -121,7 +125,7 @@ TEST_F(ReadersBesideWriterTest, ViewersBesideAnAppendingWriterReadWholeStatesOrA
     }
 }
 
-TEST_F(ReadersBesideWriterTest, AReaderOpenedBeforeAnAppendIsToldWhatItReplacedWasReplaced)
+TEST_F(ReadersBesideWriterTest, AReaderOpenedBeforeAnAppendReadsTheStateItOpened)
 {
     Config c;
     c.path = m_dir.file("model.qmfx");
@@ -129,38 +133,53 @@ TEST_F(ReadersBesideWriterTest, AReaderOpenedBeforeAnAppendIsToldWhatItReplacedW
     ASSERT_TRUE(CreateContainer(c)) << ::testing::PrintToString(takeErrors());
     File reader;
     ASSERT_TRUE(reader.open(zek::Str(c.path.c_str())));
-    {
+    for (int step = 2; step <= 3; ++step) {
         File writer;
         ASSERT_TRUE(writer.openForAppend(zek::Str(c.path.c_str())));
-        ASSERT_TRUE(WriteState(*writer.database(0), c, 2));
+        ASSERT_TRUE(WriteState(*writer.database(0), c, step));
         ASSERT_TRUE(writer.close());
     }
     storageMessages();
     takeErrors();
     Database& seen = *reader.database(0);
-    // The state list was replaced by the append: an error that says so.
-    EXPECT_TRUE(seen.blockById(Block::STATEINFO, 1).isNull());
-    const std::vector<std::string> messages = storageMessages();
-    EXPECT_TRUE(anyHas(messages, "'Database000/StateInfo/StateInfo0001.xml' was replaced by a later write of the "
-                                 "file '" + c.path + "'; open the file again to read it."))
-        << ::testing::PrintToString(messages);
-    EXPECT_FALSE(anyHas(messages, "damaged"));
-    // What it left reads as before.
-    zek::PtrRef<Block> block = seen.blockById(Block::RESULTVALUES, 1001);
+    // The state list that two appends replaced reads as the reader opened it.
+    zek::PtrRef<Block> block = seen.blockById(Block::STATEINFO, 1);
+    const StateInfoBlock* states = dynamic_cast<const StateInfoBlock*>(block.get());
+    ASSERT_NE(states, nullptr);
+    EXPECT_EQ(states->stateCount(), 1u);
+    block = seen.blockById(Block::RESULTVALUES, 1001);
     const ResultValuesBlock* values = dynamic_cast<const ResultValuesBlock*>(block.get());
     ASSERT_NE(values, nullptr);
     EXPECT_EQ(values->resultValues()[7], ValueOf(1, 7));
+    EXPECT_TRUE(seen.blockById(Block::RESULTVALUES, 1002).isNull());  // not in its state
     EXPECT_TRUE(reader.close());
+    EXPECT_TRUE(storageMessages().empty());
     takeErrors();
+    // Once no reader has it open, an append overwrites what the others left:
+    // the file holds no bytes but those of its entries and free space.
+    {
+        File writer;
+        ASSERT_TRUE(writer.openForAppend(zek::Str(c.path.c_str())));
+        ASSERT_TRUE(WriteState(*writer.database(0), c, 4));
+        ASSERT_TRUE(writer.close());
+    }
+    const RunResult layout = Shell("/usr/bin/python3 '" QMFX_ZIP_LAYOUT_SCRIPT "' '" + c.path + "'");
+    EXPECT_EQ(layout.out.find("bytes of data"), std::string::npos) << layout.out;
+    EXPECT_EQ(layout.out.find("zero bytes"), std::string::npos) << layout.out;
+    expectAllStates([&] {
+        Config all = c;
+        all.steps = 3;
+        return all;
+    }());
 }
 
-TEST_F(ReadersBesideWriterTest, AReaderKeepsTheOldStateOnlyWhenTheCloseWritesTheFileAnew)
+TEST_F(ReadersBesideWriterTest, AReaderKeepsTheStateItOpenedWhetherTheCloseWritesInPlaceOrAnew)
 {
     // Appends that each replace a node block of random coordinates: those in
-    // place zero what they replaced, and once the dead bytes pass the live
-    // ones plus 1 MiB a close writes the file anew. A reader opened before
-    // each append reads the replaced block on after the file was written
-    // anew, and is told it was replaced after an append in place.
+    // place leave what they replaced while a reader has the file open, and
+    // once the dead bytes pass the live ones plus 1 MiB a close writes the
+    // file anew. A reader opened before each append reads the replaced block
+    // on, as it was, either way.
     const std::string path = m_dir.file("anew.qmfx");
     const size_t count = 300000;
     {
@@ -186,23 +205,17 @@ TEST_F(ReadersBesideWriterTest, AReaderKeepsTheOldStateOnlyWhenTheCloseWritesThe
             ASSERT_TRUE(WriteMesh(*file.database(0), randomFloats(3 * count, seed, 1000000, 0.001f), false));
             ASSERT_TRUE(file.close());
         }
-        storageMessages();
+        (inode() != before ? anew : inPlace) += 1;
         zek::PtrRef<Block> block = reader.database(0)->blockById(Block::NODES, 1);
         const NodeBlock* nodes = dynamic_cast<const NodeBlock*>(block.get());
-        if (inode() != before) {
-            ++anew;
-            ASSERT_NE(nodes, nullptr);
-            std::vector<float> xyz;
-            for (const zek::Vec3f& v : nodes->nodes()) xyz.insert(xyz.end(), {v.x(), v.y(), v.z()});
-            if (seed > 2)
-                EXPECT_EQ(xyz, randomFloats(3 * count, seed - 1, 1000000, 0.001f));
-            else
-                EXPECT_EQ(xyz.size(), 3 * count);
-        } else {
-            ++inPlace;
-            EXPECT_EQ(nodes, nullptr);
-            EXPECT_TRUE(anyHas(storageMessages(), "was replaced by a later write of the file"));
-        }
+        ASSERT_NE(nodes, nullptr);
+        std::vector<float> xyz;
+        for (const zek::Vec3f& v : nodes->nodes()) xyz.insert(xyz.end(), {v.x(), v.y(), v.z()});
+        if (seed > 2)
+            EXPECT_EQ(xyz, randomFloats(3 * count, seed - 1, 1000000, 0.001f));
+        else
+            EXPECT_EQ(xyz.size(), 3 * count);
+        EXPECT_TRUE(storageMessages().empty());
         EXPECT_TRUE(reader.close());
         takeErrors();
     }
@@ -216,7 +229,8 @@ TEST_F(ReadersBesideWriterTest, AFileBeingCreatedIsReportedAsBeingWritten)
     c.path = m_dir.file("made.qmfx");
     c.nodes = 200000;  // its entries reach the file before the close
     ASSERT_TRUE(CreateContainer(c)) << ::testing::PrintToString(takeErrors());
-    const std::string wanted = "The file '" + c.path + "' is being written by another program; try again once it is written.";
+    // The maker is this program.
+    const std::string wanted = "The file '" + c.path + "' is being written in this program; try again once it is written.";
     File maker;
     ASSERT_TRUE(maker.create(zek::Str(c.path.c_str()), FileSettings()));
     Database database(&maker, "Model", 0);

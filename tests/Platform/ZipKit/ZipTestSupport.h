@@ -212,6 +212,29 @@ inline std::string AppendToBase(const std::string& path, bool* wroteNewState = n
     return warned;
 }
 
+// The end of the filler records that start at from (from itself when none
+// does): stored local headers named ".zipkit-free" or a start of it, listed
+// in no directory, whose data are zeros.
+inline std::size_t FreeSpaceEnd(const std::string& bytes, std::size_t from, std::size_t to)
+{
+    const auto u16 = [&](std::size_t at) {
+        return static_cast<std::size_t>(static_cast<unsigned char>(bytes[at]) |
+                                        static_cast<unsigned char>(bytes[at + 1]) << 8);
+    };
+    const auto u32 = [&](std::size_t at) { return u16(at) | u16(at + 2) << 16; };
+    while (to - from >= 31 && bytes.compare(from, 4, "PK\3\4") == 0) {
+        const std::size_t nameLen = u16(from + 26), size = u32(from + 18);
+        const std::size_t end = from + 30 + nameLen + size;
+        if (u16(from + 6) != 0 || u16(from + 8) != 0 || u32(from + 22) != size || u16(from + 28) != 0 ||
+            nameLen == 0 || nameLen > 12 || end > to ||
+            std::string(".zipkit-free").compare(0, nameLen, bytes, from + 30, nameLen) != 0 ||
+            bytes.find_first_not_of('\0', from + 30 + nameLen) < end)
+            break;
+        from = end;
+    }
+    return from;
+}
+
 inline bool HaveTool(const std::string& tool) { return Shell("command -v " + tool).rc == 0; }
 
 // Cause of the exception a call throws, or -1 when it throws nothing.

@@ -204,8 +204,9 @@ TEST(ZipKitArchive, AppendAddsRemovesAndReplacesAfterTheOldBytes)
     const std::string appended = ReadFile(path);
     // New entries and the new directory follow the old end record; once they
     // are written, the removed entries and the old directory are overwritten
-    // (here that is every old byte), so that none of them can be read back.
-    EXPECT_EQ(appended.compare(0, original.size(), std::string(original.size(), '\0')), 0);
+    // (here that is every old byte) with filler records of zeros, so that
+    // none of them can be read back and a reader from the start steps over them.
+    EXPECT_EQ(FreeSpaceEnd(appended, 0, original.size()), original.size());
     EXPECT_LT(appended.size(), 2 * original.size() + 400);
     ZipArchive zip;
     ASSERT_TRUE(zip.Open(path, ZipArchive::zipOpenReadOnly));

@@ -285,11 +285,12 @@ TEST(ZipKitPeers, ReplacedRemovedAndDroppedEntriesLeaveNoBytesBehind)
     expect["2second.bin"] = "second, short";
     expect["0main.xml"] = "<QMF>appended</QMF>";
     expect["5new.bin"] = Random(90000, 6);
-    // What the old directory and the replaced old entries held is zeros now;
-    // what the append wrote lies together.
+    // What the old directory and the replaced old entries held is free space
+    // now (filler records of zeros); what the append wrote lies together.
     layout = Layout(dir, path);
     EXPECT_EQ(layout.find("bytes of data"), std::string::npos) << layout.substr(0, 400);
-    EXPECT_NE(layout.find("zero bytes"), std::string::npos) << layout.substr(0, 400);
+    EXPECT_EQ(layout.find("zero bytes"), std::string::npos) << layout.substr(0, 400);
+    EXPECT_NE(layout.find("bytes of free space"), std::string::npos) << layout.substr(0, 400);
     const std::string bytes = ReadFile(path);
     for (const std::string& old : {oldSecond, Random(100000, 5)})
         EXPECT_EQ(bytes.find(old.substr(1000, 64)), std::string::npos);

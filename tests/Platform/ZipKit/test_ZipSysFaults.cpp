@@ -235,15 +235,11 @@ TEST(ZipKitSysFaults, ZeroingThatFailsHalfwayTellsTheBytesLeft)
     TempDir dir;
     const std::string path = dir.File("archive.zip");
     WriteBase(path, big);
-    // The old directory and end record (no comment) go first, in three
-    // writes: the end record's signature, the rest of it, the directory.
-    const std::string base = ReadFile(path);
-    ASSERT_GE(base.size(), 22u);
-    const unsigned char* eocd = reinterpret_cast<const unsigned char*>(base.data()) + base.size() - 22;
-    const std::uint64_t oldDirectory = base.size() - (eocd[16] | eocd[17] << 8 | eocd[18] << 16 | std::uint64_t(eocd[19]) << 24);
-    ASSERT_LT(oldDirectory, 64u << 10);
+    // The old end record's signature goes first, then the records of the
+    // replaced entries, their zeros in pieces of 64 KiB before each filler's
+    // header, then the old directory and end record.
     Faults f;
-    f.writesAfterSync = 3 + 2;  // then the zeros of the records go in pieces of 64 KiB
+    f.writesAfterSync = 1 + 2;
     const std::string failure = Append(path, f).warned;
     // "N of the M bytes", N the bytes of data that remain among the gaps.
     unsigned long long left = 0, total = 0;
@@ -252,7 +248,7 @@ TEST(ZipKitSysFaults, ZeroingThatFailsHalfwayTellsTheBytesLeft)
     ASSERT_EQ(std::sscanf(failure.c_str() + at, "The file holds the archive's new state; %llu of the %llu bytes", &left,
                           &total), 2)
         << failure;
-    EXPECT_EQ(total - left, oldDirectory + (2u << 16));
+    EXPECT_EQ(total - left, 2u << 16);
     const std::string bytes = ReadFile(path);
     std::size_t nonZero = 0;
     for (std::size_t i = 0; i < bytes.size(); ++i) nonZero += bytes[i] != 0;

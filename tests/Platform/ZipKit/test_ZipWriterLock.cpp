@@ -15,7 +15,9 @@
 #include <cstring>
 #include <functional>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace test_ZipWriterLock {
@@ -53,6 +55,29 @@ using namespace zipkit;
 using namespace zktest;
 
 namespace {
+
+// A file the test opens itself, read-only, that takes no lock and no mark.
+class PlainFile : public ZipAbstractFile {
+public:
+    explicit PlainFile(const std::string& path) : m_fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    ~PlainFile() override { ::close(m_fd); }
+    std::size_t ReadAt(std::uint64_t offset, void* buf, std::size_t n) override
+    {
+        const ssize_t k = ::pread(m_fd, buf, n, static_cast<off_t>(offset));
+        return k < 0 ? 0 : static_cast<std::size_t>(k);
+    }
+    void WriteAt(std::uint64_t, const void*, std::size_t) override { throw std::logic_error("read-only"); }
+    std::uint64_t GetLength() const override
+    {
+        struct stat st;
+        return ::fstat(m_fd, &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+    }
+    void SetLength(std::uint64_t) override { throw std::logic_error("read-only"); }
+    bool IsReadOnly() const override { return true; }
+
+private:
+    int m_fd;
+};
 
 std::string BeingWritten(const std::string& path)
 {
@@ -281,8 +306,11 @@ TEST(ZipKitWriterLock, ReadersSeeTheWritersMarkAndWhatItsAppendReplaced)
         return seen;
     };
     EXPECT_FALSE(marked());
-    ZipArchive before;
+    // A reader of the kit marks itself; one on a file of its own does not.
+    ZipArchive before, blind;
     ASSERT_TRUE(before.Open(path, ZipArchive::zipOpenReadOnly));
+    PlainFile plain(path);
+    ASSERT_TRUE(blind.Open(plain, ZipArchive::zipOpenReadOnly));
     {
         ZipArchive writer;
         ASSERT_TRUE(writer.Open(path, ZipArchive::zipOpen));
@@ -301,21 +329,36 @@ TEST(ZipKitWriterLock, ReadersSeeTheWritersMarkAndWhatItsAppendReplaced)
         writer.Close();
     }
     EXPECT_FALSE(marked());
-    // The reader of the old state: what the append replaced is gone, and says so.
+    // The readers of the old state: the old directory is gone, but what the
+    // append replaced stays for them while a marked reader has the file open.
     EXPECT_TRUE(before.ChangedSinceOpen());
-    try {
-        Read(before, "replaced.txt");
-        ADD_FAILURE() << "a replaced entry read";
-    } catch (const ZipException& e) {
-        EXPECT_EQ(e.GetCause(), ZipException::fileChanged);
-        EXPECT_EQ(e.GetErrorDescription(), "'replaced.txt' was replaced by a later write of the file '" + path +
-                                               "'; open the file again to read it.");
-    }
+    EXPECT_EQ(Read(before, "replaced.txt"), "old");
+    EXPECT_EQ(Read(blind, "replaced.txt"), "old");
     EXPECT_EQ(Read(before, "kept.txt"), "kept");
     ZipArchive after;
     ASSERT_TRUE(after.Open(path, ZipArchive::zipOpenReadOnly));
     EXPECT_FALSE(after.ChangedSinceOpen());
     EXPECT_EQ(Read(after, "replaced.txt"), "new");
+    before.Close();
+    after.Close();
+    // The next append that finds no marked reader overwrites the records left:
+    // the reader that did not mark itself is told what it can no longer read.
+    {
+        ZipArchive writer;
+        ASSERT_TRUE(writer.Open(path, ZipArchive::zipOpen));
+        ASSERT_TRUE(Add(writer, "more.txt", "more"));
+        writer.Close();
+    }
+    EXPECT_EQ(ReadFile(path).find("old"), std::string::npos);
+    try {
+        Read(blind, "replaced.txt");
+        ADD_FAILURE() << "a replaced entry read";
+    } catch (const ZipException& e) {
+        EXPECT_EQ(e.GetCause(), ZipException::fileChanged);
+        EXPECT_EQ(e.GetErrorDescription(),
+                  "'replaced.txt' was replaced by a later write of the file ''; open the file again to read it.");
+    }
+    EXPECT_EQ(Read(blind, "kept.txt"), "kept");
     // Bytes after the end record with no writer: an append that did not finish.
     {
         FILE* f = std::fopen(path.c_str(), "ab");
@@ -341,9 +384,22 @@ TEST(ZipKitWriterLock, AFileBeingCreatedIsBeingWrittenForItsReaders)
         if (withEntry) {
             ASSERT_TRUE(Add(maker, "big.bin", Random(256 << 10, 5), 0));
         }
+        // A reader in this process, and one in another.
         ZipArchive reader;
         EXPECT_EQ(OpenFailure(reader, path, ZipArchive::zipOpenReadOnly),
-                  "The file '" + path + "' is being written by another program; try again once it is written.");
+                  "The file '" + path + "' is being written in this program; try again once it is written.");
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ZipArchive other;
+            _exit(OpenFailure(other, path, ZipArchive::zipOpenReadOnly) ==
+                          "The file '" + path + "' is being written by another program; try again once it is written."
+                      ? 0
+                      : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     }
     maker.Close();
     ZipArchive reader;

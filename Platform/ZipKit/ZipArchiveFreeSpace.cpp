@@ -1,0 +1,232 @@
+// The space an append frees: the old directory and end records, the records
+// of replaced and removed entries. Each range becomes a filler record: a
+// stored local header named ".zipkit-free" (cut to fit a short range) whose
+// data are zeros, listed in no directory. A reader that goes through the
+// archive from its start, local header after local header, steps over it to
+// the next record; what the range held is gone. While readers of the kit
+// have the file open, the records they may still read stay as they are, and
+// a later close that finds no reader fills them.
+
+#include "ZipArchive.h"
+
+#include "detail/ZipArchiveImpl.h"
+#include "detail/ZipBuffer.h"
+#include "detail/ZipFormat.h"
+#include "detail/ZipZlib.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+namespace zipkit {
+
+using namespace detail;
+
+namespace {
+
+const char kFillerName[] = ".zipkit-free";
+constexpr std::size_t kFillerNameSize = sizeof kFillerName - 1;
+// The data of one filler stay below the 32-bit sizes.
+constexpr std::uint64_t kFillerMax = std::uint64_t(1) << 30;
+// Ranges shorter than a local header with a name of one byte stay zeros.
+constexpr std::uint64_t kFillerMin = kLocalSize + 1;
+constexpr std::size_t kZeroChunk = 64u << 10;
+
+const std::vector<unsigned char>& Zeros()
+{
+    static const std::vector<unsigned char> zeros(kZeroChunk, 0);
+    return zeros;
+}
+
+std::uint32_t CrcOfZeros(std::uint64_t n)
+{
+    std::uint32_t crc = 0;
+    for (std::uint64_t done = 0; done < n;) {
+        const std::size_t k = static_cast<std::size_t>(std::min<std::uint64_t>(n - done, kZeroChunk));
+        crc = Crc32(crc, Zeros().data(), k);
+        done += k;
+    }
+    return crc;
+}
+
+// The local header of a filler of length bytes in all (at least kFillerMin).
+std::string FillerHeader(std::uint64_t length)
+{
+    const std::size_t nameLen = static_cast<std::size_t>(std::min<std::uint64_t>(kFillerNameSize, length - kLocalSize));
+    const std::uint64_t data = length - kLocalSize - nameLen;
+    std::string buf;
+    WriteCursor w(buf);
+    w.u32(kLocalSig);
+    w.u16(10);     // version needed: stored data
+    w.u16(0);      // flags
+    w.u16(kMethodStore);
+    w.u16(0);      // 00:00
+    w.u16(0x21);   // 1980-01-01
+    w.u32(CrcOfZeros(data));
+    w.u32(static_cast<std::uint32_t>(data));
+    w.u32(static_cast<std::uint32_t>(data));
+    w.u16(static_cast<std::uint16_t>(nameLen));
+    w.u16(0);
+    w.bytes(std::string(kFillerName, nameLen));
+    return buf;
+}
+
+// The length of the filler record at the start of raw (n bytes read there),
+// or 0 when none starts there.
+std::uint64_t FillerLength(const unsigned char* raw, std::size_t n)
+{
+    ReadCursor c(raw, n);
+    const std::uint32_t sig = c.u32();
+    c.skip(2);
+    const std::uint16_t flags = c.u16(), method = c.u16();
+    c.skip(8);
+    const std::uint32_t compr = c.u32(), uncompr = c.u32();
+    const std::uint16_t nameLen = c.u16(), extraLen = c.u16();
+    if (!c.ok() || sig != kLocalSig || flags != 0 || method != kMethodStore || compr != uncompr || extraLen != 0 ||
+        nameLen == 0 || nameLen > kFillerNameSize || c.left() < nameLen ||
+        std::memcmp(c.bytes(nameLen), kFillerName, nameLen) != 0)
+        return 0;
+    return kLocalSize + nameLen + compr;
+}
+
+// Whether the bytes at the start of a range no entry uses are dead ones of
+// an archive (a record, a directory, end records, zeros), which may be
+// filled, rather than something else a file may hold there (the program
+// before a self-extracting archive, say), which stays.
+bool DeadBytes(const unsigned char* raw, std::size_t n)
+{
+    if (n >= 4 && raw[0] == 'P' && raw[1] == 'K') {
+        const unsigned char a = raw[2], b = raw[3];
+        if ((a == 3 && b == 4) || (a == 1 && b == 2) || (a == 5 && b == 6) || (a == 6 && (b == 6 || b == 7)) ||
+            (a == 7 && b == 8))
+            return true;
+    }
+    return std::all_of(raw, raw + n, [](unsigned char c) { return c == 0; });
+}
+
+} // namespace
+
+void ZipArchive::Impl::AddGap(std::vector<std::pair<std::uint64_t, std::uint64_t>>& ranges, std::uint64_t from,
+                              std::uint64_t to) const
+{
+    // Fillers already there are stepped over; the rest is filled when it
+    // is dead bytes.
+    unsigned char raw[kLocalSize + kFillerNameSize];
+    while (to - from >= kFillerMin) {
+        const std::size_t n = file->ReadAt(from, raw, static_cast<std::size_t>(std::min<std::uint64_t>(sizeof raw, to - from)));
+        const std::uint64_t filler = FillerLength(raw, n);
+        if (filler == 0 || filler > to - from)
+            break;
+        from += filler;
+    }
+    if (to - from < kFillerMin)
+        return;
+    unsigned char head[64];
+    const std::size_t n = file->ReadAt(from, head, static_cast<std::size_t>(std::min<std::uint64_t>(sizeof head, to - from)));
+    if (DeadBytes(head, n))
+        ranges.emplace_back(from, to);
+}
+
+std::vector<std::pair<std::uint64_t, std::uint64_t>> ZipArchive::Impl::FreedRanges(bool readersPresent) const
+{
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> ranges;
+    // The records of the entries before the old directory, in file order.
+    std::vector<const ZipFileHeader*> live;
+    for (const ZipFileHeader& h : entries)
+        if (!IsHeld(h) && h.m_localOffset < sessionStart)
+            live.push_back(&h);
+    std::sort(live.begin(), live.end(),
+              [](const ZipFileHeader* x, const ZipFileHeader* y) { return x->m_localOffset < y->m_localOffset; });
+    const bool recordInDirectory = !live.empty() && live.back()->m_localOffset >= oldDirectoryAt;
+    if (!readersPresent) {
+        std::uint64_t cursor = 0;  // where the bytes of the records before end
+        for (std::size_t i = 0; i < live.size(); ++i) {
+            const ZipFileHeader& h = *live[i];
+            if (h.m_localOffset >= oldDirectoryAt)
+                break;
+            if (h.m_localOffset < cursor)
+                continue;  // records that overlap: nothing between them
+            if (h.m_localOffset - cursor >= kFillerMin)
+                AddGap(ranges, cursor, h.m_localOffset);
+            // The record's end is read from its header only where the bytes
+            // up to the next one could hold more than it.
+            const std::uint64_t next = i + 1 < live.size() ? std::min(live[i + 1]->m_localOffset, oldDirectoryAt)
+                                                           : oldDirectoryAt;
+            const std::uint64_t least = h.m_localOffset + kLocalSize + h.m_rawName.size() + h.m_comprSize;
+            if (least >= next || next - least < kFillerMin) {
+                cursor = std::max(next, h.m_localOffset);
+                continue;
+            }
+            try {
+                cursor = h.m_localOffset + RecordLength(*file, h.m_localOffset, h.m_comprSize);
+            } catch (const ZipException& e) {
+                if (e.GetCause() != ZipException::badZipFile)
+                    throw;
+                cursor = next;  // not a record to measure: what follows it stays
+            }
+        }
+        if (cursor < oldDirectoryAt && oldDirectoryAt - cursor >= kFillerMin)
+            AddGap(ranges, cursor, oldDirectoryAt);
+    }
+    // The old directory and end records, unless an entry's record lies
+    // among them (a file made so by another tool).
+    if (oldDirectoryAt < sessionStart && !recordInDirectory)
+        ranges.emplace_back(oldDirectoryAt, sessionStart);
+    return ranges;
+}
+
+void ZipArchive::Impl::WriteFiller(std::uint64_t from, std::uint64_t to, std::uint64_t& written)
+{
+    // Zeros first, the header last: a filler whose header stands holds zeros.
+    for (std::uint64_t at = from; at < to;) {
+        std::uint64_t piece = std::min(to - at, kFillerMax);
+        if (to - at - piece < kFillerMin && to - at > piece)
+            piece = (to - at) / 2;  // no short piece at the end
+        const std::string header = piece >= kFillerMin ? FillerHeader(piece) : std::string();
+        for (std::uint64_t z = at + header.size(); z < at + piece;) {
+            const std::size_t k = static_cast<std::size_t>(std::min<std::uint64_t>(at + piece - z, kZeroChunk));
+            file->WriteAt(z, Zeros().data(), k);
+            z += k;
+            written += k;
+        }
+        if (!header.empty()) {
+            file->WriteAt(at, header.data(), header.size());
+            written += header.size();
+        }
+        at += piece;
+    }
+}
+
+std::string ZipArchive::Impl::FillFreedSpace()
+{
+    std::uint64_t total = 0, written = 0;
+    bool listed = false;
+    try {
+        if (ZipDiskFile* disk = dynamic_cast<ZipDiskFile*>(ownedFile.get()))
+            disk->Unwatch();  // this writer overwrites the old end record now
+        const bool readers = file->ReadersPresent();
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> ranges = FreedRanges(readers);
+        for (const auto& [from, to] : ranges)
+            total += to - from;
+        listed = true;
+        // The old end record's signature goes first: a reader that does not
+        // mark itself and still finds it knows that nothing it read of the
+        // old state was overwritten.
+        if (oldDirectoryAt < sessionStart && endRecordAt >= oldDirectoryAt && endRecordAt + 4 <= sessionStart) {
+            file->WriteAt(endRecordAt, Zeros().data(), 4);
+        }
+        for (const auto& [from, to] : ranges)
+            WriteFiller(from, to, written);
+    } catch (const std::exception& e) {
+        const std::string left = !listed      ? std::string("the bytes")
+                                 : written == 0 ? "the " + std::to_string(total) + " bytes"
+                                                : std::to_string(total - std::min(total, written)) + " of the " +
+                                                      std::to_string(total) + " bytes";
+        return std::string(e.what()) + ". The file holds the archive's new state; " + left +
+               " of replaced entries and of the old directory were not overwritten and may still be read from it.";
+    }
+    return std::string();
+}
+
+} // namespace zipkit
