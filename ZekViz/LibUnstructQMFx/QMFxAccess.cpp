@@ -164,6 +164,12 @@ bool QMFxAccess::IsQMFxFile(const QMString& sFilename)
     }
 }
 
+bool QMFxAccess::IsOtherWriter(const std::exception& e)
+{
+    const zipkit::ZipException* pZip = dynamic_cast<const zipkit::ZipException*>(&e);
+    return pZip && pZip->GetCause() == zipkit::ZipException::otherWriter;
+}
+
 bool QMFxAccess::IsBeingWrittenInThisProgram(const QMString& sFilename)
 {
     std::string sPath;
@@ -301,7 +307,7 @@ bool QMFxAccess::OnKitError(const std::exception& e, const char* szPrefix, bool 
     const bool bWriting = !IsClosed() && !m_bReadOnly;
     AbortClose();
     if (bWriting)
-        EndSession(sDescription, false);
+        EndSession(sDescription, false, IsOtherWriter(e));
     if (bLog && m_pLogger.notNull() && m_pLogger->isErrorEnabled()) {
         // The description may quote entry names of the file: taken leniently.
         QDL_LOG_ERROR(m_pLogger.p(), qdl::String(szPrefix) + qdl::String("Error returned from file access library : ") +
@@ -310,11 +316,13 @@ bool QMFxAccess::OnKitError(const std::exception& e, const char* szPrefix, bool 
     return false;
 }
 
-void QMFxAccess::EndSession(const std::string& sDescription, bool bNewStateWritten)
+void QMFxAccess::EndSession(const std::string& sDescription, bool bNewStateWritten, bool bOtherWriter)
 {
     const qdl::String sFile = QMToQdlString(m_sFileName.IsBlank() ? QMString(L"(memory)") : m_sFileName);
     const qdl::String sWhy = QMQdlStringFromUtf8(sDescription);
-    if (bNewStateWritten)
+    if (bOtherWriter)
+        m_sSessionEnd = sWhy;  // says what the file holds: the other writer's work
+    else if (bNewStateWritten)
         m_sSessionEnd = qdl::String("The file '%1' was written, but its close failed: %2").arg(sFile).arg(sWhy);
     else if (!m_bCreating)
         m_sSessionEnd = qdl::String("Nothing of this session is in the file '%1': it ended when writing failed (%2). "
@@ -347,7 +355,7 @@ bool QMFxAccess::CloseKit()
         if (IsClosed()) {
             // The kit ended the archive: later closes say why.
             if (!m_bReadOnly)
-                EndSession(sDescription, m_pZipArchive->CloseWroteNewState());
+                EndSession(sDescription, m_pZipArchive->CloseWroteNewState(), IsOtherWriter(e));
             ForgetOpenState();
         } else {
             // Nothing of the new state was written: the archive stays open, to

@@ -458,6 +458,8 @@ private:
     // password or an allocation failure fails the read alone (logged when
     // bLog); an error of the file goes to OnKitError.
     bool OnEntryError(const std::exception& e, const QMString& sFilename, bool bLog);
+    // Whether the kit's exception says another writer changed the file.
+    static bool IsOtherWriter(const std::exception& e);
     // Appends the whole entry to the memory file; a missing entry, one of 4 GiB
     // or more, of more than uMaxBytes, or (puExpected) of another size than
     // *puExpected fails, each logged by logMode; kit errors go to OnEntryError.
@@ -473,9 +475,9 @@ private:
     // reason kept.
     bool CloseKit();
     // After the kit ended a writable archive for an error (description),
-    // with its new state written or not: keeps the reason that later closes
-    // give.
-    void EndSession(const std::string& sDescription, bool bNewStateWritten);
+    // with its new state written or not, or because another writer changed
+    // the file: keeps the reason that later closes give.
+    void EndSession(const std::string& sDescription, bool bNewStateWritten, bool bOtherWriter);
     // The checks of every whole-entry writer, each logged: closed (szClosed,
     // %1: the name), read only, blank name, unsafe name, unencrypted append.
     bool CheckWritable(const QMString& sFilename, const char* szClosed);

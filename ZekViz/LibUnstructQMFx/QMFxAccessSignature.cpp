@@ -61,6 +61,7 @@ bool QMFxAccess::CreateDigitalSignature(QMString* psSignature)
         if (pHeader->IsDirectory() && uSize == 0)
             return;  // a folder entry has no contents
         zipkit::ZipMemFile memFile(1024);
+        bool bSaid = false;  // the kit's error said why
         try {
             // Without a password the kit cannot decrypt.
             bFailed = (pHeader->IsEncrypted() && !PasswordInForce()) ||
@@ -70,11 +71,12 @@ bool QMFxAccess::CreateDigitalSignature(QMString* psSignature)
             // A damaged entry fails the signature, not the archive.
             OnEntryError(e, QMFxAccessNames::FromUtf8(pHeader->GetFileName()), true);
             bFailed = true;
+            bSaid = IsOtherWriter(e);
         }
-        if (bFailed)
+        if (bFailed && !bSaid)
             QDL_LOG_ERROR(m_pLogger.p(), qdl::String("The entry '%1' cannot be read to compute the digital signature.")
                                              .arg(QMFxShownEntryName(QMFxAccessNames::FromUtf8(pHeader->GetFileName()))));
-        else
+        else if (!bFailed)
             Digest(signature, memFile.GetData(), memFile.GetLength());
     });
     if (!bWalked || bFailed)
