@@ -141,6 +141,7 @@ std::vector<std::pair<std::uint64_t, std::uint64_t>> ZipArchive::Impl::FreedRang
     const bool recordInDirectory = !live.empty() && live.back()->m_localOffset >= oldDirectoryAt;
     if (!readersPresent) {
         std::uint64_t cursor = 0;  // where the bytes of the records before end
+        bool trusted = true;
         for (std::size_t i = 0; i < live.size(); ++i) {
             const ZipFileHeader& h = *live[i];
             if (h.m_localOffset >= oldDirectoryAt)
@@ -154,8 +155,12 @@ std::vector<std::pair<std::uint64_t, std::uint64_t>> ZipArchive::Impl::FreedRang
             const std::uint64_t next = i + 1 < live.size() ? std::min(live[i + 1]->m_localOffset, oldDirectoryAt)
                                                            : oldDirectoryAt;
             const std::uint64_t least = h.m_localOffset + kLocalSize + h.m_rawName.size() + h.m_comprSize;
-            if (least >= next || next - least < kFillerMin) {
-                cursor = std::max(next, h.m_localOffset);
+            if (least > next) {
+                trusted = false;  // records that overlap
+                break;
+            }
+            if (next - least < kFillerMin) {
+                cursor = next;
                 continue;
             }
             try {
@@ -163,11 +168,15 @@ std::vector<std::pair<std::uint64_t, std::uint64_t>> ZipArchive::Impl::FreedRang
             } catch (const ZipException& e) {
                 if (e.GetCause() != ZipException::badZipFile)
                     throw;
-                cursor = next;  // not a record to measure: what follows it stays
+                trusted = false;  // no record where the directory says
+                break;
             }
         }
-        if (cursor < oldDirectoryAt && oldDirectoryAt - cursor >= kFillerMin)
+        if (trusted && cursor < oldDirectoryAt && oldDirectoryAt - cursor >= kFillerMin)
             AddGap(ranges, cursor, oldDirectoryAt);
+        // A directory that does not match the records: nothing between them is filled.
+        if (!trusted)
+            ranges.clear();
     }
     // The old directory and end records, unless an entry's record lies
     // among them (a file made so by another tool).
