@@ -172,7 +172,7 @@ qdl::String QMFxAccess::NotFoundMessage(const QMString& sFilename)
     sWanted.ReplaceChar(L'/', L'\\');
     const int nWanted = sWanted.Length();
     QMString sFound;
-    const std::size_t n = m_pZipArchive && !IsClosed() ? m_pZipArchive->GetCount() : 0;
+    const std::size_t n = m_pZipArchive && !IsClosed() && nWanted > 0 ? m_pZipArchive->GetCount() : 0;
     for (std::size_t i = 0; i < n && sFound.IsEmpty(); ++i) {
         const zipkit::ZipFileHeader* pHeader = m_pZipArchive->GetFileInfo(static_cast<zipkit::ZipIndex>(i));
         const QMString sName = pHeader ? QMFxAccessNames::FromUtf8(pHeader->GetFileName()) : QMString();
