@@ -6,6 +6,7 @@ want=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
       python3-dev python3-pytest swig)
 if [ "${1:-}" = "--test" ]; then
   want+=(libzip-dev p7zip-full unzip libxml2-utils libjpeg-turbo-progs mono-mcs mono-runtime
+         zip libarchive-tools default-jdk-headless  # the packers users repack files with: zip, bsdtar, jar
          libegl-dev libegl-mesa0 libgl1-mesa-dri libgl-dev libgles-dev libglu1-mesa-dev bzip2
          python3-scipy python3-skimage python3-pil pngcheck
          chromium  # renders the property documentation in a real browser

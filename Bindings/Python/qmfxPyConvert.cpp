@@ -241,6 +241,58 @@ bool Args::str(PyObject* obj, int argNo, StrSlot& slot, const zek::Str** out)
     return fail(status, argNo, typeText);
 }
 
+namespace {
+
+bool isPath(PyObject* obj)
+{
+    return PyUnicode_Check(obj) || PyBytes_Check(obj) ||
+           PyObject_HasAttrString(reinterpret_cast<PyObject*>(Py_TYPE(obj)), "__fspath__");
+}
+
+// The bytes of a path object, a str encoded as UTF-8 (a new reference); null with the
+// Python error set: what __fspath__ raised or returned wrongly, or a UnicodeEncodeError.
+PyObject* pathBytes(PyObject* obj)
+{
+    PyObject* path = PyOS_FSPath(obj);
+    if (!path || !PyUnicode_Check(path)) return path;
+    PyObject* bytes = PyUnicode_AsUTF8String(path);
+    Py_DECREF(path);
+    return bytes;
+}
+
+} // namespace
+
+bool Args::str(PyObject* obj, int argNo, PathSlot& slot, const zek::Str** out)
+{
+    if (!isPath(obj)) return str(obj, argNo, slot.other, out);
+    auto refuse = [&](const char* what) {
+        PyErr_Format(PyExc_ValueError, "%s in method '%s', argument %d of type 'zek::Str const &'", what, m_entry,
+                     argNo);
+        return false;
+    };
+    using Owned = std::unique_ptr<PyObject, void (*)(PyObject*)>;
+    auto release = [](PyObject* o) { Py_XDECREF(o); };
+    const Owned bytes(pathBytes(obj), release);
+    if (!bytes) {
+        throwIfOutOfMemory();
+        if (!PyErr_ExceptionMatches(PyExc_UnicodeEncodeError)) return false;  // __fspath__'s own error
+        PyErr_Clear();
+        return refuse("path that is not valid UTF-8");
+    }
+    const char* text = PyBytes_AS_STRING(bytes.get());
+    const Py_ssize_t length = PyBytes_GET_SIZE(bytes.get());
+    if (std::strlen(text) != static_cast<size_t>(length)) return refuse("embedded null character");
+    const Owned decoded(PyUnicode_DecodeUTF8(text, length, "strict"), release);
+    if (!decoded) {
+        throwIfOutOfMemory();
+        PyErr_Clear();
+        return refuse("path that is not valid UTF-8");
+    }
+    slot.text = zek::Str(text);
+    *out = &slot.text;
+    return true;
+}
+
 PyObject* noOverload(const char* entry, const char* const* prototypes)
 {
     std::string text = std::string("Wrong number or type of arguments for overloaded function '") + entry +

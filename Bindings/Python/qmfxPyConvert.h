@@ -60,6 +60,16 @@ int asStr(PyObject* obj, StrSlot& slot, const zek::Str** out);
 // The dispatcher's test: a str or an object whose type is named exactly "Str".
 bool looksLikeStr(PyObject* obj);
 
+// The slot of a path argument (File's create, open, openForAppend, isQMFxFile):
+// Args::str given one takes str, bytes, any os.PathLike (its __fspath__) or a Str
+// proxy. Paths are UTF-8, as the SDK's file names are: a str is encoded so, bytes are
+// taken as they are; a path holding a NUL, a lone surrogate (a str of undecodable
+// bytes) or bytes that are not UTF-8 is refused (ValueError).
+struct PathSlot {
+    zek::Str text;
+    StrSlot other;  // of a Str proxy or None
+};
+
 // ---- errors ------------------------------------------------------------------------
 
 // "in method 'entry', argument n of type 'type'" with the exception of the status.
@@ -129,6 +139,7 @@ public:
         return true;
     }
     bool str(PyObject* obj, int argNo, StrSlot& slot, const zek::Str** out);
+    bool str(PyObject* obj, int argNo, PathSlot& slot, const zek::Str** out);
 
     template <typename T>
     bool value(int (*conv)(PyObject*, T*), PyObject* obj, int argNo, const char* typeText, T* out)

@@ -10,6 +10,8 @@
 #include "zekqmfxFileSettings.h"
 #include "zekqmfxQMFxComponent.h"
 
+#include <memory>
+
 using zek::qmfx::Case;
 using zek::qmfx::Database;
 using zek::qmfx::File;
@@ -182,7 +184,13 @@ PyObject* newFile(PyObject*, PyObject* args)
 {
     if (unpack(args, "new_File", 0, 0, nullptr) < 0) return nullptr;
     File* f = nullptr;
-    if (!guarded([&] { f = new File(); })) return nullptr;
+    // Python has no password forms of open: a protected file is refused as such.
+    if (!guarded([&] {
+            std::unique_ptr<File> made(new File());
+            made->setBindingWithoutPasswords("Python");
+            f = made.release();
+        }))
+        return nullptr;
     PyObject* proxy = newPointerObj(f, type(T_zek__qmfx__File), true, true);
     if (proxy) f->addRef();
     else delete f;
@@ -199,9 +207,9 @@ PyObject* deleteFile(PyObject*, PyObject* args)
     Py_RETURN_NONE;
 }
 
-// File entries taking one text: open, openForAppend.
+// File entries taking one path: open, openForAppend.
 template <bool (File::*OP)(const zek::Str&)>
-PyObject* withName(PyObject* args, const char* entry, StrSlot& slot)
+PyObject* withName(PyObject* args, const char* entry, PathSlot& slot)
 {
     PyObject* o[2];
     Args a(entry);
@@ -216,19 +224,19 @@ PyObject* withName(PyObject* args, const char* entry, StrSlot& slot)
 
 PyObject* fileOpen(PyObject*, PyObject* args)
 {
-    static StrSlot filename;
+    static PathSlot filename;
     return withName<&File::open>(args, "File_open", filename);
 }
 
 PyObject* fileOpenForAppend(PyObject*, PyObject* args)
 {
-    static StrSlot filename;
+    static PathSlot filename;
     return withName<&File::openForAppend>(args, "File_openForAppend", filename);
 }
 
 PyObject* fileCreate(PyObject*, PyObject* args)
 {
-    static StrSlot filename;
+    static PathSlot filename;
     PyObject* o[3];
     Args a("File_create");
     File* f;
@@ -377,7 +385,7 @@ PyObject* fileSettings(PyObject*, PyObject* args)
 
 PyObject* isQMFxFile(PyObject*, PyObject* args)
 {
-    static StrSlot filename;
+    static PathSlot filename;
     PyObject* o[1];
     Args a("File_isQMFxFile");
     const zek::Str* name;

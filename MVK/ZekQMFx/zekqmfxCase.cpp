@@ -271,7 +271,8 @@ zek::Str CasePrivate::imageName(size_t imageIndex) const
         return zek::Str();
     }
     QMString name = QMFile::GetFileName(names[static_cast<int>(imageIndex)], false);
-    name.Replace(QMString(L"PartTexture_"), QMString(L""), 0, true);
+    // Letter case ignored, as in the look-ups of entries.
+    name.Replace(QMString(L"PartTexture_"), QMString(L""), 0, false);
     return QMToStr(name);
 }
 

@@ -44,6 +44,11 @@ public:
     // The same for a container whose entries are encrypted with the password.
     bool open(const zek::Str& filename, const zek::Str& password);
     bool openForAppend(const zek::Str& filename, const zek::Str& password);
+    // For a binding that has no password forms of open and openForAppend: a
+    // password-protected file is then refused with a message that the binding
+    // of this name ("Python") does not open such files, instead of one that
+    // asks for the password. Empty, the default, asks for it.
+    void setBindingWithoutPasswords(const zek::Str& bindingName);
     // Final writes of every registered database, then case (created or
     // appended containers), then the archive is closed. True only when all
     // of the session is in the file. False with nothing open, or when a final

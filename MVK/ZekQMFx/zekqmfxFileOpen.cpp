@@ -6,6 +6,7 @@
 #include "QMFxAccess.h"
 #include "qdlAssert.h"
 #include "qdlXmlDocument.h"
+#include "zekConvert.h"
 #include "zekPtrRef.h"
 #include "zekqmfxCase.h"
 #include "zekqmfxCasePrivate.h"
@@ -53,6 +54,11 @@ bool File::openForAppend(const zek::Str& filename, const zek::Str& password)
 {
     close();
     return m_private->openGuarded(filename, password, true);
+}
+
+void File::setBindingWithoutPasswords(const zek::Str& bindingName)
+{
+    m_private->m_bindingWithoutPasswords = bindingName;
 }
 
 bool FilePrivate::openGuarded(const zek::Str& filename, const zek::Str& password, bool forAppend)
@@ -142,9 +148,27 @@ bool FilePrivate::openContainerOnce(const zek::Str& filename, const zek::Str& pa
     }
     if (forAppend) m_qmfxAccess->SetAppendMode();
 
+    // Encryption that no password opens is refused as such.
+    QMString unreadable;
+    bool strong = false;
+    if (m_qmfxAccess->FindUnreadableEncryption(&unreadable, &strong)) {
+        QMFX_API_ERROR(qdl::String("The file is encrypted with %1 (entry '%2'), which is not supported, with or "
+                                   "without a password: only WinZip AES encryption is read.")
+                           .arg(qdl::String(strong ? "PKWARE strong encryption" : "traditional zip encryption"))
+                           .arg(QMFxShownEntryName(unreadable)));
+        abandon();
+        return false;
+    }
     // Encrypted entries are read, and appended entries written, with the
     // archive's password; an unencrypted archive gets no encrypted entries.
     if (m_qmfxAccess->HasEncryptedEntries()) {
+        if (password.isEmpty() && !m_bindingWithoutPasswords.isEmpty()) {
+            QMFX_API_ERROR(qdl::String("The file is password protected; the %1 binding does not open such files "
+                                       "(use C++).")
+                               .arg(zek::Convert::toQdlString(m_bindingWithoutPasswords)));
+            abandon();
+            return false;
+        }
         if (password.isEmpty()) {
             QMFX_API_ERROR(qdl::String(forAppend ? "The file is password protected. Give its password to append to it."
                                                  : "The file is password protected. Give its password to open it."));

@@ -106,6 +106,8 @@ public:
     // The container last given up had met another program's write since it
     // was opened (see QMFxAccess::FileChangedSinceOpen).
     bool m_openMetChange = false;
+    // The binding that cannot give a password (File::setBindingWithoutPasswords).
+    zek::Str m_bindingWithoutPasswords;
 
 private:
     bool openContainer(const zek::Str& filename, const zek::Str& password, bool forAppend);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace zipkit {
 
@@ -29,6 +30,29 @@ const std::size_t kDecodeStep = 256u << 10;
 
 // Deflate codes at most 258 bytes in 2 bits.
 const std::uint64_t kDeflateMaxRatio = 1032;
+
+// "Deflate64 (method 9)": the name of a method of the zip format that is not
+// read, with its number; "method N" alone for a number the format does not name.
+std::string MethodText(std::uint16_t method)
+{
+    static const struct {
+        std::uint16_t method;
+        const char* name;
+    } kNames[] = {
+        {1, "Shrink"},          {2, "Reduce"},          {3, "Reduce"},
+        {4, "Reduce"},          {5, "Reduce"},          {6, "Implode"},
+        {7, "Tokenize"},        {9, "Deflate64"},       {10, "PKWARE DCL Implode"},
+        {14, "LZMA"},           {16, "IBM z/OS CMPSC"}, {18, "IBM TERSE"},
+        {19, "IBM LZ77"},       {20, "Zstandard"},      {93, "Zstandard"},
+        {94, "MP3"},            {95, "XZ"},             {96, "JPEG"},
+        {97, "WavPack"},        {98, "PPMd"},
+    };
+    const std::string number = "method " + std::to_string(method);
+    for (const auto& known : kNames)
+        if (known.method == method)
+            return std::string(known.name) + " (" + number + ")";
+    return number;
+}
 
 } // namespace
 
@@ -60,8 +84,10 @@ struct ZipArchive::Extractor {
             ZipException::Throw(ZipException::notSupported,
                                 "Traditional zip encryption of '" + name + "' is not supported.");
         if (h.m_method != kMethodStore && h.m_method != kMethodDeflate && h.m_method != kMethodBzip2)
-            ZipException::Throw(ZipException::notSupported, "Compression method " + std::to_string(h.m_method) +
-                                                                " of '" + name + "' is not supported.");
+            ZipException::Throw(ZipException::notSupported, "The compression of '" + name + "', " +
+                                                                MethodText(h.m_method) +
+                                                                ", is not supported: only store, deflate and "
+                                                                "bzip2 are read.");
         std::uint64_t at = Dirent::DataOffset(file, h, bound);
         std::uint64_t left = h.m_comprSize;
 

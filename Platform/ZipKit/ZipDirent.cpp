@@ -9,6 +9,20 @@ namespace zipkit {
 
 using namespace detail;
 
+namespace {
+
+// The name without leading "./" (as tar-minded tools write the names of a
+// folder packed as "."); a name that is nothing else stays as it is.
+std::string WithoutDotFolder(const std::string& name)
+{
+    std::size_t at = 0;
+    while (name.compare(at, 2, "./") == 0 && name.size() > at + 2)
+        at += 2;
+    return name.substr(at);
+}
+
+} // namespace
+
 std::size_t ZipArchive::Dirent::ReadCentral(const unsigned char* data, std::size_t size,
                                             std::uint64_t dataEnd, ZipFileHeader& h)
 {
@@ -109,7 +123,7 @@ std::size_t ZipArchive::Dirent::ReadCentral(const unsigned char* data, std::size
     std::string name = (h.m_flags & kFlagUtf8) ? h.m_rawName
                        : !unicodeName.empty()   ? unicodeName
                                                 : DecodeLegacyName(h.m_rawName);
-    h.m_name = ToStoredName(name);
+    h.m_name = WithoutDotFolder(ToStoredName(name));
     return c.offset();
 }
 

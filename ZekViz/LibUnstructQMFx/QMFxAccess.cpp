@@ -150,11 +150,8 @@ bool QMFxAccess::IsQMFxFile(const QMString& sFilename)
         zip.Open(sPath, ZipArchive::zipOpenReadOnly);
         if (zip.IsClosed(true) || zip.GetCount() == 0)
             return false;
-        bool bFound = false;
-        for (std::size_t i = zip.GetCount(); i-- > 0 && !bFound;) {
-            const zipkit::ZipFileHeader* pHeader = zip.GetFileInfo(static_cast<zipkit::ZipIndex>(i));
-            bFound = pHeader && pHeader->GetFileName() == "QMF.xml";
-        }
+        // The look-up that reads the main document finds it.
+        const bool bFound = zip.FindFile("QMF.xml", ZipArchive::ffDefault, false) >= 0;
         zip.Close(ZipArchive::afNoException);
         return bFound;
     } catch (const zipkit::ZipException&) {

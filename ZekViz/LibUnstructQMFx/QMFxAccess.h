@@ -183,7 +183,7 @@ public:
 
     // Opening and closing.
     // True when the path ends in ".qmfx" (any case), exists, and its archive
-    // holds "QMF.xml" at its root (exact case). Logs nothing.
+    // holds "QMF.xml" at its root (letter case ignored). Logs nothing.
     static bool IsQMFxFile(const QMString& sFilename);
     // Whether a writer of this program (another object, another thread) has
     // the file open now.
@@ -213,6 +213,10 @@ public:
     // force, and any entry ends in ".dat" (any case). Each output may be null.
     bool GetFileDetails(bool* pbCompressed, bool* pbDigitalSignature, bool* pbPassword, bool* pbBinary);
     bool HasEncryptedEntries() const;
+    // The first encrypted entry whose encryption cannot be read, whatever the
+    // password: traditional zip encryption, or PKWARE's strong encryption
+    // (*pbStrong). False when every encrypted entry is WinZip AES.
+    bool FindUnreadableEncryption(QMString* psEntry, bool* pbStrong) const;
     // True when the last entry read failed on the password: none is in force
     // for an encrypted entry, or the entry's password verifier says it is
     // wrong.
@@ -230,14 +234,16 @@ public:
     // Whether an entry of that name exists (letter case ignored). Logs nothing.
     bool FileExists(const QMString& sFilename);
     // Appends the names of the entries lying in sFolder (and below it when
-    // recursive), in archive order. The folder test is a prefix test.
+    // recursive), in archive order. The folder test is a prefix test that
+    // ignores letter case, as the look-ups of entries do.
     bool FindFiles(const QMString& sFolder, bool bRecursive, QMStringArray* pasFilenames);
     // Appends the folders one level below sFolder (every folder below it and
-    // sFolder itself when recursive), sorted, each once. A folder is seen only
-    // through the entries lying directly in it.
+    // sFolder itself when recursive), sorted, each once: letter case ignored,
+    // as the first of its entries spells it. A folder is seen only through the
+    // entries lying directly in it.
     bool FindSubFolders(const QMString& sFolder, bool bRecursive, QMStringArray* pasSubFolders);
     // 1 + the largest number N of the direct sub-folders of sFolder named
-    // sPrefix + N; 1 when there is none.
+    // sPrefix + N (letter case ignored); 1 when there is none.
     int GetNextFolderNumber(const QMString& sFolder, const QMString& sPrefix);
 
     // Entries. Names given to the writers must be relative paths without ".."
@@ -503,6 +509,10 @@ private:
     // archive order (see GetEntryFolder); a kit error goes to OnKitError.
     bool ForEachEntryFolder(const char* szErrorPrefix,
                             const std::function<void(int, const QMString&, int)>& visit);
+    // The message of a read that found no entry of that name; it names the
+    // first entry that holds the name below a folder of its own (letter case
+    // ignored), as an archive packed with the folder around its entries does.
+    qdl::String NotFoundMessage(const QMString& sFilename);
     // Removes every entry of the name (UTF-8) but the last one, the entry just
     // added: a damaged archive may hold several. False when the kit refuses.
     bool RemoveOlderEntries(const std::string& sName);

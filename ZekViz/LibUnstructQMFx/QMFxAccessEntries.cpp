@@ -97,7 +97,7 @@ bool QMFxAccess::ExtractEntry(const QMString& sFilename, LogMode logMode, ZipMem
     const int iIndex = InternalFindFile(sFilename, logMode);
     if (iIndex < 0) {
         if (bReport)
-            QDL_LOG_ERROR(m_pLogger.p(), WithName("Unable to read raw data from '%1', file not found.", sFilename));
+            QDL_LOG_ERROR(m_pLogger.p(), NotFoundMessage(sFilename));
         return false;
     }
     const zipkit::ZipFileHeader* pHeader = m_pZipArchive->GetFileInfo(iIndex);
@@ -211,7 +211,7 @@ bool QMFxAccess::ReadDataHead(const QMString& sFilename, void* pBuffer, std::siz
     const int iIndex = InternalFindFile(sFilename, LOG_REPORT);
     const zipkit::ZipFileHeader* pHeader = iIndex >= 0 ? m_pZipArchive->GetFileInfo(iIndex) : nullptr;
     if (!pHeader) {
-        QDL_LOG_ERROR(m_pLogger.p(), WithName("Unable to read raw data from '%1', file not found.", sFilename));
+        QDL_LOG_ERROR(m_pLogger.p(), NotFoundMessage(sFilename));
         return false;
     }
     *puEntryBytes = pHeader->GetUncomprSize();

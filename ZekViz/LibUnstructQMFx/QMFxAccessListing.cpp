@@ -13,13 +13,18 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_set>
 
 namespace {
 
+// Bit 6 of the general purpose flag: PKWARE's strong encryption.
+const unsigned kStrongEncryptionFlag = 0x40;
+
 int CountSeparators(const QMString& s) { return s.CountChar(L'\\'); }
 
-// Equal texts; the null and the empty string count as the same text here.
-bool SameText(const QMString& a, const QMString& b) { return (a.IsEmpty() && b.IsEmpty()) || a == b; }
+// Equal texts, letter case ignored as the look-ups of entries ignore it; the
+// null and the empty string count as the same text here.
+bool SameText(const QMString& a, const QMString& b) { return (a.IsEmpty() && b.IsEmpty()) || a.CompareNoCase(b) == 0; }
 
 bool IsBlankText(const std::string& s)
 {
@@ -75,6 +80,23 @@ bool QMFxAccess::HasEncryptedEntries() const
     return false;
 }
 
+bool QMFxAccess::FindUnreadableEncryption(QMString* psEntry, bool* pbStrong) const
+{
+    QDL_ASSERT(psEntry && pbStrong);
+    if (IsClosed() || !psEntry || !pbStrong)
+        return false;
+    const std::size_t n = m_pZipArchive->GetCount();
+    for (std::size_t i = 0; i < n; ++i) {
+        const zipkit::ZipFileHeader* pHeader = m_pZipArchive->GetFileInfo(static_cast<zipkit::ZipIndex>(i));
+        if (pHeader && pHeader->IsEncrypted() && pHeader->GetEncryptionMethod() == 0) {
+            *psEntry = QMFxAccessNames::FromUtf8(pHeader->GetFileName());
+            *pbStrong = (pHeader->GetGeneralPurposeFlag() & kStrongEncryptionFlag) != 0;
+            return true;
+        }
+    }
+    return false;
+}
+
 bool QMFxAccess::FileExists(const QMString& sFilename) { return InternalFindFile(sFilename, LOG_SILENT) >= 0; }
 
 bool QMFxAccess::ForEachEntryFolder(const char* szErrorPrefix,
@@ -102,7 +124,7 @@ bool QMFxAccess::FindFiles(const QMString& sFolder, bool bRecursive, QMStringArr
     const int nF = CountSeparators(sFolder);
     return ForEachEntryFolder("Error while looking for files. ", [&](int i, const QMString& sEntryFolder, int nE) {
         const bool bTaken = sFolder.IsEmpty() ? (bRecursive || nE == 0)
-                                              : (sEntryFolder.StartsWith(sFolder) && (bRecursive || nE == nF));
+                                              : (sEntryFolder.StartsWithNoCase(sFolder) && (bRecursive || nE == nF));
         if (!bTaken)
             return;
         const std::string& sStored = m_pZipArchive->GetFileInfo(i)->GetFileName();
@@ -125,24 +147,45 @@ bool QMFxAccess::FindSubFolders(const QMString& sFolder, bool bRecursive, QMStri
     if (!pasSubFolders)
         return false;
     const int nF = CountSeparators(sFolder);
+    // A folder whose entries spell it in several letter cases is one folder,
+    // listed as its first entry spells it.
+    std::unordered_set<std::wstring> seen;
     const bool bWalked =
         ForEachEntryFolder("Error finding sub folders. ", [&](int, const QMString& sEntryFolder, int nE) {
             if (sEntryFolder.IsEmpty())
                 return;
             const bool bTaken = sFolder.IsEmpty()
                                     ? (bRecursive || nE == 0)
-                                    : (sEntryFolder.StartsWith(sFolder) && (bRecursive || nE == nF + 1));
-            if (bTaken)
+                                    : (sEntryFolder.StartsWithNoCase(sFolder) && (bRecursive || nE == nF + 1));
+            if (bTaken && seen.insert(sEntryFolder.Upper().CStr()).second)
                 pasSubFolders->Append(sEntryFolder);
         });
     if (!bWalked)
         return false;
     pasSubFolders->Sort();
-    for (int i = pasSubFolders->GetNumItems() - 1; i > 0; --i) {
-        if ((*pasSubFolders)[i] == (*pasSubFolders)[i - 1])
-            pasSubFolders->Remove(i, 1);
-    }
     return true;
+}
+
+qdl::String QMFxAccess::NotFoundMessage(const QMString& sFilename)
+{
+    QMString sWanted = sFilename;
+    sWanted.ReplaceChar(L'/', L'\\');
+    const int nWanted = sWanted.Length();
+    QMString sFound;
+    const std::size_t n = m_pZipArchive && !IsClosed() && nWanted > 0 ? m_pZipArchive->GetCount() : 0;
+    for (std::size_t i = 0; i < n && sFound.IsEmpty(); ++i) {
+        const zipkit::ZipFileHeader* pHeader = m_pZipArchive->GetFileInfo(static_cast<zipkit::ZipIndex>(i));
+        const QMString sName = pHeader ? QMFxAccessNames::FromUtf8(pHeader->GetFileName()) : QMString();
+        const int nName = sName.Length();
+        if (nName > nWanted && sName[nName - nWanted - 1] == L'\\' &&
+            sName.SubString(nName - nWanted).CompareNoCase(sWanted) == 0)
+            sFound = sName;
+    }
+    const qdl::String sMessage =
+        qdl::String("Unable to read raw data from '%1', file not found").arg(QMFxShownEntryName(sFilename));
+    if (sFound.IsEmpty())
+        return sMessage + qdl::String(".");
+    return sMessage + qdl::String("; the archive holds '%1' instead.").arg(QMFxShownEntryName(sFound));
 }
 
 int QMFxAccess::GetNextFolderNumber(const QMString& sFolder, const QMString& sPrefix)

@@ -4,6 +4,7 @@
 #include "zekCoreComponent.h"
 #include "zekqmfxQMFxComponent.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -199,6 +200,36 @@ void expectZipToolsPass(const TempDir& dir, const std::string& archive)
                                 "assert zipfile.ZipFile(sys.argv[1]).testzip() is None\n",
                                 {archive});
     EXPECT_EQ(py.rc, 0) << py.out;
+}
+
+namespace {
+
+// The lines of a tool's output, sorted.
+std::vector<std::string> sortedLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+} // namespace
+
+void expectStreams(const TempDir& dir, const std::string& archive, bool jarToo)
+{
+    std::vector<std::string> listed = ZipEntryNames(dir, archive);
+    std::sort(listed.begin(), listed.end());
+    const RunResult ours = Shell("/usr/bin/python3 " + quoted(QMFX_ZIP_STREAM_SCRIPT) + " " + quoted(archive));
+    EXPECT_EQ(ours.rc, 0) << ours.out;
+    EXPECT_EQ(sortedLines(ours.out), listed) << "zip_stream.py " << archive;
+    const RunResult bsdtar = Shell("cat " + quoted(archive) + " | bsdtar tf -");
+    EXPECT_EQ(bsdtar.rc, 0) << bsdtar.out;
+    EXPECT_EQ(sortedLines(bsdtar.out), listed) << "bsdtar tf - < " << archive;
+    if (!jarToo) return;
+    const RunResult jar = Shell("jar t < " + quoted(archive));
+    EXPECT_EQ(jar.rc, 0) << jar.out;
+    EXPECT_EQ(sortedLines(jar.out), listed) << "jar t < " << archive;
 }
 
 std::vector<float> randomFloats(size_t count, std::uint32_t seed, std::uint32_t modulus, float scale)

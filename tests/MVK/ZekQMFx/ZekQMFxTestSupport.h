@@ -61,6 +61,12 @@ std::string ZipEntry(const TempDir& dir, const std::string& archive, const std::
 // unzip -t and Python's zipfile test every entry of the archive (failures
 // are the test's).
 void expectZipToolsPass(const TempDir& dir, const std::string& archive);
+// Readers that stream the archive from its first byte, one local header after
+// another, find every entry its directory lists (as Python's zipfile reads
+// it): tests/support/zip_stream.py, which also checks each entry's CRC,
+// "bsdtar tf -" reading a pipe and, with jarToo, "jar t" reading standard
+// input (Java's stream reader takes no stored entries with data descriptors).
+void expectStreams(const TempDir& dir, const std::string& archive, bool jarToo = true);
 
 // count pseudo-random values (xorshift from the seed): each a whole number
 // below modulus times scale.

@@ -520,11 +520,11 @@ TEST_F(HostileFilesTest, DuplicatedNamesReadTheFirstEntryOfTheName)
     File file;
     ASSERT_TRUE(file.open(path("duplicate_names")));
     EXPECT_EQ(readableBlockTypes(file), kAllTypes);
-    // Both "UserData/notes.txt" are listed ("userdata/NOTES.txt" lies in
-    // another folder); a name finds its first entry, letter case ignored.
-    ASSERT_EQ(file.userTextFileCount(), 2u);
-    EXPECT_EQ(file.userTextFileContent(0), zek::Str("the notes"));
-    EXPECT_EQ(file.userTextFileContent(1), zek::Str("the notes"));
+    // Both "UserData/notes.txt" and "userdata/NOTES.txt" are listed (the
+    // listing ignores letter case as the look-ups do); a name finds its first
+    // entry, letter case ignored.
+    ASSERT_EQ(file.userTextFileCount(), 3u);
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(file.userTextFileContent(i), zek::Str("the notes")) << i;
     ASSERT_TRUE(file.close());
     // A write of that name replaces all of them, so that the name reads what
     // was written.

@@ -194,6 +194,33 @@ TEST(ZipKitDamaged, InconsistentArchivesFailWithTheirCause)
     }
 }
 
+TEST(ZipKitDamaged, MethodsThatAreNotReadAreNamedWithTheirNumberAndTheEntry)
+{
+    const std::pair<std::uint16_t, const char*> cases[] = {
+        {9, "Deflate64 (method 9)"}, {14, "LZMA (method 14)"}, {93, "Zstandard (method 93)"},
+        {95, "XZ (method 95)"},      {98, "PPMd (method 98)"}, {6, "Implode (method 6)"},
+        {200, "method 200"},
+    };
+    for (const auto& c : cases) {
+        RawEntry x;
+        x.name = "sub/a.txt";
+        x.method = c.first;
+        const std::string bytes = Build({x});
+        ZipMemFile mem(const_cast<char*>(bytes.data()), bytes.size(), 0);
+        ZipArchive zip;
+        zip.Open(mem, ZipArchive::zipOpenReadOnly);
+        ZipMemFile out;
+        try {
+            zip.ExtractFile(0, out);
+            ADD_FAILURE() << c.second;
+        } catch (const ZipException& e) {
+            EXPECT_EQ(e.GetCause(), ZipException::notSupported);
+            EXPECT_EQ(e.GetErrorDescription(), std::string("The compression of 'sub/a.txt', ") + c.second +
+                                                   ", is not supported: only store, deflate and bzip2 are read.");
+        }
+    }
+}
+
 TEST(ZipKitDamaged, DeclaredSizeNeverDrivesAllocation)
 {
     // A terabyte declared for ten bytes of deflate data: a quick, clean error.

@@ -408,6 +408,45 @@ TEST(ZipKitPeers, KitReadsWhatPythonWritesWithZip64AndDataDescriptors)
     EXPECT_TRUE(zip.GetFileInfo(0)->GetGeneralPurposeFlag() & (1u << 3));  // really a data descriptor
 }
 
+TEST(ZipKitPeers, NamesBsdtarWritesReadWithoutTheirLeadingDotFolderAndKeepTheirBytes)
+{
+    ASSERT_TRUE(HaveTool("bsdtar")) << "run scripts/deps.sh --test";
+    TempDir dir;
+    const std::string tree = dir.File("tree"), path = dir.File("dot.zip");
+    const std::string big = Random(2 << 20, 7);
+    ASSERT_EQ(Shell("mkdir -p '" + tree + "/sub'").rc, 0);
+    WriteFile(tree + "/QMF.xml", "<QMF/>");
+    WriteFile(tree + "/sub/keep.txt", "kept");
+    WriteFile(tree + "/big.bin", big);
+    // "./", "./QMF.xml", "./sub/", "./sub/keep.txt", ...
+    const RunResult r = Shell("cd '" + tree + "' && bsdtar -cf '" + path + "' --format zip .");
+    ASSERT_EQ(r.rc, 0) << r.out;
+    {
+        ZipArchive zip;
+        ASSERT_TRUE(zip.Open(path, ZipArchive::zipOpen));
+        ASSERT_GE(zip.FindFile("sub/keep.txt"), 0);
+        EXPECT_EQ(zip.GetFileInfo(zip.FindFile("sub/keep.txt"))->GetFileName(), "sub\\keep.txt");
+        EXPECT_EQ(Read(zip, "QMF.xml"), "<QMF/>");
+        EXPECT_EQ(Read(zip, "big.bin"), big);
+        // Replacing the big entry leaves more dead bytes than live ones: the
+        // close writes the file anew, copying the records it keeps.
+        ASSERT_TRUE(zip.RemoveFile(zip.FindFile("big.bin")));
+        ASSERT_TRUE(zip.RemoveFile(zip.FindFile("QMF.xml")));
+        EXPECT_TRUE(Add(zip, "QMF.xml", "<QMF>new</QMF>"));
+        EXPECT_TRUE(Add(zip, "big.bin", "small now"));
+        zip.Close();
+    }
+    // The entries the append kept keep their stored names; the replaced ones
+    // are there once, under the kit's names.
+    const RunResult names = Python(dir, "import zipfile\n"
+                                        "z = zipfile.ZipFile('" + path + "')\n"
+                                        "assert z.testzip() is None\n"
+                                        "print(' '.join(sorted(z.namelist())))\n");
+    ASSERT_EQ(names.rc, 0) << names.out;
+    EXPECT_EQ(names.out, "./ ./sub/ ./sub/keep.txt QMF.xml big.bin\n");
+    EXPECT_EQ(Entries(path)["sub\\keep.txt"], "kept");
+}
+
 TEST(ZipKitPeers, KitReadsAesAndBzip2ArchivesOfSevenZip)
 {
     ASSERT_TRUE(HaveTool("7z")) << "run scripts/deps.sh --test";

@@ -220,7 +220,7 @@ TEST(QMFxAccessLifecycle, IsQMFxFileWantsTheExtensionAndTheRootMainDocument)
         {"a.qmfx", L"QMF.xml", true},
         {"b.QMFX", L"QMF.xml", true},
         {"c.zip", L"QMF.xml", false},
-        {"d.qmfx", L"qmf.xml", false},
+        {"d.qmfx", L"qmf.xml", true},  // letter case ignored, as the open's look-up does
         {"e.qmfx", L"Sub\\QMF.xml", false},
         {"f.qmfx", nullptr, false},
         {"missing.qmfx", nullptr, false},

@@ -56,7 +56,9 @@ TEST(QMFxAccessListing, FindFilesTakesAFolderByPrefixAndDepth)
     EXPECT_EQ(a.Files("", true).size(), 5u);
     // The prefix test does not look past the prefix.
     EXPECT_EQ(a.Files("Case1\\Textures", false), (Names{"Case1\\Textures\\T.raw", "Case1\\TexturesOld\\O.raw"}));
-    EXPECT_EQ(a.Files("database001", true), Names{});  // case-sensitive
+    // Letter case ignored, as in the look-ups of entries.
+    EXPECT_EQ(a.Files("database001", true), (Names{"Database001\\Database.xml", "Database001\\Nodes\\Nodes0001.xml"}));
+    EXPECT_EQ(a.Files("CASE1\\textures", false), (Names{"Case1\\Textures\\T.raw", "Case1\\TexturesOld\\O.raw"}));
 
     // The list is appended to, not cleared.
     QMStringArray names;
@@ -85,14 +87,39 @@ TEST(QMFxAccessListing, FindSubFoldersSeesFoldersThroughTheirOwnEntries)
         EXPECT_EQ(a.SubFolders("", false), Names{});
     }
     {
-        // Sorted, each once.
+        // Sorted, each once: a folder its entries spell in several letter
+        // cases is one, spelt as its first entry spells it.
         ListingArchive a({"QMF.xml", "Case2\\Case.xml", "Case2\\Snapshot.raw", "Case10\\Case.xml", "Case1\\Case.xml",
-                          "Case2\\Images\\I.raw"});
+                          "Case2\\Images\\I.raw", "CASE2\\Other.raw", "case1\\images\\J.raw"});
         EXPECT_EQ(a.SubFolders("", false), (Names{"Case1", "Case10", "Case2"}));
+        EXPECT_EQ(a.SubFolders("case2", false), Names{"Case2\\Images"});
+        EXPECT_EQ(a.SubFolders("CASE1", true), (Names{"Case1", "Case10", "case1\\images"}));  // a prefix test
         QMStringArray names;
         qdltest::ExpectAsserts expect;
         EXPECT_FALSE(a.Access().FindSubFolders(QMString(L""), true, nullptr));
         EXPECT_TRUE(expect.saw("pasSubFolders"));
+    }
+}
+
+TEST(QMFxAccessListing, AMissingEntryIsNamedWhereAFolderAroundItHoldsIt)
+{
+    // As an archive packed with the folder around its entries holds them.
+    ListingArchive a({"xQMF.xml", "model\\QMF.xml", "Outer\\DATABASE001\\nodes.xml"});
+    qdltest::CaptureLogger cap("zek.qdl.unstruct.qmfx");
+    const std::pair<const wchar_t*, const char*> cases[] = {
+        {L"QMF.xml", "Unable to read raw data from 'QMF.xml', file not found; the archive holds 'model/QMF.xml' "
+                     "instead."},
+        {L"Database001/Nodes.xml", "Unable to read raw data from 'Database001/Nodes.xml', file not found; the archive "
+                                   "holds 'Outer/DATABASE001/nodes.xml' instead."},
+        // Only whole folder names count.
+        {L"MF.xml", "Unable to read raw data from 'MF.xml', file not found."},
+        {L"Base001\\Nodes.xml", "Unable to read raw data from 'Base001/Nodes.xml', file not found."},
+    };
+    for (const auto& c : cases) {
+        QMFxZipRawData raw;
+        EXPECT_FALSE(a.Access().ReadDataRaw(QMString(c.first), &raw));
+        EXPECT_EQ(cap.messages(), Names{c.second});
+        cap.take();
     }
 }
 
@@ -108,8 +135,9 @@ TEST(QMFxAccessListing, GetNextFolderNumber)
         {{"QMF.xml", "Database001\\Database.xml"}, "", "Case", 1},
         {{"QMF.xml", "Case2\\Case.xml", "Case7\\Case.xml", "Database001\\Database.xml"}, "", "Case", 8},
         {{"Case2\\Case.xml", "Case7\\Case.xml", "Database001\\Database.xml"}, "", "Database", 2},
-        // Only direct entries make a folder; the prefix is case-sensitive.
-        {{"Case9\\Images\\I.raw", "case4\\Case.xml"}, "", "Case", 1},
+        // Only direct entries make a folder; letter case is ignored.
+        {{"Case9\\Images\\I.raw", "case4\\Case.xml"}, "", "Case", 5},
+        {{"CASE1\\IMAGES\\image7\\I.raw"}, "Case1\\Images", "Image", 8},
         {{"Case\\Case.xml"}, "", "Case", 1},
         {{"Case-3\\Case.xml"}, "", "Case", -2},
         {{"Case1\\Images\\Image5\\I.raw", "Case1\\Images\\Image12\\I.raw"}, "Case1\\Images", "Image", 13},
