@@ -204,12 +204,16 @@ void expectZipToolsPass(const TempDir& dir, const std::string& archive)
 
 namespace {
 
-// The lines of a tool's output, sorted.
+// The lines of a tool's output, sorted, but for the names of the filler
+// records over space an append freed (".zipkit-free", or a start of it).
 std::vector<std::string> sortedLines(const std::string& text)
 {
+    static const std::string filler = ".zipkit-free";
     std::vector<std::string> lines;
     std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    for (std::string line; std::getline(in, line);)
+        if (line.empty() || line.size() > filler.size() || filler.compare(0, line.size(), line) != 0)
+            lines.push_back(line);
     std::sort(lines.begin(), lines.end());
     return lines;
 }

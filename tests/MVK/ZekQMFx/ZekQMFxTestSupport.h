@@ -63,7 +63,8 @@ std::string ZipEntry(const TempDir& dir, const std::string& archive, const std::
 void expectZipToolsPass(const TempDir& dir, const std::string& archive);
 // Readers that stream the archive from its first byte, one local header after
 // another, find every entry its directory lists (as Python's zipfile reads
-// it): tests/support/zip_stream.py, which also checks each entry's CRC,
+// it), and besides them only the filler records over space an append freed:
+// tests/support/zip_stream.py, which also checks each entry's CRC,
 // "bsdtar tf -" reading a pipe and, with jarToo, "jar t" reading standard
 // input (Java's stream reader takes no stored entries with data descriptors).
 void expectStreams(const TempDir& dir, const std::string& archive, bool jarToo = true);

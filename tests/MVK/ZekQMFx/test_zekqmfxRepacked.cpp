@@ -52,6 +52,7 @@ const Form kForms[] = {
     {"ZipStored", "zip -qr0 \"$OUT\" ."},
     {"ZipBest", "zip -qr9 \"$OUT\" ."},
     {"ZipReordered", "find . -type f | sort -r | zip -q \"$OUT\" -@"},
+    {"ZipMainDocumentFirst", "zip -qD \"$OUT\" QMF.xml && zip -qrD \"$OUT\" ."},
     {"ZipFoldersRenamedInOtherCase",
      "mv UserData userdata && mv Case0/Textures Case0/TEXTURES && mv Database000 database000 && zip -qr \"$OUT\" ."},
     {"ZipToAPipe", "zip -qr - . | cat > \"$OUT\""},
@@ -244,6 +245,9 @@ TEST_P(RepackedTest, IsReadWholeAndAppendedToOrRefusedNamingWhatIsNotRead)
     EXPECT_EQ(messages(), std::vector<std::string>{});
 
     expectZipToolsPass(m_dir, m_out);
+    // A reader from the start sees every entry, also where the append
+    // replaced the file's first one.
+    expectStreams(m_dir, m_out, form.jarStreams);
     // No name is there twice, letter case and a leading "./" aside.
     EXPECT_EQ(PythonLines(m_dir,
                           "import collections, sys, zipfile\n"
