@@ -272,6 +272,7 @@ void QMFxAccess::ForgetOpenState()
 {
     m_bHoldsEncryptedEntries = false;
     m_bLastReadFailedOnPassword = false;
+    m_bLastReadMetReplacedEntry = false;
     m_pArrayRecycling.reset();
     ForgetStaged();
     EntriesChanged();
