@@ -63,7 +63,7 @@ public:
     // Before a new container: a container still open (its close failed) is
     // given up as it stands (the archive is closed without the final writes,
     // every registration ended), and the empty entries that a closed one
-    // left are dropped.
+    // left are dropped, with the name of a closed one.
     void abandon();
 
     bool addDatabase(Database* database);
@@ -106,6 +106,8 @@ public:
     // The container last given up had met another program's write since it
     // was opened (see QMFxAccess::FileChangedSinceOpen).
     bool m_openMetChange = false;
+    // The file of the last close that was true, until the next container.
+    qdl::String m_closedFile;
 
 private:
     bool openContainer(const zek::Str& filename, const zek::Str& password, bool forAppend);

@@ -177,6 +177,7 @@ TEST_F(CloseAnswersTest, ACloseThatFailedOnAFullDiskCanBeCalledAgain)
         std::filesystem::remove(ballast);
         EXPECT_TRUE(file.close()) << testing::PrintToString(Said());
         EXPECT_FALSE(file.close()) << "nothing is open any more";
+        EXPECT_EQ(Said(), std::vector<std::string>{"The file '" + appended + "' is already closed."});
     }
     EXPECT_EQ(StepsIn(appended), 2);
     expectZipToolsPass(m_dir, appended);
