@@ -32,6 +32,10 @@ ALLOWED = [
     # No right to mount a small file system (not root, or a container without it):
     # the kit's injected full-disk test covers the same fault everywhere.
     r"mounting a tmpfs is not permitted here",
+    # No right to mount a FUSE file system (no /dev/fuse, not root, a container
+    # without it): two writers that do not share the lock need two bindfs views
+    # of one folder.
+    r"mounting a FUSE file system is not permitted here",
 ]
 
 GTEST_SKIP = re.compile(r"^.*: Skipped\n(.*?)^\[  SKIPPED \] (\S+)", re.M | re.S)

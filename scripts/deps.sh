@@ -9,6 +9,7 @@ if [ "${1:-}" = "--test" ]; then
          zip libarchive-tools default-jdk-headless  # the packers users repack files with: zip, bsdtar, jar
          libegl-dev libegl-mesa0 libgl1-mesa-dri libgl-dev libgles-dev libglu1-mesa-dev bzip2
          python3-scipy python3-skimage python3-pil pngcheck
+         bindfs rsync  # two views of one folder that do not share a lock; a real rsync beside a writer
          chromium  # renders the property documentation in a real browser
          locales  # the German locale of the locale tests, generated below
          ccache)  # build speed only: the build uses it when present, never needs it

@@ -289,7 +289,9 @@ const zek::Image* CasePrivate::image(size_t imageIndex) const
     const QMString entry = names[static_cast<int>(imageIndex)];
     QMRGBImage rgb;
     if (!m_access->ReadImage(entry, &rgb)) {
-        QMFX_API_ERROR(qdl::String("Not able to read image: %1").arg(QMToQdlString(entry)));
+        // An entry that a later write replaced: the read said so, naming it.
+        if (!m_access->LastReadMetReplacedEntry())
+            QMFX_API_ERROR(qdl::String("Not able to read image: %1").arg(QMFxShownEntryName(entry)));
         rgb.Free();
     }
     return fromRgbImage(rgb);

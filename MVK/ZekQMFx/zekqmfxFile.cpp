@@ -82,12 +82,16 @@ File::~File()
 
 bool File::create(const zek::Str& filename, const FileSettings& fileSettings)
 {
-    close();
+    m_private->close();
     return m_private->create(filename, fileSettings);
 }
 
 bool File::close()
 {
+    if (!m_private->m_qmfxAccess && !m_private->m_closedFile.isEmpty()) {
+        QMFX_API_ERROR(qdl::String("The file '%1' is already closed.").arg(m_private->m_closedFile));
+        return false;
+    }
     return m_private->close();
 }
 
@@ -259,6 +263,7 @@ bool FilePrivate::close()
         return false;
     }
     releaseObjectsMadeByReading();
+    m_closedFile = QMToQdlString(m_qmfxAccess->GetFileName());
     delete m_qmfxAccess;
     m_qmfxAccess = nullptr;
     endRegistrations();
@@ -275,6 +280,7 @@ void FilePrivate::abandon()
         m_qmfxAccess = nullptr;
     }
     forgetPassword(m_settings);
+    m_closedFile = qdl::String();
     // The empty entries a closed container left go before the next one.
     m_databases.clear();
     m_databaseParts.clear();

@@ -51,7 +51,8 @@ public:
     void setBindingWithoutPasswords(const zek::Str& bindingName);
     // Final writes of every registered database, then case (created or
     // appended containers), then the archive is closed. True only when all
-    // of the session is in the file. False with nothing open, or when a final
+    // of the session is in the file. False with nothing open (after a close
+    // that was true, logged: the file is already closed), or when a final
     // write or the archive's close fails; the container then stays open, and
     // close can be called again:
     // - a missing block (a database's state info or geometry block), or a

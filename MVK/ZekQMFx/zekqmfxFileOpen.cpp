@@ -41,7 +41,7 @@ bool File::open(const zek::Str& filename)
 
 bool File::open(const zek::Str& filename, const zek::Str& password)
 {
-    close();
+    m_private->close();
     return m_private->openGuarded(filename, password, false);
 }
 
@@ -52,7 +52,7 @@ bool File::openForAppend(const zek::Str& filename)
 
 bool File::openForAppend(const zek::Str& filename, const zek::Str& password)
 {
-    close();
+    m_private->close();
     return m_private->openGuarded(filename, password, true);
 }
 

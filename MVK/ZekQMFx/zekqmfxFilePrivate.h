@@ -63,7 +63,7 @@ public:
     // Before a new container: a container still open (its close failed) is
     // given up as it stands (the archive is closed without the final writes,
     // every registration ended), and the empty entries that a closed one
-    // left are dropped.
+    // left are dropped, with the name of a closed one.
     void abandon();
 
     bool addDatabase(Database* database);
@@ -108,6 +108,8 @@ public:
     bool m_openMetChange = false;
     // The binding that cannot give a password (File::setBindingWithoutPasswords).
     zek::Str m_bindingWithoutPasswords;
+    // The file of the last close that was true, until the next container.
+    qdl::String m_closedFile;
 
 private:
     bool openContainer(const zek::Str& filename, const zek::Str& password, bool forAppend);

@@ -100,7 +100,9 @@ zek::Str FilePrivate::userTextFileContent(size_t textFileIndex) const
     if (!m_qmfxAccess || !findUserTextFile(textFileIndex, &entry)) return zek::Str();
     qdl::String content;
     if (!m_qmfxAccess->ReadDataText(entry, &content)) {
-        QMFX_API_ERROR(qdl::String("Not able to read user text file : %1").arg(QMToQdlString(entry)));
+        // An entry that a later write replaced: the read said so, naming it.
+        if (!m_qmfxAccess->LastReadMetReplacedEntry())
+            QMFX_API_ERROR(qdl::String("Not able to read user text file : %1").arg(QMFxShownEntryName(entry)));
         return zek::Str();
     }
     return zek::Str(content.toStdU16String().c_str());

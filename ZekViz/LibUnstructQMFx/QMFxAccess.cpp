@@ -41,6 +41,16 @@ std::string KitFailure(const std::exception& e)
     return e.what();
 }
 
+// The kit's description as a sentence, for a message that goes on after it:
+// a final period where it has none ("... No space left on device").
+std::string AsSentence(std::string sDescription)
+{
+    const char cLast = sDescription.empty() ? '.' : sDescription.back();
+    if (cLast != '.' && cLast != '!' && cLast != '?')
+        sDescription += '.';
+    return sDescription;
+}
+
 } // namespace
 
 QMFxZipMemFile::QMFxZipMemFile() : m_pMemFile(new zipkit::ZipMemFile(1024)) {}
@@ -281,6 +291,7 @@ void QMFxAccess::ForgetOpenState()
 {
     m_bHoldsEncryptedEntries = false;
     m_bLastReadFailedOnPassword = false;
+    m_bLastReadMetReplacedEntry = false;
     m_pArrayRecycling.reset();
     ForgetStaged();
     EntriesChanged();
@@ -348,16 +359,18 @@ bool QMFxAccess::CloseKit()
         m_pZipArchive->Close(ZipArchive::afNoException, false);
     } catch (const std::exception& e) {
         const std::string sDescription = KitFailure(e);
-        qdl::String sSaid = qdl::String("Error returned from file access library : ") + QMQdlStringFromUtf8(sDescription);
+        qdl::String sSaid = qdl::String("Error returned from file access library : ");
         if (IsClosed()) {
             // The kit ended the archive: later closes say why.
             if (!m_bReadOnly)
                 EndSession(sDescription, m_pZipArchive->CloseWroteNewState(), IsOtherWriter(e));
             ForgetOpenState();
+            sSaid += QMQdlStringFromUtf8(sDescription);
         } else {
             // Nothing of the new state was written: the archive stays open, to
             // be closed again.
-            sSaid += qdl::String(" The archive stays open as it was: its close can be tried again.");
+            sSaid += QMQdlStringFromUtf8(AsSentence(sDescription)) +
+                     qdl::String(" The archive stays open as it was: its close can be tried again.");
         }
         QDL_LOG_ERROR(m_pLogger.p(), sSaid);
         return false;

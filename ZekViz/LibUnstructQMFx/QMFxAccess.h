@@ -221,6 +221,9 @@ public:
     // for an encrypted entry, or the entry's password verifier says it is
     // wrong.
     bool LastReadFailedOnPassword() const { return m_bLastReadFailedOnPassword; }
+    // True when the last entry read failed because a later write of the file
+    // replaced the entry (the kit's message, logged, says so and names it).
+    bool LastReadMetReplacedEntry() const { return m_bLastReadMetReplacedEntry; }
     // Whether another program has begun, since this archive was opened read
     // only, to overwrite the state it read: an entry it replaced failed to
     // read, or the end record read at opening is gone. What the open read
@@ -537,6 +540,7 @@ private:
     // Name of the staged entry (stored form), whose namesakes go when it closes.
     std::string m_sStagedName;
     bool m_bLastReadFailedOnPassword = false;
+    bool m_bLastReadMetReplacedEntry = false;
     // Why the writable archive last open was ended by an error, with what
     // its file holds; empty when none did. Kept until the next open.
     qdl::String m_sSessionEnd;

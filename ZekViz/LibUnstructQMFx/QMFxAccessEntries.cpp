@@ -94,6 +94,7 @@ bool QMFxAccess::ExtractEntry(const QMString& sFilename, LogMode logMode, ZipMem
 {
     const bool bReport = logMode == LOG_REPORT;
     m_bLastReadFailedOnPassword = false;
+    m_bLastReadMetReplacedEntry = false;
     const int iIndex = InternalFindFile(sFilename, logMode);
     if (iIndex < 0) {
         if (bReport)
@@ -142,7 +143,8 @@ bool QMFxAccess::OnEntryError(const std::exception& e, const QMString& sFilename
     if (!pZip || pZip->GetCause() == zipkit::ZipException::fileError)
         return OnKitError(e, "", bLog);
     m_bLastReadFailedOnPassword = pZip->GetCause() == zipkit::ZipException::badPassword;
-    if (pZip->GetCause() == zipkit::ZipException::fileChanged)
+    m_bLastReadMetReplacedEntry = pZip->GetCause() == zipkit::ZipException::fileChanged;
+    if (m_bLastReadMetReplacedEntry)
         m_bReadMetChange = true;
     if (bLog && m_pLogger.notNull() && m_pLogger->isErrorEnabled())
         QDL_LOG_ERROR(m_pLogger.p(), qdl::String("Error returned from file access library : ") +
@@ -208,6 +210,7 @@ bool QMFxAccess::ReadDataHead(const QMString& sFilename, void* pBuffer, std::siz
     if (!m_pZipArchive || !pBuffer || !puNumBytes || !puEntryBytes)
         return false;
     m_bLastReadFailedOnPassword = false;
+    m_bLastReadMetReplacedEntry = false;
     const int iIndex = InternalFindFile(sFilename, LOG_REPORT);
     const zipkit::ZipFileHeader* pHeader = iIndex >= 0 ? m_pZipArchive->GetFileInfo(iIndex) : nullptr;
     if (!pHeader) {

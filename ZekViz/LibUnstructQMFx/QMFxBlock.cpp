@@ -81,7 +81,9 @@ qdl::XmlElement* QMFxBlock::GetRootElement(qdl::XmlDocument* pDoc)
 const qdl::XmlElement* QMFxBlock::ReadRootElement(qdl::XmlDocument* pDoc)
 {
     const qdl::XmlElement* pRoot = GetRootElement(pDoc);
-    if (!pRoot)
+    // A document that a later write replaced is not invalid: its read said so.
+    const QMFxAccess* pAccess = m_pDatabase ? m_pDatabase->GetAccess() : nullptr;
+    if (!pRoot && !(pAccess && pAccess->LastReadMetReplacedEntry()))
         QDL_LOG_ERROR(m_logger.p(), qdl::String("Invalid XML"));
     return pRoot;
 }

@@ -78,7 +78,9 @@ public:
     bool WriteBlockXml(const qdl::XmlDocument& doc);
 
 protected:
-    // GetRootElement, and "Invalid XML" logged after it when there is no root.
+    // GetRootElement, and "Invalid XML" logged after it when there is no root
+    // (not when a later write of the file replaced the document: the failed
+    // read said so).
     const qdl::XmlElement* ReadRootElement(qdl::XmlDocument* pDoc);
     // The last step of every WriteBlock: WriteBlockXml, and "File write error"
     // when it fails.

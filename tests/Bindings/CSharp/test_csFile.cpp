@@ -109,6 +109,7 @@ TEST_F(CsFileTest, AFileIsCreatedClosedAndOpenedAgain)
     EXPECT_EQ(CS_QMFX(File_fileCase)(file, 0), nullptr);
     EXPECT_EQ(CS_QMFX(File_close)(file), 1u);
     EXPECT_EQ(CS_QMFX(File_close)(file), 0u);  // nothing open any more
+    EXPECT_TRUE(oneError("The file '" + path("plain.qmfx") + "' is already closed."));
 
     EXPECT_EQ(CS_QMFX(File_isQMFxFile)(name.get()), 1u);
     const OwnedStr missing = asciiStr(path("missing.qmfx"));

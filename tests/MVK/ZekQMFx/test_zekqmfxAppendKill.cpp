@@ -7,12 +7,13 @@
 //
 // The kill points come from a first append that records the file's writes:
 // this program stands in for pwrite, ftruncate and rename (the zip kit's only
-// calls that change a file or its name), passing them to the kernel,
-// recording them, or killing the process at a chosen one, after a chosen
-// number of its bytes. A second test does the same with an append that
-// leaves the file mostly dead bytes, so that its close writes the file anew
-// and renames it over the old one.
+// calls that change a file or its name; rename through RenameStandIn.h),
+// passing them to the kernel, recording them, or killing the process at a
+// chosen one, after a chosen number of its bytes. A second test does the
+// same with an append that leaves the file mostly dead bytes, so that its
+// close writes the file anew and renames it over the old one.
 
+#include "RenameStandIn.h"
 #include "ZekQMFxTestModel.h"
 #include "ZekQMFxTestSupport.h"
 
@@ -100,14 +101,18 @@ int fsync(int fd)
     return static_cast<int>(syscall(SYS_fsync, fd));
 }
 
-int rename(const char* from, const char* to)
+} // extern "C"
+
+namespace {
+
+// Before a rename (RenameStandIn.h).
+void killTestRename()
 {
     if (g_killAtRename) kill(getpid(), SIGKILL);
     killTestBefore(-1, nullptr, 0, 0, true);
-    return static_cast<int>(syscall(SYS_renameat, AT_FDCWD, from, AT_FDCWD, to));
 }
 
-} // extern "C"
+} // namespace
 
 namespace {
 
@@ -126,6 +131,17 @@ std::vector<float> stateValues(int state)
 
 class AppendKillTest : public ApiTest {
 protected:
+    void SetUp() override
+    {
+        ApiTest::SetUp();
+        g_beforeRename = killTestRename;
+    }
+    void TearDown() override
+    {
+        g_beforeRename = nullptr;
+        ApiTest::TearDown();
+    }
+
     // One database with the model, signed, and the big text when there is one.
     void writeBase(const std::string& path)
     {

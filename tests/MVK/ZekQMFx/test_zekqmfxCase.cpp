@@ -348,7 +348,7 @@ TEST_F(CaseTest, TextureImagesAreWrittenAtOnceAndListed)
 
     // The empty picture is stored, but reads as nothing.
     EXPECT_EQ(fileCase.image(1), nullptr);
-    EXPECT_TRUE(logged("Not able to read image: Case3\\Textures\\PartTexture_Empty.raw"));
+    EXPECT_TRUE(logged("Not able to read image: Case3/Textures/PartTexture_Empty.raw"));
     takeErrors();
     EXPECT_EQ(fileCase.imageName(3), zek::Str());
     EXPECT_EQ(fileCase.image(3), nullptr);

@@ -164,14 +164,20 @@ TEST_F(CloseAnswersTest, ACloseThatFailedOnAFullDiskCanBeCalledAgain)
         WriteStep(*file.database(0), 2);
         ASSERT_GT(fs.fill(ballast), 0u);
         Said();
+        // Two sentences: what happened, and what the archive is now.
+        const std::vector<std::string> full = {
+            "Error writing file.", "Error returned from file access library : Cannot write '" + appended +
+                                       "': No space left on device. The archive stays open as it was: its close "
+                                       "can be tried again."};
         EXPECT_FALSE(file.close());
-        EXPECT_TRUE(Contains(Said(), "No space left on device"));
+        EXPECT_EQ(Said(), full);
         EXPECT_FALSE(file.close()) << "the disk is still full";
-        EXPECT_TRUE(Contains(Said(), "No space left on device"));
+        EXPECT_EQ(Said(), full);
         EXPECT_EQ(StepsIn(appended), 1) << "the file keeps its last good state meanwhile";
         std::filesystem::remove(ballast);
         EXPECT_TRUE(file.close()) << testing::PrintToString(Said());
         EXPECT_FALSE(file.close()) << "nothing is open any more";
+        EXPECT_EQ(Said(), std::vector<std::string>{"The file '" + appended + "' is already closed."});
     }
     EXPECT_EQ(StepsIn(appended), 2);
     expectZipToolsPass(m_dir, appended);

@@ -108,6 +108,35 @@ TEST_F(FileTest, CreateRefusesAnEmptyNameAndCloseWithNothingOpen)
     EXPECT_EQ(file.internal_access(), nullptr);
 }
 
+// A close after a close that was true is false and says that the file is
+// already closed; the next create or open starts afresh, without a word.
+TEST_F(FileTest, ACloseAfterAClosedFileSaysItIsAlreadyClosed)
+{
+    const std::string path = m_dir.file("closed.qmfx");
+    const std::vector<std::string> alreadyClosed = {"The file '" + path + "' is already closed."};
+    File file;
+    ASSERT_TRUE(file.create(zek::Str(path.c_str()), FileSettings()));
+    Database database(&file, "D", 0);
+    fill(database);
+    ASSERT_TRUE(file.close());
+    EXPECT_FALSE(file.close());
+    EXPECT_EQ(takeErrors(), alreadyClosed);
+    EXPECT_FALSE(file.close());
+    EXPECT_EQ(takeErrors(), alreadyClosed);
+    for (const bool forAppend : {false, true}) {
+        ASSERT_TRUE(forAppend ? file.openForAppend(zek::Str(path.c_str())) : file.open(zek::Str(path.c_str())));
+        EXPECT_EQ(takeErrors(), std::vector<std::string>());
+        ASSERT_TRUE(file.close());
+        EXPECT_FALSE(file.close());
+        EXPECT_EQ(takeErrors(), alreadyClosed);
+    }
+    // An open that failed left nothing to close, and nothing closed.
+    EXPECT_FALSE(file.open(m_dir.str("missing.qmfx")));
+    takeErrors();
+    EXPECT_FALSE(file.close());
+    EXPECT_EQ(takeErrors(), std::vector<std::string>());
+}
+
 // The level is clamped to 0..9 when applied; settings() keeps what was given.
 TEST_F(FileTest, CompressionLevelIsClampedWhenApplied)
 {

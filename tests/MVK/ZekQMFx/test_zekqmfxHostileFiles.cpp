@@ -344,7 +344,7 @@ TEST_F(HostileFilesTest, ReadsThatRunOutOfMemoryGiveTheirFailureValue)
         int spareMiB;
         const char* message;
     } cases[] = {
-        {false, 40, "Not able to read image: Case1\\Textures\\PartTexture_Large.raw"},
+        {false, 40, "Not able to read image: Case1/Textures/PartTexture_Large.raw"},
         {true, 40, nullptr},
         {false, 100, "Not enough memory to read the image."},
         {true, 100, "Not enough memory to read the snapshot image."},

@@ -5,10 +5,14 @@
 // opened, whether the append wrote in place or wrote the file anew; a file
 // being created is being written, not damaged.
 
+#include "ReaderMarkStandIn.h"
 #include "ReadersBesideWriter.h"
+#include "ZekQMFxTestModel.h"
 #include "ZekQMFxTestSupport.h"
 
 #include "qdlTestSupport.h"
+#include "zekImage.h"
+#include "zekqmfxCase.h"
 #include "zekqmfxNodeBlock.h"
 #include "zekqmfxStateInfoBlock.h"
 
@@ -171,6 +175,81 @@ TEST_F(ReadersBesideWriterTest, AReaderOpenedBeforeAnAppendReadsTheStateItOpened
         all.steps = 3;
         return all;
     }());
+}
+
+// A reader whose mark did not reach the writer (its file system keeps no
+// record locks), opened before an append that wrote every block, the user
+// text and the case's texture again, is told once, for each, that it was
+// replaced, naming the entry as the archive stores it; no second message
+// calls the document invalid or names the entry otherwise.
+TEST_F(ReadersBesideWriterTest, WhatAnAppendReplacedIsReportedOnceAsReplaced)
+{
+    const std::string path = m_dir.file("model.qmfx");
+    const auto image = [](unsigned char shade) {
+        zek::PtrRef<zek::Image> picture(new zek::Image);
+        const std::vector<unsigned char> rgb(2 * 2 * 3, shade);
+        picture->setFromRgb(rgb.data(), 2, 2);
+        return picture;
+    };
+    {
+        File file;
+        ASSERT_TRUE(file.create(zek::Str(path.c_str()), FileSettings()));
+        Database database(&file, "Model", 0);
+        qmfxapitest::writeModel(database);
+        ASSERT_TRUE(file.addUserTextFile("n", "hello"));
+        Case view(&file, "View", 1, 0);
+        ASSERT_TRUE(view.addImage("Steel", image(10).get()));
+        ASSERT_TRUE(file.close());
+    }
+    File reader;
+    g_readerMarksFail = true;
+    const bool opened = reader.open(zek::Str(path.c_str()));
+    g_readerMarksFail = false;
+    ASSERT_TRUE(opened);
+    ASSERT_EQ(reader.databaseCount(), 1u);
+    ASSERT_EQ(reader.fileCaseCount(), 1u);
+    {
+        File writer;
+        ASSERT_TRUE(writer.openForAppend(zek::Str(path.c_str())));
+        qmfxapitest::writeModel(*writer.database(0));
+        ASSERT_TRUE(writer.addUserTextFile("n", "hello again"));
+        ASSERT_TRUE(writer.fileCase(0)->addImage("Steel", image(20).get()));
+        ASSERT_TRUE(writer.close());
+    }
+    storageMessages();
+    takeErrors();
+    const auto replaced = [&](const std::string& entry) {
+        return std::vector<std::string>{"Error returned from file access library : '" + entry +
+                                        "' was replaced by a later write of the file '" + path +
+                                        "'; open the file again to read it."};
+    };
+    const char* const documents[] = {"Nodes/Nodes0010",
+                                     "Elements/Elements0020",
+                                     "Geometry/Geometry0001",
+                                     "GeometryInfo/GeometryInfo0001",
+                                     "Results/Results0030",
+                                     "ResultValues/ResultValues0040",
+                                     "TransformationResults/TransformationResults0050",
+                                     "TransformationResultValues/TransformationResultValues0060",
+                                     "StateInfo/StateInfo0001",
+                                     "Set/Set0070"};
+    Database& seen = *reader.database(0);
+    for (int type = Block::NODES; type <= Block::SET; ++type) {
+        SCOPED_TRACE(documents[type]);
+        ASSERT_EQ(seen.blockCount(static_cast<Block::BlockType>(type)), 1u);
+        EXPECT_TRUE(seen.blockByIndex(static_cast<Block::BlockType>(type), 0).isNull());
+        EXPECT_EQ(storageMessages(), replaced(std::string("Database000/") + documents[type] + ".xml"));
+        EXPECT_EQ(takeErrors(), std::vector<std::string>{"Error reading block of type " + std::to_string(type) +
+                                                         " with index 0 from file"});
+    }
+    EXPECT_EQ(reader.userTextFileContent(0), zek::Str());
+    EXPECT_EQ(storageMessages(), replaced("UserData/n.txt"));
+    EXPECT_EQ(takeErrors(), std::vector<std::string>());
+    EXPECT_EQ(reader.fileCase(0)->image(0), nullptr);
+    EXPECT_EQ(storageMessages(), replaced("Case1/Textures/PartTexture_Steel.raw"));
+    EXPECT_EQ(takeErrors(), std::vector<std::string>());
+    EXPECT_TRUE(reader.close());
+    takeErrors();
 }
 
 TEST_F(ReadersBesideWriterTest, AReaderKeepsTheStateItOpenedWhetherTheCloseWritesInPlaceOrAnew)
