@@ -38,13 +38,6 @@ int fcntl(int fd, int cmd, ...)
     return qmfxapitest::control(fd, cmd, arg);
 }
 
-int fcntl64(int fd, int cmd, ...)
-{
-    va_list args;
-    va_start(args, cmd);
-    void* arg = va_arg(args, void*);
-    va_end(args);
-    return qmfxapitest::control(fd, cmd, arg);
-}
+int fcntl64(int fd, int cmd, ...) __attribute__((alias("fcntl")));
 
 } // extern "C"
