@@ -2,16 +2,21 @@
 written with the file, then one append per step. Python reads no block's
 contents, so the solver keeps its states and values block ids itself and writes
 the state info block and each result block anew with all of them. Every state
-reads back through Python's zipfile and struct; a state info block that drops a
-state still in use is refused."""
+reads back through Python's zipfile and struct, and readers that go through the
+file from its start (tests/support/zip_stream.py, bsdtar, Java's jar) find every
+entry; a state info block that drops a state still in use is refused."""
 
+import os
 import struct
+import subprocess
+import sys
 import xml.etree.ElementTree as ET
 import zipfile
 
 from zek import qmfx
 
 NS = {"q": "http://www.zek.com/QMFx"}
+STREAM_READER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support", "zip_stream.py")
 STEPS = 4
 NODES = 4
 TEMPERATURE, DISPLACEMENT = 1, 2  # result block ids and result ids
@@ -106,6 +111,14 @@ def read_states(name):
         return read
 
 
+def streamed_names(name, *command):
+    """The entries a reader that goes through the file from its start lists,
+    sorted, the fillers over space an append freed (".zipkit-free") aside."""
+    with open(name, "rb") as f:
+        out = subprocess.run(command, stdin=f, capture_output=True, check=True).stdout.decode()
+    return sorted(line for line in out.splitlines() if not (line and ".zipkit-free".startswith(line)))
+
+
 def test_one_state_per_append_reads_back_every_state(tmp_path):
     name = str(tmp_path / "solver.qmfx")
     solver = Solver()
@@ -120,6 +133,12 @@ def test_one_state_per_append_reads_back_every_state(tmp_path):
     database = reader.database(0)
     assert database.blockCount(qmfx.Block.RESULTVALUES) == 2 * STEPS
     assert reader.close()
+    # Readers from the file's start find every entry after the appends.
+    with zipfile.ZipFile(name) as z:
+        listed = sorted(z.namelist())
+    assert streamed_names(name, sys.executable, STREAM_READER, "-") == listed
+    assert streamed_names(name, "bsdtar", "tf", "-") == listed
+    assert streamed_names(name, "jar", "t") == listed
 
 
 def test_a_state_info_block_that_forgets_a_state_is_refused(tmp_path):

@@ -197,6 +197,9 @@ TEST_F(SolverRoadTest, OneStatePerAppendReadsBackEveryState)
                           "        print(sid, state.get('Name'), rid, ' '.join('%g' % f for f in floats))\n",
                           {path}),
               expected);
+    // Readers from the file's start (a Java program's ZipInputStream, bsdtar
+    // reading a pipe) find every entry after the appends.
+    expectStreams(m_dir, path);
 }
 
 } // namespace test_zekqmfxSolverRoad
