@@ -1,18 +1,24 @@
-// Independent files from several threads at once: each thread writes its own
-// container through the public API, reads it back and appends to it; large
-// blocks, whose entries deflate on the kit's shared worker threads. Run
-// under ThreadSanitizer by scripts/tsan.sh, which finds any state the
-// threads share without a lock.
+// Several threads at once: the start-up of the components, and independent
+// files each written, read back and appended to by its own thread (large
+// blocks deflate on the kit's shared worker threads). Run under ThreadSanitizer by scripts/tsan.sh, which finds any
+// state the threads share without a lock.
 
 #include "ZekQMFxTestModel.h"
 #include "ZekQMFxTestSupport.h"
 
+#include "qdlAssert.h"
+#include "qdlLog.h"
+#include "zekCoreComponent.h"
 #include "zekqmfxDatabase.h"
 #include "zekqmfxFile.h"
 #include "zekqmfxNodeBlock.h"
+#include "zekqmfxQMFxComponent.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,6 +31,70 @@ using namespace zek::qmfx;
 using namespace qmfxapitest;
 
 class ThreadsTest : public ApiTest {};
+
+// Runs body(i) on n threads that all start once every one of them is ready.
+template <class F>
+void runTogether(int n, F body)
+{
+    std::atomic<int> waiting{n};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < n; ++i)
+        threads.emplace_back([&waiting, &body, i] {
+            waiting.fetch_sub(1);
+            while (waiting.load() > 0) std::this_thread::yield();
+            body(i);
+        });
+    for (std::thread& t : threads) t.join();
+}
+
+// ---------------------------------------------------------------------------
+// Start-up
+
+int answerIgnore(const char*)
+{
+    return 0;
+}
+
+// Eight threads start the core and the component at once, each with its own
+// failed-assertion action, while each reports a failed assertion; then eight
+// threads start them again. Every call answers as the headers say; the exit
+// code (0) tells the parent. In a fresh process: the component starts once.
+int startUpRace()
+{
+    qdl::internal::AssertHandlerWinDialog::setAnswerFunction(answerIgnore);
+    const zek::InitializationOptions::FailedAssertAction actions[] = {
+        zek::InitializationOptions::FAILED_ASSERT_CONTINUE, zek::InitializationOptions::FAILED_ASSERT_DIALOG,
+        zek::InitializationOptions::FAILED_ASSERT_THROW_EXCEPTION};
+    std::atomic<int> failures{0};
+    for (int round = 0; round < 2; ++round) {
+        runTogether(8, [&](int i) {
+            zek::InitializationOptions options;
+            options.setFailedAssertAction(actions[i % 3]);
+            const zek::PtrRef<zek::Instance> instance = zek::CoreComponent::initialize(options);
+            if (!instance || !zek::qmfx::QMFxComponent::initialize(instance.get()) ||
+                !zek::qmfx::QMFxComponent::isInitialized() || !zek::CoreComponent::isInitialized())
+                ++failures;
+            // Reported under whichever action another thread has just set:
+            // continue, the dialog answered "Ignore", or the exception.
+            try {
+                QDL_ASSERT(i < 0);
+            } catch (const std::logic_error&) {
+            }
+        });
+    }
+    const int action = qdl::Assert::failedAssertAction();
+    const bool known =
+        action == qdl::FAILED_ASSERT_CONTINUE || action == qdl::FAILED_ASSERT_DIALOG || action == qdl::FAILED_ASSERT_THROW;
+    const bool sameManager = qdl::LogManager::instance() == zek::CoreComponent::logManager()->internal_qdlLogManager();
+    return failures.load() == 0 && known && sameManager ? 0 : 1;
+}
+
+TEST(ThreadsStartUpDeathTest, EightThreadsStartTheComponentsAtOnce)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (int run = 0; run < 12; ++run)
+        EXPECT_EXIT(std::exit(startUpRace()), ::testing::ExitedWithCode(0), "") << "run " << run;
+}
 
 // Writes, reads and appends to one file; binary or text, signed or not.
 void writeAndReadFile(const std::string& path, bool binary)
