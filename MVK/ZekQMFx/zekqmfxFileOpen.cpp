@@ -35,22 +35,26 @@ bool componentInitialized()
 
 bool File::open(const zek::Str& filename)
 {
+    const CallLock callLock = lockCalls(m_private->calls());
     return open(filename, zek::Str());
 }
 
 bool File::open(const zek::Str& filename, const zek::Str& password)
 {
+    const CallLock callLock = lockCalls(m_private->calls());
     close();
     return m_private->openGuarded(filename, password, false);
 }
 
 bool File::openForAppend(const zek::Str& filename)
 {
+    const CallLock callLock = lockCalls(m_private->calls());
     return openForAppend(filename, zek::Str());
 }
 
 bool File::openForAppend(const zek::Str& filename, const zek::Str& password)
 {
+    const CallLock callLock = lockCalls(m_private->calls());
     close();
     return m_private->openGuarded(filename, password, true);
 }
