@@ -2,6 +2,7 @@
 
 #include "qmfxPyConvert.h"
 #include "qmfxPyMethods.h"
+#include "qmfxPyUnlocked.h"
 
 #include "zekImage.h"
 #include "zekPropertySetCollection.h"
@@ -26,12 +27,11 @@ const char* const CONST_DATABASE = "zek::qmfx::Database const *";
 const char* const CONST_BLOCK = "zek::qmfx::Block const *";
 const char* const BLOCK_TYPE = "zek::qmfx::Block::BlockType";
 
-// An image the operation made for the caller: the proxy holds its one reference, so
-// the image goes with the proxy.
+// A new image the operation made for the caller, with the reference the call took on
+// it: the proxy holds it, so the image goes with the proxy.
 PyObject* handedImage(const zek::Image* image)
 {
     if (!image) Py_RETURN_NONE;
-    image->addRef();
     PyObject* proxy = newPointerObj(const_cast<zek::Image*>(image), type(T_zek__Image), true);
     if (!proxy) image->release();
     return proxy;
@@ -51,7 +51,10 @@ PyObject* newCase(PyObject*, PyObject* args)
         !a.str(o[1], 2, name, &text) || !a.integer(o[2], 3, &caseId) || !a.integer(o[3], 4, &databaseId))
         return nullptr;
     Case* c = nullptr;
-    if (!guarded([&] { c = new Case(file, *text, caseId, databaseId); })) return nullptr;
+    const bool ok = guardedUnlocked([&, held = zek::PtrRef<File>(file), caseName = *text] {
+        c = new Case(held.get(), caseName, caseId, databaseId);
+    });
+    if (!ok) return nullptr;
     return ownedNew(c, T_zek__qmfx__Case);
 }
 
@@ -73,7 +76,7 @@ PyObject* caseInt(PyObject* args, const char* entry)
     Case* c;
     if (unpack(args, entry, 1, 1, o) < 0 || !caseSelf(a, o[0], true, &c)) return nullptr;
     int r = 0;
-    if (!guarded([&] { r = (c->*OP)(); })) return nullptr;
+    if (!guardedUnlocked([&, held = zek::PtrRef<Case>(c)] { r = (held.get()->*OP)(); })) return nullptr;
     return fromInt(r);
 }
 
@@ -95,7 +98,7 @@ PyObject* caseText(PyObject* args, const char* entry)
     Case* c;
     if (unpack(args, entry, 1, 1, o) < 0 || !caseSelf(a, o[0], true, &c)) return nullptr;
     zek::Str r;
-    if (!guarded([&] { r = (c->*OP)(); })) return nullptr;
+    if (!guardedUnlocked([&, held = zek::PtrRef<Case>(c)] { r = (held.get()->*OP)(); })) return nullptr;
     return ownedCopy(std::move(r), T_zek__Str);
 }
 
@@ -108,7 +111,7 @@ PyObject* caseSetText(PyObject* args, const char* entry, StrSlot& slot)
     const zek::Str* text;
     if (unpack(args, entry, 2, 2, o) < 0 || !caseSelf(a, o[0], false, &c) || !a.str(o[1], 2, slot, &text))
         return nullptr;
-    if (!guarded([&] { (c->*OP)(*text); })) return nullptr;
+    if (!guardedUnlocked([&, held = zek::PtrRef<Case>(c), value = *text] { (held.get()->*OP)(value); })) return nullptr;
     Py_RETURN_NONE;
 }
 
@@ -141,7 +144,11 @@ PyObject* caseSnapshot(PyObject*, PyObject* args)
     Case* c;
     if (unpack(args, a.entry(), 1, 1, o) < 0 || !caseSelf(a, o[0], true, &c)) return nullptr;
     const zek::Image* image = nullptr;
-    if (!guarded([&] { image = c->snapshot(); })) return nullptr;
+    const bool ok = guardedUnlocked([&, held = zek::PtrRef<Case>(c)] {
+        image = held->snapshot();
+        if (image) image->addRef();
+    });
+    if (!ok) return nullptr;
     return handedImage(image);
 }
 
@@ -154,7 +161,9 @@ PyObject* caseSetSnapshot(PyObject*, PyObject* args)
     if (unpack(args, a.entry(), 2, 2, o) < 0 || !caseSelf(a, o[0], false, &c) ||
         !a.ptr(o[1], 2, T_zek__Image, "zek::Image *", &image))
         return nullptr;
-    if (!guarded([&] { c->setSnapshot(image); })) return nullptr;
+    const bool ok = guardedUnlocked(
+        [&, held = zek::PtrRef<Case>(c), given = zek::PtrRef<zek::Image>(image)] { held->setSnapshot(given.get()); });
+    if (!ok) return nullptr;
     Py_RETURN_NONE;
 }
 
@@ -165,7 +174,7 @@ PyObject* caseImageCount(PyObject*, PyObject* args)
     Case* c;
     if (unpack(args, a.entry(), 1, 1, o) < 0 || !caseSelf(a, o[0], true, &c)) return nullptr;
     size_t r = 0;
-    if (!guarded([&] { r = c->imageCount(); })) return nullptr;
+    if (!guardedUnlocked([&, held = zek::PtrRef<Case>(c)] { r = held->imageCount(); })) return nullptr;
     return fromSizeT(r);
 }
 
@@ -178,7 +187,7 @@ PyObject* caseImageName(PyObject*, PyObject* args)
     if (unpack(args, a.entry(), 2, 2, o) < 0 || !caseSelf(a, o[0], true, &c) || !a.size(o[1], 2, &index))
         return nullptr;
     zek::Str r;
-    if (!guarded([&] { r = c->imageName(index); })) return nullptr;
+    if (!guardedUnlocked([&, held = zek::PtrRef<Case>(c)] { r = held->imageName(index); })) return nullptr;
     return ownedCopy(std::move(r), T_zek__Str);
 }
 
@@ -191,7 +200,11 @@ PyObject* caseImage(PyObject*, PyObject* args)
     if (unpack(args, a.entry(), 2, 2, o) < 0 || !caseSelf(a, o[0], true, &c) || !a.size(o[1], 2, &index))
         return nullptr;
     const zek::Image* image = nullptr;
-    if (!guarded([&] { image = c->image(index); })) return nullptr;
+    const bool ok = guardedUnlocked([&, held = zek::PtrRef<Case>(c)] {
+        image = held->image(index);
+        if (image) image->addRef();
+    });
+    if (!ok) return nullptr;
     return handedImage(image);
 }
 
@@ -207,7 +220,11 @@ PyObject* caseAddImage(PyObject*, PyObject* args)
         !a.ptr(o[2], 3, T_zek__Image, "zek::Image *", &image))
         return nullptr;
     bool r = false;
-    if (!guarded([&] { r = c->addImage(*name, image); })) return nullptr;
+    const bool ok = guardedUnlocked(
+        [&, held = zek::PtrRef<Case>(c), entry = *name, given = zek::PtrRef<zek::Image>(image)] {
+            r = held->addImage(entry, given.get());
+        });
+    if (!ok) return nullptr;
     return fromBool(r);
 }
 
@@ -218,7 +235,7 @@ PyObject* caseProperties(PyObject*, PyObject* args)
     Case* c;
     if (unpack(args, a.entry(), 1, 1, o) < 0 || !caseSelf(a, o[0], true, &c)) return nullptr;
     const zek::PropertySetCollection* r = nullptr;
-    if (!guarded([&] { r = c->properties(); })) return nullptr;
+    if (!guardedUnlocked([&, held = zek::PtrRef<Case>(c)] { r = held->properties(); })) return nullptr;
     return newPointerObj(const_cast<zek::PropertySetCollection*>(r), type(T_zek__PropertySetCollection), false);
 }
 
@@ -232,7 +249,11 @@ PyObject* caseSetProperties(PyObject*, PyObject* args)
         !a.ptr(o[1], 2, T_zek__PropertySetCollection, "zek::PropertySetCollection *", &collection))
         return nullptr;
     bool r = false;
-    if (!guarded([&] { r = c->setProperties(collection); })) return nullptr;
+    const bool ok = guardedUnlocked(
+        [&, held = zek::PtrRef<Case>(c), given = zek::PtrRef<zek::PropertySetCollection>(collection)] {
+            r = held->setProperties(given.get());
+        });
+    if (!ok) return nullptr;
     return fromBool(r);
 }
 
@@ -243,7 +264,7 @@ PyObject* caseDerivedResultsDisabled(PyObject*, PyObject* args)
     Case* c;
     if (unpack(args, a.entry(), 1, 1, o) < 0 || !caseSelf(a, o[0], true, &c)) return nullptr;
     bool r = false;
-    if (!guarded([&] { r = c->derivedResultsDisabled(); })) return nullptr;
+    if (!guardedUnlocked([&, held = zek::PtrRef<Case>(c)] { r = held->derivedResultsDisabled(); })) return nullptr;
     return fromBool(r);
 }
 
@@ -255,7 +276,8 @@ PyObject* caseSetDerivedResultsDisabled(PyObject*, PyObject* args)
     bool disable;
     if (unpack(args, a.entry(), 2, 2, o) < 0 || !caseSelf(a, o[0], false, &c) || !a.boolean(o[1], 2, &disable))
         return nullptr;
-    if (!guarded([&] { c->setDerivedResultsDisabled(disable); })) return nullptr;
+    if (!guardedUnlocked([&, held = zek::PtrRef<Case>(c)] { held->setDerivedResultsDisabled(disable); }))
+        return nullptr;
     Py_RETURN_NONE;
 }
 
@@ -354,10 +376,11 @@ PyObject* newDatabase(PyObject*, PyObject* args)
         (n > 5 && !a.str(o[5], 6, description, &text)))
         return nullptr;
     Database* d = nullptr;
-    const bool ok = guarded([&] {
-        d = new Database(file, *name, id, static_cast<Database::SimulationType>(simulation),
-                         static_cast<Database::SolutionType>(solution), text ? *text : zek::Str());
-    });
+    const bool ok = guardedUnlocked(
+        [&, held = zek::PtrRef<File>(file), databaseName = *name, description = text ? *text : zek::Str()] {
+            d = new Database(held.get(), databaseName, id, static_cast<Database::SimulationType>(simulation),
+                             static_cast<Database::SolutionType>(solution), description);
+        });
     if (!ok) return nullptr;
     return ownedNew(d, T_zek__qmfx__Database);
 }
@@ -375,7 +398,7 @@ PyObject* databaseId(PyObject*, PyObject* args)
     if (unpack(args, a.entry(), 1, 1, o) < 0 || !a.self(o[0], T_zek__qmfx__Database, CONST_DATABASE, &d))
         return nullptr;
     int r = 0;
-    if (!guarded([&] { r = d->id(); })) return nullptr;
+    if (!guardedUnlocked([&, held = zek::PtrRef<Database>(d)] { r = held->id(); })) return nullptr;
     return fromInt(r);
 }
 
@@ -387,7 +410,7 @@ PyObject* databaseName(PyObject*, PyObject* args)
     if (unpack(args, a.entry(), 1, 1, o) < 0 || !a.self(o[0], T_zek__qmfx__Database, CONST_DATABASE, &d))
         return nullptr;
     zek::Str r;
-    if (!guarded([&] { r = d->name(); })) return nullptr;
+    if (!guardedUnlocked([&, held = zek::PtrRef<Database>(d)] { r = held->name(); })) return nullptr;
     return ownedCopy(std::move(r), T_zek__Str);
 }
 
@@ -401,7 +424,10 @@ PyObject* writeBlock(PyObject*, PyObject* args)
         !a.ptr(o[1], 2, T_zek__qmfx__Block, CONST_BLOCK, &b))
         return nullptr;
     bool r = false;
-    if (!guarded([&] { r = d->writeBlock(b); })) return nullptr;
+    const bool ok = guardedUnlocked([&, held = zek::PtrRef<Database>(d), block = zek::PtrRef<Block>(b)] {
+        r = held->writeBlock(block.get());
+    });
+    if (!ok) return nullptr;
     return fromBool(r);
 }
 
@@ -415,7 +441,9 @@ PyObject* blockCount(PyObject*, PyObject* args)
         !a.integer(o[1], 2, &kind, BLOCK_TYPE))
         return nullptr;
     size_t r = 0;
-    if (!guarded([&] { r = d->blockCount(static_cast<Block::BlockType>(kind)); })) return nullptr;
+    const bool ok = guardedUnlocked(
+        [&, held = zek::PtrRef<Database>(d)] { r = held->blockCount(static_cast<Block::BlockType>(kind)); });
+    if (!ok) return nullptr;
     return fromSizeT(r);
 }
 
@@ -441,7 +469,10 @@ PyObject* blockByIndex(PyObject*, PyObject* args)
         !a.integer(o[1], 2, &kind, BLOCK_TYPE) || !a.size(o[2], 3, &index))
         return nullptr;
     zek::PtrRef<Block> held;
-    if (!guarded([&] { held = d->blockByIndex(static_cast<Block::BlockType>(kind), index); })) return nullptr;
+    const bool ok = guardedUnlocked([&, database = zek::PtrRef<Database>(d)] {
+        held = database->blockByIndex(static_cast<Block::BlockType>(kind), index);
+    });
+    if (!ok) return nullptr;
     return handedBlock(held);
 }
 
@@ -456,7 +487,10 @@ PyObject* blockById(PyObject*, PyObject* args)
         !a.integer(o[1], 2, &kind, BLOCK_TYPE) || !a.integer(o[2], 3, &id))
         return nullptr;
     zek::PtrRef<Block> held;
-    if (!guarded([&] { held = d->blockById(static_cast<Block::BlockType>(kind), id); })) return nullptr;
+    const bool ok = guardedUnlocked([&, database = zek::PtrRef<Database>(d)] {
+        held = database->blockById(static_cast<Block::BlockType>(kind), id);
+    });
+    if (!ok) return nullptr;
     return handedBlock(held);
 }
 

@@ -2,6 +2,7 @@
 
 #include "qmfxPyConvert.h"
 #include "qmfxPyMethods.h"
+#include "qmfxPyUnlocked.h"
 
 #include "zekInstance.h"
 #include "zekqmfxCase.h"
@@ -203,7 +204,8 @@ PyObject* deleteFile(PyObject*, PyObject* args)
     Args a("delete_File");
     File* f;
     if (unpack(args, a.entry(), 1, 1, o) < 0 || !a.self(o[0], T_zek__qmfx__File, FILE_PTR, &f, DISOWN)) return nullptr;
-    if (!guarded([&] { f->release(); })) return nullptr;
+    // The last reference closes a file still open.
+    if (!guardedUnlocked([&] { f->release(); })) return nullptr;
     Py_RETURN_NONE;
 }
 
@@ -218,7 +220,8 @@ PyObject* withName(PyObject* args, const char* entry, PathSlot& slot)
     if (unpack(args, entry, 2, 2, o) < 0 || !a.self(o[0], T_zek__qmfx__File, FILE_PTR, &f) || !a.str(o[1], 2, slot, &name))
         return nullptr;
     bool r = false;
-    if (!guarded([&] { r = (f->*OP)(*name); })) return nullptr;
+    if (!guardedUnlocked([&, file = zek::PtrRef<File>(f), path = *name] { r = (file.get()->*OP)(path); }))
+        return nullptr;
     return fromBool(r);
 }
 
@@ -247,7 +250,9 @@ PyObject* fileCreate(PyObject*, PyObject* args)
         !a.ref(o[2], 3, T_zek__qmfx__FileSettings, "zek::qmfx::FileSettings const &", &s))
         return nullptr;
     bool r = false;
-    if (!guarded([&] { r = f->create(*name, *s); })) return nullptr;
+    const bool ok = guardedUnlocked(
+        [&, file = zek::PtrRef<File>(f), path = *name, settings = *s] { r = file->create(path, settings); });
+    if (!ok) return nullptr;
     return fromBool(r);
 }
 
@@ -258,7 +263,7 @@ PyObject* fileClose(PyObject*, PyObject* args)
     File* f;
     if (unpack(args, a.entry(), 1, 1, o) < 0 || !a.self(o[0], T_zek__qmfx__File, FILE_PTR, &f)) return nullptr;
     bool r = false;
-    if (!guarded([&] { r = f->close(); })) return nullptr;
+    if (!guardedUnlocked([&, file = zek::PtrRef<File>(f)] { r = file->close(); })) return nullptr;
     return fromBool(r);
 }
 
@@ -271,7 +276,7 @@ PyObject* fileNumber(PyObject* args, const char* entry)
     File* f;
     if (unpack(args, entry, 1, 1, o) < 0 || !a.self(o[0], T_zek__qmfx__File, CONST_FILE, &f)) return nullptr;
     R r{};
-    if (!guarded([&] { r = (f->*OP)(); })) return nullptr;
+    if (!guardedUnlocked([&, file = zek::PtrRef<File>(f)] { r = (file.get()->*OP)(); })) return nullptr;
     if constexpr (std::is_same<R, size_t>::value)
         return fromSizeT(r);
     else
@@ -314,7 +319,7 @@ PyObject* userText(PyObject* args, const char* entry)
         !a.size(o[1], 2, &index))
         return nullptr;
     zek::Str r;
-    if (!guarded([&] { r = (f->*OP)(index); })) return nullptr;
+    if (!guardedUnlocked([&, file = zek::PtrRef<File>(f)] { r = (file.get()->*OP)(index); })) return nullptr;
     return ownedCopy(std::move(r), T_zek__Str);
 }
 
@@ -340,7 +345,10 @@ PyObject* addUserTextFile(PyObject*, PyObject* args)
         !a.str(o[1], 2, filename, &name) || !a.str(o[2], 3, content, &text))
         return nullptr;
     bool r = false;
-    if (!guarded([&] { r = f->addUserTextFile(*name, *text); })) return nullptr;
+    const bool ok = guardedUnlocked([&, file = zek::PtrRef<File>(f), entry = *name, content = *text] {
+        r = file->addUserTextFile(entry, content);
+    });
+    if (!ok) return nullptr;
     return fromBool(r);
 }
 
@@ -354,7 +362,7 @@ PyObject* fileDatabase(PyObject*, PyObject* args)
         !a.size(o[1], 2, &index))
         return nullptr;
     Database* d = nullptr;
-    if (!guarded([&] { d = f->database(index); })) return nullptr;
+    if (!guardedUnlocked([&, file = zek::PtrRef<File>(f)] { d = file->database(index); })) return nullptr;
     return newPointerObj(d, type(T_zek__qmfx__Database), false);
 }
 
@@ -368,7 +376,9 @@ PyObject* fileCase(PyObject*, PyObject* args)
         !a.size(o[1], 2, &index))
         return nullptr;
     const Case* c = nullptr;
-    if (!guarded([&] { c = static_cast<const File*>(f)->fileCase(index); })) return nullptr;
+    const bool ok = guardedUnlocked(
+        [&, file = zek::PtrRef<File>(f)] { c = static_cast<const File*>(file.get())->fileCase(index); });
+    if (!ok) return nullptr;
     return newPointerObj(const_cast<Case*>(c), type(T_zek__qmfx__Case), false);
 }
 
@@ -379,7 +389,7 @@ PyObject* fileSettings(PyObject*, PyObject* args)
     File* f;
     if (unpack(args, a.entry(), 1, 1, o) < 0 || !a.self(o[0], T_zek__qmfx__File, CONST_FILE, &f)) return nullptr;
     const FileSettings* s = nullptr;
-    if (!guarded([&] { s = f->settings(); })) return nullptr;
+    if (!guardedUnlocked([&, file = zek::PtrRef<File>(f)] { s = file->settings(); })) return nullptr;
     return newPointerObj(const_cast<FileSettings*>(s), type(T_zek__qmfx__FileSettings), false);
 }
 
@@ -391,7 +401,7 @@ PyObject* isQMFxFile(PyObject*, PyObject* args)
     const zek::Str* name;
     if (unpack(args, a.entry(), 1, 1, o) < 0 || !a.str(o[0], 1, filename, &name)) return nullptr;
     bool r = false;
-    if (!guarded([&] { r = File::isQMFxFile(*name); })) return nullptr;
+    if (!guardedUnlocked([&, path = *name] { r = File::isQMFxFile(path); })) return nullptr;
     return fromBool(r);
 }
 

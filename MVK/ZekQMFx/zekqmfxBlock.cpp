@@ -9,7 +9,10 @@
 namespace zek {
 namespace qmfx {
 
-Block::Block(int blockId) : m_private(new BlockPrivate(blockId))
+Block::Block(int blockId) : Block(blockId, newCallMutex()) {}
+
+Block::Block(int blockId, const CallMutex& calls)
+    : m_private(new BlockPrivate(blockId, calls ? calls : newCallMutex()))
 {
     if (blockId < 0) QMFX_API_ERROR(qdl::String("Negative block id %1 supplied.").arg(blockId));
 }
@@ -19,6 +22,16 @@ Block::~Block()
     delete m_private;
 }
 
+std::unique_lock<std::recursive_mutex> Block::lockCalls() const
+{
+    return zek::qmfx::lockCalls(m_private->m_calls);
+}
+
+const Block::CallMutex& Block::callMutex() const
+{
+    return m_private->m_calls;
+}
+
 int Block::blockId() const
 {
     return m_private->m_blockId;
@@ -26,6 +39,7 @@ int Block::blockId() const
 
 Block::BlockType Block::blockType() const
 {
+    const auto callLock = lockCalls();
     QMFxBlock* block = internal_qmfxBlock();
     QDL_ASSERT(block);
     if (!block) return ILLEGAL;
@@ -34,6 +48,7 @@ Block::BlockType Block::blockType() const
 
 bool Block::checkValidity() const
 {
+    const auto callLock = lockCalls();
     if (m_private->m_blockId >= 0) return true;
     QMFX_API_ERROR(qdl::String("Negative block id %1 supplied.").arg(m_private->m_blockId));
     return false;

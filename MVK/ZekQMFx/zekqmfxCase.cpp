@@ -23,9 +23,12 @@ namespace qmfx {
 // ---------------------------------------------------------------------------
 // Case
 
-Case::Case(File* file, const zek::Str& name, int caseId, int databaseId)
-    : m_private(new CasePrivate(file, name, caseId, databaseId))
+Case::Case(File* file, const zek::Str& name, int caseId, int databaseId) : m_private(nullptr)
 {
+    const CallMutex calls = FilePrivate::callsOf(file);
+    const CallLock callLock = lockCalls(calls);
+    m_private = new CasePrivate(file, name, caseId, databaseId);
+    m_private->m_calls = calls;
     // A case that failed its checks is not registered: it could never be
     // written and would make every close of the file fail.
     if (!file || !m_private->isUsable()) return;
@@ -37,8 +40,12 @@ Case::Case(File* file, const zek::Str& name, int caseId, int databaseId)
     m_private->m_fileLink = file->internal_private()->link();
 }
 
-Case::Case(File* file, int caseIndex) : m_private(new CasePrivate(file, caseIndex))
+Case::Case(File* file, int caseIndex) : m_private(nullptr)
 {
+    const CallMutex calls = FilePrivate::callsOf(file);
+    const CallLock callLock = lockCalls(calls);
+    m_private = new CasePrivate(file, caseIndex);
+    m_private->m_calls = calls;
     if (!file) return;
     if (!file->internal_private()->addCase(this)) {
         QMFX_API_ERROR(qdl::String("Could not register case instance."));
@@ -50,6 +57,9 @@ Case::Case(File* file, int caseIndex) : m_private(new CasePrivate(file, caseInde
 
 Case::~Case()
 {
+    // The mutex outlives the lock: the case may hold its last reference.
+    const CallMutex calls = m_private->m_calls;
+    const CallLock callLock = lockCalls(calls);
     // A case destroyed before its file's close takes itself off the file's list.
     if (m_private->m_fileLink && m_private->m_fileLink->file) m_private->m_fileLink->file->removeCase(this);
     delete m_private;
@@ -57,81 +67,97 @@ Case::~Case()
 
 int Case::id() const
 {
+    const CallLock callLock = lockCalls(m_private->m_calls);
     return m_private->id();
 }
 
 int Case::databaseId() const
 {
+    const CallLock callLock = lockCalls(m_private->m_calls);
     return m_private->databaseId();
 }
 
 zek::Str Case::name() const
 {
+    const CallLock callLock = lockCalls(m_private->m_calls);
     return m_private->name();
 }
 
 void Case::setName(const zek::Str& name)
 {
+    const CallLock callLock = lockCalls(m_private->m_calls);
     m_private->setName(name);
 }
 
 zek::Str Case::description() const
 {
+    const CallLock callLock = lockCalls(m_private->m_calls);
     return readOrFailure("case description", zek::Str(), [&] { return m_private->description(); });
 }
 
 void Case::setDescription(const zek::Str& descriptionHtml)
 {
+    const CallLock callLock = lockCalls(m_private->m_calls);
     m_private->setDescription(descriptionHtml);
 }
 
 const zek::Image* Case::snapshot() const
 {
+    const CallLock callLock = lockCalls(m_private->m_calls);
     return readOrFailure<const zek::Image*>("snapshot image", nullptr, [&] { return m_private->snapshot(); });
 }
 
 void Case::setSnapshot(zek::Image* image)
 {
+    const CallLock callLock = lockCalls(m_private->m_calls);
     m_private->setSnapshot(image);
 }
 
 size_t Case::imageCount() const
 {
+    const CallLock callLock = lockCalls(m_private->m_calls);
     return readOrFailure<size_t>("image list", 0, [&] { return m_private->imageCount(); });
 }
 
 zek::Str Case::imageName(size_t imageIndex) const
 {
+    const CallLock callLock = lockCalls(m_private->m_calls);
     return readOrFailure("image list", zek::Str(), [&] { return m_private->imageName(imageIndex); });
 }
 
 const zek::Image* Case::image(size_t imageIndex) const
 {
+    const CallLock callLock = lockCalls(m_private->m_calls);
     return readOrFailure<const zek::Image*>("image", nullptr, [&] { return m_private->image(imageIndex); });
 }
 
 bool Case::addImage(const zek::Str& imageName, zek::Image* image)
 {
+    const CallLock callLock = lockCalls(m_private->m_calls);
     return m_private->addImage(imageName, image);
 }
 
 const zek::PropertySetCollection* Case::properties() const
 {
+    const CallLock callLock = lockCalls(m_private->m_calls);
     return m_private->properties();
 }
 
 bool Case::setProperties(zek::PropertySetCollection* propertySetCollection)
 {
+    const CallLock callLock = lockCalls(m_private->m_calls);
     return m_private->setProperties(propertySetCollection);
 }
 
 bool Case::derivedResultsDisabled() const
 {
+    const CallLock callLock = lockCalls(m_private->m_calls);
     return m_private->derivedResultsDisabled();
 }
 
 void Case::setDerivedResultsDisabled(bool disable)
 {
+    const CallLock callLock = lockCalls(m_private->m_calls);
     m_private->setDerivedResultsDisabled(disable);
 }
 

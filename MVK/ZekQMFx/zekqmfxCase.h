@@ -3,6 +3,10 @@
 // by id and carries a name, an HTML description, viewer properties, a snapshot
 // and texture images. Texture images are written at once; the case document,
 // description, snapshot and properties are written when the file closes.
+//
+// Threads: every call holds the lock of the case's file (see File). The
+// properties that properties() returns belong to the case: a setProperties
+// on another thread while they are used frees them.
 
 #include "zekqmfxExport.h"
 #include "zekImage.h"

@@ -9,6 +9,7 @@
 
 #include "QMOString.h"
 #include "qdlObject.h"
+#include "zekqmfxCallLock.h"
 #include "qdlXmlDocument.h"
 
 #include <cstddef>
@@ -91,6 +92,7 @@ private:
 
 public:
     std::shared_ptr<FileLink> m_fileLink;  // set while registered
+    CallMutex m_calls;                     // the file's (a new one without a file)
 };
 
 } // namespace qmfx

@@ -19,8 +19,12 @@ namespace qmfx {
 
 Database::Database(File* file, const zek::Str& databaseName, int databaseId, Database::SimulationType simulationType,
                    Database::SolutionType solutionType, const zek::Str& description)
-    : m_private(new DatabasePrivate(file, databaseName, databaseId, simulationType, solutionType, description))
+    : m_private(nullptr)
 {
+    const CallMutex calls = FilePrivate::callsOf(file);
+    const CallLock callLock = lockCalls(calls);
+    m_private = new DatabasePrivate(file, databaseName, databaseId, simulationType, solutionType, description);
+    m_private->m_calls = calls;
     if (!file) return;
     // A database that could not be created is not registered: it could never
     // be written, and its final write would make every close fail.
@@ -36,8 +40,12 @@ Database::Database(File* file, const zek::Str& databaseName, int databaseId, Dat
     }
 }
 
-Database::Database(File* file, int databaseId) : m_private(new DatabasePrivate(file, databaseId))
+Database::Database(File* file, int databaseId) : m_private(nullptr)
 {
+    const CallMutex calls = FilePrivate::callsOf(file);
+    const CallLock callLock = lockCalls(calls);
+    m_private = new DatabasePrivate(file, databaseId);
+    m_private->m_calls = calls;
     if (!file || !m_private->isCreated()) return;
     if (!file->internal_private()->addDatabase(this)) {
         QMFX_API_ERROR(qdl::String("Could not register database instance."));
@@ -47,6 +55,9 @@ Database::Database(File* file, int databaseId) : m_private(new DatabasePrivate(f
 
 Database::~Database()
 {
+    // The mutex outlives the lock: the private part may hold its last reference.
+    const CallMutex calls = m_private->m_calls;
+    const CallLock callLock = lockCalls(calls);
     // Still registered: the file keeps the private part for its close.
     const std::shared_ptr<FileLink> link = m_private->m_fileLink;
     if (link && link->file && link->file->keepDatabase(this)) return;
@@ -55,21 +66,25 @@ Database::~Database()
 
 int Database::id() const
 {
+    const CallLock callLock = lockCalls(m_private->m_calls);
     return m_private->id();
 }
 
 zek::Str Database::name() const
 {
+    const CallLock callLock = lockCalls(m_private->m_calls);
     return m_private->name();
 }
 
 bool Database::writeBlock(const Block* block)
 {
+    // Takes the block's mutex with the file's (DatabasePrivate::writeBlock).
     return m_private->writeBlock(block);
 }
 
 bool Database::internal_parse()
 {
+    const CallLock callLock = lockCalls(m_private->m_calls);
     return m_private->parse();
 }
 
@@ -169,6 +184,10 @@ zek::Str DatabasePrivate::name() const
 
 bool DatabasePrivate::writeBlock(const Block* block)
 {
+    // The block's mutex too, taken with the file's at once: a block one file
+    // handed out may be written into another while a block of that one is
+    // written into the first.
+    const CallLocks callLocks(m_calls, block ? block->m_private->m_calls : CallMutex());
     if (!block) {
         QMFX_API_ERROR(qdl::String("Given block pointer was NULL. (Block id %1).").arg(-1));
         QDL_ASSERT(block);

@@ -11,6 +11,9 @@
 // leaves the container open, so that the missing block can still be written
 // and close called again. The examples write nodes, element blocks, geometry,
 // geometry info, state info, then results and their values blocks.
+//
+// Threads: every call holds the lock of the file the database was made on
+// (see File); writeBlock takes the block's lock with it.
 
 #include "zekqmfxBlock.h"
 #include "zekqmfxExport.h"

@@ -4,9 +4,11 @@
 //
 // The container access is borrowed from the file and dropped (detachAccess)
 // when the file's close or destruction ends the registration; every
-// operation that reaches the container checks isOpen() first.
+// operation that reaches the container checks isOpen() first. Every call
+// holds the file's mutex (m_calls), also once the file is gone.
 
 #include "zekqmfxBlock.h"
+#include "zekqmfxCallLock.h"
 #include "zekqmfxDatabase.h"
 #include "zekPtrRef.h"
 #include "zekStr.h"
@@ -52,9 +54,10 @@ public:
     // Reads the listed block and wraps it in its public class; null when it
     // cannot be read.
     zek::PtrRef<Block> readAndWrap(Block::BlockType blockType, QMFxBlock* block);
-    // A new public block of the type over the read internal block; null for
-    // another type or an internal block of another class.
-    static zek::PtrRef<Block> wrap(Block::BlockType blockType, QMFxBlock* block);
+    // A new public block of the type over the read internal block, whose
+    // calls hold the mutex calls; null for another type or an internal block
+    // of another class.
+    static zek::PtrRef<Block> wrap(Block::BlockType blockType, QMFxBlock* block, const CallMutex& calls);
 
     // The internal database exists and (for a database made for writing) was
     // created in the container: only such a database is registered.
@@ -72,6 +75,7 @@ public:
     bool m_geometryWritten;
     bool m_created;
     std::shared_ptr<FileLink> m_fileLink;  // set while registered
+    CallMutex m_calls;                     // never null
 };
 
 } // namespace qmfx

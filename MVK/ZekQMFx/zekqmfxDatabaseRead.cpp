@@ -50,16 +50,20 @@ bool internalBlockType(Block::BlockType blockType, int* code)
 
 size_t Database::blockCount(Block::BlockType blockType) const
 {
+    const CallLock callLock = lockCalls(m_private->m_calls);
     return m_private->blockCount(blockType);
 }
 
+// A block is read and wrapped whole under the lock: no thread sees it before.
 zek::PtrRef<Block> Database::blockByIndex(Block::BlockType blockType, size_t blockIndex)
 {
+    const CallLock callLock = lockCalls(m_private->m_calls);
     return m_private->blockByIndex(blockType, blockIndex);
 }
 
 zek::PtrRef<Block> Database::blockById(Block::BlockType blockType, int blockId)
 {
+    const CallLock callLock = lockCalls(m_private->m_calls);
     return m_private->blockById(blockType, blockId);
 }
 
@@ -130,7 +134,7 @@ zek::PtrRef<Block> DatabasePrivate::readAndWrap(Block::BlockType blockType, QMFx
     try {
         if (!isOpen() || !block->ReadBlock()) return zek::PtrRef<Block>();
         read = true;
-        return wrap(blockType, block);
+        return wrap(blockType, block, m_calls);
     } catch (const std::bad_alloc&) {
         if (!read) block->ReleaseData();
         QMFX_API_ERROR(qdl::String("Not enough memory to read the block of type %1 with id %2.")
@@ -140,15 +144,15 @@ zek::PtrRef<Block> DatabasePrivate::readAndWrap(Block::BlockType blockType, QMFx
     }
 }
 
-zek::PtrRef<Block> DatabasePrivate::wrap(Block::BlockType blockType, QMFxBlock* block)
+zek::PtrRef<Block> DatabasePrivate::wrap(Block::BlockType blockType, QMFxBlock* block, const CallMutex& calls)
 {
     // A new public block over the internal one, or null when the block is not
     // of the internal class that the public class wraps.
-    const auto wrap = [block](auto publicClass, auto internalClass) -> Block* {
+    const auto wrap = [block, &calls](auto publicClass, auto internalClass) -> Block* {
         using TPublic = typename decltype(publicClass)::type;
         using TInternal = typename decltype(internalClass)::type;
         TInternal* internal = dynamic_cast<TInternal*>(block);
-        return internal ? new TPublic(internal, internal->GetID()) : nullptr;
+        return internal ? new TPublic(internal, internal->GetID(), calls) : nullptr;
     };
     switch (blockType) {
     case Block::NODES: return wrap(Tag<NodeBlock>(), Tag<QMFxNodeBlock>());

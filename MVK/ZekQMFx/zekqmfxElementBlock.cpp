@@ -386,83 +386,98 @@ ElementBlock::ElementBlock(int blockId, bool withElementIds, bool referNodesById
 {
 }
 
-ElementBlock::ElementBlock(QMFxElementBlock* block, int blockId)
-    : Block(blockId), m_pimpl(new ElementBlockPrivate(block))
+ElementBlock::ElementBlock(QMFxElementBlock* block, int blockId, const CallMutex& calls)
+    : Block(blockId, calls), m_pimpl(new ElementBlockPrivate(block))
 {
 }
 
 ElementBlock::~ElementBlock()
 {
+    const auto callLock = lockCalls();
     delete m_pimpl;
 }
 
 size_t ElementBlock::elementCount() const
 {
+    const auto callLock = lockCalls();
     return m_pimpl->elementCount();
 }
 
 size_t ElementBlock::elementNodeCount() const
 {
+    const auto callLock = lockCalls();
     return m_pimpl->elementNodeCount();
 }
 
 bool ElementBlock::hasElementIds() const
 {
+    const auto callLock = lockCalls();
     return m_pimpl->hasElementIds();
 }
 
 bool ElementBlock::referNodesByIds() const
 {
+    const auto callLock = lockCalls();
     return m_pimpl->referNodesByIds();
 }
 
 size_t ElementBlock::elementGroupCount() const
 {
+    const auto callLock = lockCalls();
     return m_pimpl->elementGroupCount();
 }
 
 ElementBlock::ElementType ElementBlock::elementGroupType(size_t groupIndex) const
 {
+    const auto callLock = lockCalls();
     return m_pimpl->elementGroupType(groupIndex);
 }
 
 size_t ElementBlock::elementGroupElementCount(size_t groupIndex) const
 {
+    const auto callLock = lockCalls();
     return m_pimpl->elementGroupElementCount(groupIndex);
 }
 
 size_t ElementBlock::elementGroupElementNodeCount(size_t groupIndex) const
 {
+    const auto callLock = lockCalls();
     return m_pimpl->elementGroupElementNodeCount(groupIndex);
 }
 
 bool ElementBlock::elementGroup(size_t groupIndex, std::vector<int>* elementNodes, std::vector<int>* elementIds) const
 {
+    const auto callLock = lockCalls();
     return m_pimpl->elementGroup(groupIndex, elementNodes, elementIds);
 }
 
 bool ElementBlock::elementIndices(size_t groupIndex, std::vector<int>* elementIndices) const
 {
+    const auto callLock = lockCalls();
     return m_pimpl->groupArray(groupIndex, &QMFxElementBlockGroup::aiElementIndices, elementIndices);
 }
 
 bool ElementBlock::polyhedronsFaceCounts(size_t groupIndex, std::vector<int>* faceCounts)
 {
+    const auto callLock = lockCalls();
     return m_pimpl->groupArray(groupIndex, &QMFxElementBlockGroup::aiPolyhedronFaceCounts, faceCounts);
 }
 
 bool ElementBlock::polyhedronsFaceNodeCounts(size_t groupIndex, std::vector<int>* faceNodeCounts)
 {
+    const auto callLock = lockCalls();
     return m_pimpl->groupArray(groupIndex, &QMFxElementBlockGroup::aiPolyhedronFaceNodeCounts, faceNodeCounts);
 }
 
 bool ElementBlock::polyhedronsLocalNodes(size_t groupIndex, std::vector<int>* localNodes)
 {
+    const auto callLock = lockCalls();
     return m_pimpl->groupArray(groupIndex, &QMFxElementBlockGroup::aiPolyhedronFaceLocalNodes, localNodes);
 }
 
 bool ElementBlock::polyhedronsElementNodeCounts(size_t groupIndex, std::vector<int>* elementNodeCounts)
 {
+    const auto callLock = lockCalls();
     return m_pimpl->groupArray(groupIndex, &QMFxElementBlockGroup::aiPolyhedronElementNodeCounts,
                                elementNodeCounts);
 }
@@ -470,44 +485,52 @@ bool ElementBlock::polyhedronsElementNodeCounts(size_t groupIndex, std::vector<i
 void ElementBlock::setElements(const std::vector<ElementType>& elementTypes, const std::vector<int>& elementNodes,
                                const std::vector<int>& elementIds)
 {
+    const auto callLock = lockCalls();
     m_pimpl->setElements(elementTypes, elementNodes, elementIds);
 }
 
 bool ElementBlock::addElements(ElementType elementType, const std::vector<int>& elementNodes,
                                const std::vector<int>& elementIds)
 {
+    const auto callLock = lockCalls();
     return m_pimpl->addElements(elementType, elementNodes, elementIds);
 }
 
 bool ElementBlock::addElements(ElementType elementType, const int* elementNodes, size_t elementNodeCount,
                                const int* elementIds)
 {
+    const auto callLock = lockCalls();
     return m_pimpl->addElements(elementType, elementNodes, elementNodeCount, elementIds);
 }
 
 bool ElementBlock::addElement(ElementType elementType, const std::vector<int>& elementNodes, int elementId)
 {
+    const auto callLock = lockCalls();
     return m_pimpl->addElements(elementType, elementNodes,
                                 elementId >= 0 ? std::vector<int>(1, elementId) : std::vector<int>());
 }
 
 bool ElementBlock::addElement(ElementType elementType, const int* elementNodes, size_t count, int elementId)
 {
+    const auto callLock = lockCalls();
     return m_pimpl->addElement(elementType, elementNodes, count, elementId == -1 ? nullptr : &elementId);
 }
 
 int ElementBlock::nodeBlockId() const
 {
+    const auto callLock = lockCalls();
     return m_pimpl->nodeBlockId();
 }
 
 void ElementBlock::setNodeBlockId(int nodeBlockId)
 {
+    const auto callLock = lockCalls();
     m_pimpl->setNodeBlockId(nodeBlockId);
 }
 
 bool ElementBlock::checkValidity() const
 {
+    const auto callLock = lockCalls();
     const int nodeBlock = nodeBlockId();
     if (nodeBlock < 0) {
         QMFX_API_ERROR(qdl::String("Target node block id %1 was invalid on element block (block id %2)")

@@ -113,7 +113,7 @@ public:
 private:
     friend class DatabasePrivate;
     // Wraps a block read from a database, taking one more reference to it.
-    ElementBlock(QMFxElementBlock* block, int blockId);
+    ElementBlock(QMFxElementBlock* block, int blockId, const CallMutex& calls);
 
     QMFxBlock* internal_qmfxBlock() const override;
 

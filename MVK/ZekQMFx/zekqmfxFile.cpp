@@ -72,6 +72,9 @@ File::File() : m_private(new FilePrivate(this)) {}
 
 File::~File()
 {
+    // The mutex outlives the lock: what the file handed out may hold it too.
+    const CallMutex calls = m_private->calls();
+    const CallLock callLock = lockCalls(calls);
     // A forked child lets go of its parent's file without writing it; a
     // container that an error ended said so when it ended.
     QMFxAccess* access = m_private->m_qmfxAccess;
@@ -82,12 +85,14 @@ File::~File()
 
 bool File::create(const zek::Str& filename, const FileSettings& fileSettings)
 {
+    const CallLock callLock = lockCalls(m_private->calls());
     m_private->close();
     return m_private->create(filename, fileSettings);
 }
 
 bool File::close()
 {
+    const CallLock callLock = lockCalls(m_private->calls());
     if (!m_private->m_qmfxAccess && !m_private->m_closedFile.isEmpty()) {
         QMFX_API_ERROR(qdl::String("The file '%1' is already closed.").arg(m_private->m_closedFile));
         return false;
@@ -97,41 +102,49 @@ bool File::close()
 
 size_t File::databaseCount() const
 {
+    const CallLock callLock = lockCalls(m_private->calls());
     return m_private->m_databases.size();
 }
 
 Database* File::database(size_t databaseIndex)
 {
+    const CallLock callLock = lockCalls(m_private->calls());
     return entryAt(m_private->m_databases, databaseIndex);
 }
 
 int File::unusedDatabaseId() const
 {
+    const CallLock callLock = lockCalls(m_private->calls());
     return m_private->unusedDatabaseId();
 }
 
 size_t File::fileCaseCount() const
 {
+    const CallLock callLock = lockCalls(m_private->calls());
     return m_private->m_cases.size();
 }
 
 Case* File::fileCase(size_t caseIndex)
 {
+    const CallLock callLock = lockCalls(m_private->calls());
     return entryAt(m_private->m_cases, caseIndex);
 }
 
 const Case* File::fileCase(size_t caseIndex) const
 {
+    const CallLock callLock = lockCalls(m_private->calls());
     return entryAt(m_private->m_cases, caseIndex);
 }
 
 int File::unusedFileCaseId() const
 {
+    const CallLock callLock = lockCalls(m_private->calls());
     return m_private->unusedFileCaseId();
 }
 
 const FileSettings* File::settings() const
 {
+    const CallLock callLock = lockCalls(m_private->calls());
     return &m_private->m_settings;
 }
 
@@ -164,6 +177,11 @@ FilePrivate::~FilePrivate()
     m_link->file = nullptr;
     delete m_qmfxAccess;
     forgetPassword(m_settings);
+}
+
+CallMutex FilePrivate::callsOf(File* file)
+{
+    return file ? file->internal_private()->calls() : newCallMutex();
 }
 
 bool FilePrivate::create(const zek::Str& filename, const FileSettings& fileSettings)

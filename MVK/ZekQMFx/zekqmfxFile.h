@@ -6,6 +6,16 @@
 // A registered object that the application made is not owned by the file; it
 // takes itself off the file's list when it is destroyed first. Objects that
 // open and openForAppend make are owned by the file until close.
+//
+// Threads: every call of a File holds its lock, a recursive mutex that its
+// databases and cases and the blocks its databases hand out share (each of
+// their calls holds it too). So a File opened for reading, and what it hands
+// out, may be used from several threads at once: the calls run one after
+// another, and a block is read whole before any thread sees it. A File for
+// writing is for one thread at a time: the same lock serialises calls from
+// several threads, but the order of their writes is theirs. close, create,
+// open and the destructor end the databases and cases made by reading: no
+// other thread may still use them then (blocks handed out stay valid).
 
 #include "zekqmfxExport.h"
 #include "zekqmfxFileSettings.h"

@@ -36,28 +36,33 @@ bool componentInitialized()
 
 bool File::open(const zek::Str& filename)
 {
+    const CallLock callLock = lockCalls(m_private->calls());
     return open(filename, zek::Str());
 }
 
 bool File::open(const zek::Str& filename, const zek::Str& password)
 {
+    const CallLock callLock = lockCalls(m_private->calls());
     m_private->close();
     return m_private->openGuarded(filename, password, false);
 }
 
 bool File::openForAppend(const zek::Str& filename)
 {
+    const CallLock callLock = lockCalls(m_private->calls());
     return openForAppend(filename, zek::Str());
 }
 
 bool File::openForAppend(const zek::Str& filename, const zek::Str& password)
 {
+    const CallLock callLock = lockCalls(m_private->calls());
     m_private->close();
     return m_private->openGuarded(filename, password, true);
 }
 
 void File::setBindingWithoutPasswords(const zek::Str& bindingName)
 {
+    const CallLock callLock = lockCalls(m_private->calls());
     m_private->m_bindingWithoutPasswords = bindingName;
 }
 

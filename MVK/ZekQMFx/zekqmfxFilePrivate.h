@@ -17,6 +17,7 @@
 // entries go when the next container is created or opened.
 
 #include "QMOString.h"
+#include "zekqmfxCallLock.h"
 #include "zekqmfxFileSettings.h"
 #include "zekStr.h"
 
@@ -88,6 +89,11 @@ public:
 
     const std::shared_ptr<FileLink>& link() const { return m_link; }
     File* owner() const { return m_owner; }
+    // The mutex of every call on the file and on what it hands out.
+    const CallMutex& calls() const { return m_calls; }
+    // That of a database or case made on the file: the file's, a new one
+    // without a file.
+    static CallMutex callsOf(File* file);
 
     std::vector<Database*> m_databases;  // registration order; not owning unless made by reading
     // One per entry of m_databases: the private part of the listed database,
@@ -133,6 +139,7 @@ private:
 
     File* m_owner;
     std::shared_ptr<FileLink> m_link;
+    const CallMutex m_calls = newCallMutex();
     mutable std::vector<QMString> m_userTextFiles;
     mutable std::uint64_t m_userTextFilesStamp = 0;  // entries stamp of the listing; 0: none
 };

@@ -59,22 +59,26 @@ bool FilePrivate::findUserTextFile(size_t textFileIndex, QMString* entry) const
 
 size_t File::userTextFileCount() const
 {
+    const CallLock callLock = lockCalls(m_private->calls());
     return readOrFailure<size_t>("user text file list", 0, [&] { return m_private->userTextFileCount(); });
 }
 
 zek::Str File::userTextFileName(size_t textFileIndex) const
 {
+    const CallLock callLock = lockCalls(m_private->calls());
     return readOrFailure("user text file list", zek::Str(),
                          [&] { return m_private->userTextFileName(textFileIndex); });
 }
 
 zek::Str File::userTextFileContent(size_t textFileIndex) const
 {
+    const CallLock callLock = lockCalls(m_private->calls());
     return readOrFailure("user text file", zek::Str(), [&] { return m_private->userTextFileContent(textFileIndex); });
 }
 
 bool File::addUserTextFile(const zek::Str& filename, const zek::Str& content)
 {
+    const CallLock callLock = lockCalls(m_private->calls());
     return m_private->addUserTextFile(filename, content);
 }
 

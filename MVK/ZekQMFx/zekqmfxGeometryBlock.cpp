@@ -36,21 +36,32 @@ GeometryBlock::GeometryBlock(size_t geometryCountPerState)
 {
 }
 
-GeometryBlock::GeometryBlock(QMFxGeometryBlock* block, int blockId)
-    : Block(blockId), m_pimpl(new GeometryBlockPrivate(block))
+GeometryBlock::GeometryBlock(QMFxGeometryBlock* block, int blockId, const CallMutex& calls)
+    : Block(blockId, calls), m_pimpl(new GeometryBlockPrivate(block))
 {
 }
 
 GeometryBlock::~GeometryBlock()
 {
+    const auto callLock = lockCalls();
     delete m_pimpl;
 }
 
-size_t GeometryBlock::geometryCountPerState() const { return m_pimpl->geometryCountPerState(); }
-size_t GeometryBlock::stateCount() const { return m_pimpl->stateCount(); }
+size_t GeometryBlock::geometryCountPerState() const
+{
+    const auto callLock = lockCalls();
+    return m_pimpl->geometryCountPerState();
+}
+
+size_t GeometryBlock::stateCount() const
+{
+    const auto callLock = lockCalls();
+    return m_pimpl->stateCount();
+}
 
 size_t GeometryBlock::partCount(size_t geometryIndex, size_t stateIndex) const
 {
+    const auto callLock = lockCalls();
     QDL_ASSERT_MSG(geometryIndex < geometryCountPerState(),
                    geometryIndexMessage(geometryIndex, geometryCountPerState()).c_str());
     if (geometryIndex >= geometryCountPerState()) return kNoIndex;
@@ -59,6 +70,7 @@ size_t GeometryBlock::partCount(size_t geometryIndex, size_t stateIndex) const
 
 std::vector<int> GeometryBlock::elementBlockIds(size_t geometryIndex, size_t stateIndex) const
 {
+    const auto callLock = lockCalls();
     QDL_ASSERT_MSG(geometryIndex < geometryCountPerState(),
                    geometryIndexMessage(geometryIndex, geometryCountPerState()).c_str());
     if (geometryIndex >= geometryCountPerState()) return std::vector<int>();
@@ -68,17 +80,20 @@ std::vector<int> GeometryBlock::elementBlockIds(size_t geometryIndex, size_t sta
 bool GeometryBlock::setElementBlocks(size_t geometryIndex, const std::vector<int>& elementBlockIds,
                                      const std::vector<int>& partIds)
 {
+    const auto callLock = lockCalls();
     return setElementBlocksForState(geometryIndex, elementBlockIds, 1, partIds);
 }
 
 bool GeometryBlock::addElementBlock(size_t geometryIndex, int elementBlockId, int partId)
 {
+    const auto callLock = lockCalls();
     return addElementBlockForState(geometryIndex, elementBlockId, 1, partId);
 }
 
 bool GeometryBlock::setElementBlocksForState(size_t geometryIndex, const std::vector<int>& elementBlockIds,
                                              int stateId, const std::vector<int>& partIds)
 {
+    const auto callLock = lockCalls();
     QDL_ASSERT_MSG(geometryIndex < geometryCountPerState(),
                    geometryIndexMessage(geometryIndex, geometryCountPerState()).c_str());
     if (geometryIndex >= geometryCountPerState()) return false;
@@ -89,6 +104,7 @@ bool GeometryBlock::setElementBlocksForState(size_t geometryIndex, const std::ve
 
 bool GeometryBlock::addElementBlockForState(size_t geometryIndex, int elementBlockId, int stateId, int partId)
 {
+    const auto callLock = lockCalls();
     QDL_ASSERT_MSG(geometryIndex < geometryCountPerState(),
                    geometryIndexMessage(geometryIndex, geometryCountPerState()).c_str());
     if (geometryIndex >= geometryCountPerState()) return false;
@@ -99,6 +115,7 @@ bool GeometryBlock::addElementBlockForState(size_t geometryIndex, int elementBlo
 
 bool GeometryBlock::checkValidity() const
 {
+    const auto callLock = lockCalls();
     return m_pimpl->checkValidity() && Block::checkValidity();
 }
 

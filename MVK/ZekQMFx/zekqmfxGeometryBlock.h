@@ -51,7 +51,7 @@ public:
 private:
     friend class DatabasePrivate;
     // Wraps a block a database read.
-    GeometryBlock(QMFxGeometryBlock* block, int blockId);
+    GeometryBlock(QMFxGeometryBlock* block, int blockId, const CallMutex& calls);
     QMFxBlock* internal_qmfxBlock() const override;
 
     GeometryBlockPrivate* m_pimpl;

@@ -16,31 +16,44 @@ GeometryInfoBlock::GeometryInfoBlock(size_t geometryCountPerState)
 {
 }
 
-GeometryInfoBlock::GeometryInfoBlock(QMFxGeometryInfoBlock* block, int blockId)
-    : Block(blockId), m_pimpl(new GeometryInfoBlockPrivate(block))
+GeometryInfoBlock::GeometryInfoBlock(QMFxGeometryInfoBlock* block, int blockId, const CallMutex& calls)
+    : Block(blockId, calls), m_pimpl(new GeometryInfoBlockPrivate(block))
 {
 }
 
 GeometryInfoBlock::~GeometryInfoBlock()
 {
+    const auto callLock = lockCalls();
     delete m_pimpl;
 }
 
-size_t GeometryInfoBlock::geometryCountPerState() const { return m_pimpl->geometryCountPerState(); }
-size_t GeometryInfoBlock::partCount(size_t geometryIndex) const { return m_pimpl->partCount(geometryIndex); }
+size_t GeometryInfoBlock::geometryCountPerState() const
+{
+    const auto callLock = lockCalls();
+    return m_pimpl->geometryCountPerState();
+}
+
+size_t GeometryInfoBlock::partCount(size_t geometryIndex) const
+{
+    const auto callLock = lockCalls();
+    return m_pimpl->partCount(geometryIndex);
+}
 
 int GeometryInfoBlock::partId(size_t geometryIndex, size_t partIndex) const
 {
+    const auto callLock = lockCalls();
     return m_pimpl->partId(geometryIndex, partIndex);
 }
 
 zek::Str GeometryInfoBlock::partName(size_t geometryIndex, size_t partIndex) const
 {
+    const auto callLock = lockCalls();
     return m_pimpl->partName(geometryIndex, partIndex);
 }
 
 void GeometryInfoBlock::addPartInfo(size_t geometryIndex, int id, const zek::Str& name)
 {
+    const auto callLock = lockCalls();
     m_pimpl->addPartInfo(geometryIndex, id, name);
 }
 

@@ -33,7 +33,7 @@ public:
 private:
     friend class DatabasePrivate;
     // Wraps a block a database read.
-    GeometryInfoBlock(QMFxGeometryInfoBlock* block, int blockId);
+    GeometryInfoBlock(QMFxGeometryInfoBlock* block, int blockId, const CallMutex& calls);
     QMFxBlock* internal_qmfxBlock() const override;
 
     GeometryInfoBlockPrivate* m_pimpl;

@@ -164,55 +164,68 @@ NodeBlock::NodeBlock(int blockId, bool withNodeIds)
 {
 }
 
-NodeBlock::NodeBlock(QMFxNodeBlock* block, int blockId) : Block(blockId), m_pimpl(new NodeBlockPrivate(block)) {}
+NodeBlock::NodeBlock(QMFxNodeBlock* block, int blockId, const CallMutex& calls)
+    : Block(blockId, calls), m_pimpl(new NodeBlockPrivate(block))
+{
+}
 
 NodeBlock::~NodeBlock()
 {
+    const auto callLock = lockCalls();
     delete m_pimpl;
 }
 
 size_t NodeBlock::nodeCount() const
 {
+    const auto callLock = lockCalls();
     return m_pimpl->nodeCount();
 }
 
 std::vector<int> NodeBlock::nodeIds() const
 {
+    const auto callLock = lockCalls();
     return m_pimpl->nodeIds();
 }
 
 std::vector<zek::Vec3f> NodeBlock::nodes() const
 {
+    const auto callLock = lockCalls();
     return m_pimpl->nodes();
 }
 
 bool NodeBlock::setNodes(const std::vector<float>& coordinates, const std::vector<int>& nodeIds)
 {
+    const auto callLock = lockCalls();
     return m_pimpl->setNodes(coordinates, nodeIds);
 }
 
 bool NodeBlock::setNodes(const std::vector<zek::Vec3f>& coordinates, const std::vector<int>& nodeIds)
 {
+    const auto callLock = lockCalls();
     return m_pimpl->setNodes(coordinates, nodeIds);
 }
 
 bool NodeBlock::allocateNodes(size_t numNodes)
 {
+    const auto callLock = lockCalls();
     return m_pimpl->allocateNodes(numNodes);
 }
 
 bool NodeBlock::addNode(float x, float y, float z, int nodeId)
 {
+    const auto callLock = lockCalls();
     return m_pimpl->addNode(x, y, z, nodeId);
 }
 
 bool NodeBlock::addNode(zek::Vec3f node, int nodeId)
 {
+    const auto callLock = lockCalls();
     return m_pimpl->addNode(node.x(), node.y(), node.z(), nodeId);
 }
 
 int NodeBlock::nodeIndex(int nodeId)
 {
+    const auto callLock = lockCalls();
     return m_pimpl->nodeIndex(nodeId);
 }
 

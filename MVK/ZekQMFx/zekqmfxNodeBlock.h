@@ -52,7 +52,7 @@ public:
 private:
     friend class DatabasePrivate;
     // Wraps a block read from a database, taking one more reference to it.
-    NodeBlock(QMFxNodeBlock* block, int blockId);
+    NodeBlock(QMFxNodeBlock* block, int blockId, const CallMutex& calls);
 
     QMFxBlock* internal_qmfxBlock() const override;
 

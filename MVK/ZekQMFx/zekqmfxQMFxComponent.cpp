@@ -5,12 +5,18 @@
 #include "zekCoreComponent.h"
 #include "zekInstance.h"
 
+#include <atomic>
+#include <mutex>
+
 namespace zek {
 namespace qmfx {
 
 namespace {
 
-bool g_initialized = false;
+// Set once the start-up is complete; the mutex makes calls that come while
+// it runs wait for it, so one start-up happens and none returns before it.
+std::atomic<bool> g_initialized{false};
+std::mutex g_startUpMutex;
 
 // The framework's failed-assertion action for the core's option value.
 int frameworkAssertAction(int coreAction)
@@ -30,7 +36,7 @@ int frameworkAssertAction(int coreAction)
 
 bool QMFxComponent::isInitialized()
 {
-    return g_initialized;
+    return g_initialized.load();
 }
 
 bool QMFxComponent::initialize(zek::Instance* instance)
@@ -38,7 +44,9 @@ bool QMFxComponent::initialize(zek::Instance* instance)
     QDL_ASSERT(instance);
     if (!instance) return false;
     QDL_ASSERT_MSG(instance->version() == version(), "Component version mismatch");
-    if (g_initialized) return true;
+    if (g_initialized.load()) return true;
+    const std::lock_guard<std::mutex> startUp(g_startUpMutex);
+    if (g_initialized.load()) return true;
 
     qdl::Assert::setFailedAssertAction(frameworkAssertAction(instance->initializationOptions().failedAssertAction()));
 
@@ -49,7 +57,7 @@ bool QMFxComponent::initialize(zek::Instance* instance)
         if (qdlLogManagerInst.notNull()) qdl::LogManager::setInstance(qdlLogManagerInst.p());
     }
 
-    g_initialized = true;
+    g_initialized.store(true);
     return true;
 }
 

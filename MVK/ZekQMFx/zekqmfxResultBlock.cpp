@@ -82,43 +82,50 @@ ResultBlock::ResultBlock(int blockId, ResultType resultType, ResultMapping resul
 {
 }
 
-ResultBlock::ResultBlock(QMFxResultBlock* block, int blockId)
-    : Block(blockId), m_private(new ResultBlockPrivate(block, blockId))
+ResultBlock::ResultBlock(QMFxResultBlock* block, int blockId, const CallMutex& calls)
+    : Block(blockId, calls), m_private(new ResultBlockPrivate(block, blockId))
 {
 }
 
 ResultBlock::~ResultBlock()
 {
+    const auto callLock = lockCalls();
     delete m_private;
 }
 
 zek::Str ResultBlock::name() const
 {
+    const auto callLock = lockCalls();
     return QMToStr(m_private->m_qmfxResultBlock->GetName());
 }
 
 void ResultBlock::setName(const zek::Str& resultName)
 {
+    const auto callLock = lockCalls();
     m_private->m_qmfxResultBlock->SetName(QMFromStr(resultName));
 }
 
 int ResultBlock::resultId() const
 {
+    const auto callLock = lockCalls();
     return m_private->m_qmfxResultBlock->GetResultID().iID;
 }
 
 void ResultBlock::setResultId(int resultId)
 {
+    const auto callLock = lockCalls();
     m_private->setResultId(resultId);
 }
 
 std::vector<int> ResultBlock::resultValuesBlocks(size_t stateIndex) const
 {
+    const auto callLock = lockCalls();
     return resultStates::blockIds(resultStates::at(m_private->m_qmfxResultBlock.get(), stateIndex));
 }
 
 bool ResultBlock::setResultValuesBlocks(const std::vector<int>& resultValuesBlockIds, int stateId)
 {
+    const auto callLock = lockCalls();
     const size_t blockCount = resultValuesBlockIds.size();
     QDL_ASSERT(!resultValuesBlockIds.empty() && blockCount > 0);
     if (blockCount == 0) return false;
@@ -129,6 +136,7 @@ bool ResultBlock::setResultValuesBlocks(const std::vector<int>& resultValuesBloc
 
 bool ResultBlock::addResultValuesBlock(int resultValuesBlockId, int stateId)
 {
+    const auto callLock = lockCalls();
     QDL_ASSERT(resultValuesBlockId >= 0);
     if (resultValuesBlockId < 0) return false;
     QDL_ASSERT(stateId >= 0);
@@ -138,46 +146,55 @@ bool ResultBlock::addResultValuesBlock(int resultValuesBlockId, int stateId)
 
 bool ResultBlock::relativeDisplacementResults() const
 {
+    const auto callLock = lockCalls();
     return m_private->m_qmfxResultBlock->GetRelativeDisplacements();
 }
 
 void ResultBlock::setRelativeDisplacementResults(bool relative)
 {
+    const auto callLock = lockCalls();
     m_private->m_qmfxResultBlock->SetRelativeDisplacements(relative);
 }
 
 void ResultBlock::setDefaultDisplacementScaleFactor(float scale)
 {
+    const auto callLock = lockCalls();
     m_private->m_qmfxResultBlock->SetDefaultScaleFactor(scale);
 }
 
 float ResultBlock::defaultDisplacementScaleFactor() const
 {
+    const auto callLock = lockCalls();
     return m_private->m_qmfxResultBlock->GetDefaultScaleFactor();
 }
 
 ResultBlock::StrainType ResultBlock::strainType() const
 {
+    const auto callLock = lockCalls();
     return Convert::binaryIdFromStrainType(m_private->m_qmfxResultBlock->GetStrainType());
 }
 
 void ResultBlock::setStrainType(StrainType type)
 {
+    const auto callLock = lockCalls();
     m_private->m_qmfxResultBlock->SetStrainType(Convert::strainTypeFromBinaryId(type));
 }
 
 void ResultBlock::addAttribute(const zek::Str& attributeName, const zek::Str& attributeValue)
 {
+    const auto callLock = lockCalls();
     m_private->m_qmfxResultBlock->AddAttribute(QMFromStr(attributeName), QMFromStr(attributeValue));
 }
 
 zek::Str ResultBlock::attribute(const zek::Str& attributeName) const
 {
+    const auto callLock = lockCalls();
     return QMToStr(m_private->m_qmfxResultBlock->GetAttribute(QMFromStr(attributeName)));
 }
 
 std::vector<zek::Str> ResultBlock::attributeNames() const
 {
+    const auto callLock = lockCalls();
     const QMStringArray names = m_private->m_qmfxResultBlock->GetAttributeNames();
     std::vector<zek::Str> result;
     result.reserve(static_cast<size_t>(names.GetNumItems()));
@@ -187,32 +204,38 @@ std::vector<zek::Str> ResultBlock::attributeNames() const
 
 ResultBlock::ResultType ResultBlock::resultType() const
 {
+    const auto callLock = lockCalls();
     return Convert::apiBinaryIdFromResultType(m_private->m_qmfxResultBlock->GetResultType());
 }
 
 ResultBlock::ResultMapping ResultBlock::resultMapping() const
 {
+    const auto callLock = lockCalls();
     return Convert::apiBinaryIdFromResultMappingType(m_private->m_qmfxResultBlock->GetResultMapping());
 }
 
 size_t ResultBlock::stateCount() const
 {
+    const auto callLock = lockCalls();
     return resultStates::count(m_private->m_qmfxResultBlock.get());
 }
 
 size_t ResultBlock::stateIndex(int stateId) const
 {
+    const auto callLock = lockCalls();
     if (stateId < 0) return static_cast<size_t>(-1);
     return resultStates::indexOf(m_private->m_qmfxResultBlock.get(), stateId);
 }
 
 int ResultBlock::stateId(size_t stateIndex) const
 {
+    const auto callLock = lockCalls();
     return resultStates::idAt(m_private->m_qmfxResultBlock.get(), stateIndex);
 }
 
 bool ResultBlock::checkValidity() const
 {
+    const auto callLock = lockCalls();
     if (stateCount() == 0) {
         QMFX_API_ERROR(qdl::String("No states defined for result block (block id %1).").arg(blockId()));
         return false;

@@ -83,7 +83,7 @@ public:
 private:
     friend class DatabasePrivate;
     // Wraps a result block read from a database.
-    ResultBlock(QMFxResultBlock* block, int blockId);
+    ResultBlock(QMFxResultBlock* block, int blockId, const CallMutex& calls);
 
     QMFxBlock* internal_qmfxBlock() const override;
 

@@ -125,23 +125,26 @@ ResultValuesBlock::ResultValuesBlock(int blockId, ResultValueDimension dimension
 {
 }
 
-ResultValuesBlock::ResultValuesBlock(QMFxResultValuesBlock* block, int blockId)
-    : Block(blockId), m_private(new ResultValuesBlockPrivate(block, blockId))
+ResultValuesBlock::ResultValuesBlock(QMFxResultValuesBlock* block, int blockId, const CallMutex& calls)
+    : Block(blockId, calls), m_private(new ResultValuesBlockPrivate(block, blockId))
 {
 }
 
 ResultValuesBlock::~ResultValuesBlock()
 {
+    const auto callLock = lockCalls();
     delete m_private;
 }
 
 int ResultValuesBlock::mapToBlockId() const
 {
+    const auto callLock = lockCalls();
     return m_private->m_resultValuesBlock->GetMapToBlockID();
 }
 
 bool ResultValuesBlock::setMapToBlockId(int blockId, Block::BlockType blockType)
 {
+    const auto callLock = lockCalls();
     QDL_ASSERT((blockType == Block::ELEMENTS) || (blockType == Block::NODES));
     if (blockType != Block::ELEMENTS && blockType != Block::NODES) return false;
     QDL_ASSERT(blockId >= 0);
@@ -152,6 +155,7 @@ bool ResultValuesBlock::setMapToBlockId(int blockId, Block::BlockType blockType)
 
 std::vector<int> ResultValuesBlock::mapToItemIds() const
 {
+    const auto callLock = lockCalls();
     if (!m_private->m_mapToItemIds) return std::vector<int>();
     const QMIntArray* ids = m_private->m_resultValuesBlock->GetIDs();
     if (!ids) {
@@ -164,16 +168,19 @@ std::vector<int> ResultValuesBlock::mapToItemIds() const
 
 bool ResultValuesBlock::hasMapToItemIds() const
 {
+    const auto callLock = lockCalls();
     return m_private->m_resultValuesBlock->HasIDs();
 }
 
 ResultValuesBlock::ResultValueDimension ResultValuesBlock::dimension() const
 {
+    const auto callLock = lockCalls();
     return m_private->dimension();
 }
 
 std::vector<float> ResultValuesBlock::resultValues() const
 {
+    const auto callLock = lockCalls();
     QMFxResultValuesBlock* block = m_private->m_resultValuesBlock.get();
     if (dimension() == VECTOR3D) {
         static_assert(sizeof(QMVectorFloat) == 3 * sizeof(float), "packed float triples");
@@ -190,11 +197,13 @@ std::vector<float> ResultValuesBlock::resultValues() const
 
 bool ResultValuesBlock::setResultValues(const std::vector<float>& resultValues, const std::vector<int>& mapToItemIds)
 {
+    const auto callLock = lockCalls();
     return m_private->setResultValues(resultValues, mapToItemIds);
 }
 
 bool ResultValuesBlock::allocateResultValues(int numResultValues)
 {
+    const auto callLock = lockCalls();
     QDL_ASSERT(numResultValues > 0);
     if (numResultValues <= 0) return false;
     return m_private->m_resultValuesBlock->Allocate(numResultValues, m_private->m_mapToItemIds, false);
@@ -202,17 +211,20 @@ bool ResultValuesBlock::allocateResultValues(int numResultValues)
 
 bool ResultValuesBlock::addResultValue1d(float scalarResultValue, int mapToItemId)
 {
+    const auto callLock = lockCalls();
     return m_private->addResultValue1d(scalarResultValue, mapToItemId);
 }
 
 bool ResultValuesBlock::addResultValue3d(float vectorResultValueX, float vectorResultValueY,
                                          float vectorResultValueZ, int mapToItemId)
 {
+    const auto callLock = lockCalls();
     return m_private->addResultValue3d(vectorResultValueX, vectorResultValueY, vectorResultValueZ, mapToItemId);
 }
 
 bool ResultValuesBlock::checkValidity() const
 {
+    const auto callLock = lockCalls();
     const QMFxResultValuesBlock* block = m_private->m_resultValuesBlock.get();
     if (block->GetMapToBlockID() < 0)
         QMFX_API_ERROR(qdl::String("Target block id for mapping not set on result values block (block id %1)")

@@ -72,7 +72,7 @@ public:
 private:
     friend class DatabasePrivate;
     // Wraps a result values block read from a database.
-    ResultValuesBlock(QMFxResultValuesBlock* block, int blockId);
+    ResultValuesBlock(QMFxResultValuesBlock* block, int blockId, const CallMutex& calls);
 
     QMFxBlock* internal_qmfxBlock() const override;
 

@@ -57,7 +57,7 @@ private:
     friend class DatabasePrivate;
     // Wraps a set block read from a database; its stored item groups become
     // the block's groups.
-    SetBlock(QMFxSetBlock* block, int blockId);
+    SetBlock(QMFxSetBlock* block, int blockId, const CallMutex& calls);
 
     QMFxBlock* internal_qmfxBlock() const override;
 

@@ -9,10 +9,15 @@
 namespace zek {
 namespace qmfx {
 
-SetItemGroupPrivate::SetItemGroupPrivate() : m_setBlockItems(new QMFxSetBlockItems) {}
+SetItemGroupPrivate::SetItemGroupPrivate(CallMutex calls)
+    : m_setBlockItems(new QMFxSetBlockItems), m_calls(calls ? std::move(calls) : newCallMutex())
+{
+}
 
-SetItemGroupPrivate::SetItemGroupPrivate(QMFxSetBlockItems* items, QMFxSetBlock* owner)
-    : m_setBlockItems(items), m_owner(new WrappedBlock<QMFxSetBlock>(owner))
+SetItemGroupPrivate::SetItemGroupPrivate(QMFxSetBlockItems* items, QMFxSetBlock* owner, CallMutex calls)
+    : m_setBlockItems(items),
+      m_owner(new WrappedBlock<QMFxSetBlock>(owner)),
+      m_calls(calls ? std::move(calls) : newCallMutex())
 {
 }
 
@@ -26,30 +31,47 @@ void SetItemGroupPrivate::itemsChanged()
     if (m_owner) m_owner->get()->SetTotalNumItems(-1);
 }
 
-SetItemGroup::SetItemGroup() : m_private(new SetItemGroupPrivate) {}
+SetItemGroup::SetItemGroup() : m_private(new SetItemGroupPrivate(newCallMutex())) {}
 
-SetItemGroup::SetItemGroup(QMFxSetBlockItems* items, QMFxSetBlock* owner)
-    : m_private(new SetItemGroupPrivate(items, owner))
+SetItemGroup::SetItemGroup(const std::shared_ptr<std::recursive_mutex>& calls)
+    : m_private(new SetItemGroupPrivate(calls))
+{
+}
+
+SetItemGroup::SetItemGroup(QMFxSetBlockItems* items, QMFxSetBlock* owner,
+                           const std::shared_ptr<std::recursive_mutex>& calls)
+    : m_private(new SetItemGroupPrivate(items, owner, calls))
 {
 }
 
 SetItemGroup::~SetItemGroup()
 {
+    // The mutex outlives the lock: the group may hold its last reference.
+    const CallMutex calls = m_private->m_calls;
+    const CallLock callLock = zek::qmfx::lockCalls(calls);
     delete m_private;
+}
+
+std::unique_lock<std::recursive_mutex> SetItemGroup::lockCalls() const
+{
+    return zek::qmfx::lockCalls(m_private->m_calls);
 }
 
 int SetItemGroup::blockId() const
 {
+    const auto callLock = lockCalls();
     return m_private->m_setBlockItems->m_iBlockID;
 }
 
 void SetItemGroup::setBlockId(int blockId)
 {
+    const auto callLock = lockCalls();
     m_private->m_setBlockItems->m_iBlockID = blockId;
 }
 
 Block::BlockType SetItemGroup::blockType() const
 {
+    const auto callLock = lockCalls();
     const int type = m_private->m_setBlockItems->m_iBlockType;
     if (type == QMFX_INVALID_BLOCK_TYPE) return Block::ILLEGAL;
     return Convert::apiBinaryIdFromQMFxBlockType(type);
@@ -57,22 +79,26 @@ Block::BlockType SetItemGroup::blockType() const
 
 void SetItemGroup::setBlockType(Block::BlockType blockType)
 {
+    const auto callLock = lockCalls();
     m_private->m_setBlockItems->m_iBlockType = Convert::apiQMFxBlockTypeFromBinaryId(blockType);
 }
 
 size_t SetItemGroup::itemCount() const
 {
+    const auto callLock = lockCalls();
     return static_cast<size_t>(m_private->m_setBlockItems->m_aiItems.GetNumItems());
 }
 
 int SetItemGroup::itemIdOrIndex(size_t index) const
 {
+    const auto callLock = lockCalls();
     const QMIntArray& items = m_private->m_setBlockItems->m_aiItems;
     return items[index];
 }
 
 void SetItemGroup::setItems(const std::vector<int>& itemIdOrIndices)
 {
+    const auto callLock = lockCalls();
     const size_t count = itemIdOrIndices.size();
     QDL_ASSERT_MSG(count <= INT_MAX, "Too many items");
     if (count > INT_MAX) return;
@@ -84,6 +110,7 @@ void SetItemGroup::setItems(const std::vector<int>& itemIdOrIndices)
 
 void SetItemGroup::addItems(const std::vector<int>& itemIdOrIndices)
 {
+    const auto callLock = lockCalls();
     if (itemIdOrIndices.empty()) return;
     QMIntArray& items = m_private->m_setBlockItems->m_aiItems;
     const size_t oldCount = static_cast<size_t>(items.GetNumItems());
@@ -97,6 +124,7 @@ void SetItemGroup::addItems(const std::vector<int>& itemIdOrIndices)
 
 void SetItemGroup::addItem(int itemIdOrIndex)
 {
+    const auto callLock = lockCalls();
     m_private->m_setBlockItems->m_aiItems.Append(itemIdOrIndex);
     m_private->itemsChanged();
 }

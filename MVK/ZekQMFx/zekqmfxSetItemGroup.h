@@ -3,10 +3,19 @@
 // Shared by callers and set blocks through counted references; the group
 // owns its items record, which each set block it was added to lists for as
 // long as that set block lives.
+//
+// Threads: every call holds the group's mutex. A group of a set block (one
+// that a database handed out, or one the block made for addItem) shares the
+// block's mutex, and so the file's for a block a database handed out. A group
+// the caller makes has a mutex of its own; once added to set blocks it is
+// read by their calls and by the writes of them: change it only while no
+// other thread uses those blocks.
 
 #include "zekqmfxBlock.h"
 
 #include <cstddef>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 class QMFxSetBlock;
@@ -49,7 +58,10 @@ private:
     friend class SetBlockPrivate;
     // A group over a record that a set block read from a file owns; the
     // group keeps that block alive.
-    SetItemGroup(QMFxSetBlockItems* items, QMFxSetBlock* owner);
+    SetItemGroup(QMFxSetBlockItems* items, QMFxSetBlock* owner, const std::shared_ptr<std::recursive_mutex>& calls);
+    // A new group of a set block, sharing its mutex.
+    explicit SetItemGroup(const std::shared_ptr<std::recursive_mutex>& calls);
+    std::unique_lock<std::recursive_mutex> lockCalls() const;
 
     SetItemGroupPrivate* m_private;
 };

@@ -39,45 +39,93 @@ std::unique_ptr<QMFxStateInfo> newEntry(int id, const QMString& name, float refe
 
 StateInfoBlock::StateInfoBlock() : Block(1), m_pimpl(new StateInfoBlockPrivate) {}
 
-StateInfoBlock::StateInfoBlock(QMFxStateInfoBlock* block, int blockId)
-    : Block(blockId), m_pimpl(new StateInfoBlockPrivate(block))
+StateInfoBlock::StateInfoBlock(QMFxStateInfoBlock* block, int blockId, const CallMutex& calls)
+    : Block(blockId, calls), m_pimpl(new StateInfoBlockPrivate(block))
 {
 }
 
 StateInfoBlock::~StateInfoBlock()
 {
+    const auto callLock = lockCalls();
     delete m_pimpl;
 }
 
 bool StateInfoBlock::addStateInfo(int stateId, const zek::Str& stateName, float stateReferenceValue,
                                   StateInfoBlock::ReferenceValueType referenceValueType)
 {
+    const auto callLock = lockCalls();
     return m_pimpl->addStateInfo(stateId, stateName, stateReferenceValue, referenceValueType);
 }
 
-size_t StateInfoBlock::stateCount() const { return m_pimpl->stateCount(); }
-size_t StateInfoBlock::stateIndex(int stateId) const { return m_pimpl->stateIndex(stateId); }
-int StateInfoBlock::stateId(size_t stateIndex) const { return m_pimpl->stateId(stateIndex); }
-zek::Str StateInfoBlock::stateName(size_t stateIndex) const { return m_pimpl->stateName(stateIndex); }
-float StateInfoBlock::stateReferenceValue(size_t stateIndex) const { return m_pimpl->stateReferenceValue(stateIndex); }
+size_t StateInfoBlock::stateCount() const
+{
+    const auto callLock = lockCalls();
+    return m_pimpl->stateCount();
+}
+
+size_t StateInfoBlock::stateIndex(int stateId) const
+{
+    const auto callLock = lockCalls();
+    return m_pimpl->stateIndex(stateId);
+}
+
+int StateInfoBlock::stateId(size_t stateIndex) const
+{
+    const auto callLock = lockCalls();
+    return m_pimpl->stateId(stateIndex);
+}
+
+zek::Str StateInfoBlock::stateName(size_t stateIndex) const
+{
+    const auto callLock = lockCalls();
+    return m_pimpl->stateName(stateIndex);
+}
+
+float StateInfoBlock::stateReferenceValue(size_t stateIndex) const
+{
+    const auto callLock = lockCalls();
+    return m_pimpl->stateReferenceValue(stateIndex);
+}
 
 StateInfoBlock::ReferenceValueType StateInfoBlock::stateReferenceValueType(size_t stateIndex) const
 {
+    const auto callLock = lockCalls();
     return m_pimpl->stateReferenceValueType(stateIndex);
 }
 
 bool StateInfoBlock::addGroupInfo(int groupId, const zek::Str& groupName, const std::vector<int>& stateIds)
 {
+    const auto callLock = lockCalls();
     return m_pimpl->addGroupInfo(groupId, groupName, stateIds);
 }
 
-size_t StateInfoBlock::groupCount() const { return m_pimpl->groupCount(); }
-int StateInfoBlock::groupId(size_t groupIndex) const { return m_pimpl->groupId(groupIndex); }
-zek::Str StateInfoBlock::groupName(size_t groupIndex) const { return m_pimpl->groupName(groupIndex); }
-std::vector<int> StateInfoBlock::groupStateIds(size_t groupIndex) const { return m_pimpl->groupStateIds(groupIndex); }
+size_t StateInfoBlock::groupCount() const
+{
+    const auto callLock = lockCalls();
+    return m_pimpl->groupCount();
+}
+
+int StateInfoBlock::groupId(size_t groupIndex) const
+{
+    const auto callLock = lockCalls();
+    return m_pimpl->groupId(groupIndex);
+}
+
+zek::Str StateInfoBlock::groupName(size_t groupIndex) const
+{
+    const auto callLock = lockCalls();
+    return m_pimpl->groupName(groupIndex);
+}
+
+std::vector<int> StateInfoBlock::groupStateIds(size_t groupIndex) const
+{
+    const auto callLock = lockCalls();
+    return m_pimpl->groupStateIds(groupIndex);
+}
 
 bool StateInfoBlock::checkValidity() const
 {
+    const auto callLock = lockCalls();
     return m_pimpl->checkValidity() && Block::checkValidity();
 }
 

@@ -69,7 +69,7 @@ public:
 private:
     friend class DatabasePrivate;
     // Wraps a block a database read.
-    StateInfoBlock(QMFxStateInfoBlock* block, int blockId);
+    StateInfoBlock(QMFxStateInfoBlock* block, int blockId, const CallMutex& calls);
     QMFxBlock* internal_qmfxBlock() const override;
 
     StateInfoBlockPrivate* m_pimpl;

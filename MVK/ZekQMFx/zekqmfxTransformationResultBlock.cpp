@@ -16,48 +16,88 @@ TransformationResultBlock::TransformationResultBlock(int blockId)
 {
 }
 
-TransformationResultBlock::TransformationResultBlock(QMFxTransformationResultsBlock* block, int blockId)
-    : Block(blockId), m_private(new TransformationResultBlockPrivate(block))
+TransformationResultBlock::TransformationResultBlock(QMFxTransformationResultsBlock* block, int blockId,
+                                                     const CallMutex& calls)
+    : Block(blockId, calls), m_private(new TransformationResultBlockPrivate(block))
 {
 }
 
 TransformationResultBlock::~TransformationResultBlock()
 {
+    const auto callLock = lockCalls();
     delete m_private;
 }
 
-zek::Str TransformationResultBlock::name() const { return m_private->name(); }
-void TransformationResultBlock::setName(const zek::Str& resultName) { m_private->setName(resultName); }
-int TransformationResultBlock::resultId() const { return m_private->resultId(); }
-void TransformationResultBlock::setResultId(int resultId) { m_private->setResultId(resultId); }
+zek::Str TransformationResultBlock::name() const
+{
+    const auto callLock = lockCalls();
+    return m_private->name();
+}
+
+void TransformationResultBlock::setName(const zek::Str& resultName)
+{
+    const auto callLock = lockCalls();
+    m_private->setName(resultName);
+}
+
+int TransformationResultBlock::resultId() const
+{
+    const auto callLock = lockCalls();
+    return m_private->resultId();
+}
+
+void TransformationResultBlock::setResultId(int resultId)
+{
+    const auto callLock = lockCalls();
+    m_private->setResultId(resultId);
+}
 
 std::vector<int> TransformationResultBlock::transformationResultValuesBlocks(size_t stateIndex) const
 {
+    const auto callLock = lockCalls();
     return m_private->transformationResultValuesBlocks(stateIndex);
 }
 
 int TransformationResultBlock::transformationResultValuesBlockCount(size_t stateIndex) const
 {
+    const auto callLock = lockCalls();
     return m_private->transformationResultValuesBlockCount(stateIndex);
 }
 
 bool TransformationResultBlock::addTransformationResultValuesBlock(int transformationResultValuesBlockId, int stateId)
 {
+    const auto callLock = lockCalls();
     return m_private->addTransformationResultValuesBlock(transformationResultValuesBlockId, stateId);
 }
 
 bool TransformationResultBlock::setTransformationResultValuesBlocks(
     const std::vector<int>& transformationResultValuesBlockIds, int stateId)
 {
+    const auto callLock = lockCalls();
     return m_private->setTransformationResultValuesBlocks(transformationResultValuesBlockIds, stateId);
 }
 
-size_t TransformationResultBlock::stateCount() const { return m_private->stateCount(); }
-size_t TransformationResultBlock::stateIndex(int stateId) const { return m_private->stateIndex(stateId); }
-int TransformationResultBlock::stateId(size_t stateIndex) const { return m_private->stateId(stateIndex); }
+size_t TransformationResultBlock::stateCount() const
+{
+    const auto callLock = lockCalls();
+    return m_private->stateCount();
+}
+
+size_t TransformationResultBlock::stateIndex(int stateId) const
+{
+    const auto callLock = lockCalls();
+    return m_private->stateIndex(stateId);
+}
+
+int TransformationResultBlock::stateId(size_t stateIndex) const
+{
+    const auto callLock = lockCalls();
+    return m_private->stateId(stateIndex);
+}
 
 bool TransformationResultBlock::checkValidity() const
 {
+    const auto callLock = lockCalls();
     if (stateCount() == 0) {
         QMFX_API_ERROR(qdl::String("No states defined on transformation result block (block id %1).").arg(blockId()));
         return false;

@@ -53,7 +53,7 @@ public:
 private:
     friend class DatabasePrivate;
     // Wraps a block the database read; takes one reference.
-    TransformationResultBlock(QMFxTransformationResultsBlock* block, int blockId);
+    TransformationResultBlock(QMFxTransformationResultsBlock* block, int blockId, const CallMutex& calls);
 
     QMFxBlock* internal_qmfxBlock() const override;
 

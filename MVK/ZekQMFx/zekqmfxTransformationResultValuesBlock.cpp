@@ -16,31 +16,45 @@ TransformationResultValuesBlock::TransformationResultValuesBlock(int blockId)
 }
 
 TransformationResultValuesBlock::TransformationResultValuesBlock(QMFxTransformationResultValuesBlock* block,
-                                                                 int blockId)
-    : Block(blockId), m_private(new TransformationResultValuesBlockPrivate(block))
+                                                                 int blockId,
+                                                                 const CallMutex& calls)
+    : Block(blockId, calls), m_private(new TransformationResultValuesBlockPrivate(block))
 {
 }
 
 TransformationResultValuesBlock::~TransformationResultValuesBlock()
 {
+    const auto callLock = lockCalls();
     delete m_private;
 }
 
 int TransformationResultValuesBlock::mapToBlockId(Block::BlockType* blockType) const
 {
+    const auto callLock = lockCalls();
     return m_private->mapToBlockId(blockType);
 }
 
 bool TransformationResultValuesBlock::setMapToBlockId(int blockId, Block::BlockType blockType)
 {
+    const auto callLock = lockCalls();
     return m_private->setMapToBlockId(blockId, blockType);
 }
 
-zek::Mat4d TransformationResultValuesBlock::matrix() const { return m_private->matrix(); }
-void TransformationResultValuesBlock::setMatrix(const zek::Mat4d& matrix) { m_private->setMatrix(matrix); }
+zek::Mat4d TransformationResultValuesBlock::matrix() const
+{
+    const auto callLock = lockCalls();
+    return m_private->matrix();
+}
+
+void TransformationResultValuesBlock::setMatrix(const zek::Mat4d& matrix)
+{
+    const auto callLock = lockCalls();
+    m_private->setMatrix(matrix);
+}
 
 bool TransformationResultValuesBlock::checkValidity() const
 {
+    const auto callLock = lockCalls();
     if (!m_private->checkValidity()) return false;
     return Block::checkValidity();
 }

@@ -35,7 +35,7 @@ public:
 private:
     friend class DatabasePrivate;
     // Wraps a block the database read; takes one reference.
-    TransformationResultValuesBlock(QMFxTransformationResultValuesBlock* block, int blockId);
+    TransformationResultValuesBlock(QMFxTransformationResultValuesBlock* block, int blockId, const CallMutex& calls);
 
     QMFxBlock* internal_qmfxBlock() const override;
 

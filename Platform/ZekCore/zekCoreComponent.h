@@ -13,7 +13,8 @@ public:
     // Starts the core with the options: from now on a failed assertion in the core acts by
     // the options' failed-assert action (an unknown value is reported and means continue).
     // Gives a new instance for the components to be initialised with; the core keeps no
-    // reference on it.
+    // reference on it. Any thread may call it, also several at once and again later:
+    // each call sets its action (the one that runs last holds) and gives its own instance.
     static PtrRef<Instance> initialize(const InitializationOptions& options);
     // Whether initialize has been called in this process.
     static bool isInitialized();
@@ -23,7 +24,7 @@ public:
     // Logs the version on "zek.core" whatever that logger's level.
     static void logVersionInfo();
 
-    // The core's log manager, one per process, made on first use.
+    // The core's log manager, one per process, made on first use (by whichever thread).
     static PtrRef<LogManager> logManager();
 };
 

@@ -3,6 +3,7 @@
 #include "qdlLog.h"
 #include "qdlSystem.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,17 +16,18 @@ namespace qdl {
 
 namespace {
 
-int g_failedAssertAction = FAILED_ASSERT_DIALOG;
-internal::AssertHandler* g_handler = nullptr;
-internal::AssertHandlerWinDialog::AnswerFunction g_dialogAnswer = nullptr;
+// The action may change while other threads report: the handlers have no
+// state, one of each kind lives for the whole process (never freed, so that
+// reports from static destructors find it) and the action picks one.
+std::atomic<int> g_failedAssertAction{FAILED_ASSERT_DIALOG};
+std::atomic<internal::AssertHandlerWinDialog::AnswerFunction> g_dialogAnswer{nullptr};
 
-// Installs the dialog handler at load; it is never freed.
-struct DialogHandlerInstaller {
-    DialogHandlerInstaller()
-    {
-        if (!g_handler && g_failedAssertAction == FAILED_ASSERT_DIALOG) g_handler = new internal::AssertHandlerWinDialog;
-    }
-} g_dialogHandlerInstaller;
+internal::AssertHandler* handlerFor(int action)
+{
+    static internal::AssertHandler* const console = new internal::AssertHandlerConsole;
+    static internal::AssertHandler* const dialog = new internal::AssertHandlerWinDialog;
+    return action == FAILED_ASSERT_CONSOLE ? console : dialog;
+}
 
 // Set while a report runs on this thread, so a failing assertion inside the
 // logging or the handler does not recurse.
@@ -71,11 +73,9 @@ int report(const char* fileName, int lineNumber, const char* expr, const char* m
             logger->error(String(logText(expr, msg).c_str()), CodeLocation(fileName, "", "", lineNumber));
         }
 
-        const int action = g_failedAssertAction;
-        if (action == FAILED_ASSERT_CONSOLE || action == FAILED_ASSERT_DIALOG) {
-            if (!g_handler) std::abort();
-            return g_handler->handleAssert(fileName, lineNumber, expr, msg);
-        }
+        const int action = g_failedAssertAction.load();
+        if (action == FAILED_ASSERT_CONSOLE || action == FAILED_ASSERT_DIALOG)
+            return handlerFor(action)->handleAssert(fileName, lineNumber, expr, msg);
         if (action != FAILED_ASSERT_THROW || !mayThrow) return 0;
     }
     throw std::logic_error(exceptionText(fileName, lineNumber, expr, msg));
@@ -95,17 +95,12 @@ int Assert::reportFailedAssertNoThrow(const char* fileName, int lineNumber, cons
 
 void Assert::setFailedAssertAction(int action)
 {
-    if (action == g_failedAssertAction) return;
-    delete g_handler;
-    g_handler = nullptr;
-    g_failedAssertAction = action;
-    if (action == FAILED_ASSERT_CONSOLE) g_handler = new internal::AssertHandlerConsole;
-    else if (action == FAILED_ASSERT_DIALOG) g_handler = new internal::AssertHandlerWinDialog;
+    g_failedAssertAction.store(action);
 }
 
 int Assert::failedAssertAction()
 {
-    return g_failedAssertAction;
+    return g_failedAssertAction.load();
 }
 
 namespace internal {
@@ -193,7 +188,7 @@ int AssertHandlerWinDialog::showMessageBox(const char* fileName, int lineNumber,
 {
     char text[2048];
     buildDialogText(text, sizeof(text), fileName, lineNumber, expr, msg);
-    if (g_dialogAnswer) return g_dialogAnswer(text);
+    if (const AnswerFunction answer = g_dialogAnswer.load()) return answer(text);
     // No screen: show the text on stderr and answer as "Ignore" would.
     std::fprintf(stderr, "Assertion Failed\n%s\n", text);
     std::fflush(stderr);
@@ -211,7 +206,7 @@ int AssertHandlerWinDialog::handleAssert(const char* fileName, int lineNumber, c
 
 void AssertHandlerWinDialog::setAnswerFunction(AnswerFunction answer)
 {
-    g_dialogAnswer = answer;
+    g_dialogAnswer.store(answer);
 }
 
 } // namespace internal

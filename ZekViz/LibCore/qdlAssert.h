@@ -25,6 +25,8 @@ public:
     // logged and then treated as "continue".
     static int reportFailedAssertNoThrow(const char* fileName, int lineNumber, const char* expr, const char* msg);
 
+    // The process-wide action; it may be set while other threads report (a
+    // report acts by the action it finds when it starts).
     static void setFailedAssertAction(int action);
     static int failedAssertAction();
 };
@@ -46,7 +48,8 @@ public:
 };
 
 // Without a screen the dialog is written to stderr and answered "Ignore".
-// A test may install its own answer: 0 Ignore, 1 Retry, 2 Abort.
+// A test may install its own answer: 0 Ignore, 1 Retry, 2 Abort (also while
+// other threads report).
 class AssertHandlerWinDialog : public AssertHandler {
 public:
     typedef int (*AnswerFunction)(const char* dialogText);

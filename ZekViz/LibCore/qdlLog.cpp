@@ -162,7 +162,7 @@ thread_local LogHold* t_hold = nullptr;
 
 void Logger::log(const String& message, int messageLevel, const CodeLocation& location)
 {
-    if (m_logLevel < messageLevel) return;
+    if (level() < messageLevel) return;
     deliver(LogEvent(m_name, message, messageLevel, location));
 }
 

@@ -6,6 +6,7 @@
 #include "qdlObject.h"
 #include "qdlString.h"
 
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -64,8 +65,9 @@ public:
     Logger(const String& name, int logLevel, LogDestination* destination);
 
     const String& name() const { return m_name; }
-    int level() const { return m_logLevel; }
-    void setLevel(int logLevel) { m_logLevel = logLevel; }
+    // The level may change while other threads log.
+    int level() const { return m_logLevel.load(std::memory_order_relaxed); }
+    void setLevel(int logLevel) { m_logLevel.store(logLevel, std::memory_order_relaxed); }
     // Raw pointer kept alive by this logger until it is replaced.
     LogDestination* destination() const;
     void setDestination(LogDestination* destination);
@@ -78,10 +80,10 @@ public:
     void info(const String& message, const CodeLocation& location);
     void debug(const String& message, const CodeLocation& location);
 
-    bool isErrorEnabled() const { return m_logLevel >= 1; }
-    bool isWarningEnabled() const { return m_logLevel >= 2; }
-    bool isInfoEnabled() const { return m_logLevel >= 3; }
-    bool isDebugEnabled() const { return m_logLevel >= 4; }
+    bool isErrorEnabled() const { return level() >= 1; }
+    bool isWarningEnabled() const { return level() >= 2; }
+    bool isInfoEnabled() const { return level() >= 3; }
+    bool isDebugEnabled() const { return level() >= 4; }
 
     void logInfoForced(const String& message);
     void log(const String& message, int messageLevel, const CodeLocation& location);
@@ -93,7 +95,7 @@ private:
     void deliver(const LogEvent& event);
 
     String m_name;
-    int m_logLevel;
+    std::atomic<int> m_logLevel;
     ref<LogDestination> m_destination;
     // Guards m_destination only, so a destination can be replaced while another thread logs.
     mutable std::mutex m_destinationMutex;
