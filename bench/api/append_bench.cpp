@@ -344,9 +344,10 @@ void CopyFile(const std::string& from, const std::string& to)
 }
 
 // The best wall seconds of calls of run, each on a fresh copy of the file at
-// path (in work); prepare runs untimed before it.
-template <class P, class R>
-double BestOf(int calls, const std::string& path, const std::string& work, P&& prepare, R&& run)
+// path (in work); prepare runs untimed before it, finish untimed after it (a
+// file still open is closed before the next copy overwrites it).
+template <class P, class R, class F>
+double BestOf(int calls, const std::string& path, const std::string& work, P&& prepare, R&& run, F&& finish)
 {
     double best = 1e30;
     for (int r = 0; r < calls; ++r) {
@@ -355,10 +356,17 @@ double BestOf(int calls, const std::string& path, const std::string& work, P&& p
         const double t0 = WallSeconds();
         run();
         const double t = WallSeconds() - t0;
+        finish();
         best = t < best ? t : best;
     }
     std::remove(work.c_str());
     return best;
+}
+
+template <class P, class R>
+double BestOf(int calls, const std::string& path, const std::string& work, P&& prepare, R&& run)
+{
+    return BestOf(calls, path, work, prepare, run, [] {});
 }
 
 // The time of open and close, and of openForAppend alone, of the file.
@@ -374,10 +382,14 @@ OpenTimes TimeOpen(const std::string& path)
     t.open = BestOf(3, path, work, [] {}, [&] {
         if (!file.open(zek::Str(work.c_str())) || !file.close()) Fail("File::open");
     });
-    t.append = BestOf(3, path, work, [] {}, [&] {
-        if (!file.openForAppend(zek::Str(work.c_str()))) Fail("File::openForAppend");
-    });
-    if (!file.close()) Fail("File::close");
+    t.append = BestOf(
+        3, path, work, [] {},
+        [&] {
+            if (!file.openForAppend(zek::Str(work.c_str()))) Fail("File::openForAppend");
+        },
+        [&] {
+            if (!file.close()) Fail("File::close");
+        });
     return t;
 }
 
