@@ -104,7 +104,7 @@ void ZipArchive::Impl::Reset()
     unlisted.clear();
     held.reset();
     replaced.clear();
-    originalLength = lastGoodEnd = dataEnd = sessionStart = oldDirectoryAt = endRecordAt = 0;
+    originalLength = lastGoodEnd = dataEnd = sessionStart = oldDirectoryAt = endRecordAt = filledBelow = 0;
     path.clear();
     dirty = interrupted = false;
     owner = 0;

@@ -138,7 +138,7 @@ void ZipArchive::Impl::FinishAppend(std::uint64_t directoryAt)
                                 ". The file holds the archive's new state; it may not last a crash, and the replaced "
                                 "entries and the old directory were not overwritten and may still be read from it.");
     }
-    const std::string filling = FillFreedSpace();
+    const std::string filling = FillFreedSpace(directoryAt);
     if (!filling.empty())
         closeWarnings.push_back(filling);
     unlisted.clear();

@@ -11,11 +11,14 @@
 
 #include "detail/ZipArchiveImpl.h"
 #include "detail/ZipBuffer.h"
+#include "detail/ZipDiskFile.h"
 #include "detail/ZipFormat.h"
 #include "detail/ZipZlib.h"
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -105,7 +108,77 @@ bool DeadBytes(const unsigned char* raw, std::size_t n)
     return std::all_of(raw, raw + n, [](unsigned char c) { return c == 0; });
 }
 
+// The files this process's closes left filled: each as its close left it,
+// and where its fillers end. A later open that finds the file just so (the
+// same length, times and directory) walks the gaps from there on only: no
+// other writer changed it, and no reader kept a record.
+struct FilledFile {
+    dev_t dev;
+    ino_t ino;
+    off_t size;
+    struct timespec mtime, ctime;
+    std::uint64_t directoryAt;
+};
+constexpr std::size_t kFilledFilesKept = 64;
+
+std::mutex& FilledLock()
+{
+    static std::mutex m;
+    return m;
+}
+
+std::deque<FilledFile>& FilledFiles()
+{
+    static std::deque<FilledFile> files;
+    return files;
+}
+
+bool SameTime(const struct timespec& a, const struct timespec& b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
 } // namespace
+
+void ZipArchive::Impl::TakeFilledBelow()
+{
+    filledBelow = 0;
+    ZipDiskFile* disk = dynamic_cast<ZipDiskFile*>(ownedFile.get());
+    if (!disk)
+        return;
+    const struct stat st = disk->Status();
+    std::lock_guard<std::mutex> hold(FilledLock());
+    for (const FilledFile& f : FilledFiles())
+        if (f.dev == st.st_dev && f.ino == st.st_ino) {
+            if (f.size == st.st_size && SameTime(f.mtime, st.st_mtim) && SameTime(f.ctime, st.st_ctim) &&
+                f.directoryAt == oldDirectoryAt)
+                filledBelow = oldDirectoryAt;
+            return;
+        }
+}
+
+void ZipArchive::Impl::NoteFilled(std::uint64_t directoryAt) const
+{
+    ZipDiskFile* disk = dynamic_cast<ZipDiskFile*>(ownedFile.get());
+    if (!disk)
+        return;
+    struct stat st {};
+    try {
+        st = disk->Status();
+    } catch (const ZipException&) {
+        return;  // an entry left stands for the file as it was, and matches no more
+    }
+    std::lock_guard<std::mutex> hold(FilledLock());
+    std::deque<FilledFile>& files = FilledFiles();
+    files.erase(std::remove_if(files.begin(), files.end(),
+                               [&](const FilledFile& f) { return f.dev == st.st_dev && f.ino == st.st_ino; }),
+                files.end());
+    if (directoryAt == 0)
+        return;
+    files.push_back({st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim, directoryAt});
+    if (files.size() > kFilledFilesKept)
+        files.pop_front();
+}
 
 void ZipArchive::Impl::AddGap(std::vector<std::pair<std::uint64_t, std::uint64_t>>& ranges, std::uint64_t from,
                               std::uint64_t to) const
@@ -128,9 +201,11 @@ void ZipArchive::Impl::AddGap(std::vector<std::pair<std::uint64_t, std::uint64_t
         ranges.emplace_back(from, to);
 }
 
-std::vector<std::pair<std::uint64_t, std::uint64_t>> ZipArchive::Impl::FreedRanges(bool readersPresent) const
+std::vector<std::pair<std::uint64_t, std::uint64_t>> ZipArchive::Impl::FreedRanges(bool readersPresent,
+                                                                                  bool& trusted) const
 {
     std::vector<std::pair<std::uint64_t, std::uint64_t>> ranges;
+    trusted = true;
     // The records of the entries before the old directory, in file order.
     std::vector<const ZipFileHeader*> live;
     for (const ZipFileHeader& h : entries)
@@ -140,10 +215,42 @@ std::vector<std::pair<std::uint64_t, std::uint64_t>> ZipArchive::Impl::FreedRang
               [](const ZipFileHeader* x, const ZipFileHeader* y) { return x->m_localOffset < y->m_localOffset; });
     const bool recordInDirectory = !live.empty() && live.back()->m_localOffset >= oldDirectoryAt;
     if (!readersPresent) {
-        std::uint64_t cursor = 0;  // where the bytes of the records before end
-        bool trusted = true;
+        // Below filledBelow only the records this session removed are new
+        // dead bytes; each ends at its length, or at the next record.
+        const std::uint64_t walkFrom = std::min(filledBelow, oldDirectoryAt);
+        std::vector<Removed> removed;
+        for (const Removed& r : unlisted)
+            if (r.offset < walkFrom)
+                removed.push_back(r);
+        std::sort(removed.begin(), removed.end(),
+                  [](const Removed& x, const Removed& y) { return x.offset < y.offset; });
+        std::uint64_t done = 0;  // the end of the last range
+        for (const Removed& r : removed) {
+            const auto later = std::upper_bound(live.begin(), live.end(), r.offset,
+                                                [](std::uint64_t at, const ZipFileHeader* h) { return at < h->m_localOffset; });
+            if (r.offset < done || (later != live.begin() && (*std::prev(later))->m_localOffset == r.offset))
+                continue;  // filled already, or a record an entry still uses
+            const std::uint64_t stop = later != live.end() ? std::min(walkFrom, (*later)->m_localOffset) : walkFrom;
+            std::uint64_t n = 0;
+            try {
+                n = RecordLength(*file, r.offset, r.comprSize);
+            } catch (const ZipException& e) {
+                if (e.GetCause() != ZipException::badZipFile)
+                    throw;
+                continue;  // not a record to fill
+            }
+            // Too few bytes for a filler of their own go with it.
+            const std::uint64_t end = r.offset + n >= stop || stop - (r.offset + n) < kFillerMin ? stop : r.offset + n;
+            if (end - r.offset >= kFillerMin) {
+                ranges.emplace_back(r.offset, end);
+                done = end;
+            }
+        }
+        std::uint64_t cursor = walkFrom;  // where the bytes of the records before end
         for (std::size_t i = 0; i < live.size(); ++i) {
             const ZipFileHeader& h = *live[i];
+            if (h.m_localOffset < walkFrom)
+                continue;
             if (h.m_localOffset >= oldDirectoryAt)
                 break;
             if (h.m_localOffset < cursor)
@@ -207,15 +314,18 @@ void ZipArchive::Impl::WriteFiller(std::uint64_t from, std::uint64_t to, std::ui
     }
 }
 
-std::string ZipArchive::Impl::FillFreedSpace()
+std::string ZipArchive::Impl::FillFreedSpace(std::uint64_t directoryAt)
 {
     std::uint64_t total = 0, written = 0;
     bool listed = false;
+    bool filled = false;  // every range there is
     try {
         if (ZipDiskFile* disk = dynamic_cast<ZipDiskFile*>(ownedFile.get()))
             disk->Unwatch();  // this writer overwrites the old end record now
         const bool readers = file->ReadersPresent();
-        std::vector<std::pair<std::uint64_t, std::uint64_t>> ranges = FreedRanges(readers);
+        bool trusted = true;
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> ranges = FreedRanges(readers, trusted);
+        filled = !readers && trusted;
         for (const auto& [from, to] : ranges)
             total += to - from;
         listed = true;
@@ -228,6 +338,7 @@ std::string ZipArchive::Impl::FillFreedSpace()
         for (const auto& [from, to] : ranges)
             WriteFiller(from, to, written);
     } catch (const std::exception& e) {
+        NoteFilled(0);
         const std::string left = !listed      ? std::string("the bytes")
                                  : written == 0 ? "the " + std::to_string(total) + " bytes"
                                                 : std::to_string(total - std::min(total, written)) + " of the " +
@@ -235,6 +346,7 @@ std::string ZipArchive::Impl::FillFreedSpace()
         return std::string(e.what()) + ". The file holds the archive's new state; " + left +
                " of replaced entries and of the old directory were not overwritten and may still be read from it.";
     }
+    NoteFilled(filled ? directoryAt : 0);
     return std::string();
 }
 

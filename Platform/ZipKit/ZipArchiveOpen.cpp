@@ -275,8 +275,10 @@ bool ZipArchive::Open(const std::string& path, int mode, std::uint64_t volumeSiz
     m_impl->path = path;
     try {
         const bool opened = Open(ref, mode, true);
-        if (opened && mode == zipOpen)
+        if (opened && mode == zipOpen) {
             m_impl->WatchEndRecord();
+            m_impl->TakeFilledBelow();
+        }
         return opened;
     } catch (...) {
         m_impl->Reset();

@@ -41,6 +41,10 @@ struct ZipArchive::Impl {
     // oldDirectoryAt on.
     std::uint64_t sessionStart = 0;
     std::uint64_t oldDirectoryAt = 0;
+    // Before it the file holds only records and fillers: this process's last
+    // close of the file filled every range there, and nothing changed the
+    // file since (0 when that is not known).
+    std::uint64_t filledBelow = 0;
     // The end of central directory record of the state read at open. A
     // writer overwrites its signature before anything else of that state, so
     // that a reader that finds it still there knows that all it read before
@@ -141,11 +145,20 @@ struct ZipArchive::Impl {
     // readers have the file open, over the old directory alone, the records
     // staying for them until a close that finds none. The failure, as a
     // warning; empty when none. ZipArchiveFreeSpace.cpp
-    std::string FillFreedSpace();
+    std::string FillFreedSpace(std::uint64_t directoryAt);
     // The ranges to fill: the old directory and end records, and, without
     // readers, every range before them that no entry's record uses and that
-    // holds dead bytes of an archive (not yet a filler).
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> FreedRanges(bool readersPresent) const;
+    // holds dead bytes of an archive (not yet a filler); below filledBelow
+    // only the records this session removed. trusted: false when the
+    // directory does not match the records, and nothing between them is
+    // filled.
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> FreedRanges(bool readersPresent, bool& trusted) const;
+    // At an open for append: filledBelow from the last close of the file in
+    // this process, when nothing has changed the file since.
+    void TakeFilledBelow();
+    // After a close that filled every range: the file as it stands now, its
+    // fillers ending at directoryAt.
+    void NoteFilled(std::uint64_t directoryAt) const;
     // Adds [from, to) to ranges when it holds dead bytes, past the fillers at its start.
     void AddGap(std::vector<std::pair<std::uint64_t, std::uint64_t>>& ranges, std::uint64_t from,
                 std::uint64_t to) const;

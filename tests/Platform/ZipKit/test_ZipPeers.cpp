@@ -308,6 +308,53 @@ TEST(ZipKitPeers, ReplacedRemovedAndDroppedEntriesLeaveNoBytesBehind)
     EXPECT_EQ(unzip.rc, 0) << unzip.out;
 }
 
+// Appends from one process, as a solver adds its states: each close leaves
+// fillers only where its append replaced a record; a record kept for a reader
+// goes at the first close after the reader is gone.
+TEST(ZipKitPeers, AppendsOfOneProcessLeaveFillersOnlyAndFillWhatAReaderKept)
+{
+    TempDir dir;
+    const std::string path = dir.File("steps.zip");
+    const auto main = [](int step) { return "<QMF>" + Random(3000, 100 + step) + "</QMF>"; };
+    {
+        ZipArchive zip;
+        ASSERT_TRUE(zip.Open(path, ZipArchive::zipCreate));
+        ASSERT_TRUE(Add(zip, "main.xml", main(0), 0));
+        ASSERT_TRUE(Add(zip, "base.bin", Random(30000, 1), 0));
+        zip.Close();
+    }
+    const auto append = [&](int step) {
+        ZipArchive zip;
+        ASSERT_TRUE(zip.Open(path, ZipArchive::zipOpen));
+        Replace(zip, "main.xml", main(step), 0);
+        ASSERT_TRUE(Add(zip, "step" + std::to_string(step) + ".bin", Random(20000, 200 + step), 0));
+        zip.Close();
+    };
+    const auto holds = [&](const std::string& data) { return ReadFile(path).find(data) != std::string::npos; };
+    for (int step = 1; step <= 4; ++step) {
+        append(step);
+        const std::string layout = Layout(dir, path);
+        EXPECT_EQ(layout.find("bytes of data"), std::string::npos) << step << ": " << layout.substr(0, 400);
+        EXPECT_EQ(layout.find("zero bytes"), std::string::npos) << step << ": " << layout.substr(0, 400);
+        EXPECT_FALSE(holds(main(step - 1))) << step;
+    }
+    ZipArchive reader;
+    ASSERT_TRUE(reader.Open(path, ZipArchive::zipOpenReadOnly));
+    append(5);
+    EXPECT_NE(Layout(dir, path).find("bytes of data"), std::string::npos);
+    EXPECT_EQ(Read(reader, "main.xml"), main(4));
+    reader.Close();
+    append(6);
+    const std::string layout = Layout(dir, path);
+    EXPECT_EQ(layout.find("bytes of data"), std::string::npos) << layout.substr(0, 400);
+    EXPECT_EQ(layout.find("zero bytes"), std::string::npos) << layout.substr(0, 400);
+    EXPECT_FALSE(holds(main(4)));
+    EXPECT_FALSE(holds(main(5)));
+    EXPECT_TRUE(holds(main(6)));
+    const RunResult unzip = Shell("unzip -tq '" + path + "'");
+    EXPECT_EQ(unzip.rc, 0) << unzip.out;
+}
+
 TEST(ZipKitPeers, SevenZipTestsAesEntriesWithThePassword)
 {
     ASSERT_TRUE(HaveTool("7z")) << "run scripts/deps.sh --test";
