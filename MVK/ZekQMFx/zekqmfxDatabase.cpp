@@ -5,6 +5,7 @@
 #include "QMFxBlockTypes.h"
 #include "QMFxDatabase.h"
 #include "qdlAssert.h"
+#include "zekqmfxBlockPrivate.h"
 #include "zekqmfxConvert.h"
 #include "zekqmfxDatabasePrivate.h"
 #include "zekqmfxFile.h"
