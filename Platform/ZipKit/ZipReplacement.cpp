@@ -26,6 +26,14 @@ bool IsMountPoint(const std::string& path)
            (sx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) && (sx.stx_attributes & STATX_ATTR_MOUNT_ROOT);
 }
 
+// The start of the names this process gives its copies beside the target:
+// "FOLDER/.NAME.zipkit-copy-HHHHHHHHBBBBBBBB-PID-".
+std::string CopyPathStem(const std::string& target)
+{
+    const std::size_t slash = target.find_last_of('/');
+    return target.substr(0, slash + 1) + CopyNamePrefix(target.substr(slash + 1)) + ThisCopyMaker() + "-";
+}
+
 } // namespace
 
 ZipReplacement::ZipReplacement(std::string target, std::unique_ptr<ZipDiskFile> file, const struct stat& original,
@@ -90,8 +98,7 @@ std::unique_ptr<ZipReplacement> ZipReplacement::Begin(const ZipDiskFile& origina
     // nothing. Else a name only this kit makes (mkostemp creates it
     // exclusively).
     const std::string folder = FolderOf(target);
-    const std::string namePrefix = target.substr(0, target.find_last_of('/') + 1) +
-                                   CopyNamePrefix(target.substr(target.find_last_of('/') + 1)) + ThisCopyMaker() + "-";
+    const std::string namePrefix = CopyPathStem(target);
     std::string path = namePrefix + "XXXXXX";
     bool hasName = false;
     int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
@@ -137,9 +144,7 @@ std::unique_ptr<ZipReplacement> ZipReplacement::Begin(const ZipDiskFile& origina
 
 void ZipReplacement::Link()
 {
-    const std::size_t slash = m_target.find_last_of('/');
-    const std::string named =
-        m_target.substr(0, slash + 1) + CopyNamePrefix(m_target.substr(slash + 1)) + ThisCopyMaker() + "-";
+    const std::string named = CopyPathStem(m_target);
     const std::string fdPath = "/proc/self/fd/" + std::to_string(m_file->Descriptor());
     static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     for (int tries = 0; tries < 100; ++tries) {
