@@ -308,7 +308,7 @@ bool QMFxWrittenBlocks::CheckResultStatesListed(QMFxDatabase& database, qdl::Str
         return true;
     std::vector<int> aiStateIDs = m_writtenStates;
     if (!m_bStatesWritten) {
-        // A stored block that cannot be read lists no state a reader finds either.
+        // Without a state info block that reads, there is nothing to judge by.
         const QMFxBlock* pListed = database.GetStateInfoBlock();
         if (!pListed ||
             !QMFxStateInfoBlock::ReadStoredStateIDs(database, pListed->GetID(), pListed->GetFileName(), &aiStateIDs))
