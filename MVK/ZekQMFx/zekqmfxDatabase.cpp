@@ -253,6 +253,14 @@ bool DatabasePrivate::doFinalWrite()
             return false;
         }
     }
+    // Before the session's state info block a result block may name new
+    // states; by now the state info block lists them, or the close fails
+    // and the blocks can still be written.
+    qdl::String refusal;
+    if (isOpen() && !m_qmfxDatabase->GetWrittenBlocks().CheckResultStatesListed(*m_qmfxDatabase, &refusal)) {
+        QMFX_API_ERROR(refusal);
+        return false;
+    }
     if (isOpen()) warnUnreferencedValues();
     // A table of contents that says what the stored one says stays as it is.
     if (!isOpen() || (m_qmfxDatabase->IsTOCChanged() && !m_qmfxDatabase->WriteTOC())) {

@@ -136,6 +136,9 @@ public:
     // writing. A failed read of an entry of such a state throws fileChanged.
     bool ChangedSinceOpen() const;
 
+    // The entries: one per name, letter case ignored, for a directory read
+    // from the file (the last record of a name the directory holds twice);
+    // in a session also entries added under a name already there.
     std::size_t GetCount() const;
     // Copy of the header of an entry; false for an index out of range.
     bool GetFileInfo(ZipFileHeader& header, ZipIndex index) const;

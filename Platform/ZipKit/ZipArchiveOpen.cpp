@@ -5,6 +5,7 @@
 #include "detail/ZipDirent.h"
 #include "detail/ZipDiskFile.h"
 #include "detail/ZipFormat.h"
+#include "detail/ZipNames.h"
 #include "detail/ZipReplacement.h"
 
 #include <algorithm>
@@ -210,12 +211,41 @@ void ZipArchive::Impl::ReadDirectoryOnce()
         cut = true;
     }
     entries = std::move(read);
+    KeepLastOfEachName();
     comment = r.comment;
     dataEnd = r.cdOffset;
     lastGoodEnd = r.end;
     endRecordAt = r.eocdAt;
     // A tail that another writer is still adding to is no interrupted append.
     interrupted = cut && !file->BeingWritten();
+}
+
+void ZipArchive::Impl::KeepLastOfEachName()
+{
+    // The index of the folded names is built on the way: every open looks
+    // up a name or two, and the folding is done once.
+    index.clear();
+    index.reserve(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        index[FoldName(entries[i].m_name)] = IndexSlot{i, 1};
+    indexValid = true;
+    if (index.size() == entries.size())
+        return;
+    // Another tool appended a record of a name the directory held (Python's
+    // zipfile in mode "a", say), or listed the records a salvage found (zip
+    // -FF), in file order. Each name keeps its last record; the earlier ones
+    // are bytes no entry uses, which an append's close fills.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        IndexSlot& slot = index[FoldName(entries[i].m_name)];
+        if (slot.first != i)
+            continue;
+        slot.first = kept;
+        if (kept != i)
+            entries[kept] = std::move(entries[i]);
+        ++kept;
+    }
+    entries.resize(kept);
 }
 
 bool ZipArchive::Impl::EndRecordStands() const
@@ -245,6 +275,8 @@ void ZipArchive::Impl::ReadDirectory()
                 throw;
         }
         entries.clear();
+        index.clear();
+        indexValid = false;
         endRecordAt = 0;
         if (attempt == kReadTries)
             ZipException::Throw(ZipException::fileError,

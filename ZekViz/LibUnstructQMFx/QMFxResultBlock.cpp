@@ -227,6 +227,8 @@ bool QMFxResultBlock::ReadStoredStates(QMFxDatabase& database, int iID, const QM
 bool QMFxResultBlock::CheckForWrite(qdl::String* psReason)
 {
     QMFxWrittenBlocks& written = m_pDatabase->GetWrittenBlocks();
+    if (!written.CheckStatesListed(m_iID, GetWrittenStates(), psReason))
+        return false;
     for (int iState = 0; iState < m_states.GetSize(); ++iState) {
         const QMIntArray& aiBlockIDs = m_states[iState]->m_aiBlockIDs;
         for (int b = 0; b < aiBlockIDs.GetNumItems(); ++b) {

@@ -54,8 +54,10 @@ public:
     bool WriteBlock() override;
     void ReleaseData() override;
     bool ReadMetaData() override;
-    // A result values block written already whose items do not match its
-    // target under this block's mapping (QMFxWrittenBlocks::CheckValuesCount).
+    // A state that the state info block written in this session does not
+    // list (QMFxWrittenBlocks::CheckStatesListed); a result values block
+    // written already whose items do not match its target under this block's
+    // mapping (QMFxWrittenBlocks::CheckValuesCount).
     bool CheckForWrite(qdl::String* psReason) override;
     // The states of the stored block whose document is sFileName, with the
     // values blocks each lists; false when it cannot be read.

@@ -93,16 +93,32 @@ QMString QMFxStateInfoBlock::ReferenceValueTypeToText(QMFEMReferenceType type)
     }
 }
 
-bool QMFxStateInfoBlock::CheckForWrite(qdl::String* psReason)
+std::vector<int> QMFxStateInfoBlock::GetStateIDs() const
 {
-    if (!m_pDatabase)
-        return true;
     std::vector<int> aiStateIDs;
     for (int i = 0; i < m_apStateInfo.GetSize(); ++i)
         if (m_apStateInfo[i] && !m_apStateInfo[i]->m_bGroup)
             aiStateIDs.push_back(m_apStateInfo[i]->m_iID);
     std::sort(aiStateIDs.begin(), aiStateIDs.end());
-    return m_pDatabase->GetWrittenBlocks().CheckStatesInUse(*m_pDatabase, m_iID, aiStateIDs, psReason);
+    return aiStateIDs;
+}
+
+bool QMFxStateInfoBlock::ReadStoredStateIDs(QMFxDatabase& database, int iID, const QMString& sFileName,
+                                            std::vector<int>* paiStateIDs)
+{
+    QMFxStateInfoBlock stored(&database, iID);
+    stored.SetFileName(sFileName);
+    if (!stored.ReadBlock())
+        return false;
+    *paiStateIDs = stored.GetStateIDs();
+    return true;
+}
+
+bool QMFxStateInfoBlock::CheckForWrite(qdl::String* psReason)
+{
+    if (!m_pDatabase)
+        return true;
+    return m_pDatabase->GetWrittenBlocks().CheckStatesInUse(*m_pDatabase, m_iID, GetStateIDs(), psReason);
 }
 
 bool QMFxStateInfoBlock::WriteBlock()
@@ -138,7 +154,10 @@ bool QMFxStateInfoBlock::WriteBlock()
                                    pState->m_aiVisibleSetIDs);
         QMFxAccess::WriteIntValues(pExport->addChildElement(Q("PartFlags"), qdl::String()), pState->m_aiPartFlags);
     }
-    return FinishWriteBlock(*doc);
+    if (!FinishWriteBlock(*doc))
+        return false;
+    m_pDatabase->GetWrittenBlocks().NoteStateInfo(GetStateIDs());
+    return true;
 }
 
 bool QMFxStateInfoBlock::ReadBlock()

@@ -8,6 +8,7 @@
 #include "QMOTemplateArray.h"
 
 #include <cfloat>
+#include <vector>
 
 // One state, or a group of states when m_bGroup is set.
 struct QMFxStateInfo {
@@ -36,6 +37,12 @@ public:
     // A state that a result block of the database refers to (its last write,
     // else the stored one) and that this block does not list as a state.
     bool CheckForWrite(qdl::String* psReason) override;
+    // The ids of the states (not the groups), sorted.
+    std::vector<int> GetStateIDs() const;
+    // Those of the stored block whose document is sFileName; false when it
+    // cannot be read.
+    static bool ReadStoredStateIDs(QMFxDatabase& database, int iID, const QMString& sFileName,
+                                   std::vector<int>* paiStateIDs);
 
     int GetNumStateInfos() const { return m_apStateInfo.GetSize(); }
     // The record at a valid index (asserted); null otherwise.

@@ -6,6 +6,7 @@
 #include "QMFxNodeBlock.h"
 #include "QMFxResultBlock.h"
 #include "QMFxResultValuesBlock.h"
+#include "QMFxStateInfoBlock.h"
 
 #include <algorithm>
 
@@ -16,6 +17,22 @@ const T* Find(const std::map<int, T>& records, int iID)
 {
     const auto it = records.find(iID);
     return it == records.end() ? nullptr : &it->second;
+}
+
+// The first state of states that is not among aiStateIDs (sorted), or -1.
+int UnlistedState(const QMFxWrittenBlocks::ResultStates& states, const std::vector<int>& aiStateIDs)
+{
+    for (const QMFxWrittenBlocks::ResultState& state : states)
+        if (state.iStateID >= 0 && !std::binary_search(aiStateIDs.begin(), aiStateIDs.end(), state.iStateID))
+            return state.iStateID;
+    return -1;
+}
+
+qdl::String UnlistedStateReason(int iResultID, int iStateID)
+{
+    return qdl::String("Result block %1 refers to state %2, which the state info block does not list.")
+        .arg(iResultID)
+        .arg(iStateID);
 }
 
 } // namespace
@@ -262,13 +279,45 @@ bool QMFxWrittenBlocks::CheckStatesInUse(QMFxDatabase& database, int iStateInfoI
         // A result block that cannot be read gives no reader any values.
         if (!FindResultStates(database, iResultID, &states))
             continue;
-        for (const ResultState& state : states) {
-            if (state.iStateID < 0 || std::binary_search(aiStateIDs.begin(), aiStateIDs.end(), state.iStateID))
-                continue;
-            *psReason = qdl::String("State info block %1 does not list state %2, which result block %3 refers to.")
-                            .arg(iStateInfoID)
-                            .arg(state.iStateID)
-                            .arg(iResultID);
+        const int iStateID = UnlistedState(states, aiStateIDs);
+        if (iStateID < 0)
+            continue;
+        *psReason = qdl::String("State info block %1 does not list state %2, which result block %3 refers to.")
+                        .arg(iStateInfoID)
+                        .arg(iStateID)
+                        .arg(iResultID);
+        return false;
+    }
+    return true;
+}
+
+bool QMFxWrittenBlocks::CheckStatesListed(int iResultID, const ResultStates& states, qdl::String* psReason) const
+{
+    if (!m_bStatesWritten)
+        return true;
+    const int iStateID = UnlistedState(states, m_writtenStates);
+    if (iStateID < 0)
+        return true;
+    *psReason = UnlistedStateReason(iResultID, iStateID);
+    return false;
+}
+
+bool QMFxWrittenBlocks::CheckResultStatesListed(QMFxDatabase& database, qdl::String* psReason)
+{
+    if (m_results.empty())
+        return true;
+    std::vector<int> aiStateIDs = m_writtenStates;
+    if (!m_bStatesWritten) {
+        // Without a state info block that reads, there is nothing to judge by.
+        const QMFxBlock* pListed = database.GetStateInfoBlock();
+        if (!pListed ||
+            !QMFxStateInfoBlock::ReadStoredStateIDs(database, pListed->GetID(), pListed->GetFileName(), &aiStateIDs))
+            return true;
+    }
+    for (const auto& result : m_results) {
+        const int iStateID = UnlistedState(result.second, aiStateIDs);
+        if (iStateID >= 0) {
+            *psReason = UnlistedStateReason(result.first, iStateID);
             return false;
         }
     }

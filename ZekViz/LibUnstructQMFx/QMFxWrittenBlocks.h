@@ -3,8 +3,9 @@
 // the checks of the blocks written after them (QMFxBlock::CheckForWrite): node
 // blocks (count and ids), element blocks (counts of elements, node references
 // and faces, node block), the target and item count of result values blocks,
-// the mapping under which result blocks list values blocks, and the states of
-// result blocks with the values blocks they list.
+// the mapping under which result blocks list values blocks, the states of
+// result blocks with the values blocks they list, and the states of the state
+// info block.
 // The database's block lists hold parsed blocks only; a block written again
 // replaces what it left. Node blocks read from the archive leave their stored
 // count and ids too, so that element blocks read or written later check
@@ -109,6 +110,18 @@ public:
     // refers to a state that is not among aiStateIDs (sorted).
     bool CheckStatesInUse(QMFxDatabase& database, int iStateInfoID, const std::vector<int>& aiStateIDs,
                           qdl::String* psReason);
+    // The states (sorted ids, groups left out) of the state info block as
+    // written in this session.
+    void NoteStateInfo(std::vector<int> aiStateIDs) { m_writtenStates = std::move(aiStateIDs); m_bStatesWritten = true; }
+    // False, with the reason naming the result block and the state, when
+    // result block iResultID refers to a state that the state info block
+    // written in this session does not list; true when none was written
+    // (the close checks then, CheckResultStatesListed).
+    bool CheckStatesListed(int iResultID, const ResultStates& states, qdl::String* psReason) const;
+    // False, with that reason, when a result block written in this session
+    // refers to a state that the state info block (its write in this
+    // session, else the stored one) does not list; true when there is none.
+    bool CheckResultStatesListed(QMFxDatabase& database, qdl::String* psReason);
     // The values blocks, written or stored, that a result block written in
     // this session stopped listing and that no result block lists now.
     std::vector<int> UnreferencedValues(QMFxDatabase& database);
@@ -138,4 +151,6 @@ private:
     std::map<int, ResultStates> m_results;
     std::map<int, ResultStates> m_storedResults;  // read from the archive, only ids not in m_results
     std::set<int> m_droppedValues;
+    std::vector<int> m_writtenStates;
+    bool m_bStatesWritten = false;
 };

@@ -73,7 +73,8 @@ struct ZipArchive::Impl {
     bool closeWroteNewState = false;
 
     // Folded name -> lowest index of the name and how many entries have it;
-    // built by the first look-up, then kept up to date.
+    // built as the directory is read (else by the first look-up), then kept
+    // up to date.
     struct IndexSlot {
         std::size_t first;
         std::size_t count;
@@ -104,6 +105,10 @@ struct ZipArchive::Impl {
     // it, a bounded number of times. ZipArchiveOpen.cpp
     void ReadDirectory();
     void ReadDirectoryOnce();
+    // Leaves one entry per name, letter case ignored, as other zip tools
+    // read a directory that names an entry twice: the last record of the
+    // name, the others staying where they are. Builds the index.
+    void KeepLastOfEachName();
     // Whether the end record read at open is still in the file.
     bool EndRecordStands() const;
     // Opened for append on a path: the file's writes check that the end

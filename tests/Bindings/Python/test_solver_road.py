@@ -4,7 +4,8 @@ contents, so the solver keeps its states and values block ids itself and writes
 the state info block and each result block anew with all of them. Every state
 reads back through Python's zipfile and struct, and readers that go through the
 file from its start (tests/support/zip_stream.py, bsdtar, Java's jar) find every
-entry; a state info block that drops a state still in use is refused."""
+entry; a state info block that drops a state still in use is refused, and so
+is a result block on a state that the state info block does not list."""
 
 import os
 import struct
@@ -12,6 +13,8 @@ import subprocess
 import sys
 import xml.etree.ElementTree as ET
 import zipfile
+
+import pytest
 
 from zek import qmfx
 
@@ -67,6 +70,12 @@ def create(name, solver):
     f = qmfx.File()
     assert f.create(name, qmfx.FileSettings())
     database = qmfx.Database(f, "Solver", 0)
+    write_model(database)
+    solver.write_step(database, 1)
+    assert f.close()
+
+
+def write_model(database):
     nodes = qmfx.NodeBlock(1, False)
     assert nodes.setNodes([float(c) for n in range(NODES) for c in (n, 0, 0)])
     assert database.writeBlock(nodes)
@@ -77,8 +86,6 @@ def create(name, solver):
     geometry = qmfx.GeometryBlock(1)
     assert geometry.setElementBlocks(0, [1], [])
     assert database.writeBlock(geometry)
-    solver.write_step(database, 1)
-    assert f.close()
 
 
 def append(name, solver, step):
@@ -141,15 +148,108 @@ def test_one_state_per_append_reads_back_every_state(tmp_path):
     assert streamed_names(name, "jar", "t") == listed
 
 
-def test_a_state_info_block_that_forgets_a_state_is_refused(tmp_path):
-    name = str(tmp_path / "forgetful.qmfx")
+def open_after_two_steps(name):
+    """The solver's file of states 1 and 2, opened for append."""
     solver = Solver()
     create(name, solver)
     append(name, solver, 2)
     f = qmfx.File()
     assert f.openForAppend(name)
+    return f
+
+
+def test_a_state_info_block_that_forgets_a_state_is_refused(tmp_path):
+    name = str(tmp_path / "forgetful.qmfx")
+    f = open_after_two_steps(name)
     states = qmfx.StateInfoBlock()
     assert states.addStateInfo(3, "Step 3", 0.75, qmfx.StateInfoBlock.TIME)
     assert not f.database(0).writeBlock(states)
     assert f.close()
     assert [state[0] for state in read_states(name)] == [1, 2]
+
+
+def write_result(database, result, states):
+    """The temperature result block listing the values blocks of the states."""
+    block = qmfx.ResultBlock(result, qmfx.ResultBlock.SCALAR, qmfx.ResultBlock.NODE_MAPPING)
+    block.setName("Temperature")
+    block.setResultId(result)
+    for state_id in states:
+        assert block.setResultValuesBlocks([values_block_id(result, state_id)], state_id)
+    return database.writeBlock(block)
+
+
+def write_states(database, states):
+    block = qmfx.StateInfoBlock()
+    for state_id in states:
+        assert block.addStateInfo(state_id, "Step %d" % state_id, 0.25 * state_id, qmfx.StateInfoBlock.TIME)
+    return database.writeBlock(block)
+
+
+def unlisted(state):
+    return "Result block %d refers to state %d, which the state info block does not list." % (TEMPERATURE, state)
+
+
+@pytest.mark.parametrize("states_first", [True, False])
+def test_a_result_on_a_state_the_state_info_lacks_is_refused_in_a_create(tmp_path, capfd, states_first):
+    name = str(tmp_path / "created.qmfx")
+    f = qmfx.File()
+    assert f.create(name, qmfx.FileSettings())
+    database = qmfx.Database(f, "Solver", 0)
+    write_model(database)
+    for state_id in (1, 99):
+        block = qmfx.ResultValuesBlock(values_block_id(TEMPERATURE, state_id), qmfx.ResultValuesBlock.SCALAR1D, False)
+        assert block.setMapToBlockId(1, qmfx.Block.NODES)
+        assert block.setResultValues(values(TEMPERATURE, 1))
+        assert database.writeBlock(block)
+    capfd.readouterr()
+    if states_first:
+        assert write_states(database, [1])
+        assert not write_result(database, TEMPERATURE, [1, 99])
+        assert unlisted(99) in capfd.readouterr().out
+    else:
+        # The result block comes first: the state info block is refused instead.
+        assert write_result(database, TEMPERATURE, [1, 99])
+        assert not write_states(database, [1])
+        assert ("State info block 1 does not list state 99, which result block %d refers to." % TEMPERATURE
+                in capfd.readouterr().out)
+        assert write_states(database, [1, 99])
+    assert f.close()
+    with zipfile.ZipFile(name) as z:
+        names = z.namelist()
+        doc = ET.fromstring(z.read("Database000/StateInfo/StateInfo0001.xml"))
+        assert [int(s.get("ID")) for s in doc.iterfind("q:State", NS)] == ([1] if states_first else [1, 99])
+    assert ("Database000/Results/Results%04d.xml" % TEMPERATURE in names) == (not states_first)
+
+
+def test_a_result_on_a_state_the_stored_state_info_lacks_is_refused_at_close(tmp_path, capfd):
+    name = str(tmp_path / "appended.qmfx")
+    f = open_after_two_steps(name)
+    database = f.database(0)
+    # The state info block of the session is known: writeBlock refuses.
+    assert write_states(database, [1, 2])
+    capfd.readouterr()
+    assert not write_result(database, TEMPERATURE, [1, 2, 3])
+    assert unlisted(3) in capfd.readouterr().out
+    assert f.close()
+    # Before any state info block, the stored one (states 1 and 2) decides at close.
+    f = qmfx.File()
+    assert f.openForAppend(name)
+    database = f.database(0)
+    block = qmfx.ResultValuesBlock(values_block_id(TEMPERATURE, 3), qmfx.ResultValuesBlock.SCALAR1D, False)
+    assert block.setMapToBlockId(1, qmfx.Block.NODES)
+    assert block.setResultValues(values(TEMPERATURE, 3))
+    assert database.writeBlock(block)
+    assert write_result(database, TEMPERATURE, [1, 2, 3])
+    capfd.readouterr()
+    assert not f.close()
+    out = capfd.readouterr().out
+    assert unlisted(3) in out and "Could not write database (id 0) to file." in out
+    assert [state[0] for state in read_states(name)] == [1, 2]
+    # The session stays open: the state info block with state 3 completes it.
+    assert write_states(database, [1, 2, 3])
+    assert f.close()
+    with zipfile.ZipFile(name) as z:
+        doc = ET.fromstring(z.read("Database000/Results/Results%04d.xml" % TEMPERATURE))
+        assert [int(s.get("ID")) for s in doc.iterfind("q:State", NS)] == [1, 2, 3]
+        doc = ET.fromstring(z.read("Database000/StateInfo/StateInfo0001.xml"))
+        assert [int(s.get("ID")) for s in doc.iterfind("q:State", NS)] == [1, 2, 3]

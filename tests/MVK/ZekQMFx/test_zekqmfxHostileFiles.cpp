@@ -514,20 +514,19 @@ TEST_F(HostileFilesTest, SeventyThousandUserTextFilesAreListedOnce)
     EXPECT_EQ(readableBlockTypes(file), kAllTypes);
 }
 
-TEST_F(HostileFilesTest, DuplicatedNamesReadTheFirstEntryOfTheName)
+TEST_F(HostileFilesTest, DuplicatedNamesReadTheLastEntryOfTheName)
 {
     makeCases({"duplicate_names"});
     File file;
     ASSERT_TRUE(file.open(path("duplicate_names")));
     EXPECT_EQ(readableBlockTypes(file), kAllTypes);
-    // Both "UserData/notes.txt" and "userdata/NOTES.txt" are listed (the
-    // listing ignores letter case as the look-ups do); a name finds its first
-    // entry, letter case ignored.
-    ASSERT_EQ(file.userTextFileCount(), 3u);
-    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(file.userTextFileContent(i), zek::Str("the notes")) << i;
+    // "UserData/notes.txt" twice and "userdata/NOTES.txt": one text, the last
+    // record of the name (letter case ignored), as the other zip tools read it.
+    ASSERT_EQ(file.userTextFileCount(), 1u);
+    EXPECT_EQ(file.userTextFileName(0), zek::Str("NOTES"));
+    EXPECT_EQ(file.userTextFileContent(0), zek::Str("third notes"));
     ASSERT_TRUE(file.close());
-    // A write of that name replaces all of them, so that the name reads what
-    // was written.
+    // A write of that name replaces it, and the name reads what was written.
     ASSERT_TRUE(file.openForAppend(path("duplicate_names")));
     ASSERT_TRUE(file.addUserTextFile("notes", "replaced"));
     ASSERT_EQ(file.userTextFileCount(), 1u);

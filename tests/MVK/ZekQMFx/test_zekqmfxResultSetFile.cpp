@@ -10,6 +10,7 @@
 #include "zekqmfxResultBlock.h"
 #include "zekqmfxResultValuesBlock.h"
 #include "zekqmfxSetBlock.h"
+#include "zekqmfxStateInfoBlock.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,9 @@ protected:
         File file;
         ASSERT_TRUE(file.create(zek::Str(path().c_str()), FileSettings()));
         Database database(&file, "Model", 1);
-        const qmfxapitest::TestStateInfoBlock states(1);
+        // The states the results of the tests name.
+        StateInfoBlock states;
+        for (int id : {1, 2}) ASSERT_TRUE(states.addStateInfo(id, "", 0.5f * static_cast<float>(id), StateInfoBlock::TIME));
         const qmfxapitest::TestGeometryBlock geometry(1);
         ASSERT_TRUE(database.writeBlock(&states));
         ASSERT_TRUE(database.writeBlock(&geometry));

@@ -2,7 +2,9 @@
 // result block of its database refers to (the result block's last write in
 // the session, else the stored one); a result block written again with fewer
 // states is taken, and the file's close names the values blocks that no
-// result block refers to any more.
+// result block refers to any more. A result block that refers to a state the
+// state info block does not list is refused: by writeBlock once the session
+// wrote the state info block, else by the close, which keeps the session open.
 
 #include "ZekQMFxTestBlocks.h"
 #include "ZekQMFxTestSupport.h"
@@ -16,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -85,6 +88,29 @@ States resultStates(Database& database, int id)
         states.push_back({result->stateId(i), result->resultValuesBlocks(i)});
     return states;
 }
+
+// What a reader of the file finds, by Python's zipfile: the states of
+// state info block 1 (not its groups) and those of result block 30.
+std::vector<std::string> storedStates(const TempDir& dir, const std::string& path)
+{
+    return PythonLines(dir,
+                       "import sys, zipfile, xml.etree.ElementTree as ET\n"
+                       "ns = {'q': 'http://www.zek.com/QMFx'}\n"
+                       "with zipfile.ZipFile(sys.argv[1]) as z:\n"
+                       "    for doc in ('StateInfo/StateInfo0001.xml', 'Results/Results0030.xml'):\n"
+                       "        root = ET.fromstring(z.read('Database000/' + doc))\n"
+                       "        print(' '.join(s.get('ID') for s in root.iterfind('q:State', ns) if s.get('Group') != 'true'))\n",
+                       {path});
+}
+
+std::string unlisted(int result, int state)
+{
+    return "Result block " + std::to_string(result) + " refers to state " + std::to_string(state) +
+           ", which the state info block does not list.";
+}
+
+const std::string kRefusedResult = "Error writing block to database. (block id 30, database id 0).";
+const std::string kRefusedClose = "Could not write database (id 0) to file.";
 
 std::string refusal(int state, int result)
 {
@@ -207,6 +233,90 @@ TEST_F(StatesInUseTest, StateInfoWrittenAfterTheResultsMustListTheirStates)
     EXPECT_TRUE(file.close());
     EXPECT_EQ(takeErrors(), (std::vector<std::string>{"Database 0: no result block refers to result values block "
                                                       "41 any more, but it stays in the file."}));
+}
+
+// Once the session wrote the state info block, a result block on a state it
+// does not list is refused at writeBlock, in a create and in an append, and
+// nothing of it is written; the same block on listed states is taken.
+TEST_F(StatesInUseTest, ResultOnAStateTheWrittenStateInfoLacksIsRefusedAtWriteBlock)
+{
+    struct Case {
+        bool append;
+        std::vector<int> states;
+        States result;
+        int unlistedState;
+    };
+    const Case cases[] = {
+        {false, {1}, {{1, {41}}, {99, {42}}}, 99},
+        {true, {1, 2}, {{1, {41}}, {2, {42}}, {3, {43}}}, 3},
+        // A state held by a group only is no state.
+        {true, {1, 2}, {{1, {41}}, {7, {42}}}, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.unlistedState);
+        const std::string path = c.append ? writeTwoStates() : m_dir.file("create.qmfx");
+        {
+            File file;
+            std::unique_ptr<Database> created;
+            if (c.append) {
+                ASSERT_TRUE(file.openForAppend(zek::Str(path.c_str())));
+            } else {
+                ASSERT_TRUE(file.create(zek::Str(path.c_str()), FileSettings()));
+                created.reset(new Database(&file, "Model", 0));
+                writeModel(*created);
+            }
+            Database& database = c.append ? *file.database(0) : *created;
+            for (int id : {41, 42, 43}) EXPECT_TRUE(writeValues(database, id));
+            EXPECT_TRUE(writeStates(database, c.states, {7}));
+            EXPECT_FALSE(writeResult(database, 30, c.result));
+            EXPECT_EQ(takeErrors(), (std::vector<std::string>{unlisted(30, c.unlistedState), kRefusedResult}));
+            EXPECT_TRUE(writeResult(database, 30, {{1, {41}}}));
+            EXPECT_TRUE(file.close());
+            takeErrors();  // the values blocks no result lists
+        }
+        EXPECT_EQ(storedStates(m_dir, path), (std::vector<std::string>{c.append ? "1 2" : "1", "1"}));
+    }
+}
+
+// Before the session's state info block, a result block may name a state the
+// stored one lacks: the close refuses it then, writes nothing and keeps the
+// session, which a state info block with the state, or the result block
+// without it, completes. The other order is refused as before.
+TEST_F(StatesInUseTest, ResultOnAStateTheStoredStateInfoLacksIsRefusedAtClose)
+{
+    const States three = {{1, {41}}, {2, {42}}, {3, {43}}};
+    for (const bool withStates : {true, false}) {
+        SCOPED_TRACE(withStates);
+        const std::string path = writeTwoStates();
+        const std::string before = Shell("cksum < '" + path + "'").out;
+        File file;
+        ASSERT_TRUE(file.openForAppend(zek::Str(path.c_str())));
+        Database& database = *file.database(0);
+        EXPECT_TRUE(writeValues(database, 43));
+        EXPECT_TRUE(writeResult(database, 30, three));
+        EXPECT_FALSE(writeStates(database, {1, 2}));
+        EXPECT_EQ(takeErrors(), (std::vector<std::string>{refusal(3, 30), kRefusedStates}));
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            EXPECT_FALSE(file.close());
+            EXPECT_EQ(takeErrors(), (std::vector<std::string>{unlisted(30, 3), kRefusedClose}));
+        }
+        EXPECT_EQ(Shell("cksum < '" + path + "'").out, before);
+        if (withStates) {
+            EXPECT_TRUE(writeStates(database, {1, 2, 3}));
+        } else {
+            EXPECT_TRUE(writeResult(database, 30, {{1, {41}}, {2, {42}}}));
+        }
+        EXPECT_TRUE(file.close());
+        takeErrors();  // values block 43 unlisted, without the state
+        EXPECT_EQ(storedStates(m_dir, path),
+                  (std::vector<std::string>{withStates ? "1 2 3" : "1 2", withStates ? "1 2 3" : "1 2"}));
+        ASSERT_TRUE(file.open(zek::Str(path.c_str())));
+        EXPECT_EQ(stateIds(*file.database(0)), withStates ? (std::vector<int>{1, 2, 3}) : (std::vector<int>{1, 2}));
+        EXPECT_EQ(resultStates(*file.database(0), 30),
+                  withStates ? three : (States{{1, {41}}, {2, {42}}}));
+        EXPECT_TRUE(file.close());
+        EXPECT_TRUE(takeErrors().empty());
+    }
 }
 
 } // namespace test_zekqmfxStatesInUse

@@ -33,17 +33,19 @@ TEST(ZipKitArchive, CreatedEntryReadsBackInSessionAndAfterReopen)
     }
     ZipArchive zip;
     ASSERT_TRUE(zip.Open(path, ZipArchive::zipOpenReadOnly));
-    ASSERT_EQ(zip.GetCount(), 3u);
+    // A name the directory holds twice is read from its last record, as
+    // other zip tools read it.
+    ASSERT_EQ(zip.GetCount(), 2u);
     EXPECT_TRUE(zip.IsReadOnly());
-    EXPECT_EQ(zip.GetFileInfo(1)->GetFileName(), "Database001\\Node\\Node0001.dat");
-    EXPECT_EQ(zip.FindFile("qmf.XML"), 0);                         // first of equal names, case ignored
-    EXPECT_EQ(zip.FindFile("QMF.xml", ZipArchive::ffCaseSens), 0);
+    EXPECT_EQ(zip.GetFileInfo(0)->GetFileName(), "Database001\\Node\\Node0001.dat");
+    EXPECT_EQ(zip.FindFile("qmf.XML"), 1);  // case ignored
+    EXPECT_EQ(zip.FindFile("QMF.xml", ZipArchive::ffCaseSens), 1);
     EXPECT_EQ(zip.FindFile("qmf.xml", ZipArchive::ffCaseSens), -1);
-    EXPECT_EQ(zip.FindFile("DATABASE001\\NODE\\node0001.DAT"), 1);
-    EXPECT_EQ(zip.FindFile("node0001.dat", ZipArchive::ffDefault, true), 1);
+    EXPECT_EQ(zip.FindFile("DATABASE001\\NODE\\node0001.DAT"), 0);
+    EXPECT_EQ(zip.FindFile("node0001.dat", ZipArchive::ffDefault, true), 0);
     EXPECT_EQ(zip.FindFile("Node0001.dat"), -1);  // whole path unless asked for the name only
     EXPECT_EQ(Read(zip, "Database001\\Node\\Node0001.dat"), big);
-    EXPECT_EQ(Read(zip, "QMF.xml"), MainDoc());
+    EXPECT_EQ(Read(zip, "QMF.xml"), "second copy");
 }
 
 TEST(ZipKitArchive, LevelsStoreOrDeflateAndOutOfRangeMeansDefault)
@@ -239,7 +241,8 @@ TEST(ZipKitArchive, AppendAddsRemovesAndReplacesAfterTheOldBytes)
 // The name index, built by the first look-up, follows every removal and
 // replacement: after each step of a fixed random run every name finds the
 // first entry of its folded name, as a scan of the entries in order says.
-// Names differ in case (ASCII and Greek), in the separator, and repeat. Python's zipfile lists the entries of each close.
+// Names differ in case (ASCII and Greek), in the separator, and repeat. Python's zipfile lists the entries of each close;
+// the next open keeps the last entry of each folded name, in the order of the directory.
 TEST(ZipKitArchive, NameIndexFollowsRemovalsAndReplacements)
 {
     TempDir dir;
@@ -274,6 +277,21 @@ TEST(ZipKitArchive, NameIndexFollowsRemovalsAndReplacements)
         ASSERT_TRUE(zip.Open(path, session == 0 ? ZipArchive::zipCreate : ZipArchive::zipOpen));
         if (session == 0)
             zip.FindFile("x");  // the index exists before the first change
+        std::vector<std::string> kept;
+        for (std::size_t i = 0; i < model.size(); ++i) {
+            bool last = true;
+            for (std::size_t k = i + 1; k < model.size() && last; ++k)
+                last = fold(model[k]) != fold(model[i]);
+            if (last)
+                kept.push_back(model[i]);
+        }
+        model = kept;
+        for (std::size_t i = 0; i < model.size(); ++i) {
+            std::string shown = model[i];
+            std::replace(shown.begin(), shown.end(), '/', '\\');
+            ASSERT_EQ(zip.GetFileInfo(static_cast<ZipIndex>(i))->GetFileName(), shown) << session;
+        }
+        check(zip, -1);
         for (int step = 0; step < 150; ++step) {
             const unsigned op = rng() % 3;
             const std::string& name = pool[rng() % pool.size()];

@@ -235,8 +235,12 @@ TEST(ZipKitDamaged, DeclaredSizeNeverDrivesAllocation)
         stored.crc = Crc(stored.stored);
         stored.compr = stored.uncompr = 4000;
         // Dense deflate data decode to far more than the archive holds.
-        const RawEntry dense = Deflated(std::string(200000, 'a'));
-        const std::string bytes = Build({x, Deflated(Compressible(3000, 1)), stored, dense});
+        RawEntry dense = Deflated(std::string(200000, 'a'));
+        RawEntry sound = Deflated(Compressible(3000, 1));
+        sound.name = "b.txt";
+        stored.name = "c.txt";
+        dense.name = "d.txt";
+        const std::string bytes = Build({x, sound, stored, dense});
         ASSERT_LT(bytes.size(), 200000u);
         ZipMemFile mem(const_cast<char*>(bytes.data()), bytes.size(), 0);
         ZipArchive zip;
