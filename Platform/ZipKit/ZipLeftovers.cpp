@@ -1,7 +1,6 @@
 #include "detail/ZipReplacement.h"
 
 #include "detail/ZipCopyName.h"
-#include "detail/ZipReplacementPaths.h"
 
 #include <cerrno>
 #include <cstring>
@@ -12,6 +11,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace zipkit::detail {
 
@@ -98,38 +98,65 @@ bool IsLeftCopy(int fd, const struct stat& named, const struct stat& target)
     return !OpenElsewhere(held);
 }
 
+// Looks at a name of a copy's form beside the target and removes what it
+// names when that is certainly a copy a killed close left (in the folder
+// held). True when the name is gone.
+bool Take(int folder, const std::string& name, const CopyMaker& maker, const struct stat& target)
+{
+    if (MakerMayLive(maker))
+        return false;
+    struct stat named;
+    if (::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT;
+    if (!S_ISREG(named.st_mode))
+        return false;
+    const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT;
+    struct stat still;
+    const bool gone = IsLeftCopy(fd, named, target) &&
+                      ::fstatat(folder, name.c_str(), &still, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(still, named) &&
+                      ::unlinkat(folder, name.c_str(), 0) == 0;
+    ::close(fd);
+    return gone;
+}
+
+// The names in the folder that start with prefix: a read of the whole folder.
+bool NamesStarting(int folder, const std::string& prefix, std::vector<std::string>* names)
+{
+    const int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return false;
+    }
+    while (const struct dirent* e = ::readdir(dir))
+        if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) == 0)
+            names->push_back(e->d_name);
+    ::closedir(dir);
+    return true;
+}
+
 } // namespace
 
 void ZipReplacement::RemoveLeftovers(const ZipDiskFile& original) noexcept
 {
     try {
-        const std::string target = TargetOf(original);
-        struct stat was;
-        if (target.empty() || ::stat(target.c_str(), &was) != 0)
+        const ZipPlace& place = original.Place();
+        if (place.Empty())
             return;
-        const std::string folder = FolderOf(target), prefix = CopyNamePrefix(target.substr(target.find_last_of('/') + 1));
-        DIR* dir = ::opendir(folder.c_str());
-        if (!dir)
+        const struct stat& was = original.StatusAtOpen();
+        const std::string prefix = CopyNamePrefix(place.Name());
+        std::vector<std::string> names;
+        if (!NamesStarting(place.Folder(), prefix, &names))
             return;
-        while (const struct dirent* e = ::readdir(dir)) {
-            const std::string name = e->d_name;
+        for (const std::string& name : names) {
             CopyMaker maker;
-            if (name.compare(0, prefix.size(), prefix) != 0 || !ParseCopyNameRest(name.substr(prefix.size()), &maker) ||
-                MakerMayLive(maker))
-                continue;
-            const std::string path = (folder == "/" ? std::string() : folder) + "/" + name;
-            struct stat named;
-            if (::lstat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode))
-                continue;
-            const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-            if (fd < 0)
-                continue;
-            struct stat still;
-            if (IsLeftCopy(fd, named, was) && ::lstat(path.c_str(), &still) == 0 && SameFile(still, named))
-                ::unlink(path.c_str());
-            ::close(fd);
+            if (ParseCopyNameRest(name.substr(prefix.size()), &maker))
+                Take(place.Folder(), name, maker, was);
         }
-        ::closedir(dir);
     } catch (...) {
         // Memory for a name: what is left stays for the next writer.
     }

@@ -11,8 +11,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <dirent.h>
 #include <map>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -233,6 +235,19 @@ inline std::size_t FreeSpaceEnd(const std::string& bytes, std::size_t from, std:
         from = end;
     }
     return from;
+}
+
+// The names in a folder, hidden ones too (without "." and "..").
+inline std::set<std::string> FilesIn(const std::string& folder)
+{
+    std::set<std::string> names;
+    if (DIR* d = ::opendir(folder.c_str())) {
+        while (const dirent* e = ::readdir(d))
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
+                names.insert(e->d_name);
+        ::closedir(d);
+    }
+    return names;
 }
 
 inline bool HaveTool(const std::string& tool) { return Shell("command -v " + tool).rc == 0; }

@@ -1,6 +1,6 @@
 // Failures of the system calls under a disk file, injected where the kit
 // calls them: the program is linked with --wrap for pwrite, fdatasync, fsync
-// and rename, and the stand-ins below pass each call on or fail it as a test
+// and renameat, and the stand-ins below pass each call on or fail it as a test
 // arms them. An append whose new state may not last a crash fails its close,
 // saying that the file holds the new state and what may remain of the old;
 // one whose tidy-up fails after the sync warns instead; a close that found
@@ -62,7 +62,7 @@ extern "C" {
 ssize_t __real_pwrite(int fd, const void* buf, size_t n, off_t offset);
 int __real_fdatasync(int fd);
 int __real_fsync(int fd);
-int __real_rename(const char* from, const char* to);
+int __real_renameat(int fromFolder, const char* from, int toFolder, const char* to);
 
 ssize_t __wrap_pwrite(int fd, const void* buf, size_t n, off_t offset)
 {
@@ -113,13 +113,13 @@ int __wrap_fsync(int fd)
     return __real_fsync(fd);
 }
 
-int __wrap_rename(const char* from, const char* to)
+int __wrap_renameat(int fromFolder, const char* from, int toFolder, const char* to)
 {
     if (g_faults.renameErrno) {
         errno = g_faults.renameErrno;
         return -1;
     }
-    const int r = __real_rename(from, to);
+    const int r = __real_renameat(fromFolder, from, toFolder, to);
     if (r == 0 && g_faults.afterRename)
         g_faults.afterRename();
     return r;
@@ -128,19 +128,6 @@ int __wrap_rename(const char* from, const char* to)
 } // extern "C"
 
 namespace {
-
-std::set<std::string> FilesIn(const std::string& folder)
-{
-    std::set<std::string> names;
-    if (DIR* d = opendir(folder.c_str())) {
-        while (dirent* e = readdir(d))
-            names.insert(e->d_name);
-        closedir(d);
-    }
-    names.erase(".");
-    names.erase("..");
-    return names;  // the hidden ones too
-}
 
 ino_t InodeOf(const std::string& path)
 {
