@@ -89,6 +89,7 @@ ZipDiskFile::ZipDiskFile(const std::string& path, Mode mode)
             if (mode == readOnly || LockWrite(true))
                 break;
             CloseFd();
+            m_place = ZipPlace();
             if (tries == kLockTries)
                 ThrowBeingWritten();
         }
@@ -103,7 +104,8 @@ ZipDiskFile::ZipDiskFile(const std::string& path, Mode mode)
     }
 }
 
-ZipDiskFile::ZipDiskFile(const std::string& path, int fd, bool named) : m_fd(fd), m_path(path), m_readOnly(false)
+ZipDiskFile::ZipDiskFile(ZipPlace place, int fd, bool named)
+    : m_fd(fd), m_path(place.Path()), m_place(std::move(place)), m_readOnly(false)
 {
     try {
         TakeLength();
@@ -162,14 +164,22 @@ bool ZipDiskFile::LockWrite(bool named)
     if (::fstat(m_fd, &locked) != 0)
         Fail("stat");
     if (named) {
-        if (::stat(m_path.c_str(), &atPath) != 0) {
+        const bool given = !m_place.Empty();
+        if (!(given ? m_place.Stat(&atPath) : ::stat(m_path.c_str(), &atPath) == 0)) {
             if (errno == ENOENT)
                 return false;
             Fail("stat");
         }
-        if (locked.st_dev != atPath.st_dev || locked.st_ino != atPath.st_ino)
+        if (!SameFile(locked, atPath))
             return false;
+        if (!given) {
+            // Found once: the working folder may change while the file is open.
+            m_place = ZipPlace::Of(m_path);
+            if (!m_place.Empty() && !(m_place.Stat(&atPath) && SameFile(locked, atPath)))
+                return false;
+        }
     }
+    m_atOpen = locked;
     MarkWriter();
     m_dev = locked.st_dev;
     m_ino = locked.st_ino;
@@ -178,6 +188,12 @@ bool ZipDiskFile::LockWrite(bool named)
     Writers().emplace(m_dev, m_ino, m_registeredBy);
     m_registered = true;
     return true;
+}
+
+void ZipDiskFile::Named(ZipPlace place)
+{
+    m_path = place.Path();
+    m_place = std::move(place);
 }
 
 void ZipDiskFile::MarkWriter() noexcept { TakeMark(m_fd, F_WRLCK, kWriterMarkAt); }
@@ -235,10 +251,10 @@ void ZipDiskFile::CheckUnchanged()
     Guard();
     if (!m_guarded)
         return;
-    // A path that names no file any more (moved, removed) leaves this one
-    // the writer's; one that names another file was replaced under it.
+    // A place that holds no file any more (moved, removed) leaves this one
+    // the writer's; one that holds another file was replaced under it.
     struct stat atPath;
-    if (::stat(m_path.c_str(), &atPath) == 0 && (atPath.st_dev != m_dev || atPath.st_ino != m_ino))
+    if (m_place.Stat(&atPath) && (atPath.st_dev != m_dev || atPath.st_ino != m_ino))
         ThrowOtherWriter();
 }
 

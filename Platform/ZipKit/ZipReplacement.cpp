@@ -2,12 +2,11 @@
 
 #include "ZipException.h"
 #include "detail/ZipCopyName.h"
-#include "detail/ZipReplacementPaths.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,26 +16,47 @@ namespace zipkit::detail {
 
 namespace {
 
-// Whether the path is the root of a mount (a file bound over another):
+// Whether the place is the root of a mount (a file bound over another):
 // a rename over it fails.
-bool IsMountPoint(const std::string& path)
+bool IsMountPoint(const ZipPlace& place)
 {
     struct statx sx;
-    return ::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &sx) == 0 &&
+    return ::statx(place.Folder(), place.Name().c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &sx) == 0 &&
            (sx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) && (sx.stx_attributes & STATX_ATTR_MOUNT_ROOT);
 }
 
 // The start of the names this process gives its copies beside the target:
-// "FOLDER/.NAME.zipkit-copy-HHHHHHHHBBBBBBBB-PID-".
-std::string CopyPathStem(const std::string& target)
+// ".NAME.zipkit-copy-HHHHHHHHBBBBBBBB-PID-".
+std::string CopyNameStem(const ZipPlace& target)
 {
-    const std::size_t slash = target.find_last_of('/');
-    return target.substr(0, slash + 1) + CopyNamePrefix(target.substr(slash + 1)) + ThisCopyMaker() + "-";
+    return CopyNamePrefix(target.Name()) + ThisCopyMaker() + "-";
+}
+
+// Makes a name of its own beside the target: make(stem + six random letters
+// or digits) is tried until it fails otherwise than with EEXIST. The name
+// made; empty (errno set) when none could be.
+std::string MakeNewName(const std::string& stem, const std::function<int(const std::string&)>& make)
+{
+    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (int tries = 0; tries < 100; ++tries) {
+        unsigned char random[6];
+        if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random))
+            return std::string();
+        std::string name = stem;
+        for (unsigned char c : random)
+            name += kLetters[c % 62];
+        if (make(name) == 0)
+            return name;
+        if (errno != EEXIST)
+            return std::string();
+    }
+    errno = EEXIST;
+    return std::string();
 }
 
 } // namespace
 
-ZipReplacement::ZipReplacement(std::string target, std::unique_ptr<ZipDiskFile> file, const struct stat& original,
+ZipReplacement::ZipReplacement(ZipPlace target, std::unique_ptr<ZipDiskFile> file, const struct stat& original,
                                bool named)
     : m_target(std::move(target)), m_file(std::move(file)), m_original(original), m_named(named),
       m_maker(::getpid())
@@ -58,16 +78,17 @@ std::string ZipReplacement::Remove()
     if (!m_named)
         return std::string();  // goes with its descriptor
     struct stat mine;
-    return ::fstat(m_file->Descriptor(), &mine) == 0 ? RemoveIfStill(m_file->Path(), mine) : std::string();
+    return ::fstat(m_file->Descriptor(), &mine) == 0 ? RemoveIfStill(m_file->Place(), mine) : std::string();
 }
 
-std::string ZipReplacement::RemoveIfStill(const std::string& path, const struct stat& made)
+std::string ZipReplacement::RemoveIfStill(const ZipPlace& place, const struct stat& made)
 {
     // Only the file made here goes, should another have taken its name.
     struct stat named;
-    if (::stat(path.c_str(), &named) != 0 || !SameFile(made, named) || ::unlink(path.c_str()) == 0)
+    if (!place.Stat(&named) || !SameFile(made, named) ||
+        ::unlinkat(place.Folder(), place.Name().c_str(), 0) == 0)
         return std::string();
-    return "the new file '" + path + "' could not be removed: " + std::strerror(errno);
+    return "the new file '" + place.Path() + "' could not be removed: " + std::strerror(errno);
 }
 
 void ZipReplacement::Fail(const char* operation, const std::string& path)
@@ -83,9 +104,9 @@ std::unique_ptr<ZipReplacement> ZipReplacement::Begin(const ZipDiskFile& origina
         *why = "it has other hard links, which a new file would part from it";
         return nullptr;
     }
-    const std::string target = TargetOf(original);
+    const ZipPlace& target = original.Place();
     struct stat named;
-    if (target.empty() || ::stat(target.c_str(), &named) != 0 || !SameFile(named, was)) {
+    if (target.Empty() || !target.Stat(&named) || !SameFile(named, was)) {
         *why = "its path no longer names it";
         return nullptr;
     }
@@ -95,15 +116,16 @@ std::unique_ptr<ZipReplacement> ZipReplacement::Begin(const ZipDiskFile& origina
     }
 
     // Unnamed where the file system allows: a kill before the rename leaves
-    // nothing. Else a name only this kit makes (mkostemp creates it
-    // exclusively).
-    const std::string folder = FolderOf(target);
-    const std::string namePrefix = CopyPathStem(target);
-    std::string path = namePrefix + "XXXXXX";
+    // nothing. Else a name only this kit makes, created exclusively.
+    const std::string stem = CopyNameStem(target);
+    std::string name = stem + "(unnamed)";
     bool hasName = false;
-    int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    int fd = ::openat(target.Folder(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
-        fd = ::mkostemp(&path[0], O_CLOEXEC);
+        name = MakeNewName(stem, [&](const std::string& n) {
+            fd = ::openat(target.Folder(), n.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0600);
+            return fd < 0 ? -1 : 0;
+        });
         hasName = true;
     }
     if (fd < 0) {
@@ -112,23 +134,22 @@ std::unique_ptr<ZipReplacement> ZipReplacement::Begin(const ZipDiskFile& origina
             return nullptr;
         }
         ZipException::Throw(ZipException::fileError,
-                            "Cannot create a file next to '" + target + "': " + std::strerror(errno));
+                            "Cannot create a file next to '" + target.Path() + "': " + std::strerror(errno));
     }
-    if (!hasName)
-        path = namePrefix + "(unnamed)";
+    ZipPlace place = target.Beside(name);
     struct stat made;
     if (::fstat(fd, &made) != 0) {
         const int e = errno;
         ::close(fd);
         errno = e;
-        Fail("stat", path);
+        Fail("stat", place.Path());
     }
     std::unique_ptr<ZipDiskFile> file;
     try {
-        file.reset(new ZipDiskFile(path, fd, hasName));
+        file.reset(new ZipDiskFile(place, fd, hasName));
     } catch (...) {
         if (hasName)
-            RemoveIfStill(path, made);
+            RemoveIfStill(place, made);
         throw;
     }
     std::unique_ptr<ZipReplacement> r(new ZipReplacement(target, std::move(file), was, hasName));
@@ -138,35 +159,24 @@ std::unique_ptr<ZipReplacement> ZipReplacement::Begin(const ZipDiskFile& origina
         return nullptr;
     }
     if (::fchmod(fd, was.st_mode & 07777) != 0)
-        Fail("set the mode of", path);
+        Fail("set the mode of", place.Path());
     return r;
 }
 
 void ZipReplacement::Link()
 {
-    const std::string named = CopyPathStem(m_target);
-    const std::string fdPath = "/proc/self/fd/" + std::to_string(m_file->Descriptor());
-    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    for (int tries = 0; tries < 100; ++tries) {
-        unsigned char random[6];
-        if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random))
-            Fail("name", named + "XXXXXX");
-        std::string path = named;
-        for (unsigned char c : random)
-            path += kLetters[c % 62];
-        int r = ::linkat(AT_FDCWD, fdPath.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW);
+    const int fd = m_file->Descriptor(), folder = m_target.Folder();
+    const std::string fdPath = "/proc/self/fd/" + std::to_string(fd);
+    const std::string name = MakeNewName(CopyNameStem(m_target), [&](const std::string& n) {
+        int r = ::linkat(AT_FDCWD, fdPath.c_str(), folder, n.c_str(), AT_SYMLINK_FOLLOW);
         if (r != 0 && errno == ENOENT)  // no /proc: the empty path, which needs privilege
-            r = ::linkat(m_file->Descriptor(), "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH);
-        if (r == 0) {
-            m_file->Named(path);
-            m_named = true;
-            return;
-        }
-        if (errno != EEXIST)
-            Fail("give a name to", path);
-    }
-    errno = EEXIST;
-    Fail("give a name to", named + "XXXXXX");
+            r = ::linkat(fd, "", folder, n.c_str(), AT_EMPTY_PATH);
+        return r;
+    });
+    if (name.empty())
+        Fail("give a name to", m_file->Path());
+    m_file->Named(m_target.Beside(name));
+    m_named = true;
 }
 
 void ZipReplacement::Commit()
@@ -174,23 +184,22 @@ void ZipReplacement::Commit()
     if (::fsync(m_file->Descriptor()) != 0)
         Fail("sync", m_file->Path());
     struct stat named;
-    if (::stat(m_target.c_str(), &named) != 0 || !SameFile(named, m_original))
-        ZipException::Throw(ZipException::fileError, "The file '" + m_target + "' was replaced by another.");
+    if (!m_target.Stat(&named) || !SameFile(named, m_original))
+        ZipException::Throw(ZipException::fileError, "The file '" + m_target.Path() + "' was replaced by another.");
     if (!m_named)
         Link();
-    if (::rename(m_file->Path().c_str(), m_target.c_str()) != 0)
-        Fail("rename a file over", m_target);
+    if (::renameat(m_target.Folder(), m_file->Place().Name().c_str(), m_target.Folder(), m_target.Name().c_str()) != 0)
+        Fail("rename a file over", m_target.Path());
     m_renamed = true;
-    const std::string folder = FolderOf(m_target);
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dir = ::openat(m_target.Folder(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0)
-        Fail("open the folder", folder);
+        Fail("open the folder", m_target.FolderPath());
     const int synced = ::fsync(dir);
     const int e = errno;
     ::close(dir);
     errno = e;
     if (synced != 0 && e != EINVAL)
-        Fail("sync the folder", folder);
+        Fail("sync the folder", m_target.FolderPath());
 }
 
 } // namespace zipkit::detail

@@ -15,8 +15,14 @@
 // left it with, and the bytes the caller watches (Watch) are still there.
 // Once that fails, the file is another writer's: every later write and cut
 // throws otherWriter and changes nothing.
+//
+// A writer finds the place of its file once, when it has locked it (the
+// folder held open, symbolic links followed): its later looks at the path,
+// and whatever is made beside the file, go there, whatever the working
+// folder becomes.
 
 #include "ZipAbstractFile.h"
+#include "ZipPlace.h"
 
 #include <string>
 #include <sys/stat.h>
@@ -31,9 +37,9 @@ public:
     ZipDiskFile(const std::string& path, Mode mode);  // throws fileError
     // Takes over fd, open for reading and writing on a file the caller has
     // just made, and locks it; throws fileError (fd closed). named: the file
-    // is at path; else it has no name yet (O_TMPFILE) and path is the one it
-    // is to get, for messages.
-    ZipDiskFile(const std::string& path, int fd, bool named);
+    // is at the place; else it has no name yet (O_TMPFILE) and the place's
+    // path is the one it is to get, for messages.
+    ZipDiskFile(ZipPlace place, int fd, bool named);
     ~ZipDiskFile() override;
     ZipDiskFile(const ZipDiskFile&) = delete;
     ZipDiskFile& operator=(const ZipDiskFile&) = delete;
@@ -49,11 +55,16 @@ public:
     bool ReadersPresent() const override;
 
     const std::string& Path() const { return m_path; }
+    // A writer's: where the file is (empty where the path leads to it in a
+    // way that names no folder and name, /proc/PID/fd of a removed file).
+    const ZipPlace& Place() const { return m_place; }
     // The name the file got (a file made unnamed, once linked in).
-    void Named(const std::string& path) { m_path = path; }
+    void Named(ZipPlace place);
     int Descriptor() const { return m_fd; }
     // What the file system says of the open file (fstat); throws fileError.
     struct stat Status() const;
+    // A writer's: the file as its lock found it, before create emptied it.
+    const struct stat& StatusAtOpen() const { return m_atOpen; }
 
     // Bytes at offset that no other writer may change while this one writes;
     // Unwatch before this writer changes them itself.
@@ -74,7 +85,8 @@ private:
     // Checks that the descriptor's file is a regular one and takes its length.
     void TakeLength();
     // Locks the descriptor's file; false when the path (checked unless the
-    // file has no name) names another file by now.
+    // file has no name) names another file by now. Finds the file's place
+    // from the path unless it was given.
     bool LockWrite(bool named);
     // Takes the writer's mark that readers see, or the reader's mark that
     // writers see; a failure is ignored.
@@ -86,6 +98,8 @@ private:
     void CloseFd() noexcept;
     int m_fd = -1;
     std::string m_path;
+    ZipPlace m_place;
+    struct stat m_atOpen {};
     std::uint64_t m_length = 0;
     bool m_readOnly;
     bool m_guarded = false;   // a writer on a path: its writes are checked

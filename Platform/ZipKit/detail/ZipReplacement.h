@@ -21,7 +21,8 @@ namespace zipkit::detail {
 class ZipReplacement {
 public:
     // An empty file in the folder of the file's target (a symbolic link is
-    // followed), with the file's mode, owner and group, opened for writing.
+    // followed, once, when the file was opened: its place), with the file's
+    // mode, owner and group, opened for writing.
     // Null where the file cannot be replaced so without changing what it
     // is: it has other hard links, its path no longer names it, it is a
     // mount point, its owner or group cannot be kept, or its folder takes no
@@ -50,16 +51,16 @@ public:
     std::string Remove();
 
 private:
-    ZipReplacement(std::string target, std::unique_ptr<ZipDiskFile> file, const struct stat& original, bool named);
+    ZipReplacement(ZipPlace target, std::unique_ptr<ZipDiskFile> file, const struct stat& original, bool named);
     [[noreturn]] static void Fail(const char* operation, const std::string& path);
-    // Removes the file at path when it is still the one made; what failed,
-    // as a clause, or empty.
-    static std::string RemoveIfStill(const std::string& path, const struct stat& made);
+    // Removes the file at the place when it is still the one made; what
+    // failed, as a clause, or empty.
+    static std::string RemoveIfStill(const ZipPlace& place, const struct stat& made);
     // Gives the unnamed new file a name of its own beside the target.
     void Link();
 
-    std::string m_target;  // the file replaced, symbolic links resolved
-    std::unique_ptr<ZipDiskFile> m_file;  // the new file, at its own path (if any) until renamed
+    ZipPlace m_target;  // the file replaced, symbolic links resolved
+    std::unique_ptr<ZipDiskFile> m_file;  // the new file, at its own place (if any) until renamed
     struct stat m_original;  // the file replaced, as it was found
     bool m_named;  // the new file has a name
     bool m_renamed = false;

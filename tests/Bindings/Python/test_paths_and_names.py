@@ -133,3 +133,44 @@ def test_a_protected_file_is_refused_as_one_the_binding_does_not_open(tmp_path, 
     # the file is whole: an independent reader opens it with the password
     with zipfile.ZipFile(name) as z:
         assert all(i.flag_bits & 1 for i in z.infolist())
+
+
+@pytest.mark.parametrize("anew", [False, True], ids=["in-place", "written-anew"])
+@pytest.mark.parametrize("other", [True, False], ids=["another-x.qmfx-there", "none-there"])
+def test_a_relative_path_stays_the_file_opened_when_the_working_folder_changes(tmp_path, monkeypatch, anew, other):
+    """A close after os.chdir writes the file that openForAppend opened: in place, or
+    anew when the text it replaces leaves the file mostly dead bytes; another x.qmfx in
+    the new working folder stays as it was."""
+    (tmp_path / "a").mkdir()
+    (tmp_path / "b").mkdir()
+    monkeypatch.chdir(tmp_path / "a")
+    f = qmfx.File()
+    assert f.create("x.qmfx", qmfx.FileSettings())
+    assert f.addUserTextFile("big", os.urandom(1600000).hex() if anew else "small")
+    assert f.close()
+    opened = tmp_path / "a" / "x.qmfx"
+    before = opened.stat().st_ino
+    stranger = tmp_path / "b" / "x.qmfx"
+    if other:
+        with zipfile.ZipFile(stranger, "w") as z:
+            z.writestr("QMF.xml", "<not this one/>")
+        stranger_bytes = stranger.read_bytes()
+
+    assert f.openForAppend("x.qmfx")
+    assert f.addUserTextFile("big", "replaced")
+    assert f.addUserTextFile("added", "appended")
+    os.chdir(tmp_path / "b")
+    assert f.close()
+
+    assert (opened.stat().st_ino != before) == anew
+    assert os.listdir(tmp_path / "a") == ["x.qmfx"]
+    with zipfile.ZipFile(opened) as z:
+        assert z.testzip() is None
+    assert f.open(str(opened))
+    texts = {str(f.userTextFileName(i)): str(f.userTextFileContent(i)) for i in range(f.userTextFileCount())}
+    assert f.close()
+    assert texts == {"big": "replaced", "added": "appended"}
+    if other:
+        assert stranger.read_bytes() == stranger_bytes
+    else:
+        assert os.listdir(tmp_path / "b") == []

@@ -11,10 +11,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <dirent.h>
 #include <map>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <ctime>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace zktest {
@@ -233,6 +239,39 @@ inline std::size_t FreeSpaceEnd(const std::string& bytes, std::size_t from, std:
         from = end;
     }
     return from;
+}
+
+// The names in a folder, hidden ones too (without "." and "..").
+inline std::set<std::string> FilesIn(const std::string& folder)
+{
+    std::set<std::string> names;
+    if (DIR* d = ::opendir(folder.c_str())) {
+        while (const dirent* e = ::readdir(d))
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
+                names.insert(e->d_name);
+        ::closedir(d);
+    }
+    return names;
+}
+
+// The number of a process that ran and is gone.
+inline pid_t GonePid()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        _exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+// Sets the folder's times an hour back, before any write of the files in it.
+inline void AgeFolder(const std::string& folder)
+{
+    struct timespec times[2];
+    ::clock_gettime(CLOCK_REALTIME, &times[0]);
+    times[0].tv_sec -= 3600;
+    times[1] = times[0];
+    ASSERT_EQ(::utimensat(AT_FDCWD, folder.c_str(), times, 0), 0);
 }
 
 inline bool HaveTool(const std::string& tool) { return Shell("command -v " + tool).rc == 0; }

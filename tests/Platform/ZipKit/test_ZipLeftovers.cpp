@@ -1,8 +1,10 @@
 // What a writer's open removes beside its file: a copy that a killed close of
 // the kit left (its form of name, a maker that is gone, one link, a zip or
-// nothing in it, no lock, open nowhere else), and nothing else. Each planted
-// file is checked for its bytes and inode after an open for append and a
-// create of the target.
+// nothing in it, no lock, open or mapped nowhere else), and nothing else. Each
+// planted file is checked for its bytes and inode after an open for append and
+// a create of the target. Where the folder has not changed since the file's
+// last write, the open looks only at the copies the last look left, named in
+// a record on the file, which names nothing else.
 
 #include "ZipTestSupport.h"
 
@@ -13,8 +15,10 @@
 #include <fcntl.h>
 #include <string>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
@@ -63,16 +67,6 @@ public:
 private:
     pid_t m_pid = -1;
 };
-
-// The number of a process that ran and is gone.
-pid_t GonePid()
-{
-    const pid_t child = ::fork();
-    if (child == 0)
-        _exit(0);
-    ::waitpid(child, nullptr, 0);
-    return child;
-}
 
 struct Planted {
     std::string path;
@@ -150,13 +144,14 @@ TEST(ZipKitLeftovers, OnlyCopiesThatKilledClosesLeftGo)
     kept.push_back(Plant(copyName(here, gone, "Flockd"), archive));
     kept.push_back(Plant(copyName(here, gone, "Posixl"), archive));
     kept.push_back(Plant(copyName(here, gone, "Opened"), archive));
+    kept.push_back(Plant(copyName(here, gone, "Mapped"), archive));
     kept.push_back(Plant(copyName(here, gone, "Tail12") + "x", archive));  // more after the form
     const std::string symlinkPath = copyName(here, gone, "Symlnk"), fifoPath = copyName(here, gone, "Fifo00"),
                       folderPath = copyName(here, gone, "Folder");
     ASSERT_EQ(::symlink(removed[0].c_str(), symlinkPath.c_str()), 0);
     ASSERT_EQ(::mkfifo(fifoPath.c_str(), 0600), 0);
     ASSERT_EQ(::mkdir(folderPath.c_str(), 0700), 0);
-    const std::string fd0 = kept[7].path, fd1 = kept[8].path, fd2 = kept[9].path;
+    const std::string fd0 = kept[7].path, fd1 = kept[8].path, fd2 = kept[9].path, mapped = kept[10].path;
     // A copy whose maker runs, and copies another process holds or has open.
     Holder running([] {});
     kept.push_back(Plant(copyName(here, running.Pid(), "Runnin"), archive));
@@ -172,6 +167,11 @@ TEST(ZipKitLeftovers, OnlyCopiesThatKilledClosesLeftGo)
         ::fcntl(fd, F_SETLK, &l);
     });
     Holder open([&] { (void)::open(fd2.c_str(), O_RDWR | O_APPEND); });
+    Holder map([&] {  // mapped, its descriptor closed
+        const int fd = ::open(mapped.c_str(), O_RDONLY);
+        (void)::mmap(nullptr, 4096, PROT_READ, MAP_SHARED, fd, 0);
+        ::close(fd);
+    });
 
     for (const int mode : {ZipArchive::zipOpen, ZipArchive::zipCreate}) {
         SCOPED_TRACE(mode);
@@ -205,6 +205,61 @@ TEST(ZipKitLeftovers, OnlyCopiesThatKilledClosesLeftGo)
     }
     EXPECT_FALSE(Exists(otherCopy));
     ExpectKept(kept[3]);
+}
+
+// An open reads the whole folder where it may hold a copy no look has seen
+// (a file no writer of the kit looked beside, however old the folder's last
+// change), and looks again at the copies the last look left, though the
+// folder has not changed since. What the record of that look names beyond
+// the file's own copies is left alone.
+TEST(ZipKitLeftovers, AnOpenLooksAtWhatNoLookSawAndAgainAtWhatTheLastLeft)
+{
+    TempDir dir;
+    const std::string target = dir.File("x.qmfx");
+    const RunResult made =
+        Python(dir, "import zipfile\nwith zipfile.ZipFile('" + target + "', 'w') as z: z.writestr('a.txt', 'a')\n");
+    ASSERT_EQ(made.rc, 0) << made.out;
+    const std::string archive = ReadFile(target);
+    const std::string prefix = dir.File(detail::CopyNamePrefix("x.qmfx"));
+    const std::string here = detail::ThisCopyMaker().substr(0, 16);
+    const std::string gone = std::to_string(GonePid());
+    const std::string left = prefix + here + "-" + gone + "-Left00";
+    Plant(left, archive);
+    Holder running([] {});
+    const Planted held = Plant(prefix + here + "-" + std::to_string(running.Pid()) + "-Runnin", archive);
+    // Whole archives, as a copy is, under names that are no copy of the file.
+    const std::vector<Planted> others = {
+        Plant(dir.File("notes.txt"), archive),
+        Plant(dir.File(detail::CopyNamePrefix("y.qmfx") + here + "-" + gone + "-Other0"), archive),
+        Plant(prefix + here + "-" + gone + "-Seven00", archive),
+    };
+    const auto append = [&] {
+        AgeFolder(dir.Path());
+        ZipArchive zip;
+        ASSERT_TRUE(zip.Open(target, ZipArchive::zipOpen));
+        zip.Close();
+    };
+
+    append();
+    EXPECT_FALSE(Exists(left));
+    ExpectKept(held);
+    running.Release();
+    append();
+    EXPECT_FALSE(Exists(held.path));
+
+    // A record made by hand, or copied in with the file from elsewhere.
+    std::string record = "v1";
+    for (const Planted& o : others)
+        record += "/" + o.path.substr(dir.Path().size() + 1);
+    record += "/./../";
+    if (::setxattr(target.c_str(), "user.zipkit.leftovers", record.data(), record.size(), 0) != 0) {
+        EXPECT_EQ(errno, ENOTSUP);
+    }
+    append();
+    for (const Planted& o : others)
+        ExpectKept(o);
+    const RunResult unzip = Shell("unzip -tq '" + target + "'");
+    EXPECT_EQ(unzip.rc, 0) << unzip.out;
 }
 
 } // namespace test_ZipLeftovers

@@ -25,18 +25,6 @@ struct stat StatOf(const std::string& path)
     return st;
 }
 
-std::set<std::string> FilesIn(const std::string& folder)
-{
-    std::set<std::string> names;
-    if (DIR* d = opendir(folder.c_str())) {
-        while (dirent* e = readdir(d))
-            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
-                names.insert(e->d_name);
-        closedir(d);
-    }
-    return names;
-}
-
 // A group of the process other than its own, where it has one: a file may be
 // given it without privileges.
 gid_t OtherGroup()

@@ -1,20 +1,26 @@
 // Failures of the system calls under a disk file, injected where the kit
-// calls them: the program is linked with --wrap for pwrite, fdatasync, fsync
-// and rename, and the stand-ins below pass each call on or fail it as a test
+// calls them: the program is linked with --wrap for pwrite, fdatasync, fsync,
+// renameat, fcntl and the extended attribute calls, and the stand-ins below pass each call on or fail it as a test
 // arms them. An append whose new state may not last a crash fails its close,
 // saying that the file holds the new state and what may remain of the old;
 // one whose tidy-up fails after the sync warns instead; a close that found
 // no space can be called again; a write cut short by a full disk leaves the
 // last good state, cut back to its end; a failed rewrite leaves the new
-// state in the old file.
+// state in the old file. Without leases or extended attributes, the look for
+// copies that killed closes left keeps what another process has open.
 
 #include "ZipTestSupport.h"
 
+#include "detail/ZipCopyName.h"
+
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/xattr.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdarg>
 #include <functional>
 #include <set>
 
@@ -39,6 +45,8 @@ struct Faults {
     bool fsyncOfFolders = false;  // which fsync fails: of a folder or of a file
     int renameErrno = 0;
     std::function<void()> afterRename;  // runs after a rename that passed
+    int leaseErrno = 0;  // of every F_SETLEASE
+    int xattrErrno = 0;  // of every fgetxattr and fsetxattr
     bool synced = false;
 };
 Faults g_faults;
@@ -62,7 +70,10 @@ extern "C" {
 ssize_t __real_pwrite(int fd, const void* buf, size_t n, off_t offset);
 int __real_fdatasync(int fd);
 int __real_fsync(int fd);
-int __real_rename(const char* from, const char* to);
+int __real_renameat(int fromFolder, const char* from, int toFolder, const char* to);
+int __real_fcntl(int fd, int cmd, ...);
+ssize_t __real_fgetxattr(int fd, const char* name, void* value, size_t size);
+int __real_fsetxattr(int fd, const char* name, const void* value, size_t size, int flags);
 
 ssize_t __wrap_pwrite(int fd, const void* buf, size_t n, off_t offset)
 {
@@ -113,34 +124,53 @@ int __wrap_fsync(int fd)
     return __real_fsync(fd);
 }
 
-int __wrap_rename(const char* from, const char* to)
+int __wrap_renameat(int fromFolder, const char* from, int toFolder, const char* to)
 {
     if (g_faults.renameErrno) {
         errno = g_faults.renameErrno;
         return -1;
     }
-    const int r = __real_rename(from, to);
+    const int r = __real_renameat(fromFolder, from, toFolder, to);
     if (r == 0 && g_faults.afterRename)
         g_faults.afterRename();
     return r;
 }
 
+// Every command of fcntl takes one argument or none: an int or a pointer.
+int __wrap_fcntl(int fd, int cmd, ...)
+{
+    va_list args;
+    va_start(args, cmd);
+    void* arg = va_arg(args, void*);
+    va_end(args);
+    if (cmd == F_SETLEASE && g_faults.leaseErrno) {
+        errno = g_faults.leaseErrno;
+        return -1;
+    }
+    return __real_fcntl(fd, cmd, arg);
+}
+
+ssize_t __wrap_fgetxattr(int fd, const char* name, void* value, size_t size)
+{
+    if (g_faults.xattrErrno) {
+        errno = g_faults.xattrErrno;
+        return -1;
+    }
+    return __real_fgetxattr(fd, name, value, size);
+}
+
+int __wrap_fsetxattr(int fd, const char* name, const void* value, size_t size, int flags)
+{
+    if (g_faults.xattrErrno) {
+        errno = g_faults.xattrErrno;
+        return -1;
+    }
+    return __real_fsetxattr(fd, name, value, size, flags);
+}
+
 } // extern "C"
 
 namespace {
-
-std::set<std::string> FilesIn(const std::string& folder)
-{
-    std::set<std::string> names;
-    if (DIR* d = opendir(folder.c_str())) {
-        while (dirent* e = readdir(d))
-            names.insert(e->d_name);
-        closedir(d);
-    }
-    names.erase(".");
-    names.erase("..");
-    return names;  // the hidden ones too
-}
 
 ino_t InodeOf(const std::string& path)
 {
@@ -426,6 +456,66 @@ TEST(ZipKitSysFaults, TheFileWrittenAnewIsHeldUntilTheCloseEnds)
     EXPECT_TRUE(after.Open(path, ZipArchive::zipOpen));
     after.Close();
     PeersRead(path);
+}
+
+// Where no lease is granted (a file of another owner, a file system without
+// leases), the look for copies that killed closes left walks the processes'
+// descriptors; where the file system keeps no extended attributes, it reads
+// the whole folder at every open. Either way a copy that another process has
+// open stays, and the first writer's open after that process closed it
+// removes it, though the folder has not changed since.
+TEST(ZipKitSysFaults, WithoutLeasesOrAttributesACopyOpenElsewhereStaysUntilClosed)
+{
+    struct Case {
+        const char* name;
+        int leaseErrno, xattrErrno;
+    };
+    const Case cases[] = {{"no lease", EINVAL, 0}, {"no attributes", 0, ENOTSUP}, {"neither", EACCES, ENOTSUP}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string path = dir.File("archive.zip");
+        WriteBase(path, 1000);
+        const std::string archive = ReadFile(path);
+        const std::string stem = dir.File(detail::CopyNamePrefix("archive.zip")) +
+                                 detail::ThisCopyMaker().substr(0, 16) + "-" + std::to_string(GonePid()) + "-";
+        const std::string free = stem + "Free00", open = stem + "Open00";
+        WriteFile(free, archive);
+        WriteFile(open, archive);
+        int gate[2], ready[2];
+        ASSERT_EQ(::pipe(gate), 0);
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t holder = ::fork();
+        if (holder == 0) {
+            ::close(gate[1]);
+            char ch = ::open(open.c_str(), O_RDONLY) >= 0 ? 'y' : 'n';
+            (void)!::write(ready[1], &ch, 1);
+            (void)!::read(gate[0], &ch, 1);  // until the test closes its end
+            _exit(0);
+        }
+        ::close(gate[0]);
+        ::close(ready[1]);
+        char opened = 0;
+        ASSERT_EQ(::read(ready[0], &opened, 1), 1);
+        ::close(ready[0]);
+        ASSERT_EQ(opened, 'y');
+        Faults faults;
+        faults.leaseErrno = c.leaseErrno;
+        faults.xattrErrno = c.xattrErrno;
+        EXPECT_EQ(Append(path, faults).thrown, "");
+        EXPECT_EQ(FilesIn(dir.Path()), (std::set<std::string>{"archive.zip", open.substr(dir.Path().size() + 1)}));
+        ::close(gate[1]);
+        ASSERT_EQ(::waitpid(holder, nullptr, 0), holder);
+        AgeFolder(dir.Path());
+        {
+            ArmedFaults armed(faults);
+            ZipArchive zip;
+            ASSERT_TRUE(zip.Open(path, ZipArchive::zipOpen));
+            zip.Close();
+        }
+        EXPECT_EQ(FilesIn(dir.Path()), std::set<std::string>{"archive.zip"});
+        PeersRead(path);
+    }
 }
 
 } // namespace test_ZipSysFaults
