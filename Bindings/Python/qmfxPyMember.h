@@ -208,11 +208,11 @@ PyObject* invoke(typename Member<decltype(OP)>::Class* object, Values& values, s
 {
     using R = typename Member<decltype(OP)>::Result;
     if constexpr (std::is_void<R>::value) {
-        if (!guarded([&] { (object->*OP)(std::get<I>(values).get()...); })) return nullptr;
+        if (!guardedOn(object, [&] { (object->*OP)(std::get<I>(values).get()...); })) return nullptr;
         Py_RETURN_NONE;
     } else {
         std::decay_t<R> r{};
-        if (!guarded([&] { r = (object->*OP)(std::get<I>(values).get()...); })) return nullptr;
+        if (!guardedOn(object, [&] { r = (object->*OP)(std::get<I>(values).get()...); })) return nullptr;
         return toPython(r);
     }
 }

@@ -46,8 +46,8 @@ PyObject* addStateInfo(PyObject*, PyObject* args)
         !a.integer(o[4], 5, &kind, "zek::qmfx::StateInfoBlock::ReferenceValueType"))
         return nullptr;
     bool r = false;
-    if (!guarded([&] { r = b->addStateInfo(id, *name, value, static_cast<StateInfoBlock::ReferenceValueType>(kind)); }))
-        return nullptr;
+    const auto kindOf = static_cast<StateInfoBlock::ReferenceValueType>(kind);
+    if (!guardedOn(b, [&] { r = b->addStateInfo(id, *name, value, kindOf); })) return nullptr;
     return fromBool(r);
 }
 
@@ -66,7 +66,7 @@ PyObject* addGroupInfo(PyObject*, PyObject* args)
         !vectorArg(a, o[3], 4, "std::vector< int,std::allocator< int > > const &", tmp, &stateIds))
         return nullptr;
     bool r = false;
-    if (!guarded([&] { r = b->addGroupInfo(id, *name, *stateIds); })) return nullptr;
+    if (!guardedOn(b, [&] { r = b->addGroupInfo(id, *name, *stateIds); })) return nullptr;
     return fromBool(r);
 }
 
@@ -89,7 +89,7 @@ PyObject* ofBlock(PyObject* args, const char* entry)
     StateInfoBlock* b;
     if (unpack(args, entry, 1, 1, o) < 0 || !stateInfoSelf(a, o[0], true, &b)) return nullptr;
     R r{};
-    if (!guarded([&] { r = (b->*OP)(); })) return nullptr;
+    if (!guardedOn(b, [&] { r = (b->*OP)(); })) return nullptr;
     return toPython(r);
 }
 
@@ -104,7 +104,7 @@ PyObject* atIndex(PyObject* args, const char* entry)
     if (unpack(args, entry, 2, 2, o) < 0 || !stateInfoSelf(a, o[0], true, &b) || !a.size(o[1], 2, &index))
         return nullptr;
     R r{};
-    if (!guarded([&] { r = (b->*OP)(index); })) return nullptr;
+    if (!guardedOn(b, [&] { r = (b->*OP)(index); })) return nullptr;
     return toPython(r);
 }
 
@@ -122,7 +122,7 @@ PyObject* stateIndex(PyObject*, PyObject* args)
     if (unpack(args, a.entry(), 2, 2, o) < 0 || !stateInfoSelf(a, o[0], true, &b) || !a.integer(o[1], 2, &id))
         return nullptr;
     size_t r = 0;
-    if (!guarded([&] { r = b->stateIndex(id); })) return nullptr;
+    if (!guardedOn(b, [&] { r = b->stateIndex(id); })) return nullptr;
     return fromSizeT(r);
 }
 
