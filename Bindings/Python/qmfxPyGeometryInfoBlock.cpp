@@ -97,7 +97,8 @@ PyObject* addPartInfo(PyObject*, PyObject* args)
     if (unpack(args, a.entry(), 4, 4, o) < 0 || !infoSelf(a, o[0], false, &g) || !a.size(o[1], 2, &geometryIndex) ||
         !a.integer(o[2], 3, &id) || !a.str(o[3], 4, name, &text))
         return nullptr;
-    if (!guardedOn(g, [&] { g->addPartInfo(geometryIndex, id, *text); })) return nullptr;
+    const zek::Str partName = *text;  // out of the slot: the call may wait without the interpreter lock
+    if (!guardedOn(g, [&] { g->addPartInfo(geometryIndex, id, partName); })) return nullptr;
     Py_RETURN_NONE;
 }
 

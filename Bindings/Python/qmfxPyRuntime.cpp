@@ -273,7 +273,17 @@ void proxyDealloc(PyObject* v)
 {
     auto* s = reinterpret_cast<ProxyObject*>(v);
     PyObject* next = s->next;
-    if (s->own == 1) {
+    // What a proxy with a companion holds, the companion holds: an own flag set on such a
+    // proxy (acquire) destroys nothing more.
+    Companion companion;
+    if (!companions().empty()) {
+        const auto it = companions().find(s);
+        if (it != companions().end()) {
+            companion = it->second;
+            companions().erase(it);
+        }
+    }
+    if (s->own == 1 && !companion.drop) {
         TypeRecord* ty = s->ty;
         auto* data = ty ? static_cast<ClassRecord*>(ty->clientdata) : nullptr;
         PyObject* destroy = data ? data->destroy : nullptr;
@@ -300,14 +310,6 @@ void proxyDealloc(PyObject* v)
         }
     }
     Py_XDECREF(next);
-    Companion companion;
-    if (!companions().empty()) {
-        const auto it = companions().find(s);
-        if (it != companions().end()) {
-            companion = it->second;
-            companions().erase(it);
-        }
-    }
     PyObject_Free(v);
     if (companion.drop) companion.drop(companion.data);
 }

@@ -45,9 +45,11 @@ PyObject* addStateInfo(PyObject*, PyObject* args)
         !a.str(o[2], 3, stateName, &name) || !a.real(o[3], 4, &value) ||
         !a.integer(o[4], 5, &kind, "zek::qmfx::StateInfoBlock::ReferenceValueType"))
         return nullptr;
+    // Out of the slot: the call may wait without the interpreter lock.
+    const zek::Str text = *name;
     bool r = false;
     const auto kindOf = static_cast<StateInfoBlock::ReferenceValueType>(kind);
-    if (!guardedOn(b, [&] { r = b->addStateInfo(id, *name, value, kindOf); })) return nullptr;
+    if (!guardedOn(b, [&] { r = b->addStateInfo(id, text, value, kindOf); })) return nullptr;
     return fromBool(r);
 }
 
@@ -65,8 +67,9 @@ PyObject* addGroupInfo(PyObject*, PyObject* args)
         !a.str(o[2], 3, groupName, &name) ||
         !vectorArg(a, o[3], 4, "std::vector< int,std::allocator< int > > const &", tmp, &stateIds))
         return nullptr;
+    const zek::Str text = *name;  // out of the slot
     bool r = false;
-    if (!guardedOn(b, [&] { r = b->addGroupInfo(id, *name, *stateIds); })) return nullptr;
+    if (!guardedOn(b, [&] { r = b->addGroupInfo(id, text, *stateIds); })) return nullptr;
     return fromBool(r);
 }
 

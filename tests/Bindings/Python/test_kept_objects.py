@@ -73,13 +73,16 @@ def test_what_a_file_handed_out_outlives_it(tmp_path, end):
         assert str(f.database(0).name()) == "Other"
 
 
-def test_deleting_a_borrowed_proxy_drops_only_its_own_reference(tmp_path):
+def test_deleting_or_owning_a_borrowed_proxy_drops_only_its_own_reference(tmp_path):
     f = qmfx.File()
     assert f.open(write_file(str(tmp_path / "kept.qmfx")))
     _qmfx.delete_Database(f.database(0))
     _qmfx.delete_Case(f.fileCase(0))
+    for borrowed in (f.database(0), f.fileCase(0), f.settings()):
+        borrowed.thisown = True  # and then the proxy goes
     # The file's objects are still there, and still its.
     assert str(f.database(0).name()) == "Model" and f.fileCase(0).id() == 3
+    assert f.settings().compressionLevel == 5
     assert f.close()
 
 
