@@ -38,13 +38,6 @@ PyObject* handedImage(const zek::Image* image)
     return proxy;
 }
 
-// Short calls of a case or database (see qmfxPyUnlocked.h).
-template <typename T, typename F>
-bool guardedShortOn(const T* object, F&& call)
-{
-    return guardedShort(CallMutexes(object->internal_callMutex()), std::forward<F>(call));
-}
-
 // ---- Case --------------------------------------------------------------------------
 
 PyObject* newCase(PyObject*, PyObject* args)

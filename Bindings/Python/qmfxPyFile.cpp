@@ -218,13 +218,6 @@ PyObject* registerFileSettings(PyObject*, PyObject* args)
 
 // ---- File --------------------------------------------------------------------------
 
-// A short call of the file (see qmfxPyUnlocked.h).
-template <typename F>
-bool guardedOnFile(const File* f, F&& call)
-{
-    return guardedShort(CallMutexes(f->internal_callMutex()), std::forward<F>(call));
-}
-
 PyObject* newFile(PyObject*, PyObject* args)
 {
     if (unpack(args, "new_File", 0, 0, nullptr) < 0) return nullptr;
@@ -329,7 +322,7 @@ PyObject* fileNumber(PyObject* args, const char* entry)
     File* f;
     if (unpack(args, entry, 1, 1, o) < 0 || !a.self(o[0], T_zek__qmfx__File, CONST_FILE, &f)) return nullptr;
     R r{};
-    if (!guardedOnFile(f, [&, file = zek::PtrRef<File>(f)] { r = (file.get()->*OP)(); })) return nullptr;
+    if (!guardedShortOn(f, [&, file = zek::PtrRef<File>(f)] { r = (file.get()->*OP)(); })) return nullptr;
     if constexpr (std::is_same<R, size_t>::value)
         return fromSizeT(r);
     else
@@ -372,7 +365,7 @@ PyObject* userText(PyObject* args, const char* entry)
         !a.size(o[1], 2, &index))
         return nullptr;
     zek::Str r;
-    if (!guardedOnFile(f, [&, file = zek::PtrRef<File>(f)] { r = (file.get()->*OP)(index); })) return nullptr;
+    if (!guardedShortOn(f, [&, file = zek::PtrRef<File>(f)] { r = (file.get()->*OP)(index); })) return nullptr;
     return ownedCopy(std::move(r), T_zek__Str);
 }
 
@@ -398,7 +391,7 @@ PyObject* addUserTextFile(PyObject*, PyObject* args)
         !a.str(o[1], 2, filename, &name) || !a.str(o[2], 3, content, &text))
         return nullptr;
     bool r = false;
-    const bool ok = guardedOnFile(f, [&, file = zek::PtrRef<File>(f), entry = *name, content = *text] {
+    const bool ok = guardedShortOn(f, [&, file = zek::PtrRef<File>(f), entry = *name, content = *text] {
         r = file->addUserTextFile(entry, content);
     });
     if (!ok) return nullptr;
@@ -416,7 +409,7 @@ PyObject* fileDatabase(PyObject*, PyObject* args)
         return nullptr;
     // The proxy's reference is taken under the file's lock: no close comes between.
     Database* d = nullptr;
-    const bool ok = guardedOnFile(f, [&, file = zek::PtrRef<File>(f)] {
+    const bool ok = guardedShortOn(f, [&, file = zek::PtrRef<File>(f)] {
         d = file->database(index);
         if (d) d->addRef();
     });
@@ -434,7 +427,7 @@ PyObject* fileCase(PyObject*, PyObject* args)
         !a.size(o[1], 2, &index))
         return nullptr;
     const Case* c = nullptr;
-    const bool ok = guardedOnFile(f, [&, file = zek::PtrRef<File>(f)] {
+    const bool ok = guardedShortOn(f, [&, file = zek::PtrRef<File>(f)] {
         c = static_cast<const File*>(file.get())->fileCase(index);
         if (c) c->addRef();
     });
@@ -449,7 +442,7 @@ PyObject* fileSettings(PyObject*, PyObject* args)
     File* f;
     if (unpack(args, a.entry(), 1, 1, o) < 0 || !a.self(o[0], T_zek__qmfx__File, CONST_FILE, &f)) return nullptr;
     const FileSettings* s = nullptr;
-    if (!guardedOnFile(f, [&, file = zek::PtrRef<File>(f)] { s = file->settings(); })) return nullptr;
+    if (!guardedShortOn(f, [&, file = zek::PtrRef<File>(f)] { s = file->settings(); })) return nullptr;
     return fileSettingsProxy(f, s);
 }
 

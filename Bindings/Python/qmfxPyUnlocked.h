@@ -197,6 +197,13 @@ bool guardedShort(CallMutexes mutexes, F&& call)
     return unlocked::mapped(failure);
 }
 
+// A short call of a file, database or case: its mutex is the file's.
+template <typename T, typename F>
+bool guardedShortOn(const T* object, F&& call)
+{
+    return guardedShort(CallMutexes(callMutexOf(object)), std::forward<F>(call));
+}
+
 // Runs a call of a block or item group (see the top of this file); container entries
 // map their exceptions as container entries do.
 template <typename T, typename F>

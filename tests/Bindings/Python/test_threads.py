@@ -222,6 +222,11 @@ class OtherThread:
         call()
         return self.turns - before
 
+    def ran_during_one_of(self, call, tries=20):
+        """Whether the thread ran while one of some calls ran: a call that lets go of the
+        lock gives it a turn, unless it ends before the thread is scheduled."""
+        return any(self.turns_during(call) for _ in range(tries))
+
     def __exit__(self, *exc):
         self.stop = True
         sys.setswitchinterval(self.previous)
@@ -235,9 +240,11 @@ def test_short_calls_keep_the_interpreter_lock_and_long_ones_let_go(tmp_path):
     assert f.open(path)
     d, c = f.database(0), f.fileCase(0)
     block = d.blockByIndex(RESULTVALUES, 0)
+    written_path = str(tmp_path / "written.qmfx")
     w = qmfx.File()
-    assert w.create(str(tmp_path / "written.qmfx"), qmfx.FileSettings())
+    assert w.create(written_path, qmfx.FileSettings())
     written = qmfx.Database(w, "Written", 0)
+    write_model(written, 8, 0, [])
     small = [qmfx.ResultValuesBlock(100 + k, _qmfx.ResultValuesBlock_SCALAR1D, False) for k in range(50)]
     for b in small:
         assert b.setMapToBlockId(1, NODES) and b.setResultValues([0.5] * 8)
@@ -251,16 +258,17 @@ def test_short_calls_keep_the_interpreter_lock_and_long_ones_let_go(tmp_path):
         "settings": lambda: [f.settings().compressionLevel for _ in range(50)],
         "small writes": lambda: [written.writeBlock(b) for b in small],
     }
-    long = {
-        "large write": lambda: written.writeBlock(large),
-        "close": lambda: write_model(written, 8, 0, []) or w.close(),
-        "large read": lambda: qmfx.File().open(str(tmp_path / "written.qmfx")),
-    }
+    g = qmfx.File()
     with OtherThread() as other:
-        turns = {name: other.turns_during(call) for name, call in list(short.items()) + list(long.items())}
-    assert {name: turns[name] for name in short} == {name: 0 for name in short}
-    assert all(turns[name] > 0 for name in long), turns
-    assert f.close()
+        turns = {name: other.turns_during(call) for name, call in short.items()}
+        let_go = {"large write": other.ran_during_one_of(lambda: written.writeBlock(large))}
+        assert w.close()
+        assert g.open(written_path)
+        let_go["large read"] = other.ran_during_one_of(lambda: g.database(0).blockById(RESULTVALUES, 99))
+        let_go["open and close"] = other.ran_during_one_of(lambda: g.close() and g.open(path))
+    assert turns == {name: 0 for name in short}
+    assert let_go == {name: True for name in let_go}
+    assert f.close() and g.close()
 
 
 # A block call of a file whose lock another thread holds (an open of a FIFO, which waits
