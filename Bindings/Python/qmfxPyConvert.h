@@ -4,6 +4,7 @@
 
 #include "qmfxPyGuard.h"
 #include "qmfxPyRuntime.h"
+#include "qmfxPyUnlocked.h"
 
 #include "zekRefCountedObject.h"
 #include "zekStr.h"
@@ -205,9 +206,10 @@ PyObject* ownedNew(T* object, TypeId id)
     return proxy;
 }
 
-// `delete_<Class>` of a counted class: disowns the proxy, then drops its reference.
-// The proxy's pointer is cleared, so a later call on it (a second delete too) is
-// refused as a null object instead of reaching a freed one.
+// `delete_<Class>` of a counted class: disowns the proxy, then drops its reference (a
+// non-owning proxy that keeps one beside its pointer drops that one), as a short call of
+// the object's mutex. The proxy's pointer is cleared, so a later call on it (a second
+// delete too) is refused as a null object instead of reaching a freed one.
 template <typename T>
 PyObject* releaseEntry(PyObject* args, const char* entry, TypeId id, const char* typeText)
 {
@@ -215,11 +217,16 @@ PyObject* releaseEntry(PyObject* args, const char* entry, TypeId id, const char*
     Args a(entry);
     T* object;
     if (unpack(args, entry, 1, 1, o) < 0 || !a.self(o[0], id, typeText, &object, DISOWN)) return nullptr;
+    const Companion kept = detachCompanion(o[0]);
     ProxyObject* s = proxyOf(o[0]);
     for (int depth = 0; s && depth < 16; ++depth, s = s->next ? proxyOf(s->next) : nullptr) {
         if (s->ptr == static_cast<void*>(object)) s->ptr = nullptr;
     }
-    if (!guarded([&] { object->release(); })) return nullptr;
+    if (kept.drop) {
+        kept.drop(kept.data);
+        Py_RETURN_NONE;
+    }
+    if (!releaseHeld(object)) return nullptr;
     Py_RETURN_NONE;
 }
 

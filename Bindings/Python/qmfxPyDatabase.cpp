@@ -1,6 +1,7 @@
 // Entries of Case, Block and Database.
 
 #include "qmfxPyConvert.h"
+#include "qmfxPyKept.h"
 #include "qmfxPyMethods.h"
 #include "qmfxPyUnlocked.h"
 
@@ -76,7 +77,7 @@ PyObject* caseInt(PyObject* args, const char* entry)
     Case* c;
     if (unpack(args, entry, 1, 1, o) < 0 || !caseSelf(a, o[0], true, &c)) return nullptr;
     int r = 0;
-    if (!guardedUnlocked([&, held = zek::PtrRef<Case>(c)] { r = (held.get()->*OP)(); })) return nullptr;
+    if (!guardedShortOn(c, [&, held = zek::PtrRef<Case>(c)] { r = (held.get()->*OP)(); })) return nullptr;
     return fromInt(r);
 }
 
@@ -98,7 +99,7 @@ PyObject* caseText(PyObject* args, const char* entry)
     Case* c;
     if (unpack(args, entry, 1, 1, o) < 0 || !caseSelf(a, o[0], true, &c)) return nullptr;
     zek::Str r;
-    if (!guardedUnlocked([&, held = zek::PtrRef<Case>(c)] { r = (held.get()->*OP)(); })) return nullptr;
+    if (!guardedShortOn(c, [&, held = zek::PtrRef<Case>(c)] { r = (held.get()->*OP)(); })) return nullptr;
     return ownedCopy(std::move(r), T_zek__Str);
 }
 
@@ -111,7 +112,8 @@ PyObject* caseSetText(PyObject* args, const char* entry, StrSlot& slot)
     const zek::Str* text;
     if (unpack(args, entry, 2, 2, o) < 0 || !caseSelf(a, o[0], false, &c) || !a.str(o[1], 2, slot, &text))
         return nullptr;
-    if (!guardedUnlocked([&, held = zek::PtrRef<Case>(c), value = *text] { (held.get()->*OP)(value); })) return nullptr;
+    if (!guardedShortOn(c, [&, held = zek::PtrRef<Case>(c), value = *text] { (held.get()->*OP)(value); }))
+        return nullptr;
     Py_RETURN_NONE;
 }
 
@@ -161,7 +163,7 @@ PyObject* caseSetSnapshot(PyObject*, PyObject* args)
     if (unpack(args, a.entry(), 2, 2, o) < 0 || !caseSelf(a, o[0], false, &c) ||
         !a.ptr(o[1], 2, T_zek__Image, "zek::Image *", &image))
         return nullptr;
-    const bool ok = guardedUnlocked(
+    const bool ok = guardedShortOn(c,
         [&, held = zek::PtrRef<Case>(c), given = zek::PtrRef<zek::Image>(image)] { held->setSnapshot(given.get()); });
     if (!ok) return nullptr;
     Py_RETURN_NONE;
@@ -174,7 +176,7 @@ PyObject* caseImageCount(PyObject*, PyObject* args)
     Case* c;
     if (unpack(args, a.entry(), 1, 1, o) < 0 || !caseSelf(a, o[0], true, &c)) return nullptr;
     size_t r = 0;
-    if (!guardedUnlocked([&, held = zek::PtrRef<Case>(c)] { r = held->imageCount(); })) return nullptr;
+    if (!guardedShortOn(c, [&, held = zek::PtrRef<Case>(c)] { r = held->imageCount(); })) return nullptr;
     return fromSizeT(r);
 }
 
@@ -187,7 +189,7 @@ PyObject* caseImageName(PyObject*, PyObject* args)
     if (unpack(args, a.entry(), 2, 2, o) < 0 || !caseSelf(a, o[0], true, &c) || !a.size(o[1], 2, &index))
         return nullptr;
     zek::Str r;
-    if (!guardedUnlocked([&, held = zek::PtrRef<Case>(c)] { r = held->imageName(index); })) return nullptr;
+    if (!guardedShortOn(c, [&, held = zek::PtrRef<Case>(c)] { r = held->imageName(index); })) return nullptr;
     return ownedCopy(std::move(r), T_zek__Str);
 }
 
@@ -234,9 +236,14 @@ PyObject* caseProperties(PyObject*, PyObject* args)
     Args a("Case_properties");
     Case* c;
     if (unpack(args, a.entry(), 1, 1, o) < 0 || !caseSelf(a, o[0], true, &c)) return nullptr;
+    // Kept by the proxy: a setProperties or the case's end would free them.
     const zek::PropertySetCollection* r = nullptr;
-    if (!guardedUnlocked([&, held = zek::PtrRef<Case>(c)] { r = held->properties(); })) return nullptr;
-    return newPointerObj(const_cast<zek::PropertySetCollection*>(r), type(T_zek__PropertySetCollection), false);
+    const bool ok = guardedShortOn(c, [&, held = zek::PtrRef<Case>(c)] {
+        r = held->properties();
+        if (r) r->addRef();
+    });
+    if (!ok) return nullptr;
+    return keptProxy(r, T_zek__PropertySetCollection);
 }
 
 PyObject* caseSetProperties(PyObject*, PyObject* args)
@@ -249,7 +256,7 @@ PyObject* caseSetProperties(PyObject*, PyObject* args)
         !a.ptr(o[1], 2, T_zek__PropertySetCollection, "zek::PropertySetCollection *", &collection))
         return nullptr;
     bool r = false;
-    const bool ok = guardedUnlocked(
+    const bool ok = guardedShortOn(c,
         [&, held = zek::PtrRef<Case>(c), given = zek::PtrRef<zek::PropertySetCollection>(collection)] {
             r = held->setProperties(given.get());
         });
@@ -264,7 +271,7 @@ PyObject* caseDerivedResultsDisabled(PyObject*, PyObject* args)
     Case* c;
     if (unpack(args, a.entry(), 1, 1, o) < 0 || !caseSelf(a, o[0], true, &c)) return nullptr;
     bool r = false;
-    if (!guardedUnlocked([&, held = zek::PtrRef<Case>(c)] { r = held->derivedResultsDisabled(); })) return nullptr;
+    if (!guardedShortOn(c, [&, held = zek::PtrRef<Case>(c)] { r = held->derivedResultsDisabled(); })) return nullptr;
     return fromBool(r);
 }
 
@@ -276,7 +283,7 @@ PyObject* caseSetDerivedResultsDisabled(PyObject*, PyObject* args)
     bool disable;
     if (unpack(args, a.entry(), 2, 2, o) < 0 || !caseSelf(a, o[0], false, &c) || !a.boolean(o[1], 2, &disable))
         return nullptr;
-    if (!guardedUnlocked([&, held = zek::PtrRef<Case>(c)] { held->setDerivedResultsDisabled(disable); }))
+    if (!guardedShortOn(c, [&, held = zek::PtrRef<Case>(c)] { held->setDerivedResultsDisabled(disable); }))
         return nullptr;
     Py_RETURN_NONE;
 }
@@ -300,7 +307,7 @@ PyObject* blockId(PyObject*, PyObject* args)
     Block* b;
     if (unpack(args, a.entry(), 1, 1, o) < 0 || !a.self(o[0], T_zek__qmfx__Block, CONST_BLOCK, &b)) return nullptr;
     int r = 0;
-    if (!guarded([&] { r = b->blockId(); })) return nullptr;
+    if (!guardedOn(b, [&] { r = b->blockId(); })) return nullptr;
     return fromInt(r);
 }
 
@@ -311,7 +318,7 @@ PyObject* blockType(PyObject*, PyObject* args)
     Block* b;
     if (unpack(args, a.entry(), 1, 1, o) < 0 || !a.self(o[0], T_zek__qmfx__Block, CONST_BLOCK, &b)) return nullptr;
     int r = 0;
-    if (!guarded([&] { r = b->blockType(); })) return nullptr;
+    if (!guardedOn(b, [&] { r = b->blockType(); })) return nullptr;
     return fromInt(r);
 }
 
@@ -322,7 +329,7 @@ PyObject* blockCheckValidity(PyObject*, PyObject* args)
     Block* b;
     if (unpack(args, a.entry(), 1, 1, o) < 0 || !a.self(o[0], T_zek__qmfx__Block, CONST_BLOCK, &b)) return nullptr;
     bool r = false;
-    if (!guarded([&] { r = b->checkValidity(); })) return nullptr;
+    if (!guardedOn(b, [&] { r = b->checkValidity(); })) return nullptr;
     return fromBool(r);
 }
 
@@ -398,7 +405,7 @@ PyObject* databaseId(PyObject*, PyObject* args)
     if (unpack(args, a.entry(), 1, 1, o) < 0 || !a.self(o[0], T_zek__qmfx__Database, CONST_DATABASE, &d))
         return nullptr;
     int r = 0;
-    if (!guardedUnlocked([&, held = zek::PtrRef<Database>(d)] { r = held->id(); })) return nullptr;
+    if (!guardedShortOn(d, [&, held = zek::PtrRef<Database>(d)] { r = held->id(); })) return nullptr;
     return fromInt(r);
 }
 
@@ -410,7 +417,7 @@ PyObject* databaseName(PyObject*, PyObject* args)
     if (unpack(args, a.entry(), 1, 1, o) < 0 || !a.self(o[0], T_zek__qmfx__Database, CONST_DATABASE, &d))
         return nullptr;
     zek::Str r;
-    if (!guardedUnlocked([&, held = zek::PtrRef<Database>(d)] { r = held->name(); })) return nullptr;
+    if (!guardedShortOn(d, [&, held = zek::PtrRef<Database>(d)] { r = held->name(); })) return nullptr;
     return ownedCopy(std::move(r), T_zek__Str);
 }
 
@@ -424,7 +431,9 @@ PyObject* writeBlock(PyObject*, PyObject* args)
         !a.ptr(o[1], 2, T_zek__qmfx__Block, CONST_BLOCK, &b))
         return nullptr;
     bool r = false;
-    const bool ok = guardedUnlocked([&, held = zek::PtrRef<Database>(d), block = zek::PtrRef<Block>(b)] {
+    // The file's mutex and the block's, as the call takes them.
+    const CallMutexes mutexes(d->internal_callMutex(), b ? b->internal_callMutex() : CallMutex());
+    const bool ok = guardedShort(mutexes, [&, held = zek::PtrRef<Database>(d), block = zek::PtrRef<Block>(b)] {
         r = held->writeBlock(block.get());
     });
     if (!ok) return nullptr;
@@ -441,8 +450,8 @@ PyObject* blockCount(PyObject*, PyObject* args)
         !a.integer(o[1], 2, &kind, BLOCK_TYPE))
         return nullptr;
     size_t r = 0;
-    const bool ok = guardedUnlocked(
-        [&, held = zek::PtrRef<Database>(d)] { r = held->blockCount(static_cast<Block::BlockType>(kind)); });
+    const bool ok = guardedShortOn(
+        d, [&, held = zek::PtrRef<Database>(d)] { r = held->blockCount(static_cast<Block::BlockType>(kind)); });
     if (!ok) return nullptr;
     return fromSizeT(r);
 }
@@ -469,7 +478,7 @@ PyObject* blockByIndex(PyObject*, PyObject* args)
         !a.integer(o[1], 2, &kind, BLOCK_TYPE) || !a.size(o[2], 3, &index))
         return nullptr;
     zek::PtrRef<Block> held;
-    const bool ok = guardedUnlocked([&, database = zek::PtrRef<Database>(d)] {
+    const bool ok = guardedShortOn(d, [&, database = zek::PtrRef<Database>(d)] {
         held = database->blockByIndex(static_cast<Block::BlockType>(kind), index);
     });
     if (!ok) return nullptr;
@@ -487,7 +496,7 @@ PyObject* blockById(PyObject*, PyObject* args)
         !a.integer(o[1], 2, &kind, BLOCK_TYPE) || !a.integer(o[2], 3, &id))
         return nullptr;
     zek::PtrRef<Block> held;
-    const bool ok = guardedUnlocked([&, database = zek::PtrRef<Database>(d)] {
+    const bool ok = guardedShortOn(d, [&, database = zek::PtrRef<Database>(d)] {
         held = database->blockById(static_cast<Block::BlockType>(kind), id);
     });
     if (!ok) return nullptr;

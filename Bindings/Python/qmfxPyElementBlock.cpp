@@ -95,7 +95,7 @@ PyObject* blockValue(PyObject* args, const char* entry)
     ElementBlock* b;
     if (unpack(args, entry, 1, 1, o) < 0 || !elementSelf(a, o[0], true, &b)) return nullptr;
     R r{};
-    if (!guarded([&] { r = (b->*OP)(); })) return nullptr;
+    if (!guardedOn(b, [&] { r = (b->*OP)(); })) return nullptr;
     return toPython(r);
 }
 
@@ -145,7 +145,7 @@ PyObject* groupValue(PyObject* args, const char* entry)
     if (unpack(args, entry, 2, 2, o) < 0 || !elementSelf(a, o[0], true, &b) || !a.size(o[1], 2, &groupIndex))
         return nullptr;
     R r{};
-    if (!guarded([&] { r = (b->*OP)(groupIndex); })) return nullptr;
+    if (!guardedOn(b, [&] { r = (b->*OP)(groupIndex); })) return nullptr;
     return toPython(r);
 }
 
@@ -183,7 +183,7 @@ PyObject* elementGroup(PyObject*, PyObject* args)
         !outputArg(a, o[2], 3, &elementNodes) || !outputArg(a, o[3], 4, &elementIds))
         return nullptr;
     bool r = false;
-    if (!guarded([&] { r = b->elementGroup(groupIndex, elementNodes, elementIds); })) return nullptr;
+    if (!guardedOn(b, [&] { r = b->elementGroup(groupIndex, elementNodes, elementIds); })) return nullptr;
     return fromBool(r);
 }
 
@@ -200,7 +200,7 @@ PyObject* groupOutput(PyObject* args, const char* entry, bool isConst)
         !outputArg(a, o[2], 3, &out))
         return nullptr;
     bool r = false;
-    if (!guarded([&] { r = (b->*OP)(groupIndex, out); })) return nullptr;
+    if (!guardedOn(b, [&] { r = (b->*OP)(groupIndex, out); })) return nullptr;
     return fromBool(r);
 }
 
@@ -269,7 +269,7 @@ PyObject* setElements(PyObject*, PyObject* args)
         !a.ref(o[1], 2, VectorType<ElementType>::id_(), TYPE_VECTOR, &types) || !converted(a, nodes, 3) ||
         !converted(a, ids, 4))
         return nullptr;
-    if (!guarded([&] { b->setElements(*types, *nodes, *ids); })) return nullptr;
+    if (!guardedOn(b, [&] { b->setElements(*types, *nodes, *ids); })) return nullptr;
     Py_RETURN_NONE;
 }
 
@@ -309,7 +309,7 @@ PyObject* addElements(PyObject*, PyObject* args)
         if (!elementSelf(a, o[0], false, &b) || !elementType(a, o[1], 2, &kind) || !countArg(a, o[2], &count))
             return nullptr;
         const int node = 0, id = 0;
-        if (!guarded([&] { r = b->addElements(kind, &node, count, &id); })) return nullptr;
+        if (!guardedOn(b, [&] { r = b->addElements(kind, &node, count, &id); })) return nullptr;
         return fromBool(r);
     }
     std::vector<int> nodeTmp, idTmp;
@@ -323,7 +323,7 @@ PyObject* addElements(PyObject*, PyObject* args)
     if (!elementSelf(a, o[0], false, &b) || !elementType(a, o[1], 2, &kind) || !converted(a, nodes, 3) ||
         !converted(a, ids, 4))
         return nullptr;
-    if (!guarded([&] { r = b->addElements(kind, *nodes, *ids); })) return nullptr;
+    if (!guardedOn(b, [&] { r = b->addElements(kind, *nodes, *ids); })) return nullptr;
     return fromBool(r);
 }
 
@@ -352,7 +352,7 @@ PyObject* addElement(PyObject*, PyObject* args)
             (n == 4 && !a.integer(o[3], 5, &elementId)))
             return nullptr;
         const int node = 0;
-        if (!guarded([&] { r = b->addElement(kind, &node, count, elementId); })) return nullptr;
+        if (!guardedOn(b, [&] { r = b->addElement(kind, &node, count, elementId); })) return nullptr;
         return fromBool(r);
     }
     std::vector<int> nodeTmp;
@@ -362,7 +362,7 @@ PyObject* addElement(PyObject*, PyObject* args)
     if (!elementSelf(a, o[0], false, &b) || !elementType(a, o[1], 2, &kind) || !converted(a, nodes, 3) ||
         (n == 4 && !a.integer(o[3], 4, &elementId)))
         return nullptr;
-    if (!guarded([&] { r = b->addElement(kind, *nodes, elementId); })) return nullptr;
+    if (!guardedOn(b, [&] { r = b->addElement(kind, *nodes, elementId); })) return nullptr;
     return fromBool(r);
 }
 
@@ -374,7 +374,7 @@ PyObject* setNodeBlockId(PyObject*, PyObject* args)
     int id;
     if (unpack(args, a.entry(), 2, 2, o) < 0 || !elementSelf(a, o[0], false, &b) || !a.integer(o[1], 2, &id))
         return nullptr;
-    if (!guarded([&] { b->setNodeBlockId(id); })) return nullptr;
+    if (!guardedOn(b, [&] { b->setNodeBlockId(id); })) return nullptr;
     Py_RETURN_NONE;
 }
 

@@ -1,6 +1,7 @@
 // Entries of FileSettings, File and QMFxComponent.
 
 #include "qmfxPyConvert.h"
+#include "qmfxPyKept.h"
 #include "qmfxPyMethods.h"
 #include "qmfxPyUnlocked.h"
 
@@ -43,6 +44,23 @@ bool settingsArg(Args& a, PyObject* obj, FileSettings** out)
     return a.ptr(obj, 1, T_zek__qmfx__FileSettings, SETTINGS, out);
 }
 
+bool settingsSelf(Args& a, PyObject* obj, FileSettings** out)
+{
+    return a.self(obj, T_zek__qmfx__FileSettings, SETTINGS, out);
+}
+
+// Reads or writes the settings the proxy shows: the caller's own at once, those a file
+// keeps under the file's lock (RuntimeError once it was deleted). The access touches no
+// Python object.
+template <typename F>
+bool accessSettings(PyObject* obj, F&& access)
+{
+    File* file = nullptr;
+    if (!settingsFile(obj, &file)) return false;
+    if (!file) return guarded(access);
+    return guardedShort(CallMutexes(file->internal_callMutex()), [&, held = zek::PtrRef<File>(file)] { access(); });
+}
+
 template <bool FileSettings::*FIELD>
 PyObject* setFlag(PyObject* args, const char* entry)
 {
@@ -51,7 +69,7 @@ PyObject* setFlag(PyObject* args, const char* entry)
     FileSettings* s;
     bool v;
     if (unpack(args, entry, 2, 2, o) < 0 || !settingsArg(a, o[0], &s) || !a.boolean(o[1], 2, &v)) return nullptr;
-    if (s) s->*FIELD = v;
+    if (s && !accessSettings(o[0], [&] { s->*FIELD = v; })) return nullptr;
     Py_RETURN_NONE;
 }
 
@@ -61,8 +79,10 @@ PyObject* getFlag(PyObject* args, const char* entry)
     PyObject* o[1];
     Args a(entry);
     FileSettings* s;
-    if (unpack(args, entry, 1, 1, o) < 0 || !a.self(o[0], T_zek__qmfx__FileSettings, SETTINGS, &s)) return nullptr;
-    return fromBool(s->*FIELD);
+    if (unpack(args, entry, 1, 1, o) < 0 || !settingsSelf(a, o[0], &s)) return nullptr;
+    bool r = false;
+    if (!accessSettings(o[0], [&] { r = s->*FIELD; })) return nullptr;
+    return fromBool(r);
 }
 
 PyObject* binarySet(PyObject*, PyObject* args)
@@ -92,7 +112,7 @@ PyObject* levelSet(PyObject*, PyObject* args)
     FileSettings* s;
     int v;
     if (unpack(args, a.entry(), 2, 2, o) < 0 || !settingsArg(a, o[0], &s) || !a.integer(o[1], 2, &v)) return nullptr;
-    if (s) s->compressionLevel = v;
+    if (s && !accessSettings(o[0], [&] { s->compressionLevel = v; })) return nullptr;
     Py_RETURN_NONE;
 }
 
@@ -101,8 +121,10 @@ PyObject* levelGet(PyObject*, PyObject* args)
     PyObject* o[1];
     Args a("FileSettings_compressionLevel_get");
     FileSettings* s;
-    if (unpack(args, a.entry(), 1, 1, o) < 0 || !a.self(o[0], T_zek__qmfx__FileSettings, SETTINGS, &s)) return nullptr;
-    return fromInt(s->compressionLevel);
+    if (unpack(args, a.entry(), 1, 1, o) < 0 || !settingsSelf(a, o[0], &s)) return nullptr;
+    int r = 0;
+    if (!accessSettings(o[0], [&] { r = s->compressionLevel; })) return nullptr;
+    return fromInt(r);
 }
 
 // String fields take a Str proxy only, copied by assignment; None has no text to copy.
@@ -116,19 +138,27 @@ PyObject* setText(PyObject* args, const char* entry)
     if (unpack(args, entry, 2, 2, o) < 0 || !settingsArg(a, o[0], &s) ||
         !a.ref(o[1], 2, T_zek__Str, "zek::Str *", &v))
         return nullptr;
-    if (s) s->*FIELD = *v;
+    if (!s) Py_RETURN_NONE;
+    zek::Str text;
+    if (!guarded([&] { text = *v; }) || !accessSettings(o[0], [&] { s->*FIELD = text; })) return nullptr;
     Py_RETURN_NONE;
 }
 
-// The field itself, not a copy: valid while the settings object lives.
+// The field itself, not a copy: valid while the settings object lives. For the settings
+// a file keeps, a copy: another thread's create or close may change the field.
 template <zek::Str FileSettings::*FIELD>
 PyObject* getText(PyObject* args, const char* entry)
 {
     PyObject* o[1];
     Args a(entry);
     FileSettings* s;
-    if (unpack(args, entry, 1, 1, o) < 0 || !a.self(o[0], T_zek__qmfx__FileSettings, SETTINGS, &s)) return nullptr;
-    return newPointerObj(&(s->*FIELD), type(T_zek__Str), false);
+    if (unpack(args, entry, 1, 1, o) < 0 || !settingsSelf(a, o[0], &s)) return nullptr;
+    File* file = nullptr;
+    if (!settingsFile(o[0], &file)) return nullptr;
+    if (!file) return newPointerObj(&(s->*FIELD), type(T_zek__Str), false);
+    zek::Str r;
+    if (!accessSettings(o[0], [&] { r = s->*FIELD; })) return nullptr;
+    return ownedCopy(std::move(r), T_zek__Str);
 }
 
 PyObject* vendorSet(PyObject*, PyObject* args)
@@ -170,6 +200,13 @@ PyObject* deleteFileSettings(PyObject*, PyObject* args)
     void* p = nullptr;
     if (convertPtr(o[0], &p, type(T_zek__qmfx__FileSettings), DISOWN) != OK) return a.fail(ERROR, 1, SETTINGS), nullptr;
     s = static_cast<FileSettings*>(p);
+    // The settings a file keeps are the file's: the proxy only lets go of them.
+    const Companion kept = detachCompanion(o[0]);
+    if (kept.drop) {
+        if (ProxyObject* proxy = proxyOf(o[0])) proxy->ptr = nullptr;
+        kept.drop(kept.data);
+        Py_RETURN_NONE;
+    }
     if (!guarded([&] { delete s; })) return nullptr;
     Py_RETURN_NONE;
 }
@@ -193,8 +230,12 @@ PyObject* newFile(PyObject*, PyObject* args)
         }))
         return nullptr;
     PyObject* proxy = newPointerObj(f, type(T_zek__qmfx__File), true, true);
-    if (proxy) f->addRef();
-    else delete f;
+    if (!proxy) {
+        delete f;
+        return nullptr;
+    }
+    f->addRef();
+    fileMade(f);
     return proxy;
 }
 
@@ -204,8 +245,10 @@ PyObject* deleteFile(PyObject*, PyObject* args)
     Args a("delete_File");
     File* f;
     if (unpack(args, a.entry(), 1, 1, o) < 0 || !a.self(o[0], T_zek__qmfx__File, FILE_PTR, &f, DISOWN)) return nullptr;
-    // The last reference closes a file still open.
-    if (!guardedUnlocked([&] { f->release(); })) return nullptr;
+    // The settings it keeps go with it (their proxies raise from now on); the last
+    // reference closes a file still open.
+    fileDeleted(f);
+    if (!guardedUnlocked([f] { f->release(); })) return nullptr;
     Py_RETURN_NONE;
 }
 
@@ -249,9 +292,12 @@ PyObject* fileCreate(PyObject*, PyObject* args)
         !a.str(o[1], 2, filename, &name) ||
         !a.ref(o[2], 3, T_zek__qmfx__FileSettings, "zek::qmfx::FileSettings const &", &s))
         return nullptr;
+    FileSettings settings;
+    if (!accessSettings(o[2], [&] { settings = *s; })) return nullptr;
     bool r = false;
-    const bool ok = guardedUnlocked(
-        [&, file = zek::PtrRef<File>(f), path = *name, settings = *s] { r = file->create(path, settings); });
+    const bool ok = guardedUnlocked([&, file = zek::PtrRef<File>(f), path = *name, settings = std::move(settings)] {
+        r = file->create(path, settings);
+    });
     if (!ok) return nullptr;
     return fromBool(r);
 }
@@ -276,7 +322,7 @@ PyObject* fileNumber(PyObject* args, const char* entry)
     File* f;
     if (unpack(args, entry, 1, 1, o) < 0 || !a.self(o[0], T_zek__qmfx__File, CONST_FILE, &f)) return nullptr;
     R r{};
-    if (!guardedUnlocked([&, file = zek::PtrRef<File>(f)] { r = (file.get()->*OP)(); })) return nullptr;
+    if (!guardedShortOn(f, [&, file = zek::PtrRef<File>(f)] { r = (file.get()->*OP)(); })) return nullptr;
     if constexpr (std::is_same<R, size_t>::value)
         return fromSizeT(r);
     else
@@ -319,7 +365,7 @@ PyObject* userText(PyObject* args, const char* entry)
         !a.size(o[1], 2, &index))
         return nullptr;
     zek::Str r;
-    if (!guardedUnlocked([&, file = zek::PtrRef<File>(f)] { r = (file.get()->*OP)(index); })) return nullptr;
+    if (!guardedShortOn(f, [&, file = zek::PtrRef<File>(f)] { r = (file.get()->*OP)(index); })) return nullptr;
     return ownedCopy(std::move(r), T_zek__Str);
 }
 
@@ -345,7 +391,7 @@ PyObject* addUserTextFile(PyObject*, PyObject* args)
         !a.str(o[1], 2, filename, &name) || !a.str(o[2], 3, content, &text))
         return nullptr;
     bool r = false;
-    const bool ok = guardedUnlocked([&, file = zek::PtrRef<File>(f), entry = *name, content = *text] {
+    const bool ok = guardedShortOn(f, [&, file = zek::PtrRef<File>(f), entry = *name, content = *text] {
         r = file->addUserTextFile(entry, content);
     });
     if (!ok) return nullptr;
@@ -361,9 +407,14 @@ PyObject* fileDatabase(PyObject*, PyObject* args)
     if (unpack(args, a.entry(), 2, 2, o) < 0 || !a.self(o[0], T_zek__qmfx__File, FILE_PTR, &f) ||
         !a.size(o[1], 2, &index))
         return nullptr;
+    // The proxy's reference is taken under the file's lock: no close comes between.
     Database* d = nullptr;
-    if (!guardedUnlocked([&, file = zek::PtrRef<File>(f)] { d = file->database(index); })) return nullptr;
-    return newPointerObj(d, type(T_zek__qmfx__Database), false);
+    const bool ok = guardedShortOn(f, [&, file = zek::PtrRef<File>(f)] {
+        d = file->database(index);
+        if (d) d->addRef();
+    });
+    if (!ok) return nullptr;
+    return keptProxy(d, T_zek__qmfx__Database);
 }
 
 PyObject* fileCase(PyObject*, PyObject* args)
@@ -376,10 +427,12 @@ PyObject* fileCase(PyObject*, PyObject* args)
         !a.size(o[1], 2, &index))
         return nullptr;
     const Case* c = nullptr;
-    const bool ok = guardedUnlocked(
-        [&, file = zek::PtrRef<File>(f)] { c = static_cast<const File*>(file.get())->fileCase(index); });
+    const bool ok = guardedShortOn(f, [&, file = zek::PtrRef<File>(f)] {
+        c = static_cast<const File*>(file.get())->fileCase(index);
+        if (c) c->addRef();
+    });
     if (!ok) return nullptr;
-    return newPointerObj(const_cast<Case*>(c), type(T_zek__qmfx__Case), false);
+    return keptProxy(c, T_zek__qmfx__Case);
 }
 
 PyObject* fileSettings(PyObject*, PyObject* args)
@@ -389,8 +442,8 @@ PyObject* fileSettings(PyObject*, PyObject* args)
     File* f;
     if (unpack(args, a.entry(), 1, 1, o) < 0 || !a.self(o[0], T_zek__qmfx__File, CONST_FILE, &f)) return nullptr;
     const FileSettings* s = nullptr;
-    if (!guardedUnlocked([&, file = zek::PtrRef<File>(f)] { s = file->settings(); })) return nullptr;
-    return newPointerObj(const_cast<FileSettings*>(s), type(T_zek__qmfx__FileSettings), false);
+    if (!guardedShortOn(f, [&, file = zek::PtrRef<File>(f)] { s = file->settings(); })) return nullptr;
+    return fileSettingsProxy(f, s);
 }
 
 PyObject* isQMFxFile(PyObject*, PyObject* args)

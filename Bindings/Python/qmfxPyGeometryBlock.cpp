@@ -44,7 +44,7 @@ PyObject* geometryCount(PyObject* args, const char* entry)
     GeometryBlock* g;
     if (unpack(args, entry, 1, 1, o) < 0 || !geometrySelf(a, o[0], true, &g)) return nullptr;
     size_t r = 0;
-    if (!guarded([&] { r = (g->*OP)(); })) return nullptr;
+    if (!guardedOn(g, [&] { r = (g->*OP)(); })) return nullptr;
     return fromSizeT(r);
 }
 
@@ -70,7 +70,7 @@ PyObject* ofGeometryInState(PyObject* args, const char* entry)
         !a.size(o[2], 3, &stateIndex))
         return nullptr;
     R r{};
-    if (!guarded([&] { r = (g->*OP)(geometryIndex, stateIndex); })) return nullptr;
+    if (!guardedOn(g, [&] { r = (g->*OP)(geometryIndex, stateIndex); })) return nullptr;
     return Elem<R>::to(r);
 }
 
@@ -98,7 +98,7 @@ PyObject* setElementBlocks(PyObject*, PyObject* args)
         !vectorArg(a, o[3], 4, INT_VECTOR, partTmp, &partIds))
         return nullptr;
     bool r = false;
-    if (!guarded([&] { r = g->setElementBlocks(geometryIndex, *blockIds, *partIds); })) return nullptr;
+    if (!guardedOn(g, [&] { r = g->setElementBlocks(geometryIndex, *blockIds, *partIds); })) return nullptr;
     return fromBool(r);
 }
 
@@ -117,7 +117,7 @@ PyObject* setElementBlocksForState(PyObject*, PyObject* args)
         !a.integer(o[3], 4, &stateId) || !vectorArg(a, o[4], 5, INT_VECTOR, partTmp, &partIds))
         return nullptr;
     bool r = false;
-    if (!guarded([&] { r = g->setElementBlocksForState(geometryIndex, *blockIds, stateId, *partIds); }))
+    if (!guardedOn(g, [&] { r = g->setElementBlocksForState(geometryIndex, *blockIds, stateId, *partIds); }))
         return nullptr;
     return fromBool(r);
 }
@@ -133,7 +133,7 @@ PyObject* addElementBlock(PyObject*, PyObject* args)
         !a.size(o[1], 2, &geometryIndex) || !a.integer(o[2], 3, &blockId) || !a.integer(o[3], 4, &partId))
         return nullptr;
     bool r = false;
-    if (!guarded([&] { r = g->addElementBlock(geometryIndex, blockId, partId); })) return nullptr;
+    if (!guardedOn(g, [&] { r = g->addElementBlock(geometryIndex, blockId, partId); })) return nullptr;
     return fromBool(r);
 }
 
@@ -149,7 +149,7 @@ PyObject* addElementBlockForState(PyObject*, PyObject* args)
         !a.integer(o[4], 5, &partId))
         return nullptr;
     bool r = false;
-    if (!guarded([&] { r = g->addElementBlockForState(geometryIndex, blockId, stateId, partId); })) return nullptr;
+    if (!guardedOn(g, [&] { r = g->addElementBlockForState(geometryIndex, blockId, stateId, partId); })) return nullptr;
     return fromBool(r);
 }
 
@@ -160,7 +160,7 @@ PyObject* geometryCheckValidity(PyObject*, PyObject* args)
     GeometryBlock* g;
     if (unpack(args, a.entry(), 1, 1, o) < 0 || !geometrySelf(a, o[0], true, &g)) return nullptr;
     bool r = false;
-    if (!guarded([&] { r = g->checkValidity(); })) return nullptr;
+    if (!guardedOn(g, [&] { r = g->checkValidity(); })) return nullptr;
     return fromBool(r);
 }
 

@@ -42,7 +42,7 @@ PyObject* geometryCountPerState(PyObject*, PyObject* args)
     GeometryInfoBlock* g;
     if (unpack(args, a.entry(), 1, 1, o) < 0 || !infoSelf(a, o[0], true, &g)) return nullptr;
     size_t r = 0;
-    if (!guarded([&] { r = g->geometryCountPerState(); })) return nullptr;
+    if (!guardedOn(g, [&] { r = g->geometryCountPerState(); })) return nullptr;
     return fromSizeT(r);
 }
 
@@ -55,7 +55,7 @@ PyObject* partCount(PyObject*, PyObject* args)
     if (unpack(args, a.entry(), 2, 2, o) < 0 || !infoSelf(a, o[0], true, &g) || !a.size(o[1], 2, &geometryIndex))
         return nullptr;
     size_t r = 0;
-    if (!guarded([&] { r = g->partCount(geometryIndex); })) return nullptr;
+    if (!guardedOn(g, [&] { r = g->partCount(geometryIndex); })) return nullptr;
     return fromSizeT(r);
 }
 
@@ -71,7 +71,7 @@ PyObject* ofPart(PyObject* args, const char* entry)
         !a.size(o[2], 3, &partIndex))
         return nullptr;
     R r{};
-    if (!guarded([&] { r = (g->*OP)(geometryIndex, partIndex); })) return nullptr;
+    if (!guardedOn(g, [&] { r = (g->*OP)(geometryIndex, partIndex); })) return nullptr;
     return Elem<R>::to(r);
 }
 
@@ -97,7 +97,8 @@ PyObject* addPartInfo(PyObject*, PyObject* args)
     if (unpack(args, a.entry(), 4, 4, o) < 0 || !infoSelf(a, o[0], false, &g) || !a.size(o[1], 2, &geometryIndex) ||
         !a.integer(o[2], 3, &id) || !a.str(o[3], 4, name, &text))
         return nullptr;
-    if (!guarded([&] { g->addPartInfo(geometryIndex, id, *text); })) return nullptr;
+    const zek::Str partName = *text;  // out of the slot: the call may wait without the interpreter lock
+    if (!guardedOn(g, [&] { g->addPartInfo(geometryIndex, id, partName); })) return nullptr;
     Py_RETURN_NONE;
 }
 

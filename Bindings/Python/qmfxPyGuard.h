@@ -3,22 +3,35 @@
 // process in std::terminate): the mapping of native exceptions to Python errors, and
 // the guard each module puts around every function of its method table. Header only:
 // the core library's generated module takes it too.
+//
+// The one thing let through is the forced unwind (abi::__forced_unwind) with which the
+// interpreter ends a daemon thread that wants its lock back after the program ended:
+// swallowed, it aborts the process ("FATAL: exception not rethrown"). Every catch-all
+// between Python and native code rethrows it.
 
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
 
+#include <cxxabi.h>
+
 #include <new>
 #include <stdexcept>
+
+// On a function whose handler names the forced unwind: its exception object is no C++
+// object, and UndefinedBehaviorSanitizer would report the handler's reference to it.
+#define QMFXPY_CATCHES_FORCED_UNWIND __attribute__((no_sanitize("null")))
 
 namespace qmfxpy {
 
 // Sets the Python error for the exception being handled: std::logic_error becomes
 // RuntimeError with its text, std::bad_alloc MemoryError "Memory error", anything else
 // RuntimeError "UNKNOWN"; for container entries std::out_of_range and
-// std::invalid_argument first become IndexError and ValueError.
-inline void mapNativeException(bool container)
+// std::invalid_argument first become IndexError and ValueError. A forced unwind goes on.
+QMFXPY_CATCHES_FORCED_UNWIND inline void mapNativeException(bool container)
 {
     try {
+        throw;
+    } catch (abi::__forced_unwind&) {
         throw;
     } catch (const std::out_of_range& e) {
         PyErr_SetString(container ? PyExc_IndexError : PyExc_RuntimeError, e.what());
@@ -48,12 +61,14 @@ inline const char* capsuleName()
     return "qmfxpy.guarded_entry";
 }
 
-inline PyObject* call(PyObject* capsule, PyObject* args)
+QMFXPY_CATCHES_FORCED_UNWIND inline PyObject* call(PyObject* capsule, PyObject* args)
 {
     auto* e = static_cast<Entry*>(PyCapsule_GetPointer(capsule, capsuleName()));
     if (!e) return nullptr;
     try {
         return e->call(e->self, args);
+    } catch (abi::__forced_unwind&) {
+        throw;
     } catch (...) {
         mapNativeException(false);
         return nullptr;

@@ -129,16 +129,21 @@ struct Arg<const zek::Mat4d&> {
     const zek::Mat4d& get() const { return *value; }
 };
 
-// Strings take the string conversion with the entry's own slot for the argument.
+// Strings take the string conversion with the entry's own slot for the argument, and
+// are copied out of it: a call that waits for its object's lock lets other threads run,
+// which may convert into the slot meanwhile.
 template <>
 struct Arg<const zek::Str&> {
     static constexpr const char* text = "zek::Str const &";
-    const zek::Str* value = nullptr;
+    zek::Str value;
     bool convert(Args& a, PyObject* obj, int argNo, const char*, StrSlot& slot)
     {
-        return a.str(obj, argNo, slot, &value);
+        const zek::Str* converted = nullptr;
+        if (!a.str(obj, argNo, slot, &converted)) return false;
+        value = *converted;
+        return true;
     }
-    const zek::Str& get() const { return *value; }
+    const zek::Str& get() const { return value; }
 };
 
 template <typename A>
@@ -208,11 +213,11 @@ PyObject* invoke(typename Member<decltype(OP)>::Class* object, Values& values, s
 {
     using R = typename Member<decltype(OP)>::Result;
     if constexpr (std::is_void<R>::value) {
-        if (!guarded([&] { (object->*OP)(std::get<I>(values).get()...); })) return nullptr;
+        if (!guardedOn(object, [&] { (object->*OP)(std::get<I>(values).get()...); })) return nullptr;
         Py_RETURN_NONE;
     } else {
         std::decay_t<R> r{};
-        if (!guarded([&] { r = (object->*OP)(std::get<I>(values).get()...); })) return nullptr;
+        if (!guardedOn(object, [&] { r = (object->*OP)(std::get<I>(values).get()...); })) return nullptr;
         return toPython(r);
     }
 }

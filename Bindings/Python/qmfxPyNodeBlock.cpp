@@ -58,7 +58,7 @@ PyObject* nodeCount(PyObject*, PyObject* args)
     NodeBlock* b;
     if (unpack(args, a.entry(), 1, 1, o) < 0 || !nodeSelf(a, o[0], true, &b)) return nullptr;
     size_t r = 0;
-    if (!guarded([&] { r = b->nodeCount(); })) return nullptr;
+    if (!guardedOn(b, [&] { r = b->nodeCount(); })) return nullptr;
     return fromSizeT(r);
 }
 
@@ -70,7 +70,7 @@ PyObject* nodeValues(PyObject* args, const char* entry)
     NodeBlock* b;
     if (unpack(args, entry, 1, 1, o) < 0 || !nodeSelf(a, o[0], true, &b)) return nullptr;
     std::vector<T> r;
-    if (!guarded([&] { r = (b->*OP)(); })) return nullptr;
+    if (!guardedOn(b, [&] { r = (b->*OP)(); })) return nullptr;
     return toTuple(r);
 }
 
@@ -95,7 +95,7 @@ PyObject* setNodesWith(PyObject* self, const std::vector<C>* coordinates, const 
         !converted(a, ids, 3, INT_VECTOR))
         return nullptr;
     bool r = false;
-    if (!guarded([&] { r = b->setNodes(*coordinates, *ids); })) return nullptr;
+    if (!guardedOn(b, [&] { r = b->setNodes(*coordinates, *ids); })) return nullptr;
     return fromBool(r);
 }
 
@@ -150,7 +150,7 @@ PyObject* allocateNodes(PyObject*, PyObject* args)
     if (unpack(args, a.entry(), 2, 2, o) < 0 || !nodeSelf(a, o[0], false, &b) || !a.size(o[1], 2, &numNodes))
         return nullptr;
     bool r = false;
-    if (!guarded([&] { r = b->allocateNodes(numNodes); })) return nullptr;
+    if (!guardedOn(b, [&] { r = b->allocateNodes(numNodes); })) return nullptr;
     return fromBool(r);
 }
 
@@ -187,14 +187,14 @@ PyObject* addNode(PyObject*, PyObject* args)
         Vec3f* node;
         if (!a.ref(o[1], 2, T_zek__Vec3f, "zek::Vec3f", &node) || (n == 3 && !a.integer(o[2], 3, &nodeId)))
             return nullptr;
-        if (!guarded([&] { r = b->addNode(*node, nodeId); })) return nullptr;
+        if (!guardedOn(b, [&] { r = b->addNode(*node, nodeId); })) return nullptr;
         return fromBool(r);
     }
     float x, y, z;
     if (!a.real(o[1], 2, &x) || !a.real(o[2], 3, &y) || !a.real(o[3], 4, &z) ||
         (n == 5 && !a.integer(o[4], 5, &nodeId)))
         return nullptr;
-    if (!guarded([&] { r = b->addNode(x, y, z, nodeId); })) return nullptr;
+    if (!guardedOn(b, [&] { r = b->addNode(x, y, z, nodeId); })) return nullptr;
     return fromBool(r);
 }
 
@@ -207,7 +207,7 @@ PyObject* nodeIndex(PyObject*, PyObject* args)
     if (unpack(args, a.entry(), 2, 2, o) < 0 || !nodeSelf(a, o[0], false, &b) || !a.integer(o[1], 2, &nodeId))
         return nullptr;
     int r = 0;
-    if (!guarded([&] { r = b->nodeIndex(nodeId); })) return nullptr;
+    if (!guardedOn(b, [&] { r = b->nodeIndex(nodeId); })) return nullptr;
     return fromInt(r);
 }
 

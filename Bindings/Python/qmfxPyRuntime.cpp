@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <unordered_map>
 
 namespace qmfxpy {
 
@@ -233,6 +234,14 @@ void publishTable()
 
 PyTypeObject* proxyType();
 
+// The companions of proxy objects (used under the interpreter lock). Never freed: proxy
+// objects may go as late as the interpreter's end.
+std::unordered_map<const ProxyObject*, Companion>& companions()
+{
+    static auto* map = new std::unordered_map<const ProxyObject*, Companion>;
+    return *map;
+}
+
 PyObject* newProxyObject(void* ptr, TypeRecord* ty, int own)
 {
     ProxyObject* s = PyObject_New(ProxyObject, proxyType());
@@ -264,7 +273,17 @@ void proxyDealloc(PyObject* v)
 {
     auto* s = reinterpret_cast<ProxyObject*>(v);
     PyObject* next = s->next;
-    if (s->own == 1) {
+    // What a proxy with a companion holds, the companion holds: an own flag set on such a
+    // proxy (acquire) destroys nothing more.
+    Companion companion;
+    if (!companions().empty()) {
+        const auto it = companions().find(s);
+        if (it != companions().end()) {
+            companion = it->second;
+            companions().erase(it);
+        }
+    }
+    if (s->own == 1 && !companion.drop) {
         TypeRecord* ty = s->ty;
         auto* data = ty ? static_cast<ClassRecord*>(ty->clientdata) : nullptr;
         PyObject* destroy = data ? data->destroy : nullptr;
@@ -292,6 +311,7 @@ void proxyDealloc(PyObject* v)
     }
     Py_XDECREF(next);
     PyObject_Free(v);
+    if (companion.drop) companion.drop(companion.data);
 }
 
 PyObject* proxyRepr(PyObject* v)
@@ -509,6 +529,31 @@ void registerTypes(PyObject*)
         s_module.types[i] = inUse;
     }
     s_module.types[TYPE_COUNT] = nullptr;
+}
+
+bool attachCompanion(PyObject* obj, Companion companion)
+{
+    const ProxyObject* s = proxyOf(obj);
+    if (!s) return false;
+    companions()[s] = companion;
+    return true;
+}
+
+Companion companionOf(PyObject* obj)
+{
+    const ProxyObject* s = proxyOf(obj);
+    const auto it = s ? companions().find(s) : companions().end();
+    return it == companions().end() ? Companion() : it->second;
+}
+
+Companion detachCompanion(PyObject* obj)
+{
+    const ProxyObject* s = proxyOf(obj);
+    const auto it = s ? companions().find(s) : companions().end();
+    if (it == companions().end()) return Companion();
+    const Companion companion = it->second;
+    companions().erase(it);
+    return companion;
 }
 
 ProxyObject* proxyOf(PyObject* obj)

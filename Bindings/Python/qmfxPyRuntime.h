@@ -112,6 +112,21 @@ enum { DISOWN = 1 };
 // Registers the type table with the shared one; called once by the module initialiser.
 void registerTypes(PyObject* module);
 
+// What a non-owning proxy object keeps beside its pointer, dropped when the proxy object
+// goes: a reference on the object it shows (an accessor's result kept alive past its
+// owner), or the life of the file the object belongs to. drop tells the kind.
+struct Companion {
+    void* data = nullptr;
+    void (*drop)(void* data) = nullptr;
+};
+// Gives the object's proxy object the companion; false (nothing kept, the caller drops
+// the data) when the object is no proxy.
+bool attachCompanion(PyObject* obj, Companion companion);
+// The companion of the object's proxy object (data null when none), and the same taken
+// off it (the caller then drops it).
+Companion companionOf(PyObject* obj);
+Companion detachCompanion(PyObject* obj);
+
 // The proxy object behind a Python object (following "this"), or null.
 ProxyObject* proxyOf(PyObject* obj);
 // OK with the native pointer (null for None), converted to the expected type through

@@ -47,7 +47,7 @@ PyObject* SetItemGroup_internal_qmfxSetBlockItems(PyObject*, PyObject* args)
     SetItemGroup* g;
     if (unpack(args, a.entry(), 1, 1, o) < 0 || !a.self(o[0], GROUP.id, GROUP.ptrText, &g)) return nullptr;
     QMFxSetBlockItems* r = nullptr;
-    if (!guarded([&] { r = g->internal_qmfxSetBlockItems(); })) return nullptr;
+    if (!guardedOn(g, [&] { r = g->internal_qmfxSetBlockItems(); })) return nullptr;
     return newPointerObj(r, type(T_QMFxSetBlockItems), false);
 }
 
@@ -81,7 +81,7 @@ PyObject* SetBlock_itemGroup(PyObject*, PyObject* args)
     SetBlock* s;
     if (!a.self(PyTuple_GET_ITEM(args, 0), SET.id, SET.ptrText, &s)) return nullptr;
     SetItemGroup* g = nullptr;
-    if (!guarded([&] { g = s->itemGroup(index); })) return nullptr;
+    if (!guardedOn(s, [&] { g = s->itemGroup(index); })) return nullptr;
     return countedProxy(g, GROUP.id);
 }
 
@@ -94,7 +94,7 @@ PyObject* SetBlock_addItemGroup(PyObject*, PyObject* args)
     if (unpack(args, a.entry(), 2, 2, o) < 0 || !a.self(o[0], SET.id, SET.ptrText, &s) ||
         !a.ptr(o[1], 2, GROUP.id, GROUP.ptrText, &g))
         return nullptr;
-    if (!guarded([&] { s->addItemGroup(g); })) return nullptr;
+    if (!guardedOn(s, [&] { s->addItemGroup(g); })) return nullptr;
     Py_RETURN_NONE;
 }
 
@@ -120,7 +120,7 @@ PyObject* SetBlock_addItems(PyObject*, PyObject* args)
         return nullptr;
     }
     int none = 0;
-    if (!guarded([&] { s->addItems(&none, 0, groupId); })) return nullptr;
+    if (!guardedOn(s, [&] { s->addItems(&none, 0, groupId); })) return nullptr;
     Py_RETURN_NONE;
 }
 

@@ -45,9 +45,11 @@ PyObject* addStateInfo(PyObject*, PyObject* args)
         !a.str(o[2], 3, stateName, &name) || !a.real(o[3], 4, &value) ||
         !a.integer(o[4], 5, &kind, "zek::qmfx::StateInfoBlock::ReferenceValueType"))
         return nullptr;
+    // Out of the slot: the call may wait without the interpreter lock.
+    const zek::Str text = *name;
     bool r = false;
-    if (!guarded([&] { r = b->addStateInfo(id, *name, value, static_cast<StateInfoBlock::ReferenceValueType>(kind)); }))
-        return nullptr;
+    const auto kindOf = static_cast<StateInfoBlock::ReferenceValueType>(kind);
+    if (!guardedOn(b, [&] { r = b->addStateInfo(id, text, value, kindOf); })) return nullptr;
     return fromBool(r);
 }
 
@@ -65,8 +67,9 @@ PyObject* addGroupInfo(PyObject*, PyObject* args)
         !a.str(o[2], 3, groupName, &name) ||
         !vectorArg(a, o[3], 4, "std::vector< int,std::allocator< int > > const &", tmp, &stateIds))
         return nullptr;
+    const zek::Str text = *name;  // out of the slot
     bool r = false;
-    if (!guarded([&] { r = b->addGroupInfo(id, *name, *stateIds); })) return nullptr;
+    if (!guardedOn(b, [&] { r = b->addGroupInfo(id, text, *stateIds); })) return nullptr;
     return fromBool(r);
 }
 
@@ -89,7 +92,7 @@ PyObject* ofBlock(PyObject* args, const char* entry)
     StateInfoBlock* b;
     if (unpack(args, entry, 1, 1, o) < 0 || !stateInfoSelf(a, o[0], true, &b)) return nullptr;
     R r{};
-    if (!guarded([&] { r = (b->*OP)(); })) return nullptr;
+    if (!guardedOn(b, [&] { r = (b->*OP)(); })) return nullptr;
     return toPython(r);
 }
 
@@ -104,7 +107,7 @@ PyObject* atIndex(PyObject* args, const char* entry)
     if (unpack(args, entry, 2, 2, o) < 0 || !stateInfoSelf(a, o[0], true, &b) || !a.size(o[1], 2, &index))
         return nullptr;
     R r{};
-    if (!guarded([&] { r = (b->*OP)(index); })) return nullptr;
+    if (!guardedOn(b, [&] { r = (b->*OP)(index); })) return nullptr;
     return toPython(r);
 }
 
@@ -122,7 +125,7 @@ PyObject* stateIndex(PyObject*, PyObject* args)
     if (unpack(args, a.entry(), 2, 2, o) < 0 || !stateInfoSelf(a, o[0], true, &b) || !a.integer(o[1], 2, &id))
         return nullptr;
     size_t r = 0;
-    if (!guarded([&] { r = b->stateIndex(id); })) return nullptr;
+    if (!guardedOn(b, [&] { r = b->stateIndex(id); })) return nullptr;
     return fromSizeT(r);
 }
 

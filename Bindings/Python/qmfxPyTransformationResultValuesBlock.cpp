@@ -28,7 +28,7 @@ PyObject* TransformationResultValuesBlock_mapToBlockId(PyObject*, PyObject* args
     if (unpack(args, a.entry(), 1, 1, o) < 0 || !a.self(o[0], VALUES.id, VALUES.constText, &b)) return nullptr;
     Block::BlockType written = Block::ILLEGAL;
     int id = 0;
-    if (!guarded([&] { id = b->mapToBlockId(&written); })) return nullptr;
+    if (!guardedOn(b, [&] { id = b->mapToBlockId(&written); })) return nullptr;
     PyObject* list = PyList_New(2);
     if (!list) return nullptr;
     PyObject* first = fromInt(id);

@@ -32,6 +32,11 @@ const Block::CallMutex& Block::callMutex() const
     return m_private->m_calls;
 }
 
+const Block::CallMutex& Block::internal_callMutex() const
+{
+    return m_private->m_calls;
+}
+
 int Block::blockId() const
 {
     return m_private->m_blockId;

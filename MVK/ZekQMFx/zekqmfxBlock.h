@@ -52,6 +52,10 @@ public:
     // True for a block id of 0 or more; logged and false otherwise.
     virtual bool checkValidity() const;
 
+    // The mutex that every call of the block holds (its own, or its file's), for a
+    // binding that takes it first to learn whether a call would wait for it.
+    const std::shared_ptr<std::recursive_mutex>& internal_callMutex() const;
+
 protected:
     using CallMutex = std::shared_ptr<std::recursive_mutex>;
     // A block that a database hands out: its calls hold that mutex, the

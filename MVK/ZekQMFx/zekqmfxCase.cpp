@@ -161,6 +161,11 @@ void Case::setDerivedResultsDisabled(bool disable)
     m_private->setDerivedResultsDisabled(disable);
 }
 
+const CallMutex& Case::internal_callMutex() const
+{
+    return m_private->m_calls;
+}
+
 // ---------------------------------------------------------------------------
 // CasePrivate
 

@@ -6,7 +6,9 @@
 //
 // Threads: every call holds the lock of the case's file (see File). The
 // properties that properties() returns belong to the case: a setProperties
-// on another thread while they are used frees them.
+// on another thread while they are used frees them (take a reference to keep
+// them). Kept past its file's close (see File), a case keeps its values; what
+// needs the container (images, snapshot) fails as an assertion.
 
 #include "zekqmfxExport.h"
 #include "zekImage.h"
@@ -15,6 +17,8 @@
 #include "zekStr.h"
 
 #include <cstddef>
+#include <memory>
+#include <mutex>
 
 namespace zek {
 namespace qmfx {
@@ -66,6 +70,11 @@ public:
 
     bool derivedResultsDisabled() const;
     void setDerivedResultsDisabled(bool disable);
+
+    // The mutex that every call of the case holds (its file's; its own
+    // without a file), for a binding that takes it first to learn whether a
+    // call would wait for it.
+    const std::shared_ptr<std::recursive_mutex>& internal_callMutex() const;
 
 private:
     friend class FilePrivate;

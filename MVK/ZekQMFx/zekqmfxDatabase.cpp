@@ -83,6 +83,11 @@ bool Database::writeBlock(const Block* block)
     return m_private->writeBlock(block);
 }
 
+const CallMutex& Database::internal_callMutex() const
+{
+    return m_private->m_calls;
+}
+
 bool Database::internal_parse()
 {
     const CallLock callLock = lockCalls(m_private->m_calls);

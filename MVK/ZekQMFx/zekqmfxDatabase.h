@@ -13,7 +13,9 @@
 // geometry info, state info, then results and their values blocks.
 //
 // Threads: every call holds the lock of the file the database was made on
-// (see File); writeBlock takes the block's lock with it.
+// (see File); writeBlock takes the block's lock with it. Kept past its file's
+// close (see File), a database keeps its id, name and block counts; its
+// reads give null and its writes false, logged.
 
 #include "zekqmfxBlock.h"
 #include "zekqmfxExport.h"
@@ -22,6 +24,8 @@
 #include "zekStr.h"
 
 #include <cstddef>
+#include <memory>
+#include <mutex>
 
 namespace zek {
 namespace qmfx {
@@ -87,6 +91,11 @@ public:
     // null when there is no such block or it cannot be read.
     zek::PtrRef<Block> blockByIndex(Block::BlockType blockType, size_t blockIndex);
     zek::PtrRef<Block> blockById(Block::BlockType blockType, int blockId);
+
+    // The mutex that every call of the database holds (its file's; its own
+    // without a file), for a binding that takes it first to learn whether a
+    // call would wait for it.
+    const std::shared_ptr<std::recursive_mutex>& internal_callMutex() const;
 
 private:
     friend class FilePrivate;

@@ -163,6 +163,11 @@ FilePrivate* File::internal_private()
     return m_private;
 }
 
+const CallMutex& File::internal_callMutex() const
+{
+    return m_private->calls();
+}
+
 // ---------------------------------------------------------------------------
 // FilePrivate
 

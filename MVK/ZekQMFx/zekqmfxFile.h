@@ -5,7 +5,18 @@
 //
 // A registered object that the application made is not owned by the file; it
 // takes itself off the file's list when it is destroyed first. Objects that
-// open and openForAppend make are owned by the file until close.
+// open and openForAppend make are held by one reference of the file until
+// close, create, open or the destructor drops it.
+//
+// What a caller may keep past close (and past create, open and the File's
+// destruction): a Database or Case it holds a reference on (zek::PtrRef,
+// taken while no other thread can close the file) stays valid, and its calls
+// stay safe from any thread; it has lost its container, so it answers as one
+// without a file does (its id, name and counts as read, no block read,
+// nothing written; see Database and Case). A bare pointer from database() or
+// fileCase() of an object made by reading is valid only until close. Blocks
+// and item groups handed out hold what they show and stay valid, as do their
+// values. settings() is valid while the File lives.
 //
 // Threads: every call of a File holds its lock, a recursive mutex that its
 // databases and cases and the blocks its databases hand out share (each of
@@ -13,9 +24,9 @@
 // out, may be used from several threads at once: the calls run one after
 // another, and a block is read whole before any thread sees it. A File for
 // writing is for one thread at a time: the same lock serialises calls from
-// several threads, but the order of their writes is theirs. close, create,
-// open and the destructor end the databases and cases made by reading: no
-// other thread may still use them then (blocks handed out stay valid).
+// several threads, but the order of their writes is theirs. A close on one
+// thread while another calls a database or case the caller holds a
+// reference on runs before or after that call, never during it.
 
 #include "zekqmfxExport.h"
 #include "zekqmfxFileSettings.h"
@@ -23,6 +34,8 @@
 #include "zekStr.h"
 
 #include <cstddef>
+#include <memory>
+#include <mutex>
 
 class QMFxAccess;
 
@@ -114,6 +127,9 @@ public:
     // The container's storage object, null when none is open.
     QMFxAccess* internal_access();
     FilePrivate* internal_private();
+    // The mutex that every call of the file holds (see Threads above), for a
+    // binding that takes it first to learn whether a call would wait for it.
+    const std::shared_ptr<std::recursive_mutex>& internal_callMutex() const;
 
 private:
     FilePrivate* m_private;

@@ -52,6 +52,11 @@ SetItemGroup::~SetItemGroup()
     delete m_private;
 }
 
+const std::shared_ptr<std::recursive_mutex>& SetItemGroup::internal_callMutex() const
+{
+    return m_private->m_calls;
+}
+
 std::unique_lock<std::recursive_mutex> SetItemGroup::lockCalls() const
 {
     return zek::qmfx::lockCalls(m_private->m_calls);

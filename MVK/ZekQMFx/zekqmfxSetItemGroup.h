@@ -53,6 +53,9 @@ public:
 
     // The group's own record (not a copy), valid while the group lives.
     QMFxSetBlockItems* internal_qmfxSetBlockItems();
+    // The mutex that every call of the group holds (see Threads above), for a
+    // binding that takes it first to learn whether a call would wait for it.
+    const std::shared_ptr<std::recursive_mutex>& internal_callMutex() const;
 
 private:
     friend class SetBlockPrivate;

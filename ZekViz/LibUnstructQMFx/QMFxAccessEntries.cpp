@@ -3,6 +3,7 @@
 #include "QMFxAccess.h"
 
 #include "QMFxAccessNames.h"
+#include "QMFxLongWork.h"
 #include "QMOFile.h"
 #include "QMOUtils.h"
 #include "ZipKit.h"
@@ -117,6 +118,7 @@ bool QMFxAccess::ExtractEntry(const QMString& sFilename, LogMode logMode, ZipMem
                                              .arg(static_cast<qdl::uint64>(uMaxBytes)));
         return false;
     }
+    QMFxCountEntryBytes(uSize);
     try {
         const std::uint64_t uStart = memFile.GetLength();
         // A declined or short extraction is a failed read, never a shorter entry.
@@ -218,6 +220,7 @@ bool QMFxAccess::ReadDataHead(const QMString& sFilename, void* pBuffer, std::siz
         return false;
     }
     *puEntryBytes = pHeader->GetUncomprSize();
+    QMFxCountEntryBytes(uRoom);
     try {
         *puNumBytes = m_pZipArchive->ExtractHead(iIndex, pBuffer, uRoom, ExtractBufferSize(uRoom));
         return true;
@@ -316,6 +319,7 @@ bool QMFxAccess::AddEntry(const QMString& sFilename, ZipMemFile& memFile, int iL
                           const char* szRefused)
 {
     const std::size_t bufferSize = iBufferSize > 0 ? static_cast<std::size_t>(iBufferSize) : 65536;
+    QMFxCountEntryBytes(memFile.GetLength());
     return AddEntryBy(sFilename, szRefused, [&](const std::string& sName) {
         return m_pZipArchive->AddNewFile(memFile, sName, iLevel, iSmartness, bufferSize);
     });
@@ -329,6 +333,7 @@ bool QMFxAccess::AddMadeEntry(const QMString& sFilename, std::uint64_t uNumBytes
         return false;
     if (uNumBytes == 0)
         return WriteDataRaw(sFilename, nullptr, 0, false);
+    QMFxCountEntryBytes(uNumBytes);
     return AddEntryBy(sFilename, szRefused, [&](const std::string& sName) {
         return m_pZipArchive->AddNewFile(source, uNumBytes, sName, m_iCompressionLevel, m_iSmartness);
     });
@@ -340,6 +345,8 @@ bool QMFxAccess::AddPiecesEntry(const QMString& sFilename, std::size_t uNumPiece
 {
     if (!CheckWritable(sFilename, "Archive is not open."))
         return false;
+    // The pieces at their largest: each is made (formatted) and deflated in the call.
+    QMFxCountEntryBytes(static_cast<std::uint64_t>(uNumPieces) * uRoom);
     return AddEntryBy(sFilename, szRefused, [&](const std::string& sName) {
         return m_pZipArchive->AddNewFilePieces(source, uNumPieces, uRoom, sName, m_iCompressionLevel, m_iSmartness);
     });
@@ -489,6 +496,7 @@ bool QMFxAccess::WriteNewFile(const QMString& sText)
             QDL_LOG_ERROR(m_pLogger.p(), qdl::String("Error writing new file"));
             return false;
         }
+        QMFxCountEntryBytes(sBytes.size());
         if (!m_pZipArchive->WriteNewFile(sBytes.data(), sBytes.size())) {
             QDL_LOG_ERROR(m_pLogger.p(), qdl::String("Error writing new file"));
             return false;
@@ -501,6 +509,7 @@ bool QMFxAccess::WriteNewFile(const QMString& sText)
 
 bool QMFxAccess::WriteNewFileBytes(const char* pBytes, std::size_t uNumBytes)
 {
+    QMFxCountEntryBytes(uNumBytes);
     try {
         if (!m_pZipArchive || !m_bStagedOpen || !m_pZipArchive->WriteNewFile(pBytes, uNumBytes)) {
             QDL_LOG_ERROR(m_pLogger.p(), qdl::String("Error writing new file"));

@@ -37,13 +37,8 @@ def make_nodes(count, seed, vectors):
     return (qmfx.FloatArr(coordinates), qmfx.IntArr(ids)) if vectors else (coordinates, ids)
 
 
-def write(path, nodes, level):
-    coordinates, ids = nodes
-    settings = qmfx.FileSettings()
-    settings.compressionLevel = level
-    f = qmfx.File()
-    assert f.create(path, settings)
-    d = qmfx.Database(f, "Model", 1)
+def write_model(d, coordinates, ids):
+    """Node block 1 of the nodes, a tetrahedron of nodes 1 to 4, its geometry and a state."""
     block = qmfx.NodeBlock(1, True)
     assert block.setNodes(coordinates, ids)
     elements = qmfx.ElementBlock(2, True, True)
@@ -54,6 +49,14 @@ def write(path, nodes, level):
     states = qmfx.StateInfoBlock()
     assert states.addStateInfo(1, "Step 1", 0.0, _qmfx.StateInfoBlock_TIME)
     assert all(d.writeBlock(b) for b in (block, elements, geometry, states))
+
+
+def write(path, nodes, level):
+    settings = qmfx.FileSettings()
+    settings.compressionLevel = level
+    f = qmfx.File()
+    assert f.create(path, settings)
+    write_model(qmfx.Database(f, "Model", 1), *nodes)
     assert f.close()
 
 

@@ -1,8 +1,9 @@
 // Several threads at once: the start-up of the components, independent files
 // each written, read back and appended to by its own thread (large blocks
-// deflate on the kit's shared worker threads), and one file read by many
-// threads. Run under ThreadSanitizer by scripts/tsan.sh, which finds any
-// state the threads share without a lock.
+// deflate on the kit's shared worker threads), one file read by many
+// threads, and readers of kept objects beside their file's end. Run under
+// ThreadSanitizer by scripts/tsan.sh, which finds any state the threads share
+// without a lock.
 
 #include "ZekQMFxTestModel.h"
 #include "ZekQMFxTestSupport.h"
@@ -20,6 +21,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -336,6 +338,55 @@ TEST_F(ThreadsTest, ThreeThreadsWriteLargeBlocksThroughTheSharedDeflateThreads)
     }
     for (std::thread& t : threads) t.join();
     EXPECT_TRUE(takeErrors().empty());
+}
+
+// Readers through a database, a case and a block they hold references on
+// while the main thread closes the file, opens it again, and destroys it:
+// each call answers as on the open file or as on one without a container,
+// never from freed memory (AddressSanitizer) and never racing the close
+// (ThreadSanitizer).
+TEST_F(ThreadsTest, ReadersOfKeptObjectsBesideCloseOpenAndDestruction)
+{
+    const zek::Str name = m_dir.str("kept.qmfx");
+    {
+        File file;
+        ASSERT_TRUE(file.create(name, FileSettings()));
+        Database model(&file, "Model", 0);
+        writeModel(model);
+        Case view(&file, "View", 0, 0);
+        ASSERT_TRUE(file.close());
+    }
+    for (int round = 0; round < 6; ++round) {
+        std::unique_ptr<File> file(new File);
+        ASSERT_TRUE(file->open(name));
+        const zek::PtrRef<Database> database(file->database(0));
+        const zek::PtrRef<Case> view(file->fileCase(0));
+        const zek::PtrRef<Block> nodes = database->blockByIndex(Block::NODES, 0);
+        ASSERT_TRUE(database.notNull() && view.notNull() && nodes.notNull());
+        std::atomic<int> started{0};
+        std::atomic<int> wrong{0};
+        std::vector<std::thread> readers;
+        for (int t = 0; t < 3; ++t)
+            readers.emplace_back([&, t] {
+                started.fetch_add(1);
+                for (int i = 0; i < 300; ++i) {
+                    wrong += database->name() != zek::Str("Model") || database->blockCount(Block::SET) != 1u;
+                    const zek::PtrRef<Block> read = database->blockByIndex(t % 2 ? Block::SET : Block::NODES, 0);
+                    wrong += read.notNull() && read->blockId() != (t % 2 ? MODEL_SET : MODEL_NODES);
+                    wrong += view->name() != zek::Str("View") || nodes->blockType() != Block::NODES;
+                }
+            });
+        while (started.load() < 3) std::this_thread::yield();
+        switch (round % 3) {
+        case 0: EXPECT_TRUE(file->close()); break;
+        case 1: EXPECT_TRUE(file->open(name)); break;
+        default: file.reset(); break;
+        }
+        for (std::thread& t : readers) t.join();
+        EXPECT_EQ(wrong.load(), 0);
+        EXPECT_EQ(dynamic_cast<NodeBlock*>(nodes.get())->nodeCount(), 4u);
+        takeErrors();  // the reads after the end say they found no container
+    }
 }
 
 } // namespace
