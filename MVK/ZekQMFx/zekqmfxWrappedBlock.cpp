@@ -1,5 +1,7 @@
 #include "zekqmfxWrappedBlock.h"
 
+#include "qdlProcessMutex.h"
+
 #include <mutex>
 #include <unordered_map>
 
@@ -9,16 +11,16 @@ namespace qmfx {
 namespace {
 
 // Never destroyed, so that objects freed during static destruction still find
-// it. Files used from different threads may drop blocks at the same time.
-struct Holders {
-    std::mutex mutex;
-    std::unordered_map<const QMFxBlock*, int> counts;
-};
+// them. Files used from different threads may drop blocks at the same time;
+// a forked child finds the mutex free (handlers registered at load), and the
+// counts are made under it.
+qdl::ProcessMutex g_holdersMutex;
+const int g_holdersForkHandlers = qdl::registerForkHandlers<g_holdersMutex>();
 
-Holders& holders()
+std::unordered_map<const QMFxBlock*, int>& holders()
 {
-    static Holders* instance = new Holders;
-    return *instance;
+    static auto* counts = new std::unordered_map<const QMFxBlock*, int>;
+    return *counts;
 }
 
 } // namespace
@@ -27,9 +29,8 @@ void holdWrappedBlock(QMFxBlock* block)
 {
     if (!block) return;
     {
-        Holders& h = holders();
-        std::lock_guard<std::mutex> lock(h.mutex);
-        ++h.counts[block];
+        std::lock_guard<qdl::ProcessMutex> lock(g_holdersMutex);
+        ++holders()[block];
     }
     QMRefCountClass::AddRef(block);
 }
@@ -39,11 +40,11 @@ void dropWrappedBlock(QMFxBlock* block)
     if (!block) return;
     bool last = true;
     {
-        Holders& h = holders();
-        std::lock_guard<std::mutex> lock(h.mutex);
-        auto it = h.counts.find(block);
-        if (it != h.counts.end() && --it->second > 0) last = false;
-        else if (it != h.counts.end()) h.counts.erase(it);
+        std::lock_guard<qdl::ProcessMutex> lock(g_holdersMutex);
+        std::unordered_map<const QMFxBlock*, int>& counts = holders();
+        auto it = counts.find(block);
+        if (it != counts.end() && --it->second > 0) last = false;
+        else if (it != counts.end()) counts.erase(it);
     }
     if (last) block->ReleaseData();
     QMRefCountClass::Release(block);

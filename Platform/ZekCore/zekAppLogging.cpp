@@ -1,18 +1,19 @@
 #include "zekAppLogging.h"
 #include "zekCoreComponent.h"
 
+#include "qdlProcessMutex.h"
+
 #include <mutex>
 
 namespace zek {
 
 namespace {
 
-std::mutex& appLoggingMutex()
-{
-    static std::mutex* mutex = new std::mutex;
-    return *mutex;
-}
+// Guards the name; free in a forked child (handlers registered at load).
+qdl::ProcessMutex appLoggingMutex;
+const int appLoggingForkHandlers = qdl::registerForkHandlers<appLoggingMutex>();
 
+// Never destroyed; made under the mutex.
 Str& appLoggingName()
 {
     static Str* name = new Str("app");
@@ -24,13 +25,13 @@ Str& appLoggingName()
 void AppLogging::initialize(const Str& appLoggerName)
 {
     if (appLoggerName.isEmpty()) return;
-    std::lock_guard<std::mutex> lock(appLoggingMutex());
+    std::lock_guard<qdl::ProcessMutex> lock(appLoggingMutex);
     appLoggingName() = appLoggerName;
 }
 
 Str AppLogging::appLoggerName()
 {
-    std::lock_guard<std::mutex> lock(appLoggingMutex());
+    std::lock_guard<qdl::ProcessMutex> lock(appLoggingMutex);
     return appLoggingName();
 }
 

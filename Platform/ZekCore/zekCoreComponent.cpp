@@ -72,4 +72,14 @@ PtrRef<LogManager> CoreComponent::logManager()
     return PtrRef<LogManager>(manager);
 }
 
+namespace {
+
+// Made when the library loads (or earlier, by a static constructor's call), so that a
+// fork never finds another thread making it.
+struct LogManagerAtLoad {
+    LogManagerAtLoad() { CoreComponent::logManager(); }
+} logManagerAtLoad;
+
+} // namespace
+
 } // namespace zek

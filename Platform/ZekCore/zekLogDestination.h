@@ -1,7 +1,9 @@
 #pragma once
 // Where the core's loggers send their events (LogManager::setDestination). Counted: a
 // logger holds a reference on its destination. log may be called from any thread that
-// logs; an exception thrown by log never leaves the core's logging (LogManager).
+// logs, and is called outside the core's locks; an exception thrown by log never leaves
+// the core's logging (LogManager). A destination that locks keeps its lock usable in a
+// forked child itself (fork handlers).
 
 #include "zekLogEvent.h"
 #include "zekRefCountedObject.h"

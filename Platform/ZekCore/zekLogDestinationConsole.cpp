@@ -13,10 +13,13 @@ Str LogDestinationConsole::targetName() const
 void LogDestinationConsole::log(const LogEvent& event)
 {
     const std::string text = internal::formatLogEvent(event);
-    std::lock_guard<std::mutex> lock(m_mutex);
+    // The stream's lock keeps the line whole among threads; a fork never waits
+    // for it, and the C library makes it anew in the child.
+    flockfile(stdout);
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
+    funlockfile(stdout);
 }
 
 } // namespace zek

@@ -1,10 +1,9 @@
 #pragma once
 // Writes each event as one formatted line to standard output ("ERROR: ...", "warn:  ...",
-// "info:  ...", "debug: ..."; errors add the function and file lines).
+// "info:  ...", "debug: ..."; errors add the function and file lines), whole among the
+// lines other threads write to it.
 
 #include "zekLogDestination.h"
-
-#include <mutex>
 
 namespace zek {
 
@@ -12,9 +11,6 @@ class LogDestinationConsole : public LogDestination {
 public:
     Str targetName() const override;
     void log(const LogEvent& event) override;
-
-private:
-    std::mutex m_mutex;
 };
 
 } // namespace zek

@@ -1,7 +1,9 @@
 #include "zekLogDestinationFile.h"
 #include "zekLogDispatch.h"
 
-#include <cstdio>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace zek {
 
@@ -14,13 +16,17 @@ Str LogDestinationFile::targetName() const
 
 void LogDestinationFile::log(const LogEvent& event)
 {
-    const std::string text = internal::formatLogEvent(event) + "\n";
-    std::lock_guard<std::mutex> lock(m_mutex);
     if (m_path.empty()) return;
-    std::FILE* file = std::fopen(m_path.c_str(), "ab");
-    if (!file) return;
-    std::fwrite(text.data(), 1, text.size(), file);
-    std::fclose(file);
+    const std::string text = internal::formatLogEvent(event) + "\n";
+    const int fd = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    if (fd < 0) return;
+    for (size_t done = 0; done < text.size();) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    ::close(fd);
 }
 
 } // namespace zek

@@ -1,11 +1,12 @@
 #pragma once
 // Appends each event as formatted lines (those of the console destination) to a file,
-// opened for each event, so that other programs may read or move it meanwhile. An event
-// that cannot be written is dropped.
+// opened for each event, so that other programs may read or move it meanwhile. Each
+// event's lines go in one appending write, whole among those of other threads and (on a
+// local file system) other programs; no lock is held. An event that cannot be written is
+// dropped.
 
 #include "zekLogDestination.h"
 
-#include <mutex>
 #include <string>
 
 namespace zek {
@@ -20,7 +21,6 @@ public:
 private:
     Str m_fileName;
     std::string m_path;  // UTF-8
-    std::mutex m_mutex;
 };
 
 } // namespace zek

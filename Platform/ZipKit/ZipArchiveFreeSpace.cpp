@@ -12,6 +12,7 @@
 #include "detail/ZipArchiveImpl.h"
 #include "detail/ZipBuffer.h"
 #include "detail/ZipDiskFile.h"
+#include "detail/ZipForkHandlers.h"
 #include "detail/ZipFormat.h"
 #include "detail/ZipZlib.h"
 
@@ -121,10 +122,13 @@ struct FilledFile {
 };
 constexpr std::size_t kFilledFilesKept = 64;
 
+// Free in a forked child; the list is made under it.
+std::mutex g_filledLock;
+const int g_filledForkHandlers = HoldAcrossFork<g_filledLock>();
+
 std::mutex& FilledLock()
 {
-    static std::mutex m;
-    return m;
+    return g_filledLock;
 }
 
 std::deque<FilledFile>& FilledFiles()

@@ -1,4 +1,5 @@
 #include "detail/ZipDiskFile.h"
+#include "detail/ZipForkHandlers.h"
 
 #include "ZipException.h"
 
@@ -61,11 +62,14 @@ void TakeMark(int fd, short type, off_t at) noexcept
 
 // The files this process's writers hold (device, inode and the process, so
 // that a forked child does not count its parent's), for readers' messages.
-// Never destroyed: archives may close while the process exits.
+// Never destroyed: archives may close while the process exits (the mutex has
+// nothing to destroy), and the set is made under the mutex.
+std::mutex g_writersLock;
+const int g_writersForkHandlers = HoldAcrossFork<g_writersLock>();
+
 std::mutex& WritersLock()
 {
-    static std::mutex* m = new std::mutex;
-    return *m;
+    return g_writersLock;
 }
 
 using WriterKey = std::tuple<dev_t, ino_t, pid_t>;

@@ -1,4 +1,5 @@
 #include "detail/ZipWorkers.h"
+#include "detail/ZipForkHandlers.h"
 
 #include <algorithm>
 #include <memory>
@@ -10,15 +11,18 @@ namespace zipkit::detail {
 
 namespace {
 
+// Guards the holder below. A fork never happens while another thread holds
+// it, so that the child can take it.
+std::mutex g_holderMutex;
+
 // Owns the process's pool; a forked child never joins threads it does not have.
 struct WorkersHolder {
-    std::mutex mutex;
     Workers* pool = nullptr;
     pid_t owner = 0;
     bool made = false;
     ~WorkersHolder()
     {
-        std::lock_guard<std::mutex> lock(mutex);
+        std::lock_guard<std::mutex> lock(g_holderMutex);
         if (pool && owner == ::getpid())
             delete pool;
         pool = nullptr;  // a writer during later static destruction takes the serial path
@@ -33,10 +37,8 @@ WorkersHolder& TheWorkers()
     return holder;
 }
 
-// A fork never happens while another thread holds the holder's lock, so that
-// the child can take it.
-void WorkersForkPrepare() { TheWorkers().mutex.lock(); }
-void WorkersForkDone() { TheWorkers().mutex.unlock(); }
+// Both when the library loads, so that no fork finds another thread making the holder.
+const int g_workersForkHandlers = (TheWorkers(), HoldAcrossFork<g_holderMutex>());
 
 } // namespace
 
@@ -52,9 +54,7 @@ int Workers::AvailableProcessors()
 Workers* Workers::Shared()
 {
     WorkersHolder& h = TheWorkers();
-    static const int registered = pthread_atfork(WorkersForkPrepare, WorkersForkDone, WorkersForkDone);
-    (void)registered;
-    std::lock_guard<std::mutex> lock(h.mutex);
+    std::lock_guard<std::mutex> lock(g_holderMutex);
     const pid_t self = ::getpid();
     if (h.made && h.owner != self) {
         // Forked: the parent's threads do not run here, so its pool is left

@@ -29,6 +29,12 @@ internal::AssertHandler* handlerFor(int action)
     return action == FAILED_ASSERT_CONSOLE ? console : dialog;
 }
 
+// Both made when the library loads (or earlier, by a report from a static
+// constructor), so that a fork never finds another thread making them.
+struct HandlersAtLoad {
+    HandlersAtLoad() { handlerFor(FAILED_ASSERT_CONSOLE); }
+} g_handlersAtLoad;
+
 // Set while a report runs on this thread, so a failing assertion inside the
 // logging or the handler does not recurse.
 thread_local bool t_reporting = false;

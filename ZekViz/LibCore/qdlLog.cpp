@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 
 namespace qdl {
 
@@ -85,8 +86,11 @@ String LogDestinationConsole::formatEvent(const LogEvent& e)
 void LogDestinationConsole::log(const LogEvent& logEvent)
 {
     const CharArray text = formatEvent(logEvent).toAscii();
-    Mutex::ScopedLock lock(m_mutex);
+    // The stream's lock keeps the line whole among threads; a fork never waits
+    // for it, and the C library makes it anew in the child.
+    flockfile(stdout);
     writeToConsole(text.data(), true);
+    funlockfile(stdout);
 }
 
 String LogDestinationConsole::name() const
@@ -111,32 +115,58 @@ void LogDestinationConsole::writeToStdErr(const char* theString, bool addNewLine
     if (addNewLine) std::fputc('\n', stderr);
 }
 
+// --- The lock of this copy's logging ---
+
+namespace {
+
+// Constant-initialised: ready for loggers made by static constructors.
+ProcessMutex g_logLock;
+
+using LogLock = std::lock_guard<ProcessMutex>;
+
+} // namespace
+
+void LogManager::registerForkHandlers()
+{
+    static const int registered = qdl::registerForkHandlers<g_logLock>();
+    (void)registered;
+}
+
 // --- Logger ---
 
 Logger::Logger(const String& name, int logLevel, LogDestination* destination)
-    : m_name(name), m_logLevel(logLevel), m_destination(destination)
+    : Logger(name, logLevel, destination, &g_logLock)
+{
+}
+
+Logger::Logger(const String& name, int logLevel, LogDestination* destination, ProcessMutex* lock)
+    : m_name(name), m_logLevel(logLevel), m_destination(destination), m_lock(lock)
 {
 }
 
 LogDestination* Logger::destination() const
 {
-    std::lock_guard<std::mutex> lock(m_destinationMutex);
+    LogLock lock(*m_lock);
     return const_cast<LogDestination*>(m_destination.p());
 }
 
 void Logger::setDestination(LogDestination* destination)
 {
+    // The old destination is released on return, outside the lock.
+    swapDestination(destination);
+}
+
+ref<LogDestination> Logger::swapDestination(LogDestination* destination)
+{
     ref<LogDestination> keep(destination);
-    {
-        std::lock_guard<std::mutex> lock(m_destinationMutex);
-        m_destination.swap(keep);
-    }
-    // The old destination is released here, outside the lock.
+    LogLock lock(*m_lock);
+    m_destination.swap(keep);
+    return keep;
 }
 
 ref<LogDestination> Logger::currentDestination() const
 {
-    std::lock_guard<std::mutex> lock(m_destinationMutex);
+    LogLock lock(*m_lock);
     return m_destination;
 }
 
@@ -201,7 +231,8 @@ void LogHold::release()
 
 namespace {
 
-// Never destroyed, so logging from static destructors finds a live mutex.
+// Never destroyed, so logging from static destructors finds a live manager
+// until the exit handler below releases it. Guarded by g_logLock.
 LogManager* g_instance = nullptr;
 
 void releaseInstanceAtExit()
@@ -209,28 +240,27 @@ void releaseInstanceAtExit()
     LogManager::shutdownInstance();
 }
 
-struct InstanceExitRegistration {
-    InstanceExitRegistration() { std::atexit(releaseInstanceAtExit); }
-} g_instanceExitRegistration;
+// When the library loads, before any thread can take the lock.
+struct AtLoad {
+    AtLoad()
+    {
+        std::atexit(releaseInstanceAtExit);
+        LogManager::registerForkHandlers();
+    }
+} g_atLoad;
 
 } // namespace
 
-Mutex& LogManager::instanceMutex()
+LogManager::LogManager() : m_lock(&g_logLock)
 {
-    static Mutex* mutex = new Mutex;
-    return *mutex;
-}
-
-LogManager::LogManager()
-{
-    m_loggerMap[String()] = new Logger(String(), 2, new LogDestinationConsole);
+    m_loggerMap[String()] = new Logger(String(), 2, new LogDestinationConsole, m_lock);
 }
 
 LogManager::~LogManager() {}
 
 LogManager* LogManager::instance()
 {
-    Mutex::ScopedLock lock(instanceMutex());
+    LogLock lock(g_logLock);
     if (!g_instance) {
         g_instance = new LogManager;
         g_instance->addRef();
@@ -242,7 +272,7 @@ void LogManager::setInstance(LogManager* logManager)
 {
     LogManager* old;
     {
-        Mutex::ScopedLock lock(instanceMutex());
+        LogLock lock(g_logLock);
         if (logManager) logManager->addRef();
         old = g_instance;
         g_instance = logManager;
@@ -263,15 +293,15 @@ Logger* LogManager::find(const String& loggerName)
 
 Logger* LogManager::logger(const String& loggerName)
 {
-    Mutex::ScopedLock lock(m_mutex);
+    LogLock lock(*m_lock);
     if (Logger* existing = find(loggerName)) return existing;
 
-    ref<Logger> parentLogger = find(nameOfParentLogger(loggerName));
-    if (parentLogger.isNull()) parentLogger = rootLogger();
-    QDL_ASSERT(parentLogger.notNull());
-    if (parentLogger.isNull()) return nullptr;
+    // The parent's settings, else the root's (always in the map).
+    Logger* parentLogger = find(nameOfParentLogger(loggerName));
+    if (!parentLogger) parentLogger = find(String());
+    if (!parentLogger) return nullptr;
 
-    ref<Logger> created = new Logger(loggerName, parentLogger->level(), parentLogger->destination());
+    ref<Logger> created = new Logger(loggerName, parentLogger->level(), parentLogger->destination(), m_lock);
     m_loggerMap[loggerName] = created;
     return created.p();
 }
@@ -284,7 +314,7 @@ Logger* LogManager::rootLogger()
 template <typename F>
 void LogManager::forEachInSubtree(const String& base, F f)
 {
-    Mutex::ScopedLock lock(m_mutex);
+    LogLock lock(*m_lock);
     for (std::map<String, ref<Logger> >::iterator it = m_loggerMap.begin(); it != m_loggerMap.end(); ++it) {
         const String& name = it->first;
         const bool inTree = base.isEmpty() ||
@@ -301,7 +331,10 @@ void LogManager::setLevelRecursive(const String& baseLoggerName, int logLevel)
 void LogManager::setDestinationRecursive(const String& baseLoggerName, LogDestination* destination)
 {
     ref<LogDestination> keep(destination);
-    forEachInSubtree(baseLoggerName, [destination](Logger* l) { l->setDestination(destination); });
+    // Released on return, once the lock is given back.
+    std::vector<ref<LogDestination> > replaced;
+    forEachInSubtree(baseLoggerName,
+                     [destination, &replaced](Logger* l) { replaced.push_back(l->swapDestination(destination)); });
 }
 
 String LogManager::nameOfParentLogger(const String& childName)

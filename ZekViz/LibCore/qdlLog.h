@@ -2,13 +2,12 @@
 // Named loggers in a dotted tree, their manager and the console destination.
 
 #include "qdlCodeLocation.h"
-#include "qdlMutex.h"
 #include "qdlObject.h"
+#include "qdlProcessMutex.h"
 #include "qdlString.h"
 
 #include <atomic>
 #include <map>
-#include <mutex>
 #include <vector>
 
 namespace qdl {
@@ -45,7 +44,8 @@ public:
 // reach the logs through it, so they cannot forge or hide log lines.
 String escapeControlCharacters(const String& text);
 
-// Writes formatted lines to standard output.
+// Writes formatted lines to standard output, each whole under the stream's
+// own lock (which the C library gives a forked child free).
 class LogDestinationConsole : public LogDestination {
 public:
     void log(const LogEvent& logEvent) override;
@@ -55,9 +55,6 @@ public:
     static void writeToStdErr(const char* theString, bool addNewLine);
     // The text written for an event, without the final line break.
     static String formatEvent(const LogEvent& logEvent);
-
-private:
-    Mutex m_mutex;
 };
 
 class Logger : public Object {
@@ -90,15 +87,24 @@ public:
 
 private:
     friend class LogHold;
+    friend class LogManager;
+    // A logger of a manager: it shares the manager's lock.
+    Logger(const String& name, int logLevel, LogDestination* destination, ProcessMutex* lock);
     ref<LogDestination> currentDestination() const;
+    // Installs the destination; the one it replaces, for the caller to release
+    // once no lock is held (its destructor may be a caller's code).
+    ref<LogDestination> swapDestination(LogDestination* destination);
     // Sends the event to the thread's hold, if any, else to the destination.
     void deliver(const LogEvent& event);
 
     String m_name;
     std::atomic<int> m_logLevel;
     ref<LogDestination> m_destination;
-    // Guards m_destination only, so a destination can be replaced while another thread logs.
-    mutable std::mutex m_destinationMutex;
+    // Guards m_destination, so a destination can be replaced while another
+    // thread logs: the lock of this copy of the framework's logging, or of the
+    // manager that made the logger (see LogManager). Destinations are called
+    // outside it.
+    ProcessMutex* const m_lock;
 };
 
 // Keeps what this thread logs while it lives instead of sending it: release()
@@ -124,6 +130,13 @@ private:
     bool m_active;
 };
 
+// Each library built on the framework has its own copy of this code, with its
+// own process-wide lock (a ProcessMutex), which guards its instance, the
+// loggers of the managers it made and their destinations; a manager and its
+// loggers keep a pointer to the lock of the copy that made them, so that any
+// copy's code working on them takes that one. No other lock is taken and no
+// caller's code runs while it is held, and its fork handlers, registered when
+// the library loads, leave it free in a forked child.
 class LogManager : public Object {
 public:
     LogManager();
@@ -133,6 +146,11 @@ public:
     static LogManager* instance();
     static void setInstance(LogManager* logManager);
     static void shutdownInstance();
+    // Registers the fork handlers of this copy's lock, once (done when the
+    // library loads). Code that takes a lock of its own around logging calls
+    // it before registering that lock's handlers, so that a fork takes that
+    // lock first.
+    static void registerForkHandlers();
 
     Logger* logger(const String& loggerName);
     Logger* rootLogger();
@@ -143,11 +161,10 @@ public:
 
 private:
     Logger* find(const String& loggerName);
-    static Mutex& instanceMutex();
     template <typename F> void forEachInSubtree(const String& baseLoggerName, F f);
 
     std::map<String, ref<Logger> > m_loggerMap;
-    Mutex m_mutex;
+    ProcessMutex* const m_lock;  // guards m_loggerMap
 };
 
 } // namespace qdl
