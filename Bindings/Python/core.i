@@ -10,6 +10,9 @@
 #include "zekImage.h"
 #include "zekInitializationOptions.h"
 #include "zekInstance.h"
+#include "zekLogDestinationConsole.h"
+#include "zekLogDestinationFile.h"
+#include "zekLogManager.h"
 #include "zekMat4d.h"
 #include "zekPropertySet.h"
 #include "zekPropertySetCollection.h"
@@ -98,7 +101,46 @@ private:
         if (instance) instance->setRefCountZero();
         return instance;
     }
+    // The core's log manager, which every logger of the SDK logs through; the
+    // proxy holds one reference on it.
+    %newobject logManager;
+    static zek::LogManager* logManager() { return zek::CoreComponent::logManager().get(); }
 }
+
+// Where the loggers send their messages; a logger holds a reference on its
+// destination. Python cannot implement one (no native code calls back into it).
+class LogDestination : public RefCountedObject {
+public:
+    virtual Str targetName() const = 0;
+protected:
+    LogDestination();
+};
+
+// Standard output, as the default.
+class LogDestinationConsole : public LogDestination {
+public:
+    LogDestinationConsole();
+    Str targetName() const;
+};
+
+// Appended to the file of that name (UTF-8), opened for each message.
+class LogDestinationFile : public LogDestination {
+public:
+    LogDestinationFile(const Str& fileName);
+    Str targetName() const;
+};
+
+class LogManager : public RefCountedObject {
+public:
+    // 0 nothing, 1 errors, 2 warnings, 3 info, 4 debug; for the named logger and
+    // every logger below it ("" is all of them).
+    void setLevel(const Str& baseLoggerName, int level);
+    void setLevelRecursive(const Str& baseLoggerName, int level);
+    // Every logger sends its messages there; None silences them.
+    void setDestination(LogDestination* destination);
+private:
+    LogManager();
+};
 
 class Vec3f {
 public:
