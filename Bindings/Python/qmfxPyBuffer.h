@@ -8,7 +8,9 @@
 
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
+#include <sys/mman.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
@@ -164,59 +166,133 @@ private:
     Py_ssize_t m_stride = 0;
 };
 
-// Whether integer v lies in T's range (an int item is taken within it).
-template <typename T, typename S>
-bool fits(S v)
-{
-    if constexpr (std::is_signed<S>::value) {
-        if (v < 0) {
-            if constexpr (std::is_unsigned<T>::value)
-                return false;
-            else
-                return static_cast<long long>(v) >= static_cast<long long>(std::numeric_limits<T>::min());
-        }
-    }
-    return static_cast<unsigned long long>(v) <= static_cast<unsigned long long>(std::numeric_limits<T>::max());
-}
-
-// One value as element T (an enumeration: as int); false where its item is refused.
-template <typename T, typename S>
-bool convert(S v, T& out)
-{
-    if constexpr (std::is_enum<T>::value) {
-        int i = 0;
-        if (!convert(v, i)) return false;
-        out = static_cast<T>(i);
-        return true;
-    } else if constexpr (std::is_floating_point<T>::value) {
-        const double d = static_cast<double>(v);
-        if constexpr (std::is_same<T, float>::value) {
-            if (std::isfinite(d) && (d < -FLT_MAX || d > FLT_MAX)) return false;
-        }
-        out = static_cast<T>(d);
-        return true;
-    } else if constexpr (std::is_floating_point<S>::value) {
-        return false;
-    } else {
-        if (!fits<T>(v)) return false;
-        out = static_cast<T>(v);
-        return true;
-    }
-}
-
 static_assert(std::numeric_limits<float>::is_iec559 && std::numeric_limits<double>::is_iec559 &&
                   sizeof(float) == 4 && sizeof(double) == 8,
               "buffers' floats are IEEE singles and doubles");
 
-// float32 values kept as float32: what the way through a double changes is a
-// signalling NaN, which comes back quiet.
-inline void quietNaNs(float* v, size_t n)
+// The range of T's values that S holds, in S: an int item is taken within T's range.
+template <typename T, typename S>
+constexpr S lowest()
 {
+    if constexpr (std::is_unsigned<T>::value || std::is_unsigned<S>::value)
+        return 0;
+    else
+        return static_cast<long long>(std::numeric_limits<S>::min()) >
+                       static_cast<long long>(std::numeric_limits<T>::min())
+                   ? std::numeric_limits<S>::min()
+                   : static_cast<S>(std::numeric_limits<T>::min());
+}
+template <typename T, typename S>
+constexpr S highest()
+{
+    return static_cast<unsigned long long>(std::numeric_limits<S>::max()) >
+                   static_cast<unsigned long long>(std::numeric_limits<T>::max())
+               ? static_cast<S>(std::numeric_limits<T>::max())
+               : std::numeric_limits<S>::max();
+}
+
+// Room for n elements in an empty vector, backed by huge pages where it is large (as
+// numpy backs its arrays): filling it then takes a page fault per 2 MiB, not per 4 KiB.
+template <typename T>
+void reserveRoom(std::vector<T>& v, size_t n)
+{
+    v.clear();
+    v.reserve(n);
+#if defined(MADV_HUGEPAGE)
+    const size_t bytes = n * sizeof(T);
+    if (bytes >= (size_t(4) << 20)) {
+        const std::uintptr_t page = 4096;
+        const std::uintptr_t start = (reinterpret_cast<std::uintptr_t>(v.data()) + page - 1) & ~(page - 1);
+        const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(v.data()) + bytes) & ~(page - 1);
+        if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);  // a hint
+    }
+#endif
+}
+
+// A float32 item's way through a double leaves every value as it is but a signalling
+// NaN, which comes back quiet: so do these. Looked for four at a time (a NaN is rare,
+// a signalling one rarer; the look costs less than the copy), then mended.
+inline bool isSignalling(std::uint32_t bits)
+{
+    const std::uint32_t m = bits & 0x7fffffffu;
+    return (m > 0x7f800000u) & (m < 0x7fc00000u);
+}
+
+inline void quietSignallingNaNs(float* v, size_t n)
+{
+    std::uint32_t found = 0;
+    size_t tail = 0;
+#if defined(__GNUC__)
+    typedef std::uint32_t Lanes __attribute__((vector_size(16)));
+    tail = n - n % 4;
+    Lanes any = {0, 0, 0, 0};
+    for (size_t i = 0; i < tail; i += 4) {
+        Lanes w;
+        std::memcpy(&w, v + i, sizeof w);
+        const Lanes m = w & 0x7fffffffu;
+        any |= (m > 0x7f800000u) & (m < 0x7fc00000u);
+    }
+    found = any[0] | any[1] | any[2] | any[3];
+#endif
+    for (size_t i = tail; i < n; ++i) {
+        std::uint32_t bits;
+        std::memcpy(&bits, v + i, sizeof bits);
+        found |= isSignalling(bits);
+    }
+    if (!found) return;
     for (size_t i = 0; i < n; ++i) {
         std::uint32_t bits;
         std::memcpy(&bits, v + i, sizeof bits);
-        bits |= (bits & 0x7fffffffu) > 0x7f800000u ? 0x00400000u : 0u;
+        if (isSignalling(bits)) bits |= 0x00400000u;
         std::memcpy(v + i, &bits, sizeof bits);
+    }
+}
+
+// m values of S as elements T (an enumeration: as int); false when one of them is
+// refused. Written without branches, so that the loops vectorise.
+template <typename T, typename S>
+bool convertSlice(const S* in, T* out, size_t m)
+{
+    if constexpr (std::is_enum<T>::value) {
+        int ints[1024];
+        bool ok = true;
+        for (size_t at = 0; at < m; at += 1024) {
+            const size_t k = std::min<size_t>(1024, m - at);
+            ok &= convertSlice(in + at, ints, k);
+            for (size_t j = 0; j < k; ++j) out[at + j] = static_cast<T>(ints[j]);
+        }
+        return ok;
+    } else if constexpr (std::is_same<T, float>::value && std::is_same<S, float>::value) {
+        std::memcpy(out, in, m * sizeof(float));
+        quietSignallingNaNs(out, m);
+        return true;
+    } else if constexpr (std::is_same<T, float>::value && std::is_same<S, double>::value) {
+        // Finite values beyond float's range are refused; NaN and the infinities pass.
+        unsigned bad = 0;
+        for (size_t j = 0; j < m; ++j) {
+            const double a = std::fabs(in[j]);
+            const bool outOfRange = (a > FLT_MAX) & (a != HUGE_VAL);
+            bad |= outOfRange;
+            out[j] = outOfRange ? 0.0f : static_cast<float>(in[j]);
+        }
+        return bad == 0;
+    } else if constexpr (std::is_floating_point<T>::value) {
+        // A double holds every float and rounds every integer as Python's float() does;
+        // an integer rounded to a double is within float's range.
+        for (size_t j = 0; j < m; ++j) out[j] = static_cast<T>(static_cast<double>(in[j]));
+        return true;
+    } else if constexpr (std::is_floating_point<S>::value) {
+        return m == 0;  // a float item is no integer
+    } else {
+        constexpr S lo = lowest<T, S>(), hi = highest<T, S>();
+        constexpr bool low = lo != std::numeric_limits<S>::min(), high = hi != std::numeric_limits<S>::max();
+        unsigned bad = 0;
+        for (size_t j = 0; j < m; ++j) {
+            if constexpr (low) bad |= in[j] < lo;
+            if constexpr (high) bad |= in[j] > hi;
+            out[j] = static_cast<T>(in[j]);
+        }
+        return bad == 0;
     }
 }
 
@@ -225,46 +301,36 @@ template <typename T, typename S>
 BufferRead readAs(const Numbers& b, std::vector<T>* out)
 {
     const size_t n = b.size();
-    if constexpr (std::is_floating_point<S>::value && !std::is_floating_point<T>::value) {
-        if (n > 0) return BufferRead::REFUSED;  // a float item is no integer
-        if (out) out->clear();
-        return BufferRead::OK;
-    } else {
-        // the same values in the same representation (long and long long alike)
-        constexpr bool same = std::is_same<S, T>::value ||
-                              (std::is_integral<S>::value && std::is_integral<T>::value &&
-                               std::is_signed<S>::value == std::is_signed<T>::value && sizeof(S) == sizeof(T));
-        if constexpr (same) {
-            if (!out) return BufferRead::OK;
-            const T* p = reinterpret_cast<const T*>(b.data());
-            if (std::is_same<S, T>::value && b.contiguous() && n > 0 &&
-                reinterpret_cast<std::uintptr_t>(p) % alignof(T) == 0) {
-                out->assign(p, p + n);
-            } else if (b.contiguous()) {
-                out->resize(n);
-                if (n > 0) std::memcpy(out->data(), b.data(), n * sizeof(T));
-            } else {
-                out->resize(n);
-                for (size_t i = 0; i < n; ++i) (*out)[i] = static_cast<T>(b.at<S>(i));
-            }
-            if constexpr (std::is_same<T, float>::value) quietNaNs(out->data(), n);
-            return BufferRead::OK;
-        } else {
-            if (!out) {
-                T v{};
-                for (size_t i = 0; i < n; ++i) {
-                    if (!convert(b.at<S>(i), v)) return BufferRead::REFUSED;
-                }
-                return BufferRead::OK;
-            }
-            out->resize(n);
-            T* o = out->data();
-            for (size_t i = 0; i < n; ++i) {
-                if (!convert(b.at<S>(i), o[i])) return BufferRead::REFUSED;
-            }
+    if constexpr (std::is_same<S, T>::value) {
+        const T* p = reinterpret_cast<const T*>(b.data());
+        if (!out) return BufferRead::OK;
+        if (b.contiguous() && n > 0 && reinterpret_cast<std::uintptr_t>(p) % alignof(T) == 0) {
+            reserveRoom(*out, n);
+            out->assign(p, p + n);
+            if constexpr (std::is_same<T, float>::value) quietSignallingNaNs(out->data(), n);
             return BufferRead::OK;
         }
     }
+    if constexpr (std::is_floating_point<S>::value && !std::is_floating_point<T>::value) {
+        if (n > 0) return BufferRead::REFUSED;
+    }
+    // A cache-sized slice at a time, into room reserved once: the array and the
+    // vector are each gone through once.
+    if (out) reserveRoom(*out, n);
+    constexpr size_t kSlice = 1024;
+    S in[kSlice];
+    T made[kSlice];
+    for (size_t i = 0; i < n; i += kSlice) {
+        const size_t m = std::min(kSlice, n - i);
+        if (b.contiguous()) {
+            std::memcpy(in, b.data() + i * sizeof(S), m * sizeof(S));
+        } else {
+            for (size_t j = 0; j < m; ++j) in[j] = b.at<S>(i + j);
+        }
+        if (!convertSlice(in, made, m)) return BufferRead::REFUSED;
+        if (out) out->insert(out->end(), made, made + m);
+    }
+    return BufferRead::OK;
 }
 
 } // namespace buffer
@@ -299,6 +365,29 @@ BufferRead readNumbers(PyObject* obj, std::vector<T>* out)
     }
     return BufferRead::ITEMS;
 }
+
+// The values of a 1-D buffer that holds elements T as they are (integers of T's size
+// and sign, contiguous and aligned), read in place while this lives; data() is null
+// for any other object.
+template <typename T>
+class InPlace {
+public:
+    explicit InPlace(PyObject* obj) : m_numbers(obj)
+    {
+        static_assert(std::is_integral<T>::value, "integers only (floats differ in their NaNs)");
+        const char kind = std::is_signed<T>::value ? 'i' : 'u';
+        const T* p = reinterpret_cast<const T*>(m_numbers.data());
+        if (m_numbers.kind() == kind && m_numbers.itemSize() == static_cast<Py_ssize_t>(sizeof(T)) &&
+            m_numbers.contiguous() && reinterpret_cast<std::uintptr_t>(p) % alignof(T) == 0)
+            m_data = p;
+    }
+    const T* data() const { return m_data; }
+    size_t size() const { return m_data ? m_numbers.size() : 0; }
+
+private:
+    const buffer::Numbers m_numbers;
+    const T* m_data = nullptr;
+};
 
 // For a vector of other elements (classes, strings, vectors): the items of a buffer
 // of numbers are numbers, which none of those takes, so it is REFUSED unless empty

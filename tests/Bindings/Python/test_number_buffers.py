@@ -77,6 +77,11 @@ CALLS = {
     "NodeBlock.setNodes ids": lambda s: node_block(lambda b: b.setNodes(zeros(3 * len(s)), s), True),
     "ElementBlock.addElements": lambda s: elements(lambda b: b.addElements(EB.BEAMS, s)),
     "ElementBlock.addElements ids": lambda s: elements(lambda b: b.addElements(EB.BEAMS, [0, 1] * len(s), s), True),
+    "ElementBlock.addElements ids as int32": lambda s: elements(
+        lambda b: b.addElements(EB.BEAMS, np.arange(2 * len(s), dtype=np.int32), s), True),
+    "ElementBlock.addElements too few ids": lambda s: elements(
+        lambda b: b.addElements(EB.BEAMS, np.arange(2 * len(s) + 2, dtype=np.int32), s), True),
+    "ElementBlock.addElements polyhedrons": lambda s: elements(lambda b: b.addElements(EB.POLYHEDRONS, s)),
     "ElementBlock.addElement": lambda s: elements(lambda b: b.addElement(EB.PENTAHEDRONS, s)),
     "ElementBlock.setElements": lambda s: elements(lambda b: b.setElements(beams(len(s) // 2), s)),
     "ElementBlock.setElements ids": lambda s: elements(lambda b: b.setElements(beams(len(s)), [0, 1] * len(s), s),
