@@ -203,6 +203,8 @@ def read_in_place(seq):
         seq.dtype.itemsize <= 8 and seq.dtype != np.float16)
 
 
+# numpy's bools as indices warn (the items of bool arrays, to the int entries)
+@pytest.mark.filterwarnings("ignore::DeprecationWarning")
 @pytest.mark.parametrize("name", list(CALLS))
 def test_a_buffer_gives_what_its_items_give(name):
     call = CALLS[name]
