@@ -336,7 +336,7 @@ PyObject* addElements(PyObject*, PyObject* args)
     if (refusedTextForNumbers(entry, o[2], 3, INT_VECTOR) ||
         (n == 4 && refusedTextForNumbers(entry, o[3], 4, INT_VECTOR)))
         return nullptr;
-    // Arrays of int32 are read in place (see rawElements); the others are converted.
+    // Arrays of int32 are read in place (see rawTakes); the others are converted.
     const InPlace<int> nodesHere(o[2]), idsHere(n == 4 ? o[3] : Py_None);
     if ((!nodesHere.data() && asVector(o[2], nodeTmp, &nodes) != OK) ||
         (n == 4 && !idsHere.data() && asVector(o[3], idTmp, &ids) != OK))
