@@ -241,7 +241,12 @@ def test_stored_bits_are_numpys_conversion(tmp_path):
     f32 = np.array([0x7fa00001, 0x7fc12345, 0xffffffff, 0x00000001, 0x80000000, 0x7f7fffff, 0xff800000, 0x3dcccccd],
                    np.uint32).view(np.float32)
     f64 = np.array([0.1, 1 / 3, 1e-40, -1e-310, 3.4028234663852886e38, np.nan, -np.inf, 2.0 ** -149])
-    for values in (f32, f64, f32[::-2], np.arange(-3, 5, dtype=np.int64), np.array([2 ** 24 + 1, 2 ** 63 - 1])):
+    many = np.linspace(-1, 1, 100003, dtype=np.float32)  # copied 8 at a time, with a head and a tail
+    inner = many.copy()
+    inner[50001] = f32[0]  # the one signalling NaN amid the others
+    many[[0, 3, 777, 50001, -2, -1]] = f32[[0, 0, 1, 0, 2, 0]]
+    for values in (f32, f64, f32[::-2], many, many[1:], inner, np.arange(-3, 5, dtype=np.int64),
+                   np.array([2 ** 24 + 1, 2 ** 63 - 1])):
         stored = entry_bytes(tmp_path, values)
         assert stored == entry_bytes(tmp_path, list(values))
         expected = values.astype("<f4")
