@@ -9,9 +9,6 @@
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
 #include <sys/mman.h>
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#endif
 
 #include <algorithm>
 #include <cfloat>
@@ -221,7 +218,7 @@ inline bool isSignalling(std::uint32_t bits)
     return (m > 0x7f800000u) & (m < 0x7fc00000u);
 }
 
-inline bool hasSignallingNaN(const float* v, size_t n)
+inline void quietSignallingNaNs(float* v, size_t n)
 {
     std::uint32_t found = 0;
     size_t tail = 0;
@@ -242,65 +239,13 @@ inline bool hasSignallingNaN(const float* v, size_t n)
         std::memcpy(&bits, v + i, sizeof bits);
         found |= isSignalling(bits);
     }
-    return found != 0;
-}
-
-inline void quietSignallingNaNs(float* v, size_t n)
-{
-    if (!hasSignallingNaN(v, n)) return;
+    if (!found) return;
     for (size_t i = 0; i < n; ++i) {
         std::uint32_t bits;
         std::memcpy(&bits, v + i, sizeof bits);
         if (isSignalling(bits)) bits |= 0x00400000u;
         std::memcpy(v + i, &bits, sizeof bits);
     }
-}
-
-#if defined(__x86_64__) && defined(__GNUC__)
-#define QMFXPY_COPY_AVX2 1
-// The copy and the look in one pass, with stores that bypass the cache (as memcpy's
-// of a large block do); whether a signalling NaN was copied.
-__attribute__((target("avx2"))) inline bool copyLookingAvx2(const float* from, float* to, size_t n)
-{
-    const __m256i magnitude = _mm256_set1_epi32(0x7fffffff), infinity = _mm256_set1_epi32(0x7f800000),
-                  quiet = _mm256_set1_epi32(0x7fc00000);
-    __m256i found = _mm256_setzero_si256();
-    size_t i = 0;
-    std::uint32_t head = 0;
-    for (; i < n && reinterpret_cast<std::uintptr_t>(to + i) % 32 != 0; ++i) {
-        std::memcpy(to + i, from + i, sizeof(float));
-        std::uint32_t bits;
-        std::memcpy(&bits, from + i, sizeof bits);
-        head |= isSignalling(bits);
-    }
-    for (; i + 8 <= n; i += 8) {
-        const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i));
-        const __m256i m = _mm256_and_si256(w, magnitude);
-        found = _mm256_or_si256(found, _mm256_and_si256(_mm256_cmpgt_epi32(m, infinity), _mm256_cmpgt_epi32(quiet, m)));
-        _mm256_stream_si256(reinterpret_cast<__m256i*>(to + i), w);
-    }
-    _mm_sfence();
-    for (; i < n; ++i) {
-        std::memcpy(to + i, from + i, sizeof(float));
-        std::uint32_t bits;
-        std::memcpy(&bits, from + i, sizeof bits);
-        head |= isSignalling(bits);
-    }
-    return head != 0 || !_mm256_testz_si256(found, found);
-}
-#endif
-
-// n float32 values copied as their items give them.
-inline void copyFloats(const float* from, float* to, size_t n)
-{
-#if defined(QMFXPY_COPY_AVX2)
-    if (__builtin_cpu_supports("avx2")) {
-        if (copyLookingAvx2(from, to, n)) quietSignallingNaNs(to, n);
-        return;
-    }
-#endif
-    std::memcpy(to, from, n * sizeof(float));
-    quietSignallingNaNs(to, n);
 }
 
 // m values of S as elements T (an enumeration: as int); false when one of them is
@@ -361,12 +306,8 @@ BufferRead readAs(const Numbers& b, std::vector<T>* out)
         if (!out) return BufferRead::OK;
         if (b.contiguous() && n > 0 && reinterpret_cast<std::uintptr_t>(p) % alignof(T) == 0) {
             reserveRoom(*out, n);
-            if constexpr (std::is_same<T, float>::value) {
-                out->resize(n);
-                copyFloats(p, out->data(), n);
-            } else {
-                out->assign(p, p + n);
-            }
+            out->assign(p, p + n);
+            if constexpr (std::is_same<T, float>::value) quietSignallingNaNs(out->data(), n);
             return BufferRead::OK;
         }
     }
