@@ -35,6 +35,12 @@
   if (qmfxpy::guardModuleFunctions(m) < 0) return NULL;
 %}
 
+// The vectors have no iterator objects of their own (Python iterates them by index):
+// SWIG's iterator and the container module's share one type name in the shared table,
+// so that either module's iterator would reach the other's methods.
+#define SWIG_NO_EXPORT_ITERATOR_METHODS
+%ignore swig::SwigPyIterator;
+
 %include <std_string.i>
 %include <std_vector.i>
 
@@ -43,6 +49,34 @@
 %feature("unref") zek::RefCountedObject "$this->release();"
 
 %template(IntArr) std::vector<int>;
+
+// A 1-D buffer of numbers (a numpy array, memoryview, array.array) is read in place,
+// each value taken as SWIG takes an int item; other objects go through their items.
+%{
+#include "qmfxPyBuffer.h"
+
+namespace swig {
+template <>
+struct traits_asptr<std::vector<int> > {
+    static int asptr(PyObject* obj, std::vector<int>** vec)
+    {
+        if (obj != Py_None && !SWIG_Python_GetSwigThis(obj) && PySequence_Check(obj)) {
+            std::vector<int> values;
+            switch (qmfxpy::readNumbers(obj, vec ? &values : nullptr)) {
+            case qmfxpy::BufferRead::OK:
+                if (vec) *vec = new std::vector<int>(std::move(values));
+                return vec ? SWIG_NEWOBJ : SWIG_OK;
+            case qmfxpy::BufferRead::REFUSED:
+                if (vec) SWIG_Error(SWIG_TypeError, swig::type_name<int>());
+                return SWIG_ERROR;
+            case qmfxpy::BufferRead::ITEMS: break;
+            }
+        }
+        return traits_asptr_stdseq<std::vector<int> >::asptr(obj, vec);
+    }
+};
+} // namespace swig
+%}
 
 namespace zek {
 

@@ -855,7 +855,10 @@ PyObject* vecNew(PyObject*, PyObject* args)
                    refusedTextForNumbers(e.name.c_str(), o[0], 1, (std::string(VecInfo<T>::native) + " const &").c_str())) {
             return nullptr;
         } else if (asVector(o[0], tmp, &other) == OK && other) {
-            made = *other;
+            if (other == &tmp)
+                made.swap(tmp);
+            else
+                made = *other;
         } else {
             static const std::string p1 = std::string(VecInfo<T>::native) + "::vector()";
             static const std::string p2 = std::string(VecInfo<T>::native) + "::vector(" + VecInfo<T>::native + " const &)";

@@ -185,9 +185,25 @@ struct HeldRef {
     ~HeldRef() { Py_XDECREF(obj); }
 };
 
+// A 1-D buffer of numbers (a numpy array, memoryview, array.array) as a vector of T:
+// the values read in place for vectors of numbers, refused unless empty for the
+// others, whose elements no number converts to (bool among them: a number is no bool).
+template <typename T>
+BufferRead readBuffer(PyObject* obj, std::vector<T>& tmp)
+{
+    if constexpr (isNumberVector<T>() && !std::is_same<T, bool>::value) {
+        return readNumbers(obj, &tmp);
+    } else {
+        const BufferRead read = readNoNumbers(obj);
+        if (read == BufferRead::OK) tmp.clear();
+        return read;
+    }
+}
+
 // A vector argument: a proxy of the vector type (used in place), or a sequence whose
-// elements all convert (copied into `tmp` in one pass; lists and tuples are read in
-// place through the fast sequence protocol). TYPE_ERROR for text or bytes given for
+// elements all convert (copied into `tmp` in one pass: a buffer of numbers read
+// through its memory, lists and tuples in place through the fast sequence protocol,
+// other sequences through their items). TYPE_ERROR for text or bytes given for
 // numbers, ERROR otherwise; None gives a null pointer.
 template <typename T>
 int asVector(PyObject* obj, std::vector<T>& tmp, const std::vector<T>** out)
@@ -202,6 +218,12 @@ int asVector(PyObject* obj, std::vector<T>& tmp, const std::vector<T>** out)
         if (isTextOrBytes(obj)) return TYPE_ERROR;
     }
     if (!PySequence_Check(obj)) return ERROR;
+    const BufferRead read = readBuffer(obj, tmp);
+    if (read == BufferRead::REFUSED) return ERROR;
+    if (read == BufferRead::OK) {
+        *out = &tmp;
+        return OK;
+    }
     // new reference: obj itself for a list or tuple
     const HeldRef seq(PySequence_Fast(obj, ""));
     if (!seq.obj) {

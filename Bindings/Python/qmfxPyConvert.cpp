@@ -165,13 +165,6 @@ int asFloat(PyObject* obj, float* out)
     return OK;
 }
 
-void throwIfOutOfMemory()
-{
-    if (!PyErr_ExceptionMatches(PyExc_MemoryError)) return;
-    PyErr_Clear();
-    throw std::bad_alloc();
-}
-
 int asStr(PyObject* obj, StrSlot& slot, const zek::Str** out)
 {
     if (PyUnicode_Check(obj)) {

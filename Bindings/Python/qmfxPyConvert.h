@@ -2,6 +2,7 @@
 // Argument and result conversion of the wrappers, and the mapping of native
 // exceptions to Python errors.
 
+#include "qmfxPyBuffer.h"
 #include "qmfxPyGuard.h"
 #include "qmfxPyRuntime.h"
 #include "qmfxPyUnlocked.h"
@@ -49,11 +50,6 @@ struct StrSlot {
     zek::Str fromText;
     zek::Str fromBytes;
 };
-
-// A failed allocation in a conversion, Python's own included, throws std::bad_alloc:
-// the guard makes it MemoryError, whichever dispatcher or element conversion it
-// happened under. This throws when the Python error set is MemoryError (clearing it).
-void throwIfOutOfMemory();
 
 // str, bytes or a Str proxy. Text holding a NUL character is refused: cut at the NUL it
 // would name another file.

@@ -286,6 +286,24 @@ bool countArg(Args& a, PyObject* obj, size_t* out)
     return false;
 }
 
+// The values of an int vector argument, in place or converted.
+struct IntRun {
+    const int* data;
+    size_t size;
+};
+
+// Whether the raw form of addElements does what the vector form does with these
+// values: it reads one id per element, so a block given fewer ids than elements
+// (which the vector form refuses, naming their count) goes to the vector form. The
+// raw form spares the copy of a connectivity array that arrives as int32 already.
+bool rawTakes(ElementType kind, const IntRun& nodes, const IntRun& ids)
+{
+    // (the types of a fixed node count only: the others are reported, by either form)
+    if (kind < ElementBlock::POINTS || kind > ElementBlock::PENTAHEDRONS_15) return false;
+    const size_t perElement = ElementBlock::nodesPerElement(kind);
+    return perElement >= 1 && perElement <= 64 && (ids.size == 0 || ids.size >= nodes.size / perElement);
+}
+
 PyObject* addElements(PyObject*, PyObject* args)
 {
     static const char* const prototypes[] = {QMFXPY_OP("addElements") "," QMFXPY_INTS "," QMFXPY_INTS ")",
@@ -318,11 +336,26 @@ PyObject* addElements(PyObject*, PyObject* args)
     if (refusedTextForNumbers(entry, o[2], 3, INT_VECTOR) ||
         (n == 4 && refusedTextForNumbers(entry, o[3], 4, INT_VECTOR)))
         return nullptr;
-    if (asVector(o[2], nodeTmp, &nodes) != OK || (n == 4 && asVector(o[3], idTmp, &ids) != OK))
+    // Arrays of int32 are read in place (see rawTakes); the others are converted.
+    const InPlace<int> nodesHere(o[2]), idsHere(n == 4 ? o[3] : Py_None);
+    if ((!nodesHere.data() && asVector(o[2], nodeTmp, &nodes) != OK) ||
+        (n == 4 && !idsHere.data() && asVector(o[3], idTmp, &ids) != OK))
         return noOverload(entry, prototypes);
-    if (!elementSelf(a, o[0], false, &b) || !elementType(a, o[1], 2, &kind) || !converted(a, nodes, 3) ||
-        !converted(a, ids, 4))
+    if (!elementSelf(a, o[0], false, &b) || !elementType(a, o[1], 2, &kind) ||
+        (!nodesHere.data() && !converted(a, nodes, 3)) || (!idsHere.data() && !converted(a, ids, 4)))
         return nullptr;
+    const IntRun nodeRun =
+        nodesHere.data() ? IntRun{nodesHere.data(), nodesHere.size()} : IntRun{nodes->data(), nodes->size()};
+    const IntRun idRun = idsHere.data() ? IntRun{idsHere.data(), idsHere.size()} : IntRun{ids->data(), ids->size()};
+    if ((nodesHere.data() || idsHere.data()) && rawTakes(kind, nodeRun, idRun)) {
+        if (!guardedOn(b, [&] { r = b->addElements(kind, nodeRun.data, nodeRun.size, idRun.size ? idRun.data : nullptr); }))
+            return nullptr;
+        return fromBool(r);
+    }
+    // The vector form, for what it refuses by the ids' count.
+    if ((nodesHere.data() && asVector(o[2], nodeTmp, &nodes) != OK) ||
+        (idsHere.data() && asVector(o[3], idTmp, &ids) != OK))
+        return noOverload(entry, prototypes);
     if (!guardedOn(b, [&] { r = b->addElements(kind, *nodes, *ids); })) return nullptr;
     return fromBool(r);
 }

@@ -97,11 +97,8 @@ ZipDiskFile::ZipDiskFile(const std::string& path, Mode mode)
             if (tries == kLockTries)
                 ThrowBeingWritten();
         }
-        if (mode == create) {
-            if (::ftruncate(m_fd, 0) != 0)
-                Fail("truncate");
-            m_length = 0;
-        }
+        if (mode == create)
+            CutTo(0);
     } catch (...) {
         CloseFd();
         throw;
@@ -346,7 +343,18 @@ void ZipDiskFile::WriteAt(std::uint64_t offset, const void* buf, std::size_t n)
 void ZipDiskFile::SetLength(std::uint64_t len)
 {
     Guard();
-    if (::ftruncate(m_fd, static_cast<off_t>(len)) != 0)
+    CutTo(len);
+}
+
+void ZipDiskFile::CutTo(std::uint64_t len)
+{
+    // A file that has the length already is left alone: ext4 takes a cut to zero
+    // as a file replaced by truncation, and then writes the whole file back at its
+    // close, in the closing thread (a new file of 700 MiB: a third of a second).
+    struct stat st;
+    if (::fstat(m_fd, &st) != 0)
+        Fail("stat");
+    if (static_cast<std::uint64_t>(st.st_size) != len && ::ftruncate(m_fd, static_cast<off_t>(len)) != 0)
         Fail("truncate");
     m_length = len;
 }

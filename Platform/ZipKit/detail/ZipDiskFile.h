@@ -84,6 +84,8 @@ private:
     void OpenOnce(int flags);
     // Checks that the descriptor's file is a regular one and takes its length.
     void TakeLength();
+    // Cuts or extends the file to len unless it has that length already.
+    void CutTo(std::uint64_t len);
     // Locks the descriptor's file; false when the path (checked unless the
     // file has no name) names another file by now. Finds the file's place
     // from the path unless it was given.

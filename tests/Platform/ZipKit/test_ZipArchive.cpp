@@ -328,6 +328,29 @@ TEST(ZipKitArchive, NameIndexFollowsRemovalsAndReplacements)
     }
 }
 
+TEST(ZipKitArchive, CreateEmptiesAFileThatHasBytesAndLeavesAnEmptyOneAsItIs)
+{
+    TempDir dir;
+    const std::string longer = dir.File("longer.qmfx"), empty = dir.File("empty.qmfx");
+    WriteFile(longer, Random(100000, 7));
+    WriteFile(empty, "");
+    for (const std::string& path : {longer, empty}) {
+        {
+            ZipArchive zip;
+            ASSERT_TRUE(zip.Open(path, ZipArchive::zipCreate));
+            ASSERT_TRUE(Add(zip, "QMF.xml", MainDoc()));
+            zip.Close();
+        }
+        const std::string written = ReadFile(path);
+        EXPECT_LT(written.size(), 1000u);  // nothing of the old bytes behind the archive
+        EXPECT_EQ(written.compare(written.size() - 22, 4, "PK\5\6"), 0);
+        ZipArchive zip;
+        ASSERT_TRUE(zip.Open(path, ZipArchive::zipOpenReadOnly));
+        ASSERT_EQ(zip.GetCount(), 1u);
+        EXPECT_EQ(Read(zip, "QMF.xml"), MainDoc());
+    }
+}
+
 TEST(ZipKitArchive, AbortCloseWritesNothingPending)
 {
     TempDir dir;
