@@ -306,8 +306,17 @@ BufferRead readAs(const Numbers& b, std::vector<T>* out)
         if (!out) return BufferRead::OK;
         if (b.contiguous() && n > 0 && reinterpret_cast<std::uintptr_t>(p) % alignof(T) == 0) {
             reserveRoom(*out, n);
-            out->assign(p, p + n);
-            if constexpr (std::is_same<T, float>::value) quietSignallingNaNs(out->data(), n);
+            if constexpr (std::is_same<T, float>::value) {
+                // Looked at a slice at a time, while the slice is still in the cache.
+                constexpr size_t kSlice = size_t(64) << 10;
+                for (size_t i = 0; i < n; i += kSlice) {
+                    const size_t m = std::min(kSlice, n - i);
+                    out->insert(out->end(), p + i, p + i + m);
+                    quietSignallingNaNs(out->data() + i, m);
+                }
+            } else {
+                out->assign(p, p + n);
+            }
             return BufferRead::OK;
         }
     }
