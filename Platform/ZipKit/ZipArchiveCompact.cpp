@@ -138,9 +138,13 @@ void ZipArchive::Impl::FinishAppend(std::uint64_t directoryAt)
                                 ". The file holds the archive's new state; it may not last a crash, and the replaced "
                                 "entries and the old directory were not overwritten and may still be read from it.");
     }
-    const std::string filling = FillFreedSpace(directoryAt);
+    bool filled = false;
+    const std::string filling = FillFreedSpace(directoryAt, filled);
     if (!filling.empty())
         closeWarnings.push_back(filling);
+    const std::string first = PutRecordFirst(directoryAt, filled);
+    if (!first.empty())
+        closeWarnings.push_back(first);
     unlisted.clear();
 }
 

@@ -144,8 +144,31 @@ struct ZipArchive::Impl {
     // removed entries), once the new directory stands and is synced; while
     // readers have the file open, over the old directory alone, the records
     // staying for them until a close that finds none. The failure, as a
-    // warning; empty when none. ZipArchiveFreeSpace.cpp
-    std::string FillFreedSpace(std::uint64_t directoryAt);
+    // warning; empty when none. filled: every range before the directory
+    // holds a record or a filler now. ZipArchiveFreeSpace.cpp
+    std::string FillFreedSpace(std::uint64_t directoryAt, bool& filled);
+    // The length of the filler record at offset at when it lies wholly
+    // before to, else 0.
+    std::uint64_t FillerAt(std::uint64_t at, std::uint64_t to) const;
+    // Once the fillers are written: where the file then starts with fillers
+    // rather than a record its directory lists, puts a copy of the record
+    // of a small entry there and writes a directory that lists it there
+    // (see ZipArchiveFirstRecord.cpp). filled: what FillFreedSpace said.
+    // The failure, as a warning; empty when none (or nothing to do).
+    std::string PutRecordFirst(std::uint64_t directoryAt, bool filled);
+    // Whether the file may come to start with fillers after this append:
+    // no record lies at offset 0 (the held ones written).
+    bool FirstRecordMayMove() const;
+    // Where the file starts with fillers up to its first record: the entry
+    // whose record goes to offset 0, its length, the end of the filler behind
+    // it and the start of a filler header that filler takes in (or 0). Null
+    // when the file starts otherwise or no record fits.
+    struct FirstRecordPlan {
+        std::uint64_t length = 0;
+        std::uint64_t fillTo = 0;
+        std::uint64_t header = 0;
+    };
+    ZipFileHeader* RecordToPutFirst(FirstRecordPlan& plan);
     // The ranges to fill: the old directory and end records, and, without
     // readers, every range before them that no entry's record uses and that
     // holds dead bytes of an archive (not yet a filler); below filledBelow

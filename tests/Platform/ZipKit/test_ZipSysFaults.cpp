@@ -266,7 +266,7 @@ TEST(ZipKitSysFaults, AWriteCutShortByAFullDiskLeavesTheLastGoodState)
         const std::string base = dir.File("base.zip"), path = dir.File("archive.zip");
         WriteBase(base, big);
         const std::string baseBytes = ReadFile(base);
-        int old = 0, fresh = 0, freshButFailed = 0;
+        int old = 0, fresh = 0, freshButFailed = 0, notFirst = 0;
         for (long long space = 0; space < 16000; space += space < 3000 ? 67 : 1009) {
             SCOPED_TRACE(space);
             WriteFile(path, baseBytes);
@@ -281,23 +281,30 @@ TEST(ZipKitSysFaults, AWriteCutShortByAFullDiskLeavesTheLastGoodState)
                 EXPECT_NE(o.thrown.find("No space left on device"), std::string::npos) << o.thrown;
                 EXPECT_FALSE(o.wroteNewState);
             } else {
-                // The new state stands; a copy that found no space only warns.
+                // The new state stands; a copy, or the directory that lists
+                // a record copied to the file's start, that found no space
+                // only warns.
                 EXPECT_EQ(o.thrown, "");
                 EXPECT_TRUE(o.wroteNewState);
                 EXPECT_TRUE(Entries(path) == AppendedEntries());
-                seen = o.warned.empty() ? &fresh : &freshButFailed;
-                if (!o.warned.empty()) {
+                const bool copyFailed = o.warned.find("it is not written anew") != std::string::npos;
+                seen = o.warned.empty() ? &fresh : copyFailed ? &freshButFailed : &notFirst;
+                if (copyFailed) {
                     EXPECT_NE(o.warned.find("it is not written anew, since writing it anew failed: Cannot write"),
                               std::string::npos)
                         << o.warned;
-                    EXPECT_NE(o.warned.find("No space left on device"), std::string::npos) << o.warned;
+                } else if (!o.warned.empty()) {
+                    EXPECT_NE(o.warned.find("was not copied to the start of the file"), std::string::npos) << o.warned;
                 }
+                EXPECT_TRUE(o.warned.empty() || o.warned.find("No space left on device") != std::string::npos)
+                    << o.warned;
             }
             if ((*seen)++ == 0) PeersRead(path);  // the first file of each outcome
         }
         EXPECT_GT(old, 10);
         EXPECT_GT(fresh, 0);
         EXPECT_EQ(freshButFailed > 0, big > (1u << 20));
+        EXPECT_EQ(notFirst > 0, big < (1u << 20));
     }
 }
 
