@@ -138,13 +138,9 @@ void ZipArchive::Impl::FinishAppend(std::uint64_t directoryAt)
                                 ". The file holds the archive's new state; it may not last a crash, and the replaced "
                                 "entries and the old directory were not overwritten and may still be read from it.");
     }
-    bool filled = false;
-    const std::string filling = FillFreedSpace(directoryAt, filled);
+    const std::string filling = FillFreedSpace(directoryAt);
     if (!filling.empty())
         closeWarnings.push_back(filling);
-    const std::string first = PutRecordFirst(directoryAt, filled);
-    if (!first.empty())
-        closeWarnings.push_back(first);
     unlisted.clear();
 }
 

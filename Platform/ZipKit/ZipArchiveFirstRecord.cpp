@@ -1,13 +1,15 @@
-// A record the directory lists at the start of the file. An append that
-// freed the first record leaves fillers there; 7z takes an archive with Zip64
-// end records whose first local header no directory lists for a damaged one
-// ("Headers Error"), and lists the fillers of a smaller one as entries. So once
-// the fillers stand, the record of a small entry is copied to offset 0 (a
-// filler behind it covers the rest of the free space), and a second directory
-// that lists it there follows the first, which then becomes fillers together
-// with the record's old copy. At every moment the last end record describes
-// the same entries, each with whole data; readers that go through the file
-// from its start step from the copy to the fillers behind it.
+// A record the directory lists at the start of the file. 7z takes an archive
+// with Zip64 end records whose first local header no directory lists for a
+// damaged one ("Headers Error"), and lists the fillers of a smaller one as
+// entries. So where an append leaves the file's start free up to its first
+// record (fillers an earlier close left, and what this close frees), the
+// record of a small entry is copied to offset 0, a filler header behind it,
+// and, once the copy is synced, a second directory that lists it there
+// follows the first and is synced too; the fillers of this close then go over
+// the rest, the first directory and the record's old copy. At every moment the
+// last end record describes the same entries, each with whole data; readers
+// that go through the file from its start step from the copy to the fillers.
+// The fillers are written last, so that the syncs find little to write.
 
 #include "ZipArchive.h"
 
@@ -25,6 +27,7 @@ using namespace detail;
 namespace {
 
 constexpr std::size_t kCopyChunk = 1u << 20;
+using Ranges = std::vector<std::pair<std::uint64_t, std::uint64_t>>;
 
 } // namespace
 
@@ -35,25 +38,34 @@ bool ZipArchive::Impl::FirstRecordMayMove() const
     });
 }
 
-ZipFileHeader* ZipArchive::Impl::RecordToPutFirst(FirstRecordPlan& plan)
+ZipFileHeader* ZipArchive::Impl::RecordToPutFirst(const Ranges& ranges, FirstRecordPlan& plan)
 {
     std::uint64_t start = UINT64_MAX;  // of the first record
     for (const ZipFileHeader& h : entries)
         start = std::min(start, h.m_localOffset);
-    // Only fillers may lie before it: the starts of each, and of the record.
-    std::vector<std::uint64_t> bounds;
+    // What lies before it, in file order: ranges this close fills and
+    // fillers of earlier closes, one after the other.
+    struct Piece {
+        std::uint64_t from, to;
+        bool range;
+    };
+    std::vector<Piece> pieces;
     for (std::uint64_t at = 0; at < start;) {
-        const std::uint64_t n = FillerAt(at, start);
-        if (n == 0)
+        const auto r = std::find_if(ranges.begin(), ranges.end(), [at](const std::pair<std::uint64_t, std::uint64_t>& x) {
+            return x.first <= at && at < x.second;
+        });
+        const std::uint64_t to = r != ranges.end() ? r->second : at + FillerAt(at, start);
+        if (to == at)
             return nullptr;  // bytes kept for a reader, or not the kit's
-        bounds.push_back(at);
-        at += n;
+        pieces.push_back({at, to, r != ranges.end()});
+        at = to;
     }
-    bounds.push_back(start);
 
     // One of an entry this append did not write (it stays longer, as a rule),
-    // else the shortest that fits. A filler covers what is left up to the
-    // next bound, or the one after (whose header it then takes in).
+    // else the shortest that fits. Behind it, the rest of the piece it ends
+    // in becomes a filler: a filler header over the zeros of an earlier one,
+    // or the start of a range; one too short for a filler of its own goes
+    // with the piece after it.
     ZipFileHeader* pick = nullptr;
     for (ZipFileHeader& h : entries) {
         if (kLocalSize + h.m_rawName.size() + h.m_comprSize > start)
@@ -68,58 +80,92 @@ ZipFileHeader* ZipArchive::Impl::RecordToPutFirst(FirstRecordPlan& plan)
         }
         if (n > start)
             continue;
-        std::size_t j = static_cast<std::size_t>(std::lower_bound(bounds.begin(), bounds.end(), n) - bounds.begin());
-        const bool takesHeader = bounds[j] != n && bounds[j] - n < kFillerMin;
-        if (takesHeader && ++j == bounds.size())
-            continue;
-        if (bounds[j] - n > kFillerMostBytes)
-            continue;
+        FirstRecordPlan p;
+        p.start = start;
+        p.length = n;
+        const auto in = std::find_if(pieces.begin(), pieces.end(), [n](const Piece& x) { return x.from < n && n < x.to; });
+        if (in != pieces.end()) {
+            std::uint64_t to = in->to;
+            bool range = in->range;
+            if (to - n < kFillerMin) {
+                const auto next = in + 1;
+                if (next == pieces.end())
+                    continue;  // nothing to join
+                if (!next->range) {
+                    // Zeros up to the end of the next filler's header.
+                    p.zeroFrom = range ? n : next->from;
+                    p.zeroTo = std::min(next->to, next->from + kLocalSize + 16);
+                }
+                range = next->range;
+                to = next->to;
+            }
+            if (range)
+                p.rangeTo = to;
+            else
+                p.headerTo = to;
+            if (to - n > kFillerMostBytes && !range)
+                continue;
+        }
         const bool older = h.m_localOffset < sessionStart;
         const bool pickOlder = pick && pick->m_localOffset < sessionStart;
         if (!pick || (older && !pickOlder) || (older == pickOlder && n < plan.length)) {
             pick = &h;
-            plan.length = n;
-            plan.fillTo = bounds[j];
-            plan.header = takesHeader ? bounds[j - 1] : 0;
+            plan = p;
         }
     }
     return pick;
 }
 
-std::string ZipArchive::Impl::PutRecordFirst(std::uint64_t directoryAt, bool filled)
+void ZipArchive::Impl::PutRecordFirst(Ranges& ranges, bool readers, std::uint64_t& directoryAt)
 {
     if (!FirstRecordMayMove())
-        return std::string();
+        return;
     ZipFileHeader* pick = nullptr;
     FirstRecordPlan plan;
     std::uint64_t from = 0;
     const std::uint64_t oldEnd = lastGoodEnd;
     std::uint64_t newDirectoryAt = 0;
+    bool copied = false;
     try {
-        pick = RecordToPutFirst(plan);
+        pick = RecordToPutFirst(ranges, plan);
         if (!pick)
-            return std::string();
+            return;
         from = pick->m_localOffset;
-        CheckNoOtherWriter();
-        // Fillers of the copy's length and behind it first, so that the
-        // fillers stay a chain at every step; the one behind is over zeros
-        // but for the header of a filler it takes in. A close killed before
-        // the new directory stands leaves records and fillers that the next
-        // one fills again.
-        const std::string head = FillerHeader(plan.length);
-        file->WriteAt(0, head.data(), head.size());
-        if (plan.header) {
-            const std::string zeros(kLocalSize + 16, '\0');
-            file->WriteAt(plan.header, zeros.data(),
-                          static_cast<std::size_t>(std::min<std::uint64_t>(zeros.size(), plan.fillTo - plan.header)));
+        const std::uint64_t length = plan.length;
+        // What lies behind the copy is dead bytes before the copy is made, so
+        // that a close killed before its directory stands leaves what the
+        // next close fills again: a filler header over zeros, or the start of
+        // a range this close fills made zeros.
+        const auto drop = [&](std::uint64_t to) {
+            ranges.erase(std::remove_if(ranges.begin(), ranges.end(),
+                                        [&](const std::pair<std::uint64_t, std::uint64_t>& r) {
+                                            return r.first < to && r.second <= to;
+                                        }),
+                         ranges.end());
+            for (auto& r : ranges)
+                if (r.first < to && r.second > to)
+                    r.first = to;
+        };
+        drop(length);
+        if (plan.zeroTo > plan.zeroFrom) {
+            const std::string zeros(static_cast<std::size_t>(plan.zeroTo - plan.zeroFrom), '\0');
+            file->WriteAt(plan.zeroFrom, zeros.data(), zeros.size());
         }
-        if (plan.fillTo > plan.length) {
-            const std::string header = FillerHeader(plan.fillTo - plan.length);
-            file->WriteAt(plan.length, header.data(), header.size());
+        if (plan.headerTo) {
+            drop(plan.headerTo);
+            const std::string header = FillerHeader(plan.headerTo - length);
+            file->WriteAt(length, header.data(), header.size());
         }
-        std::vector<unsigned char> buf(static_cast<std::size_t>(std::min<std::uint64_t>(plan.length, kCopyChunk)));
-        for (std::uint64_t done = 0; done < plan.length;) {
-            const std::size_t k = static_cast<std::size_t>(std::min<std::uint64_t>(plan.length - done, buf.size()));
+        if (plan.rangeTo) {
+            drop(plan.rangeTo);
+            ranges.emplace_back(length, plan.rangeTo);
+            const std::string zeros(static_cast<std::size_t>(std::min<std::uint64_t>(64, plan.rangeTo - length)), '\0');
+            file->WriteAt(length, zeros.data(), zeros.size());
+        }
+        copied = true;
+        std::vector<unsigned char> buf(static_cast<std::size_t>(std::min<std::uint64_t>(length, kCopyChunk)));
+        for (std::uint64_t done = 0; done < length;) {
+            const std::size_t k = static_cast<std::size_t>(std::min<std::uint64_t>(length - done, buf.size()));
             if (file->ReadAt(from + done, buf.data(), k) != k)
                 ZipException::Damaged("Data of '" + pick->m_name + "' are cut off.");
             file->WriteAt(done, buf.data(), k);
@@ -127,6 +173,7 @@ std::string ZipArchive::Impl::PutRecordFirst(std::uint64_t directoryAt, bool fil
         }
         // The copy lasts before a directory names it.
         file->Sync();
+        CheckNoOtherWriter();
         pick->m_localOffset = 0;
         try {
             out.reset(new Output(*file, oldEnd));
@@ -143,31 +190,25 @@ std::string ZipArchive::Impl::PutRecordFirst(std::uint64_t directoryAt, bool fil
         lastGoodEnd = out->Position();
         file->Sync();
     } catch (const std::exception& e) {
-        NoteFilled(0);
+        const bool stands = lastGoodEnd != oldEnd;
+        if (copied && !stands)
+            ranges.emplace_back(0, plan.length);  // the copy becomes a filler again
         const std::string name = pick ? "The record of '" + pick->m_name + "'" : std::string("A record");
-        const char* left = lastGoodEnd == oldEnd ? "; it starts with fillers, which 7z takes for damage."
-                                                 : "; a crash may leave it with the directory before this one, "
-                                                   "which lists the same entries.";
-        return name + " was not copied to the start of the file '" + path + "': " + e.what() + left;
+        closeWarnings.push_back(name + " was not copied to the start of the file '" + path + "': " + e.what() +
+                                (stands ? "; a crash may leave it with the directory before this one, which "
+                                          "lists the same entries."
+                                        : "; it starts with fillers, which 7z takes for damage."));
+        return;
     }
-
     // The first directory and the record's old copy are dead bytes now; a
     // reader that opened the file since may still read the record there.
-    std::uint64_t written = 0;
-    bool readers = true;
-    try {
-        file->WriteAt(oldEnd - kEocdSize - comment.size(), "\0\0\0\0", 4);
-        readers = file->ReadersPresent();
-        WriteFiller(directoryAt, newDirectoryAt, written);
-        if (!readers)
-            WriteFiller(from, from + plan.length, written);
-    } catch (const std::exception& e) {
-        NoteFilled(0);
-        return std::string(e.what()) + ". The file '" + path + "' holds the archive's new state; the directory " +
-               "before it and the old copy of the record of '" + pick->m_name + "' were not all overwritten.";
-    }
-    NoteFilled(filled && !readers ? newDirectoryAt : 0);
-    return std::string();
+    // The first end record's signature goes first.
+    file->WriteAt(oldEnd - kEocdSize - comment.size(), "\0\0\0\0", 4);
+    ranges.emplace_back(directoryAt, newDirectoryAt);
+    if (!readers && !file->ReadersPresent())
+        ranges.emplace_back(from, from + plan.length);
+    std::sort(ranges.begin(), ranges.end());  // in file order, as they came
+    directoryAt = newDirectoryAt;
 }
 
 } // namespace zipkit

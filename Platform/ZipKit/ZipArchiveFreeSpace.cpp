@@ -320,11 +320,11 @@ void ZipArchive::Impl::WriteFiller(std::uint64_t from, std::uint64_t to, std::ui
     }
 }
 
-std::string ZipArchive::Impl::FillFreedSpace(std::uint64_t directoryAt, bool& filled)
+std::string ZipArchive::Impl::FillFreedSpace(std::uint64_t directoryAt)
 {
     std::uint64_t total = 0, written = 0;
     bool listed = false;
-    filled = false;  // every range there is
+    bool filled = false;  // every range there is
     try {
         if (ZipDiskFile* disk = dynamic_cast<ZipDiskFile*>(ownedFile.get()))
             disk->Unwatch();  // this writer overwrites the old end record now
@@ -332,20 +332,22 @@ std::string ZipArchive::Impl::FillFreedSpace(std::uint64_t directoryAt, bool& fi
         bool trusted = true;
         std::vector<std::pair<std::uint64_t, std::uint64_t>> ranges = FreedRanges(readers, trusted);
         filled = !readers && trusted;
-        for (const auto& [from, to] : ranges)
-            total += to - from;
-        listed = true;
         // The old end record's signature goes first: a reader that does not
         // mark itself and still finds it knows that nothing it read of the
         // old state was overwritten.
         if (oldDirectoryAt < sessionStart && endRecordAt >= oldDirectoryAt && endRecordAt + 4 <= sessionStart) {
             file->WriteAt(endRecordAt, Zeros().data(), 4);
         }
+        // The file's start, while the fillers are still to come.
+        if (trusted)
+            PutRecordFirst(ranges, readers, directoryAt);
+        for (const auto& [from, to] : ranges)
+            total += to - from;
+        listed = true;
         for (const auto& [from, to] : ranges)
             WriteFiller(from, to, written);
     } catch (const std::exception& e) {
         NoteFilled(0);
-        filled = false;
         const std::string left = !listed      ? std::string("the bytes")
                                  : written == 0 ? "the " + std::to_string(total) + " bytes"
                                                 : std::to_string(total - std::min(total, written)) + " of the " +

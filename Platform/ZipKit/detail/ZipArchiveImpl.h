@@ -144,31 +144,39 @@ struct ZipArchive::Impl {
     // removed entries), once the new directory stands and is synced; while
     // readers have the file open, over the old directory alone, the records
     // staying for them until a close that finds none. The failure, as a
-    // warning; empty when none. filled: every range before the directory
-    // holds a record or a filler now. ZipArchiveFreeSpace.cpp
-    std::string FillFreedSpace(std::uint64_t directoryAt, bool& filled);
+    // warning; empty when none. ZipArchiveFreeSpace.cpp
+    std::string FillFreedSpace(std::uint64_t directoryAt);
     // The length of the filler record at offset at when it lies wholly
     // before to, else 0.
     std::uint64_t FillerAt(std::uint64_t at, std::uint64_t to) const;
-    // Once the fillers are written: where the file then starts with fillers
-    // rather than a record its directory lists, puts a copy of the record
-    // of a small entry there and writes a directory that lists it there
-    // (see ZipArchiveFirstRecord.cpp). filled: what FillFreedSpace said.
-    // The failure, as a warning; empty when none (or nothing to do).
-    std::string PutRecordFirst(std::uint64_t directoryAt, bool filled);
+    // Before the fillers of ranges are written: where the file would then
+    // start with fillers rather than a record its directory lists, puts a
+    // copy of the record of a small entry there, behind the directory at
+    // directoryAt a directory that lists it there (directoryAt then names
+    // it), and adds the first directory and the record's old copy to ranges
+    // (see ZipArchiveFirstRecord.cpp). A failure goes to closeWarnings.
+    void PutRecordFirst(std::vector<std::pair<std::uint64_t, std::uint64_t>>& ranges, bool readers,
+                        std::uint64_t& directoryAt);
     // Whether the file may come to start with fillers after this append:
     // no record lies at offset 0 (the held ones written).
     bool FirstRecordMayMove() const;
-    // Where the file starts with fillers up to its first record: the entry
-    // whose record goes to offset 0, its length, the end of the filler behind
-    // it and the start of a filler header that filler takes in (or 0). Null
-    // when the file starts otherwise or no record fits.
+    // Where everything before the first record (at start) is fillers or in
+    // ranges: the entry whose record goes to offset 0 and its length; then,
+    // where the copy ends within a filler or a range, what becomes of the
+    // rest of it: a filler header at the copy's end over zeros up to
+    // headerTo, or a range of this close's from there to rangeTo; before
+    // either, zeros over [zeroFrom, zeroTo) (the header of a filler taken
+    // in). Null when the file starts otherwise or no record fits.
     struct FirstRecordPlan {
+        std::uint64_t start = 0;
         std::uint64_t length = 0;
-        std::uint64_t fillTo = 0;
-        std::uint64_t header = 0;
+        std::uint64_t headerTo = 0;
+        std::uint64_t rangeTo = 0;
+        std::uint64_t zeroFrom = 0;
+        std::uint64_t zeroTo = 0;
     };
-    ZipFileHeader* RecordToPutFirst(FirstRecordPlan& plan);
+    ZipFileHeader* RecordToPutFirst(const std::vector<std::pair<std::uint64_t, std::uint64_t>>& ranges,
+                                    FirstRecordPlan& plan);
     // The ranges to fill: the old directory and end records, and, without
     // readers, every range before them that no entry's record uses and that
     // holds dead bytes of an archive (not yet a filler); below filledBelow

@@ -31,15 +31,19 @@ struct Faults {
     // passes it is cut short there, and every later one that grows a file
     // fails with ENOSPC.
     long long growthLeft = -1;
-    // Writes that pass before one fails with EIO, counted from the first
-    // fdatasync on (-1: none fails).
+    // Writes that pass before one fails with EIO, counted from fdatasync
+    // number syncsBefore on (-1: none fails). The append of AppendToBase
+    // syncs its new state, then the record it copies to the file's start,
+    // then the directory that lists it there, and only then writes fillers.
     int writesAfterSync = -1;
+    int syncsBefore = 1;
     int fdatasyncErrno = 0;
     int fsyncErrno = 0;
     bool fsyncOfFolders = false;  // which fsync fails: of a folder or of a file
     int renameErrno = 0;
     std::function<void()> afterRename;  // runs after a rename that passed
     bool synced = false;
+    int syncs = 0;
 };
 Faults g_faults;
 
@@ -94,7 +98,7 @@ ssize_t __wrap_pwrite64(int fd, const void* buf, size_t n, off_t offset) { retur
 
 int __wrap_fdatasync(int fd)
 {
-    g_faults.synced = true;
+    g_faults.synced = ++g_faults.syncs >= g_faults.syncsBefore;
     if (g_faults.fdatasyncErrno) {
         errno = g_faults.fdatasyncErrno;
         return -1;
@@ -195,6 +199,7 @@ TEST(ZipKitSysFaults, ASyncThatFailsFailsTheCloseAndZeroingThatFailsWarns)
     Faults syncFails, zeroingFails;
     syncFails.fdatasyncErrno = EIO;
     zeroingFails.writesAfterSync = 1;
+    zeroingFails.syncsBefore = 3;
     const Case cases[] = {
         {"sync", syncFails, "Cannot sync", true},
         {"zeroing", zeroingFails, "Cannot write", false},
@@ -219,6 +224,25 @@ TEST(ZipKitSysFaults, ASyncThatFailsFailsTheCloseAndZeroingThatFailsWarns)
         EXPECT_NE(bytes.find(replaced.substr(big - 4096, 64)), std::string::npos);
         PeersRead(path);
     }
+    // A copy to the file's start, or its directory, that fails only warns:
+    // the fillers still go over what the append freed.
+    for (int writes : {1, 3}) {
+        SCOPED_TRACE(writes);
+        TempDir dir;
+        const std::string path = dir.File("archive.zip");
+        WriteBase(path, big);
+        Faults copyFails;
+        copyFails.writesAfterSync = writes;
+        const Outcome o = Append(path, copyFails);
+        EXPECT_EQ(o.thrown, "");
+        EXPECT_TRUE(o.wroteNewState);
+        EXPECT_NE(o.warned.find("The record of 'keep.txt' was not copied to the start of the file"), std::string::npos)
+            << o.warned;
+        EXPECT_NE(o.warned.find("Cannot write"), std::string::npos) << o.warned;
+        EXPECT_TRUE(Entries(path) == AppendedEntries());
+        EXPECT_EQ(ReadFile(path).find(replaced.substr(big - 4096, 64)), std::string::npos);
+        PeersRead(path);
+    }
     // Without a fault nothing of the replaced entry is left.
     TempDir dir;
     const std::string path = dir.File("archive.zip");
@@ -235,11 +259,13 @@ TEST(ZipKitSysFaults, ZeroingThatFailsHalfwayTellsTheBytesLeft)
     TempDir dir;
     const std::string path = dir.File("archive.zip");
     WriteBase(path, big);
-    // The old end record's signature goes first, then the records of the
-    // replaced entries, their zeros in pieces of 64 KiB before each filler's
-    // header, then the old directory and end record.
+    // Once the record copied to the file's start and the directory that
+    // lists it there are synced, that directory's end record signature goes
+    // first, then the records of the replaced entries, their zeros in pieces
+    // of 64 KiB before each filler's header, then the old directories.
     Faults f;
     f.writesAfterSync = 1 + 2;
+    f.syncsBefore = 3;
     const std::string failure = Append(path, f).warned;
     // "N of the M bytes", N the bytes of data that remain among the gaps.
     unsigned long long left = 0, total = 0;
