@@ -27,6 +27,7 @@ std::uint64_t ZipArchive::Impl::WriteDirectory(Output& o)
     const std::uint64_t count = entries.size();
     const bool bigSize = TakesZip64(cdSize), bigOffset = TakesZip64(cdAt);
     const bool zip64 = count >= kMax16 || bigSize || bigOffset;
+    zip64EndRecords = zip64;
 
     // A comment holding an end record signature could be taken for the end record.
     if (comment.find("PK\x05\x06") != std::string::npos)

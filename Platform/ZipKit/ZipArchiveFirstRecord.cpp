@@ -1,21 +1,22 @@
 // A record the directory lists at the start of the file. 7z takes an archive
 // with Zip64 end records whose first local header no directory lists for a
-// damaged one ("Headers Error"), and lists the fillers of a smaller one as
-// entries. So where an append leaves the file's start free up to its first
-// record (fillers an earlier close left, and what this close frees), the
-// record of a small entry is copied to offset 0, a filler header behind it,
-// and, once the copy is synced, a second directory that lists it there
-// follows the first and is synced too; the fillers of this close then go over
-// the rest, the first directory and the record's old copy. At every moment the
-// last end record describes the same entries, each with whole data; readers
-// that go through the file from its start step from the copy to the fillers.
-// The fillers are written last, so that the syncs find little to write.
+// damaged one ("Headers Error"; a smaller archive it takes, listing the
+// fillers as entries). So where an append to such an archive leaves the
+// file's start free up to its first record (fillers an earlier close left,
+// and what this close frees), the record of a small entry is copied to offset
+// 0, and, once the copy is synced, a second directory that lists it there
+// follows the first and is synced too; then the fillers of this close go over
+// the rest, the first directory and the record's old copy, so that the syncs
+// find little to write. At every moment the last end record describes the
+// same entries, each with whole data; readers that go through the file from
+// its start step from the copy to the fillers.
 
 #include "ZipArchive.h"
 
 #include "detail/ZipArchiveImpl.h"
 #include "detail/ZipFiller.h"
 #include "detail/ZipFormat.h"
+#include "detail/ZipNames.h"
 
 #include <algorithm>
 #include <vector>
@@ -33,9 +34,9 @@ using Ranges = std::vector<std::pair<std::uint64_t, std::uint64_t>>;
 
 bool ZipArchive::Impl::FirstRecordMayMove() const
 {
-    return !entries.empty() && std::none_of(entries.begin(), entries.end(), [](const ZipFileHeader& h) {
-        return h.m_localOffset == 0 || IsHeld(h);
-    });
+    return zip64EndRecords && !entries.empty() &&
+           std::none_of(entries.begin(), entries.end(),
+                        [](const ZipFileHeader& h) { return h.m_localOffset == 0 || IsHeld(h); });
 }
 
 ZipFileHeader* ZipArchive::Impl::RecordToPutFirst(const Ranges& ranges, FirstRecordPlan& plan)
@@ -62,10 +63,14 @@ ZipFileHeader* ZipArchive::Impl::RecordToPutFirst(const Ranges& ranges, FirstRec
     }
 
     // One of an entry this append did not write (it stays longer, as a rule),
-    // else the shortest that fits. Behind it, the rest of the piece it ends
-    // in becomes a filler: a filler header over the zeros of an earlier one,
-    // or the start of a range; one too short for a filler of its own goes
-    // with the piece after it.
+    // else of a name it wrote for the first time, else of one it replaced;
+    // the shortest of those that fit. Behind it, the rest of the piece it
+    // ends in becomes a filler: a filler header over the zeros of an earlier
+    // one, or the start of a range; one too short for a filler of its own
+    // goes with the piece after it.
+    const auto stays = [this](const ZipFileHeader& h) {
+        return h.m_localOffset < sessionStart ? 2 : replaced.count(FoldName(h.m_name)) ? 0 : 1;
+    };
     ZipFileHeader* pick = nullptr;
     for (ZipFileHeader& h : entries) {
         if (kLocalSize + h.m_rawName.size() + h.m_comprSize > start)
@@ -106,9 +111,7 @@ ZipFileHeader* ZipArchive::Impl::RecordToPutFirst(const Ranges& ranges, FirstRec
             if (to - n > kFillerMostBytes && !range)
                 continue;
         }
-        const bool older = h.m_localOffset < sessionStart;
-        const bool pickOlder = pick && pick->m_localOffset < sessionStart;
-        if (!pick || (older && !pickOlder) || (older == pickOlder && n < plan.length)) {
+        if (!pick || stays(h) > stays(*pick) || (stays(h) == stays(*pick) && n < plan.length)) {
             pick = &h;
             plan = p;
         }

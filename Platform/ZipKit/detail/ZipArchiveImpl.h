@@ -56,6 +56,7 @@ struct ZipArchive::Impl {
     std::unordered_set<std::string> replaced;  // folded names removed in this session
     std::uint64_t dataEnd = 0;            // entry data lie below this offset
     bool dirty = false;                   // the directory must be written
+    bool zip64EndRecords = false;         // the last directory written has Zip64 end records
     bool interrupted = false;             // read from an end record before the tail
     std::unique_ptr<detail::Output> out;
     // The file written without dead bytes and renamed over the archive's own
@@ -157,8 +158,9 @@ struct ZipArchive::Impl {
     // (see ZipArchiveFirstRecord.cpp). A failure goes to closeWarnings.
     void PutRecordFirst(std::vector<std::pair<std::uint64_t, std::uint64_t>>& ranges, bool readers,
                         std::uint64_t& directoryAt);
-    // Whether the file may come to start with fillers after this append:
-    // no record lies at offset 0 (the held ones written).
+    // Whether a record may be put at the file's start after this append: no
+    // record lies at offset 0 (the held ones written), and the directory has
+    // Zip64 end records (7z refuses such a file only).
     bool FirstRecordMayMove() const;
     // Where everything before the first record (at start) is fillers or in
     // ranges: the entry whose record goes to offset 0 and its length; then,

@@ -205,17 +205,8 @@ TEST(ZipKitArchive, AppendAddsRemovesAndReplacesAfterTheOldBytes)
     // New entries and the new directory follow the old end record; once they
     // are written, the removed entries and the old directory are overwritten
     // (here that is every old byte) with filler records of zeros, so that
-    // none of them can be read back and a reader from the start steps over
-    // them. The file starts with a copy of the shortest new record, which the
-    // directory lists there (7z wants a listed record first).
-    ASSERT_EQ(appended.compare(0, 4, "PK\3\4"), 0);
-    ASSERT_EQ(appended.compare(30, 5, "C.txt"), 0);
-    const auto u16 = [&](std::size_t at) {
-        return static_cast<std::size_t>(static_cast<unsigned char>(appended[at])) |
-               static_cast<std::size_t>(static_cast<unsigned char>(appended[at + 1])) << 8;
-    };
-    const std::size_t copied = 30 + u16(26) + u16(28) + u16(18);
-    EXPECT_EQ(FreeSpaceEnd(appended, copied, original.size()), original.size());
+    // none of them can be read back and a reader from the start steps over them.
+    EXPECT_EQ(FreeSpaceEnd(appended, 0, original.size()), original.size());
     EXPECT_LT(appended.size(), 2 * original.size() + 400);
     ZipArchive zip;
     ASSERT_TRUE(zip.Open(path, ZipArchive::zipOpenReadOnly));

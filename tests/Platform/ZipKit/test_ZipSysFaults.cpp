@@ -9,6 +9,7 @@
 // state in the old file.
 
 #include "ZipTestSupport.h"
+#include "detail/ZipFormat.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -31,19 +32,15 @@ struct Faults {
     // passes it is cut short there, and every later one that grows a file
     // fails with ENOSPC.
     long long growthLeft = -1;
-    // Writes that pass before one fails with EIO, counted from fdatasync
-    // number syncsBefore on (-1: none fails). The append of AppendToBase
-    // syncs its new state, then the record it copies to the file's start,
-    // then the directory that lists it there, and only then writes fillers.
+    // Writes that pass before one fails with EIO, counted from the first
+    // fdatasync on (-1: none fails).
     int writesAfterSync = -1;
-    int syncsBefore = 1;
     int fdatasyncErrno = 0;
     int fsyncErrno = 0;
     bool fsyncOfFolders = false;  // which fsync fails: of a folder or of a file
     int renameErrno = 0;
     std::function<void()> afterRename;  // runs after a rename that passed
     bool synced = false;
-    int syncs = 0;
 };
 Faults g_faults;
 
@@ -98,7 +95,7 @@ ssize_t __wrap_pwrite64(int fd, const void* buf, size_t n, off_t offset) { retur
 
 int __wrap_fdatasync(int fd)
 {
-    g_faults.synced = ++g_faults.syncs >= g_faults.syncsBefore;
+    g_faults.synced = true;
     if (g_faults.fdatasyncErrno) {
         errno = g_faults.fdatasyncErrno;
         return -1;
@@ -199,7 +196,6 @@ TEST(ZipKitSysFaults, ASyncThatFailsFailsTheCloseAndZeroingThatFailsWarns)
     Faults syncFails, zeroingFails;
     syncFails.fdatasyncErrno = EIO;
     zeroingFails.writesAfterSync = 1;
-    zeroingFails.syncsBefore = 3;
     const Case cases[] = {
         {"sync", syncFails, "Cannot sync", true},
         {"zeroing", zeroingFails, "Cannot write", false},
@@ -224,25 +220,6 @@ TEST(ZipKitSysFaults, ASyncThatFailsFailsTheCloseAndZeroingThatFailsWarns)
         EXPECT_NE(bytes.find(replaced.substr(big - 4096, 64)), std::string::npos);
         PeersRead(path);
     }
-    // A copy to the file's start, or its directory, that fails only warns:
-    // the fillers still go over what the append freed.
-    for (int writes : {1, 3}) {
-        SCOPED_TRACE(writes);
-        TempDir dir;
-        const std::string path = dir.File("archive.zip");
-        WriteBase(path, big);
-        Faults copyFails;
-        copyFails.writesAfterSync = writes;
-        const Outcome o = Append(path, copyFails);
-        EXPECT_EQ(o.thrown, "");
-        EXPECT_TRUE(o.wroteNewState);
-        EXPECT_NE(o.warned.find("The record of 'keep.txt' was not copied to the start of the file"), std::string::npos)
-            << o.warned;
-        EXPECT_NE(o.warned.find("Cannot write"), std::string::npos) << o.warned;
-        EXPECT_TRUE(Entries(path) == AppendedEntries());
-        EXPECT_EQ(ReadFile(path).find(replaced.substr(big - 4096, 64)), std::string::npos);
-        PeersRead(path);
-    }
     // Without a fault nothing of the replaced entry is left.
     TempDir dir;
     const std::string path = dir.File("archive.zip");
@@ -253,19 +230,59 @@ TEST(ZipKitSysFaults, ASyncThatFailsFailsTheCloseAndZeroingThatFailsWarns)
     EXPECT_EQ(ReadFile(path).find(replaced.substr(big - 4096, 64)), std::string::npos);
 }
 
+// With Zip64 end records (their bound lowered for the small archive), the
+// append that replaced the first record copies a small one to the file's
+// start: a write of the copy, or of the directory that lists it there, that
+// fails only warns, and the fillers still go over what the append freed.
+TEST(ZipKitSysFaults, ACopyToTheFileStartThatFailsOnlyWarns)
+{
+    const std::size_t big = 256 << 10;
+    const std::string replaced = BaseEntries(big)["big.bin"];
+    struct Zip64From {
+        std::uint64_t saved = detail::Zip64Threshold();
+        Zip64From() { detail::Zip64Threshold() = 1000; }
+        ~Zip64From() { detail::Zip64Threshold() = saved; }
+    } zip64;
+    // The writes after the sync of the new state: the old end record's
+    // signature, the zeros behind the copy, the copy, then (after its sync)
+    // the directory.
+    for (int writes : {1, 3}) {
+        SCOPED_TRACE(writes);
+        TempDir dir;
+        const std::string path = dir.File("archive.zip");
+        WriteBase(path, big);
+        Faults f;
+        f.writesAfterSync = writes;
+        const Outcome o = Append(path, f);
+        EXPECT_EQ(o.thrown, "");
+        EXPECT_TRUE(o.wroteNewState);
+        EXPECT_NE(o.warned.find("The record of 'keep.txt' was not copied to the start of the file"), std::string::npos)
+            << o.warned;
+        EXPECT_NE(o.warned.find("Cannot write"), std::string::npos) << o.warned;
+        EXPECT_TRUE(Entries(path) == AppendedEntries());
+        EXPECT_EQ(ReadFile(path).find(replaced.substr(big - 4096, 64)), std::string::npos);
+        PeersRead(path);
+    }
+    // Without a fault the copy stands first.
+    TempDir dir;
+    const std::string path = dir.File("archive.zip");
+    WriteBase(path, big);
+    const Outcome o = Append(path);
+    EXPECT_EQ(o.warned, "");
+    EXPECT_EQ(ReadFile(path).compare(30, 8, "keep.txt"), 0);
+}
+
 TEST(ZipKitSysFaults, ZeroingThatFailsHalfwayTellsTheBytesLeft)
 {
     const std::size_t big = 256 << 10;
     TempDir dir;
     const std::string path = dir.File("archive.zip");
     WriteBase(path, big);
-    // Once the record copied to the file's start and the directory that
-    // lists it there are synced, that directory's end record signature goes
-    // first, then the records of the replaced entries, their zeros in pieces
-    // of 64 KiB before each filler's header, then the old directories.
+    // The old end record's signature goes first, then the records of the
+    // replaced entries, their zeros in pieces of 64 KiB before each filler's
+    // header, then the old directory and end record.
     Faults f;
     f.writesAfterSync = 1 + 2;
-    f.syncsBefore = 3;
     const std::string failure = Append(path, f).warned;
     // "N of the M bytes", N the bytes of data that remain among the gaps.
     unsigned long long left = 0, total = 0;
@@ -292,7 +309,7 @@ TEST(ZipKitSysFaults, AWriteCutShortByAFullDiskLeavesTheLastGoodState)
         const std::string base = dir.File("base.zip"), path = dir.File("archive.zip");
         WriteBase(base, big);
         const std::string baseBytes = ReadFile(base);
-        int old = 0, fresh = 0, freshButFailed = 0, notFirst = 0;
+        int old = 0, fresh = 0, freshButFailed = 0;
         for (long long space = 0; space < 16000; space += space < 3000 ? 67 : 1009) {
             SCOPED_TRACE(space);
             WriteFile(path, baseBytes);
@@ -307,30 +324,23 @@ TEST(ZipKitSysFaults, AWriteCutShortByAFullDiskLeavesTheLastGoodState)
                 EXPECT_NE(o.thrown.find("No space left on device"), std::string::npos) << o.thrown;
                 EXPECT_FALSE(o.wroteNewState);
             } else {
-                // The new state stands; a copy, or the directory that lists
-                // a record copied to the file's start, that found no space
-                // only warns.
+                // The new state stands; a copy that found no space only warns.
                 EXPECT_EQ(o.thrown, "");
                 EXPECT_TRUE(o.wroteNewState);
                 EXPECT_TRUE(Entries(path) == AppendedEntries());
-                const bool copyFailed = o.warned.find("it is not written anew") != std::string::npos;
-                seen = o.warned.empty() ? &fresh : copyFailed ? &freshButFailed : &notFirst;
-                if (copyFailed) {
+                seen = o.warned.empty() ? &fresh : &freshButFailed;
+                if (!o.warned.empty()) {
                     EXPECT_NE(o.warned.find("it is not written anew, since writing it anew failed: Cannot write"),
                               std::string::npos)
                         << o.warned;
-                } else if (!o.warned.empty()) {
-                    EXPECT_NE(o.warned.find("was not copied to the start of the file"), std::string::npos) << o.warned;
+                    EXPECT_NE(o.warned.find("No space left on device"), std::string::npos) << o.warned;
                 }
-                EXPECT_TRUE(o.warned.empty() || o.warned.find("No space left on device") != std::string::npos)
-                    << o.warned;
             }
             if ((*seen)++ == 0) PeersRead(path);  // the first file of each outcome
         }
         EXPECT_GT(old, 10);
         EXPECT_GT(fresh, 0);
         EXPECT_EQ(freshButFailed > 0, big > (1u << 20));
-        EXPECT_EQ(notFirst > 0, big < (1u << 20));
     }
 }
 
