@@ -8,7 +8,7 @@ if [ "${1:-}" = "--test" ]; then
   want+=(libzip-dev p7zip-full unzip libxml2-utils libjpeg-turbo-progs mono-mcs mono-runtime
          zip libarchive-tools default-jdk-headless  # the packers users repack files with: zip, bsdtar, jar
          libegl-dev libegl-mesa0 libgl1-mesa-dri libgl-dev libgles-dev libglu1-mesa-dev bzip2
-         python3-scipy python3-skimage python3-pil pngcheck
+         python3-scipy python3-numpy python3-skimage python3-pil pngcheck
          bindfs rsync  # two views of one folder that do not share a lock; a real rsync beside a writer
          chromium  # renders the property documentation in a real browser
          locales  # the German locale of the locale tests, generated below
