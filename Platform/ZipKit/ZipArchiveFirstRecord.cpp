@@ -135,6 +135,7 @@ void ZipArchive::Impl::PutRecordFirst(Ranges& ranges, bool readers, std::uint64_
             return;
         from = pick->m_localOffset;
         const std::uint64_t length = plan.length;
+        CheckNoOtherWriter();
         // What lies behind the copy is dead bytes before the copy is made, so
         // that a close killed before its directory stands leaves what the
         // next close fills again: a filler header over zeros, or the start of
