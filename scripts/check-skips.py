@@ -25,6 +25,9 @@ ALLOWED = [
     r"a single processor",
     # The file system holds no files over 4 GiB.
     r"no large files here",
+    # The tests of files past 4 GiB (a 4.8 GB entry) need about 11 GB of memory
+    # and 12 GB of disk, and leave the sanitizers' builds out.
+    r"for a file past 4 GiB",
     # A ThreadSanitizer build starts no threads in a forked child.
     r"ThreadSanitizer starts no threads",
     # AddressSanitizer's shadow memory does not fit under an address-space limit.

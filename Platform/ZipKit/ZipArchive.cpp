@@ -106,7 +106,7 @@ void ZipArchive::Impl::Reset()
     replaced.clear();
     originalLength = lastGoodEnd = dataEnd = sessionStart = oldDirectoryAt = endRecordAt = filledBelow = 0;
     path.clear();
-    dirty = interrupted = false;
+    dirty = interrupted = zip64EndRecords = false;
     owner = 0;
     password.Clear();
 }

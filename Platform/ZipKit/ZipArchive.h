@@ -32,6 +32,9 @@ using ZipEntrySource = std::function<void(std::uint64_t offset, unsigned char* b
 // piece, possibly several at once on the kit's threads; may throw, and the
 // exception then reaches the caller of AddNewFilePieces.
 using ZipPieceSource = std::function<std::size_t(std::size_t piece, unsigned char* buf, std::size_t room)>;
+// Takes the next n decoded bytes of an entry, in order, valid during the call.
+// May throw; the exception then reaches the caller of ExtractFile.
+using ZipEntrySink = std::function<void(const unsigned char* data, std::size_t n)>;
 constexpr ZipIndex ZIP_FILE_INDEX_NOT_FOUND = -1;
 
 class ZipArchive {
@@ -155,6 +158,11 @@ public:
     // only what it held before.
     bool ExtractFile(ZipIndex index, ZipMemFile& target, bool rewind = true,
                      std::size_t bufferSize = 65536);
+    // Decodes an entry and hands its bytes to sink as they come, holding a
+    // buffer of them only: an entry of any size. False for a folder entry or
+    // a bad index; throws as the other form does, once sink has taken what
+    // came before the failure (the CRC is known only at the end).
+    bool ExtractFile(ZipIndex index, const ZipEntrySink& sink, std::size_t bufferSize = 65536);
     // Decodes the first bytes of an entry, at most size of them, into buffer: a
     // look at a header before the whole entry is read. The count decoded (the
     // whole entry when it is shorter; 0 for a bad index); throws as ExtractFile

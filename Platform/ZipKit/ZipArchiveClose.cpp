@@ -25,7 +25,9 @@ std::uint64_t ZipArchive::Impl::WriteDirectory(Output& o)
     buf.clear();
     const std::uint64_t cdSize = o.Position() - cdAt;
     const std::uint64_t count = entries.size();
-    const bool zip64 = count >= kMax16 || cdSize >= kMax32 || cdAt >= kMax32;
+    const bool bigSize = TakesZip64(cdSize), bigOffset = TakesZip64(cdAt);
+    const bool zip64 = count >= kMax16 || bigSize || bigOffset;
+    zip64EndRecords = zip64;
 
     // A comment holding an end record signature could be taken for the end record.
     if (comment.find("PK\x05\x06") != std::string::npos)
@@ -54,8 +56,8 @@ std::uint64_t ZipArchive::Impl::WriteDirectory(Output& o)
     w.u16(0);
     w.u16(count16);
     w.u16(count16);
-    w.u32(cdSize >= kMax32 ? kMax32 : static_cast<std::uint32_t>(cdSize));
-    w.u32(cdAt >= kMax32 ? kMax32 : static_cast<std::uint32_t>(cdAt));
+    w.u32(bigSize ? kMax32 : static_cast<std::uint32_t>(cdSize));
+    w.u32(bigOffset ? kMax32 : static_cast<std::uint32_t>(cdAt));
     w.u16(static_cast<std::uint16_t>(comment.size()));
     w.bytes(comment);
     o.Write(buf.data(), buf.size());

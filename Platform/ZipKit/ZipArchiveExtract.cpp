@@ -71,10 +71,17 @@ struct ZipArchive::Extractor {
         return std::min(h.m_uncomprSize, most);
     }
 
+    // Where an entry's bytes go: the end of a memory file (with room set
+    // aside for them up front), or a sink.
+    struct Into {
+        ZipMemFile* file;
+        const ZipEntrySink* sink;
+    };
+
     // Reads the entry from file, whose records lie below bound. With a stop
     // below the entry's size, HeadComplete ends the decoding once that many
     // bytes are in (nothing after them is checked).
-    static void Run(Impl& a, const ZipFileHeader& h, ZipAbstractFile& file, std::uint64_t bound, ZipMemFile& target,
+    static void Run(Impl& a, const ZipFileHeader& h, ZipAbstractFile& file, std::uint64_t bound, Into into,
                     std::size_t chunk, std::uint64_t stop = UINT64_MAX)
     {
         const std::string& name = h.m_name;
@@ -91,9 +98,11 @@ struct ZipArchive::Extractor {
         std::uint64_t at = Dirent::DataOffset(file, h, bound);
         std::uint64_t left = h.m_comprSize;
 
-        target.Reserve(
-            static_cast<std::size_t>(target.GetLength() + std::min(stop, Reservable(h, file.GetLength()))));
-        BoundedTarget out(target, h.m_uncomprSize, stop);
+        if (into.file)
+            into.file->Reserve(
+                static_cast<std::size_t>(into.file->GetLength() + std::min(stop, Reservable(h, file.GetLength()))));
+        BoundedTarget out = into.file ? BoundedTarget(*into.file, h.m_uncomprSize, stop)
+                                      : BoundedTarget(*into.sink, h.m_uncomprSize);
         const std::size_t step = std::min(chunk, kDecodeStep);
         std::unique_ptr<ByteSink> decoder;
         if (h.m_method == kMethodStore)
@@ -177,15 +186,15 @@ struct ZipArchive::Extractor {
     }
 
     // Reads the entry from memory when it is still held, else from the file.
-    static void RunWhereStored(Impl& a, const ZipFileHeader& h, ZipMemFile& target, std::size_t chunk,
+    static void RunWhereStored(Impl& a, const ZipFileHeader& h, Into into, std::size_t chunk,
                                std::uint64_t stop = UINT64_MAX)
     {
         if (Impl::IsHeld(h)) {
             ZipFileHeader inHeld = h;
             inHeld.m_localOffset -= Impl::kHeldBase;
-            Run(a, inHeld, *a.held, a.held->GetLength(), target, chunk, stop);
+            Run(a, inHeld, *a.held, a.held->GetLength(), into, chunk, stop);
         } else {
-            Run(a, h, *a.file, a.DataBound(), target, chunk, stop);
+            Run(a, h, *a.file, a.DataBound(), into, chunk, stop);
         }
     }
 };
@@ -238,7 +247,7 @@ bool ZipArchive::ExtractFile(ZipIndex index, ZipMemFile& target, bool rewind, st
     const std::size_t chunk = std::clamp<std::size_t>(bufferSize, 4096, 16u << 20);
     try {
         try {
-            Extractor::RunWhereStored(a, *h, target, chunk);
+            Extractor::RunWhereStored(a, *h, {&target, nullptr}, chunk);
         } catch (const ZipException& e) {
             a.ThrowIfReplaced(e, *h);
             throw;
@@ -255,6 +264,25 @@ bool ZipArchive::ExtractFile(ZipIndex index, ZipMemFile& target, bool rewind, st
     return true;
 }
 
+bool ZipArchive::ExtractFile(ZipIndex index, const ZipEntrySink& sink, std::size_t bufferSize)
+{
+    Impl& a = *m_impl;
+    const ZipFileHeader* h = GetFileInfo(index);
+    if (!a.IsOpen() || a.staged || !h || !sink)
+        return false;
+    if (h->IsDirectory() && h->m_uncomprSize == 0)
+        return false;
+    if (a.out)
+        a.out->Flush();
+    try {
+        Extractor::RunWhereStored(a, *h, {nullptr, &sink}, std::clamp<std::size_t>(bufferSize, 4096, 16u << 20));
+    } catch (const ZipException& e) {
+        a.ThrowIfReplaced(e, *h);
+        throw;
+    }
+    return true;
+}
+
 std::size_t ZipArchive::ExtractHead(ZipIndex index, void* buffer, std::size_t size, std::size_t bufferSize)
 {
     Impl& a = *m_impl;
@@ -266,7 +294,8 @@ std::size_t ZipArchive::ExtractHead(ZipIndex index, void* buffer, std::size_t si
     ZipMemFile target(buffer, size, 0);  // lent: never grown
     target.SetLength(0);
     try {
-        Extractor::RunWhereStored(a, *h, target, std::clamp<std::size_t>(bufferSize, 4096, 16u << 20), size);
+        Extractor::RunWhereStored(a, *h, {&target, nullptr}, std::clamp<std::size_t>(bufferSize, 4096, 16u << 20),
+                                  size);
     } catch (const HeadComplete&) {
     } catch (const ZipException& e) {
         a.ThrowIfReplaced(e, *h);

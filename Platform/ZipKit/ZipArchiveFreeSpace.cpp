@@ -12,6 +12,7 @@
 #include "detail/ZipArchiveImpl.h"
 #include "detail/ZipBuffer.h"
 #include "detail/ZipDiskFile.h"
+#include "detail/ZipFiller.h"
 #include "detail/ZipForkHandlers.h"
 #include "detail/ZipFormat.h"
 #include "detail/ZipZlib.h"
@@ -33,8 +34,6 @@ const char kFillerName[] = ".zipkit-free";
 constexpr std::size_t kFillerNameSize = sizeof kFillerName - 1;
 // The data of one filler stay below the 32-bit sizes.
 constexpr std::uint64_t kFillerMax = std::uint64_t(1) << 30;
-// Ranges shorter than a local header with a name of one byte stay zeros.
-constexpr std::uint64_t kFillerMin = kLocalSize + 1;
 constexpr std::size_t kZeroChunk = 64u << 10;
 
 const std::vector<unsigned char>& Zeros()
@@ -54,8 +53,9 @@ std::uint32_t CrcOfZeros(std::uint64_t n)
     return crc;
 }
 
-// The local header of a filler of length bytes in all (at least kFillerMin).
-std::string FillerHeader(std::uint64_t length)
+} // namespace
+
+std::string detail::FillerHeader(std::uint64_t length)
 {
     const std::size_t nameLen = static_cast<std::size_t>(std::min<std::uint64_t>(kFillerNameSize, length - kLocalSize));
     const std::uint64_t data = length - kLocalSize - nameLen;
@@ -75,6 +75,8 @@ std::string FillerHeader(std::uint64_t length)
     w.bytes(std::string(kFillerName, nameLen));
     return buf;
 }
+
+namespace {
 
 // The length of the filler record at the start of raw (n bytes read there),
 // or 0 when none starts there.
@@ -184,19 +186,23 @@ void ZipArchive::Impl::NoteFilled(std::uint64_t directoryAt) const
         files.pop_front();
 }
 
+std::uint64_t ZipArchive::Impl::FillerAt(std::uint64_t at, std::uint64_t to) const
+{
+    if (at >= to || to - at < kFillerMin)
+        return 0;
+    unsigned char raw[kLocalSize + kFillerNameSize];
+    const std::size_t n = file->ReadAt(at, raw, static_cast<std::size_t>(std::min<std::uint64_t>(sizeof raw, to - at)));
+    const std::uint64_t filler = FillerLength(raw, n);
+    return filler <= to - at ? filler : 0;
+}
+
 void ZipArchive::Impl::AddGap(std::vector<std::pair<std::uint64_t, std::uint64_t>>& ranges, std::uint64_t from,
                               std::uint64_t to) const
 {
     // Fillers already there are stepped over; the rest is filled when it
     // is dead bytes.
-    unsigned char raw[kLocalSize + kFillerNameSize];
-    while (to - from >= kFillerMin) {
-        const std::size_t n = file->ReadAt(from, raw, static_cast<std::size_t>(std::min<std::uint64_t>(sizeof raw, to - from)));
-        const std::uint64_t filler = FillerLength(raw, n);
-        if (filler == 0 || filler > to - from)
-            break;
+    while (const std::uint64_t filler = FillerAt(from, to))
         from += filler;
-    }
     if (to - from < kFillerMin)
         return;
     unsigned char head[64];
@@ -330,15 +336,18 @@ std::string ZipArchive::Impl::FillFreedSpace(std::uint64_t directoryAt)
         bool trusted = true;
         std::vector<std::pair<std::uint64_t, std::uint64_t>> ranges = FreedRanges(readers, trusted);
         filled = !readers && trusted;
-        for (const auto& [from, to] : ranges)
-            total += to - from;
-        listed = true;
         // The old end record's signature goes first: a reader that does not
         // mark itself and still finds it knows that nothing it read of the
         // old state was overwritten.
         if (oldDirectoryAt < sessionStart && endRecordAt >= oldDirectoryAt && endRecordAt + 4 <= sessionStart) {
             file->WriteAt(endRecordAt, Zeros().data(), 4);
         }
+        // The file's start, while the fillers are still to come.
+        if (trusted)
+            PutRecordFirst(ranges, readers, directoryAt);
+        for (const auto& [from, to] : ranges)
+            total += to - from;
+        listed = true;
         for (const auto& [from, to] : ranges)
             WriteFiller(from, to, written);
     } catch (const std::exception& e) {

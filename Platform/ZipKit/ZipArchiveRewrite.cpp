@@ -37,8 +37,10 @@ bool ZipArchive::Impl::RewriteWithoutDeadBytes(std::uint64_t directoryAt, std::s
     if (!disk)
         return false;
     // Live bytes counted so never exceed what there is, so that a file not
-    // written anew stays within twice its live bytes plus the slack.
-    if (lastGoodEnd <= 2 * LiveBytes(directoryAt) + kDeadSlack)
+    // written anew stays within twice its live bytes plus the slack; also
+    // when a record is then copied to its start, behind a second directory.
+    const std::uint64_t second = FirstRecordMayMove() ? lastGoodEnd - directoryAt : 0;
+    if (lastGoodEnd + second <= 2 * LiveBytes(directoryAt) + kDeadSlack)
         return false;
 
     // The records in file order, each with its length; records that overlap

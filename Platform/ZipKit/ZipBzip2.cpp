@@ -44,7 +44,9 @@ void Bunzip2Sink::Put(const unsigned char* data, std::size_t n)
         std::size_t k = std::min<std::size_t>(n, UINT_MAX);
         bs.next_in = reinterpret_cast<char*>(const_cast<unsigned char*>(data));
         bs.avail_in = static_cast<unsigned>(k);
-        while (bs.avail_in && !m_ended) {
+        // Until the input is taken and a call left room: the output of the
+        // last bytes in may not all fit the room of one call.
+        for (bool full = true; (bs.avail_in || full) && !m_ended;) {
             std::size_t room = 0;
             unsigned char* out = m_target.Region(m_chunk, room);
             bs.next_out = reinterpret_cast<char*>(out);
@@ -53,11 +55,12 @@ void Bunzip2Sink::Put(const unsigned char* data, std::size_t n)
             int rc = BZ2_bzDecompress(&bs);
             std::size_t produced = room - bs.avail_out;
             m_target.Commit(out, produced);
+            full = bs.avail_out == 0;
             if (rc == BZ_STREAM_END)
                 m_ended = true;
             else if (rc != BZ_OK)
                 Bzip2Fail("BZ2_bzDecompress", rc);
-            else if (produced == 0 && bs.avail_in == before)
+            else if (produced == 0 && bs.avail_in == before && before)
                 Bzip2Fail("BZ2_bzDecompress", BZ_DATA_ERROR);  // no progress: never loop
         }
         data += k;

@@ -23,6 +23,12 @@ std::string WithoutDotFolder(const std::string& name)
 
 } // namespace
 
+std::uint64_t& detail::Zip64Threshold()
+{
+    static std::uint64_t threshold = kMax32;
+    return threshold;
+}
+
 std::size_t ZipArchive::Dirent::ReadCentral(const unsigned char* data, std::size_t size,
                                             std::uint64_t dataEnd, ZipFileHeader& h)
 {
@@ -138,9 +144,9 @@ std::uint16_t ZipArchive::Dirent::VersionNeeded(const ZipFileHeader& h, bool zip
 
 void ZipArchive::Dirent::AppendCentral(std::string& out, const ZipFileHeader& h)
 {
-    const bool bigUncompr = h.m_localZip64 || h.m_uncomprSize >= kMax32;
-    const bool bigCompr = h.m_localZip64 || h.m_comprSize >= kMax32;
-    const bool bigOffset = h.m_localOffset >= kMax32;
+    const bool bigUncompr = h.m_localZip64 || TakesZip64(h.m_uncomprSize);
+    const bool bigCompr = h.m_localZip64 || TakesZip64(h.m_comprSize);
+    const bool bigOffset = TakesZip64(h.m_localOffset);
     const bool zip64 = bigUncompr || bigCompr || bigOffset;
 
     std::string extra;

@@ -32,7 +32,7 @@ ZipArchive::EntryWriter::EntryWriter(Output& out, const ZipFileHeader& header, i
         std::uint64_t bound = level == 0 ? n : DeflateBound(n);
         if (password)
             bound += AesOverhead(aesStrength);
-        h.m_localZip64 = n >= kMax32 || bound >= kMax32;
+        h.m_localZip64 = TakesZip64(n) || TakesZip64(bound);
     } else {
         h.m_localZip64 = false;
         m_reserve = true;
@@ -138,7 +138,7 @@ const ZipFileHeader& ZipArchive::EntryWriter::Finish()
     h.m_uncomprSize = m_uncompressed;
     h.m_comprSize = m_sink->Count();
     h.m_crc = h.m_aesVersion == 2 ? 0 : m_crc;  // AE-2 entries carry no CRC
-    if (!h.m_localZip64 && (h.m_uncomprSize >= kMax32 || h.m_comprSize >= kMax32)) {
+    if (!h.m_localZip64 && (TakesZip64(h.m_uncomprSize) || TakesZip64(h.m_comprSize))) {
         if (!m_reserve)
             ZipException::Throw(ZipException::tooLarge, "Entry '" + h.m_name + "' outgrew its header.");
         h.m_localZip64 = true;

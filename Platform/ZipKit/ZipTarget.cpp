@@ -19,7 +19,12 @@ unsigned char* BoundedTarget::Region(std::size_t chunk, std::size_t& size)
         return &m_probe;
     }
     size = static_cast<std::size_t>(std::min<std::uint64_t>(std::max<std::size_t>(chunk, 1), allowed));
-    return m_file.AppendRegion(size);
+    if (m_sink) {
+        if (m_buffer.size() < size)
+            m_buffer.resize(size);
+        return m_buffer.data();
+    }
+    return m_file->AppendRegion(size);
 }
 
 void BoundedTarget::Commit(const unsigned char* region, std::size_t n)
@@ -30,7 +35,10 @@ void BoundedTarget::Commit(const unsigned char* region, std::size_t n)
     if (m_produced > m_declared)
         ZipException::Throw(ZipException::badZipFile, "Entry data are longer than the declared size.");
     m_crc = Crc32(m_crc, region, n);
-    m_file.Commit(n);
+    if (m_sink)
+        (*m_sink)(region, n);
+    else
+        m_file->Commit(n);
 }
 
 void StoreDecodeSink::Put(const unsigned char* data, std::size_t n)

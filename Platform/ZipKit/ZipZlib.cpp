@@ -109,7 +109,9 @@ void InflateSink::Put(const unsigned char* data, std::size_t n)
         std::size_t k = std::min<std::size_t>(n, UINT_MAX);
         zs.next_in = const_cast<Bytef*>(data);
         zs.avail_in = static_cast<uInt>(k);
-        while (zs.avail_in && !m_ended) {
+        // Until the input is taken and a call left room: the output of the
+        // last bytes in may not all fit the room of one call.
+        for (bool full = true; (zs.avail_in || full) && !m_ended;) {
             std::size_t room = 0;
             unsigned char* out = m_target.Region(m_chunk, room);
             zs.next_out = out;
@@ -118,13 +120,14 @@ void InflateSink::Put(const unsigned char* data, std::size_t n)
             int rc = inflate(&zs, Z_NO_FLUSH);
             std::size_t produced = room - zs.avail_out;
             m_target.Commit(out, produced);
+            full = zs.avail_out == 0;
             if (rc == Z_STREAM_END)
                 m_ended = true;
             else if (rc == Z_NEED_DICT)
                 ZlibFail("inflate", Z_DATA_ERROR, &zs);
             else if (rc != Z_OK && rc != Z_BUF_ERROR)
                 ZlibFail("inflate", rc, &zs);
-            else if (produced == 0 && zs.avail_in == before)
+            else if (produced == 0 && zs.avail_in == before && before)
                 ZlibFail("inflate", rc, &zs);  // no progress: never loop
         }
         data += k;

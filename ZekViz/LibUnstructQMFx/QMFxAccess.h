@@ -131,23 +131,23 @@ private:
 // empty) and its byte count.
 class QMFxZipRawData {
 public:
-    QMFxZipRawData() : m_pData(nullptr), m_uiNumBytes(0) {}
+    QMFxZipRawData() : m_pData(nullptr), m_uNumBytes(0) {}
     ~QMFxZipRawData();
     QMFxZipRawData(const QMFxZipRawData&) = delete;
     QMFxZipRawData& operator=(const QMFxZipRawData&) = delete;
 
-    // Takes ownership of a malloc'ed buffer of uiNumBytes bytes (both set, or
+    // Takes ownership of a malloc'ed buffer of uNumBytes bytes (both set, or
     // null and 0). A buffer held before is released.
-    void SetData(void* pMallocedRawData, unsigned int uiNumBytes);
+    void SetData(void* pMallocedRawData, std::size_t uNumBytes);
     // Reverses the byte order of each whole item of iItemSize bytes (2 to 32).
     void SwapBytes(int iItemSize);
     unsigned char* GetData() { return m_pData; }
     const unsigned char* GetData() const { return m_pData; }
-    unsigned int GetNumBytes() const { return m_uiNumBytes; }
+    std::size_t GetNumBytes() const { return m_uNumBytes; }
 
 private:
     unsigned char* m_pData;
-    unsigned int m_uiNumBytes;
+    std::size_t m_uNumBytes;
 };
 
 class QMFxAccess {
@@ -255,20 +255,26 @@ public:
     // Index of the entry of that name (letter case ignored), or -1.
     int InternalFindFile(const QMString& sFilename, LogMode logMode);
     // Reads the whole entry into pRawData (releasing what it held). A declined
-    // or short extraction, an entry of 4 GiB or more, or one that declares
-    // more than uMaxBytes (refused before anything is decoded) fails. Decoding
-    // never produces more than the declared size and one byte.
+    // or short extraction, or an entry that declares more than uMaxBytes
+    // (refused before anything is decoded) fails. Decoding never produces
+    // more than the declared size and one byte.
     bool InternalReadDataRaw(const QMString& sFilename, LogMode logMode, QMFxZipRawData* pRawData,
                              std::uint64_t uMaxBytes = UINT64_MAX);
     bool ReadDataRaw(const QMString& sFilename, QMFxZipRawData* pRawData, std::uint64_t uMaxBytes = UINT64_MAX);
     // The entry's declared size, when reading may set all of it aside before
-    // decoding (the compressed data can reach it and it is below 4 GiB);
-    // false otherwise or for a missing entry. Logs nothing.
+    // decoding (the compressed data can reach it); false otherwise or for a
+    // missing entry. Logs nothing.
     bool InternalReservableSize(const QMString& sFilename, std::uint64_t* puNumBytes);
     // Decodes the entry straight into pBuffer, which has room for exactly
     // uNumBytes bytes; fails as InternalReadDataRaw does, and when the entry
     // holds another size.
     bool InternalReadDataInto(const QMString& sFilename, LogMode logMode, void* pBuffer, std::uint64_t uNumBytes);
+    // Decodes the entry and hands its bytes to take as they come, a buffer at
+    // a time (an entry of any size, held never whole); *puNumBytes is its
+    // declared size before take is first called. Fails, logged, as
+    // InternalReadDataRaw does, and, unlogged, when take returns false.
+    bool ReadDataPieces(const QMString& sFilename, std::uint64_t uMaxBytes, std::uint64_t* puNumBytes,
+                        const std::function<bool(const unsigned char*, std::size_t)>& take);
     // Decodes the first bytes of the entry, at most uRoom, into pBuffer (for a
     // look at a header): their count in *puNumBytes and the entry's declared
     // size in *puEntryBytes. Fails, logged, for a missing or unreadable entry.
@@ -282,8 +288,9 @@ public:
     // Without bOverwrite an existing entry of that name makes the write fail.
     bool WriteXmlFile(const QMString& sFilename, const qdl::XmlDocument& doc, const bool bOverwrite);
     // Writes the bytes as the entry, replacing one of the same name; no bytes
-    // (null or 0) write an empty entry. The caller keeps its buffer.
-    bool WriteDataRaw(const QMString& sFilename, const void* pData, const unsigned int uiNumBytes, bool bOverwrite);
+    // (null or 0) write an empty entry. The caller keeps its buffer, which
+    // is read as it is written (no copy).
+    bool WriteDataRaw(const QMString& sFilename, const void* pData, std::size_t uNumBytes, bool bOverwrite);
     // Adds an entry of uNumPieces pieces of at most uRoom bytes each that
     // source(piece, buffer, room) makes and returns the length of, at the
     // archive's level (made on the kit's threads where there are several),
@@ -469,11 +476,14 @@ private:
     bool OnEntryError(const std::exception& e, const QMString& sFilename, bool bLog);
     // Whether the kit's exception says another writer changed the file.
     static bool IsOtherWriter(const std::exception& e);
-    // Appends the whole entry to the memory file; a missing entry, one of 4 GiB
-    // or more, of more than uMaxBytes, or (puExpected) of another size than
-    // *puExpected fails, each logged by logMode; kit errors go to OnEntryError.
+    // Appends the whole entry to the memory file, or with a sink (memFile
+    // unused) hands its bytes to it as they come; a missing entry, one of
+    // more than uMaxBytes, or (puExpected) of another size than *puExpected
+    // fails, each logged by logMode; kit errors go to OnEntryError.
     bool ExtractEntry(const QMString& sFilename, LogMode logMode, zipkit::ZipMemFile& memFile,
-                      const std::uint64_t* puExpected, std::uint64_t uMaxBytes);
+                      const std::uint64_t* puExpected, std::uint64_t uMaxBytes,
+                      const std::function<void(const unsigned char*, std::size_t)>* pSink = nullptr,
+                      std::uint64_t* puDeclared = nullptr);
     // A new entries stamp.
     void EntriesChanged();
     // Opens the kit archive on a path (UTF-8) or on m_pMemFile.
@@ -504,6 +514,10 @@ private:
                   int iBufferSize, const char* szRefused);
     // The same for an entry that add(name in UTF-8) gives to the kit.
     bool AddEntryBy(const QMString& sFilename, const char* szRefused, const std::function<bool(const std::string&)>& add);
+    // Writes iNumItems items of iItemSize bytes at pData as the entry, read as
+    // it is written (no copy); on a big-endian host with each iSwapSize bytes
+    // reversed.
+    bool WriteItems(const QMString& sFilename, const void* pData, int iNumItems, int iItemSize, int iSwapSize);
     // Adds an entry of uNumBytes that source(offset, buffer, bytes) makes, at the archive's level.
     bool AddMadeEntry(const QMString& sFilename, std::uint64_t uNumBytes,
                       const std::function<void(std::uint64_t, unsigned char*, std::size_t)>& source,

@@ -9,6 +9,7 @@
 #include "ZipKit.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <limits>
 #include <new>
@@ -40,24 +41,30 @@ qdl::String WithName(const char* szMessage, const QMString& sFilename)
 
 QMFxZipRawData::~QMFxZipRawData() { std::free(m_pData); }
 
-void QMFxZipRawData::SetData(void* pMallocedRawData, unsigned int uiNumBytes)
+void QMFxZipRawData::SetData(void* pMallocedRawData, std::size_t uNumBytes)
 {
-    QDL_ASSERT_EXPR((pMallocedRawData && uiNumBytes > 0) || (!pMallocedRawData && uiNumBytes == 0),
-                    "(pMallocedRawData && uiNumBytes > 0) || (!pMallocedRawData && uiNumBytes == 0)");
+    QDL_ASSERT_EXPR((pMallocedRawData && uNumBytes > 0) || (!pMallocedRawData && uNumBytes == 0),
+                    "(pMallocedRawData && uNumBytes > 0) || (!pMallocedRawData && uNumBytes == 0)");
     if (pMallocedRawData == m_pData)
         return;
     std::free(m_pData);
     m_pData = static_cast<unsigned char*>(pMallocedRawData);
-    m_uiNumBytes = m_pData ? uiNumBytes : 0;
+    m_uNumBytes = m_pData ? uNumBytes : 0;
 }
 
 void QMFxZipRawData::SwapBytes(int iItemSize)
 {
     if (iItemSize <= 0 || !m_pData)
         return;
-    const int iCount = static_cast<int>(m_uiNumBytes / static_cast<unsigned int>(iItemSize));
-    if (iCount > 0)
-        QMBinaryFile::SwapBytes(m_pData, static_cast<unsigned int>(iItemSize), iCount);
+    // In runs of at most INT_MAX items, as the swap counts them.
+    const std::size_t uItem = static_cast<std::size_t>(iItemSize);
+    unsigned char* p = m_pData;
+    for (std::size_t uLeft = m_uNumBytes / uItem; uLeft > 0;) {
+        const int iCount = static_cast<int>(std::min<std::size_t>(uLeft, INT_MAX));
+        QMBinaryFile::SwapBytes(p, static_cast<unsigned int>(iItemSize), iCount);
+        p += static_cast<std::size_t>(iCount) * uItem;
+        uLeft -= static_cast<std::size_t>(iCount);
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -91,7 +98,8 @@ int QMFxAccess::InternalFindFile(const QMString& sFilename, LogMode logMode)
 }
 
 bool QMFxAccess::ExtractEntry(const QMString& sFilename, LogMode logMode, ZipMemFile& memFile,
-                              const std::uint64_t* puExpected, std::uint64_t uMaxBytes)
+                              const std::uint64_t* puExpected, std::uint64_t uMaxBytes,
+                              const zipkit::ZipEntrySink* pSink, std::uint64_t* puDeclared)
 {
     const bool bReport = logMode == LOG_REPORT;
     m_bLastReadFailedOnPassword = false;
@@ -104,8 +112,8 @@ bool QMFxAccess::ExtractEntry(const QMString& sFilename, LogMode logMode, ZipMem
     }
     const zipkit::ZipFileHeader* pHeader = m_pZipArchive->GetFileInfo(iIndex);
     const std::uint64_t uSize = pHeader ? pHeader->GetUncomprSize() : 0;
-    // QMFxZipRawData counts its bytes in 32 bits.
-    if (uSize >= std::numeric_limits<unsigned int>::max()) {
+    // A memory file holds what an address counts.
+    if (!pSink && uSize > std::numeric_limits<std::size_t>::max() - memFile.GetLength()) {
         if (bReport)
             QDL_LOG_ERROR(m_pLogger.p(), WithName("Entry '%1' is too large to be read into memory.", sFilename));
         return false;
@@ -119,10 +127,15 @@ bool QMFxAccess::ExtractEntry(const QMString& sFilename, LogMode logMode, ZipMem
         return false;
     }
     QMFxCountEntryBytes(uSize);
+    if (puDeclared)
+        *puDeclared = uSize;
     try {
         const std::uint64_t uStart = memFile.GetLength();
-        // A declined or short extraction is a failed read, never a shorter entry.
-        if ((!puExpected || *puExpected == uSize) &&
+        // A declined or short extraction is a failed read, never a shorter
+        // entry (the kit checks a sink's count against the declared size).
+        if (pSink && m_pZipArchive->ExtractFile(iIndex, *pSink, ExtractBufferSize(uSize)))
+            return true;
+        if (!pSink && (!puExpected || *puExpected == uSize) &&
             m_pZipArchive->ExtractFile(iIndex, memFile, true, ExtractBufferSize(uSize)) &&
             memFile.GetLength() - uStart == uSize)
             return true;
@@ -165,14 +178,13 @@ bool QMFxAccess::InternalReadDataRaw(const QMString& sFilename, LogMode logMode,
     ZipMemFile memFile(1024);
     if (!ExtractEntry(sFilename, logMode, memFile, nullptr, uMaxBytes))
         return false;
-    const std::uint64_t uNumBytesRead = memFile.GetLength();
-    QDL_ASSERT_EXPR(uNumBytesRead < std::numeric_limits<unsigned int>::max(), "numBytesRead < QM_MAX_UINT");
+    const std::size_t uNumBytesRead = static_cast<std::size_t>(memFile.GetLength());
     void* pBuffer = memFile.Detach();
     if (uNumBytesRead == 0) {
         std::free(pBuffer);
         pBuffer = nullptr;
     }
-    pRawData->SetData(pBuffer, static_cast<unsigned int>(uNumBytesRead));
+    pRawData->SetData(pBuffer, uNumBytesRead);
     return true;
 }
 
@@ -186,7 +198,7 @@ bool QMFxAccess::InternalReservableSize(const QMString& sFilename, std::uint64_t
     if (!pHeader)
         return false;
     *puNumBytes = pHeader->GetUncomprSize();
-    return *puNumBytes < std::numeric_limits<unsigned int>::max() &&
+    return *puNumBytes <= std::numeric_limits<std::size_t>::max() &&
            m_pZipArchive->GetReservableSize(iIndex) == *puNumBytes;
 }
 
@@ -203,6 +215,32 @@ bool QMFxAccess::InternalReadDataInto(const QMString& sFilename, LogMode logMode
     const bool bRead = ExtractEntry(sFilename, logMode, memFile, &uNumBytes, uNumBytes);
     memFile.Detach();
     return bRead;
+}
+
+namespace {
+
+// Thrown by a sink whose taker is done: the read stops there.
+struct TakerStopped {};
+
+} // namespace
+
+bool QMFxAccess::ReadDataPieces(const QMString& sFilename, std::uint64_t uMaxBytes, std::uint64_t* puNumBytes,
+                                const std::function<bool(const unsigned char*, std::size_t)>& take)
+{
+    QDL_ASSERT(m_pZipArchive && puNumBytes);
+    if (!m_pZipArchive || !puNumBytes)
+        return false;
+    *puNumBytes = 0;
+    const zipkit::ZipEntrySink sink = [&take](const unsigned char* pData, std::size_t n) {
+        if (!take(pData, n))
+            throw TakerStopped();
+    };
+    ZipMemFile unused;
+    try {
+        return ExtractEntry(sFilename, LOG_REPORT, unused, nullptr, uMaxBytes, &sink, puNumBytes);
+    } catch (const TakerStopped&) {
+        return false;
+    }
 }
 
 bool QMFxAccess::ReadDataHead(const QMString& sFilename, void* pBuffer, std::size_t uRoom, std::size_t* puNumBytes,
@@ -400,13 +438,13 @@ bool QMFxAccess::WriteXmlFile(const QMString& sFilename, const qdl::XmlDocument&
                     "Could not write Xml file '%1' to archive");
 }
 
-bool QMFxAccess::WriteDataRaw(const QMString& sFilename, const void* pData, const unsigned int uiNumBytes,
+bool QMFxAccess::WriteDataRaw(const QMString& sFilename, const void* pData, std::size_t uNumBytes,
                               bool /*bOverwrite: every write replaces*/)
 {
     if (!CheckWritable(sFilename, "Archive is not open."))
         return false;
-    if (pData && uiNumBytes > 0) {
-        ZipMemFile memFile(const_cast<void*>(pData), uiNumBytes, 0);  // lent: the caller keeps its bytes
+    if (pData && uNumBytes > 0) {
+        ZipMemFile memFile(const_cast<void*>(pData), uNumBytes, 0);  // lent: the caller keeps its bytes
         return AddEntry(sFilename, memFile, m_iCompressionLevel, m_iSmartness, m_iAddBufferSize,
                         "Could not add file '%1' to archive");
     }
@@ -418,7 +456,7 @@ bool QMFxAccess::WriteDataRaw(const QMString& sFilename, const void* pData, cons
 bool QMFxAccess::WriteData(const QMString& sFilename, const QMUbyteArray& aubData)
 {
     const int iNumItems = aubData.GetNumItems();
-    if (!WriteDataRaw(sFilename, aubData.GetDataPointer(), iNumItems > 0 ? static_cast<unsigned int>(iNumItems) : 0,
+    if (!WriteDataRaw(sFilename, aubData.GetDataPointer(), iNumItems > 0 ? static_cast<std::size_t>(iNumItems) : 0,
                       false)) {
         QDL_LOG_ERROR(m_pLogger.p(), qdl::String("Could not write unsigned byte data."));
         return false;

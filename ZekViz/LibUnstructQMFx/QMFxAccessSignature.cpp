@@ -60,13 +60,16 @@ bool QMFxAccess::CreateDigitalSignature(QMString* psSignature)
         const std::uint64_t uSize = pHeader->GetUncomprSize();
         if (pHeader->IsDirectory() && uSize == 0)
             return;  // a folder entry has no contents
-        zipkit::ZipMemFile memFile(1024);
         bool bSaid = false;  // the kit's error said why
+        // Digested as it is decoded: the signature holds no entry whole. The
+        // kit checks the count and the CRC at its end.
+        const zipkit::ZipEntrySink digest = [&signature](const unsigned char* pData, std::size_t n) {
+            Digest(signature, pData, n);
+        };
         try {
             // Without a password the kit cannot decrypt.
             bFailed = (pHeader->IsEncrypted() && !PasswordInForce()) ||
-                      !m_pZipArchive->ExtractFile(iIndex, memFile, true, CopyBufferSize(uSize)) ||
-                      memFile.GetLength() != uSize;
+                      !m_pZipArchive->ExtractFile(iIndex, digest, CopyBufferSize(uSize));
         } catch (const std::exception& e) {
             // A damaged entry fails the signature, not the archive.
             OnEntryError(e, QMFxAccessNames::FromUtf8(pHeader->GetFileName()), true);
@@ -76,8 +79,6 @@ bool QMFxAccess::CreateDigitalSignature(QMString* psSignature)
         if (bFailed && !bSaid)
             QDL_LOG_ERROR(m_pLogger.p(), qdl::String("The entry '%1' cannot be read to compute the digital signature.")
                                              .arg(QMFxShownEntryName(QMFxAccessNames::FromUtf8(pHeader->GetFileName()))));
-        else if (!bFailed)
-            Digest(signature, memFile.GetData(), memFile.GetLength());
     });
     if (!bWalked || bFailed)
         return false;

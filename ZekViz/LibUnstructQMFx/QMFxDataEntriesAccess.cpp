@@ -103,31 +103,29 @@ bool ReadItems(QMFxAccess& access, qdl::Logger* pLogger, const QMString& sFilena
     return true;
 }
 
+} // namespace
+
 // ---------------------------------------------------------------------------
 // Writing
 
-// Writes iNumItems items of iItemSize bytes at pData as the entry; a copy with
-// each iSwapSize bytes reversed on a big-endian host. Entries stay below 4 GiB.
-bool WriteItems(QMFxAccess& access, qdl::Logger* pLogger, const QMString& sFilename, const void* pData,
-                int iNumItems, int iItemSize, int iSwapSize)
+bool QMFxAccess::WriteItems(const QMString& sFilename, const void* pData, int iNumItems, int iItemSize,
+                            int iSwapSize)
 {
-    const unsigned long long ullNumBytes =
-        iNumItems > 0 ? static_cast<unsigned long long>(iNumItems) * static_cast<unsigned int>(iItemSize) : 0;
-    if (ullNumBytes >= std::numeric_limits<unsigned int>::max()) {
-        QDL_LOG_ERROR(pLogger, qdl::String("Entry '%1' would reach 4 GiB.").arg(QMFxShownEntryName(sFilename)));
-        return false;
-    }
-    const unsigned int uiNumBytes = static_cast<unsigned int>(ullNumBytes);
-    if (uiNumBytes == 0 || !QMIsBigEndian())
-        return access.WriteDataRaw(sFilename, uiNumBytes ? pData : nullptr, uiNumBytes, false);
-    std::unique_ptr<unsigned char[]> pCopy(new unsigned char[uiNumBytes]);
-    std::memcpy(pCopy.get(), pData, uiNumBytes);
-    QMBinaryFile::SwapBytes(pCopy.get(), static_cast<unsigned int>(iSwapSize),
-                            static_cast<int>(uiNumBytes / static_cast<unsigned int>(iSwapSize)));
-    return access.WriteDataRaw(sFilename, pCopy.get(), uiNumBytes, false);
+    const std::size_t uNumBytes =
+        iNumItems > 0 ? static_cast<std::size_t>(iNumItems) * static_cast<std::size_t>(iItemSize) : 0;
+    if (uNumBytes == 0 || !QMIsBigEndian())
+        return WriteDataRaw(sFilename, uNumBytes ? pData : nullptr, uNumBytes, false);
+    // Each range with its bytes reversed as the kit takes it: no copy of the array.
+    const unsigned char* pBytes = static_cast<const unsigned char*>(pData);
+    const std::uint64_t uSwap = static_cast<std::uint64_t>(iSwapSize);
+    const auto source = [pBytes, uSwap](std::uint64_t uOffset, unsigned char* pOut, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::uint64_t uAt = uOffset + i, uInItem = uAt % uSwap;
+            pOut[i] = pBytes[uAt - uInItem + (uSwap - 1 - uInItem)];
+        }
+    };
+    return AddMadeEntry(sFilename, uNumBytes, source, "Could not add file '%1' to archive");
 }
-
-} // namespace
 
 bool QMFxAccess::ReadDataInt(const QMString& sFilename, QMIntArray* paiData, std::uint64_t uMaxBytes)
 {
@@ -151,7 +149,7 @@ bool QMFxAccess::ReadData(const QMString& sFilename, QMUbyteArray* paubData, std
 
 bool QMFxAccess::WriteDataInt(const QMString& sFilename, const QMIntArray& aiData)
 {
-    if (!WriteItems(*this, m_pLogger.p(), sFilename, aiData.GetDataPointer(), aiData.GetNumItems(), 4, 4)) {
+    if (!WriteItems(sFilename, aiData.GetDataPointer(), aiData.GetNumItems(), 4, 4)) {
         QDL_LOG_ERROR(m_pLogger.p(), qdl::String("Could not write integer data."));
         return false;
     }
@@ -162,10 +160,6 @@ bool QMFxAccess::WriteDataIntAdding(const QMString& sFilename, const QMIntArray&
 {
     const int iNumItems = aiData.GetNumItems();
     const std::uint64_t uNumBytes = iNumItems > 0 ? 4 * static_cast<std::uint64_t>(iNumItems) : 0;
-    if (uNumBytes >= std::numeric_limits<unsigned int>::max()) {
-        QDL_LOG_ERROR(m_pLogger.p(), qdl::String("Entry '%1' would reach 4 GiB.").arg(QMFxShownEntryName(sFilename)));
-        return false;
-    }
     const int* piData = aiData.GetDataPointer();
     const std::uint32_t uAdd = static_cast<std::uint32_t>(iAdd);
     // Bytes [uOffset, uOffset + n) of the little-endian values; ranges need not
@@ -205,7 +199,7 @@ bool QMFxAccess::WriteDataIntAdding(const QMString& sFilename, const QMIntArray&
 
 bool QMFxAccess::WriteDataFloat(const QMString& sFilename, const QMFloatArray& afData)
 {
-    if (!WriteItems(*this, m_pLogger.p(), sFilename, afData.GetDataPointer(), afData.GetNumItems(), 4, 4)) {
+    if (!WriteItems(sFilename, afData.GetDataPointer(), afData.GetNumItems(), 4, 4)) {
         QDL_LOG_ERROR(m_pLogger.p(), qdl::String("Could not write float data."));
         return false;
     }
@@ -214,7 +208,7 @@ bool QMFxAccess::WriteDataFloat(const QMString& sFilename, const QMFloatArray& a
 
 bool QMFxAccess::WriteDataVectorAsFloat(const QMString& sFilename, const QMVectorFloatArray& avData)
 {
-    if (!WriteItems(*this, m_pLogger.p(), sFilename, avData.GetDataPointer(), avData.GetNumItems(), 12, 4)) {
+    if (!WriteItems(sFilename, avData.GetDataPointer(), avData.GetNumItems(), 12, 4)) {
         QDL_LOG_ERROR(m_pLogger.p(), qdl::String("Could not write float vector integer data."));
         return false;
     }
@@ -291,7 +285,7 @@ bool QMFxAccess::WriteDataString(const QMString& sFilename, const QMString& sDat
         return false;
     }
     if (pUtf8 && iNumBytes > 0) {
-        if (!WriteDataRaw(sFilename, pUtf8.get(), static_cast<unsigned int>(iNumBytes), false)) {
+        if (!WriteDataRaw(sFilename, pUtf8.get(), static_cast<std::size_t>(iNumBytes), false)) {
             QDL_LOG_ERROR(m_pLogger.p(), qdl::String("Could not write string."));
             return false;
         }

@@ -32,6 +32,14 @@ constexpr long long kTextPieceBytes = 512 * 1024;
 constexpr int kTextIntBytes = 12;
 constexpr int kTextFloatBytes = 13;
 
+// Text entries are read a buffer at a time (ReadText): a line is parsed once
+// the buffer holds what a message may quote from its start on (at most 45
+// characters); no line may be longer than kTextMostLineBytes, and none holds
+// more values than kTextMostValuesPerLine.
+constexpr long long kTextQuotedBytes = 64;
+constexpr std::size_t kTextMostLineBytes = std::size_t(1) << 20;
+constexpr int kTextMostValuesPerLine = 32;
+
 // Longest line of an int text entry, line feed excluded.
 constexpr long long kMaxIntLineLength = 219;
 constexpr int kMaxIntsPerLine = 20;
@@ -148,28 +156,59 @@ template <class ARRAY, class PARSE>
 bool QMFxDatabase::ReadText(const QMString& sPath, ARRAY* pArray, int iExpected, int iGroup, std::uint64_t uMaxBytes,
                             const char* szReadError, PARSE parseLine)
 {
-    QMFxZipRawData rawData;
-    if (!m_pAccess->ReadDataRaw(sPath, &rawData, uMaxBytes) || rawData.GetNumBytes() == 0) {
-        QDL_LOG_ERROR(m_logger.p(), qdl::String(szReadError));
+    // The lines are parsed as the entry is decoded, a buffer at a time: a
+    // line once the bytes hold its end and what a message may quote from its
+    // start on (or the entry's end), so that the entry is never held whole.
+    std::vector<char> pending;  // the bytes of the lines not parsed yet
+    std::uint64_t uNumBytes = 0;
+    bool bStarted = false, bRefused = false;
+    const auto parseLines = [&](bool bEntryEnd) {
+        const char* p = pending.data();
+        const char* const pEnd = p + pending.size();
+        while (p < pEnd) {
+            const char* pLineFeed = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(pEnd - p)));
+            if (!bEntryEnd && (!pLineFeed || pEnd - p < kTextQuotedBytes))
+                break;
+            const char* pLineEnd = pLineFeed ? pLineFeed : pEnd;
+            if (pArray->GetNumItems() > INT_MAX - kTextMostValuesPerLine) {
+                QDL_LOG_ERROR(m_logger.p(), qdl::String("Entry '%1' holds more items than an array can count.")
+                                                .arg(QMFxShownEntryName(sPath)));
+                return false;
+            }
+            if (!parseLine(p, pLineEnd, pEnd))
+                return false;
+            p = pLineFeed ? pLineFeed + 1 : pEnd;
+        }
+        pending.erase(pending.begin(), pending.begin() + (p - pending.data()));
+        if (pending.size() <= kTextMostLineBytes)
+            return true;
+        QDL_LOG_ERROR(m_logger.p(), qdl::String("A line of '%1' is longer than %2 bytes.")
+                                        .arg(QMFxShownEntryName(sPath))
+                                        .arg(static_cast<qdl::uint64>(kTextMostLineBytes)));
+        return false;
+    };
+    const auto take = [&](const unsigned char* pData, std::size_t n) {
+        if (!bStarted) {
+            // Every value takes a character and a separator, so the entry
+            // bounds what a count read from the container may reserve.
+            bStarted = true;
+            const long long llMaxValues = static_cast<long long>(std::min<std::uint64_t>(uNumBytes, LLONG_MAX - 1) + 1) / 2;
+            const long long llReserve =
+                std::min<long long>(std::min<long long>(iExpected, llMaxValues) * iGroup, INT_MAX);
+            pArray->SetNumItems(0);
+            if (llReserve > pArray->GetNumAllocated())
+                pArray->Alloc(static_cast<int>(llReserve));
+        }
+        pending.insert(pending.end(), reinterpret_cast<const char*>(pData), reinterpret_cast<const char*>(pData) + n);
+        bRefused = !parseLines(false);
+        return !bRefused;
+    };
+    if (!m_pAccess->ReadDataPieces(sPath, uMaxBytes, &uNumBytes, take) || uNumBytes == 0) {
+        if (!bRefused)
+            QDL_LOG_ERROR(m_logger.p(), qdl::String(szReadError));
         return false;
     }
-    const char* p = reinterpret_cast<const char*>(rawData.GetData());
-    const char* const pEnd = p + rawData.GetNumBytes();
-    // Every value takes a character and a separator, so the entry bounds what
-    // a count read from the container may reserve.
-    const long long llMaxValues = (static_cast<long long>(rawData.GetNumBytes()) + 1) / 2;
-    const long long llReserve = std::min<long long>(std::min<long long>(iExpected, llMaxValues) * iGroup, INT_MAX);
-    pArray->SetNumItems(0);
-    if (llReserve > pArray->GetNumAllocated())
-        pArray->Alloc(static_cast<int>(llReserve));
-    while (p < pEnd) {
-        const char* pLineFeed = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(pEnd - p)));
-        const char* pLineEnd = pLineFeed ? pLineFeed : pEnd;
-        if (!parseLine(p, pLineEnd, pEnd))
-            return false;
-        p = pLineFeed ? pLineFeed + 1 : pEnd;
-    }
-    return true;
+    return parseLines(true);
 }
 
 template <class FORMATLINE>

@@ -218,11 +218,12 @@ private:
     void AppendTOCEntry(const QMString& sTypeName, int iID, const QMString& sFile);
 
     // Text form of the typed readers and writers.
-    // Reads the text entry (refused when it holds more than uMaxBytes) and
-    // hands each line to parseLine(line, line end, entry end), which appends
-    // its values or logs and gives false. The array is emptied and room
-    // reserved for iExpected values of iGroup items each, at most what the
-    // entry can hold.
+    // Reads the text entry (refused when it holds more than uMaxBytes) as it
+    // is decoded and hands each line to parseLine(line, line end, end of the
+    // bytes at hand: the entry's, or at least 64 bytes past the line's
+    // start), which appends its values or logs and gives false. The array is
+    // emptied and room reserved for iExpected values of iGroup items each, at
+    // most what the entry can hold. A line over 1 MiB is refused.
     template <class ARRAY, class PARSE>
     bool ReadText(const QMString& sPath, ARRAY* pArray, int iExpected, int iGroup, std::uint64_t uMaxBytes,
                   const char* szReadError, PARSE parseLine);

@@ -51,16 +51,16 @@ std::vector<unsigned char> RawEntry(const QMRGBImage& image)
 
 // The pixels of a raw entry; false when the entry is too short for the size in
 // its header, or the width or height is below 1.
-bool ReadRawEntry(const unsigned char* pBytes, unsigned int uiNumBytes, QMRGBImage* pImage)
+bool ReadRawEntry(const unsigned char* pBytes, std::size_t uNumBytes, QMRGBImage* pImage)
 {
-    if (uiNumBytes < static_cast<unsigned int>(kRawHeaderSize))
+    if (uNumBytes < static_cast<std::size_t>(kRawHeaderSize))
         return false;
     const std::int32_t iWidth = GetInt32(pBytes), iHeight = GetInt32(pBytes + 4);
     if (iWidth < 1 || iHeight < 1)
         return false;
     const std::uint64_t uPixelBytes = static_cast<std::uint64_t>(iWidth) * static_cast<std::uint64_t>(iHeight) * 3;
     // An image holds at most INT_MAX bytes.
-    if (uPixelBytes > uiNumBytes - static_cast<unsigned int>(kRawHeaderSize) || uPixelBytes > INT_MAX)
+    if (uPixelBytes > uNumBytes - static_cast<std::size_t>(kRawHeaderSize) || uPixelBytes > INT_MAX)
         return false;
     return pImage->SetData(pBytes + kRawHeaderSize, iWidth, iHeight);
 }
@@ -108,7 +108,7 @@ bool QMFxAccess::WriteImage(const QMString& sFilename, const QMRGBImage& image)
         QDL_LOG_ERROR(m_pLogger.p(), qdl::String("Error encoding JPEG image"));
         return false;
     }
-    if (!WriteDataRaw(sFilename, bytes.data(), static_cast<unsigned int>(bytes.size()), true)) {
+    if (!WriteDataRaw(sFilename, bytes.data(), bytes.size(), true)) {
         QDL_LOG_ERROR(m_pLogger.p(), qdl::String("Error writing snapshot image to QMFx"));
         return false;
     }
@@ -154,15 +154,15 @@ bool QMFxAccess::ReadImageEntry(const QMString& sFilename, QMRGBImage* pImage)
     // checked): it is not read again.
     QMFxZipRawData rawData;
     const unsigned char* pBytes = head.data();
-    unsigned int uiNumBytes = static_cast<unsigned int>(uHeadBytes);
+    std::size_t uNumBytes = uHeadBytes;
     if (uHeadBytes < uEntryBytes || uHeadBytes == head.size()) {
         if (!ReadDataRaw(sFilename, &rawData, uMaxBytes))
             return false;
         pBytes = rawData.GetData();
-        uiNumBytes = rawData.GetNumBytes();
+        uNumBytes = rawData.GetNumBytes();
     }
     if (bRaw) {
-        if (!ReadRawEntry(pBytes, uiNumBytes, pImage)) {
+        if (!ReadRawEntry(pBytes, uNumBytes, pImage)) {
             QDL_LOG_ERROR(m_pLogger.p(),
                           qdl::String("Invalid raw image '%1': its size does not fit the entry.")
                               .arg(QMFxShownEntryName(sFilename)));
@@ -170,7 +170,7 @@ bool QMFxAccess::ReadImageEntry(const QMString& sFilename, QMRGBImage* pImage)
         }
         return true;
     }
-    if (!QMJpegDecodeBytes(pImage, pBytes, uiNumBytes)) {
+    if (!QMJpegDecodeBytes(pImage, pBytes, uNumBytes)) {
         QDL_LOG_ERROR(m_pLogger.p(), qdl::String("Error decoding JPEG image '%1'").arg(QMFxShownEntryName(sFilename)));
         return false;
     }

@@ -20,6 +20,7 @@ def gtest_skip(name, reason):
 # (ctest test, its output, skipped with a reason the check refuses)
 CASES = [
     ("big", gtest_skip("Z.Big", "set QMFX_BIG_TESTS=1 to write an archive over 4 GiB"), False),
+    ("memory", gtest_skip("E.Big", "too little memory for a file past 4 GiB: 6.8 GB available, 11 needed"), False),
     ("browser", gtest_skip("D.Chromium", "chromium is not on PATH"), True),
     ("asan", gtest_skip("H.Limit", "AddressSanitizer reserves its shadow memory beyond any limit"), False),
     ("locale", gtest_skip("S.Locale", "no German locale could be built"), True),
@@ -39,7 +40,7 @@ def junit(tmp_path_factory):
     for name, output, _ in CASES:
         lines.append(f'add_test(NAME {name} COMMAND printf "{output}")')
     # As gtest_discover_tests marks a discovered test.
-    lines.append('set_tests_properties(big browser asan locale multiline PROPERTIES '
+    lines.append('set_tests_properties(big memory browser asan locale multiline PROPERTIES '
                  'SKIP_REGULAR_EXPRESSION "\\\\[  SKIPPED \\\\]")')
     (src / "CMakeLists.txt").write_text("\n".join(lines) + "\n")
     build = src / "build"

@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace qdltest {
@@ -146,6 +150,56 @@ bool bigTestsWanted()
 {
     const char* v = std::getenv("QMFX_BIG_TESTS");
     return v && std::string(v) == "1";
+}
+
+namespace {
+
+double ProcessorSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+long PeakKiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+} // namespace
+
+Measured measureInChild(const std::function<bool()>& work)
+{
+    Measured m;
+    int fds[2];
+    if (pipe(fds) != 0) return m;
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        Measured child;
+        const long peak = PeakKiB();
+        const double start = ProcessorSeconds();
+        const auto wallStart = std::chrono::steady_clock::now();
+        child.asExpected = work();
+        child.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        child.seconds = ProcessorSeconds() - start;
+        child.peakGrowthKiB = PeakKiB() - peak;
+        const bool written = write(fds[1], &child, sizeof child) == static_cast<ssize_t>(sizeof child);
+        std::fflush(nullptr);
+        _exit(written ? 0 : 1);
+    }
+    close(fds[1]);
+    if (pid > 0) {
+        if (read(fds[0], &m, sizeof m) != static_cast<ssize_t>(sizeof m)) m = Measured();
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }
+    close(fds[0]);
+    return m;
 }
 
 std::string germanLocaleFolder()

@@ -4,6 +4,7 @@
 
 #include "qdlLog.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,19 @@ std::string ascii(const qdl::String& s);
 // True when QMFX_BIG_TESTS=1: tests then also run their exhaustive or
 // large-file forms, which the normal suite (and CI) leaves out.
 bool bigTestsWanted();
+
+// What a forked child measured of one piece of work: its outcome, the
+// growth of its peak resident memory (a child's peak starts at what the
+// parent held) and the processor and wall time it took.
+struct Measured {
+    bool asExpected = false;
+    long peakGrowthKiB = -1;
+    double seconds = -1;
+    double wallSeconds = -1;
+};
+// Runs work in a forked child, which ends with _exit; all -1 when the child
+// told nothing (it crashed).
+Measured measureInChild(const std::function<bool()>& work);
 
 // A folder holding the locale "de_DE.ISO-8859-1" that localedef builds once for
 // all test processes of this user (below $TMPDIR), for LOCPATH; empty when it

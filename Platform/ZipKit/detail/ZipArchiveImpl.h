@@ -56,6 +56,7 @@ struct ZipArchive::Impl {
     std::unordered_set<std::string> replaced;  // folded names removed in this session
     std::uint64_t dataEnd = 0;            // entry data lie below this offset
     bool dirty = false;                   // the directory must be written
+    bool zip64EndRecords = false;         // the last directory written has Zip64 end records
     bool interrupted = false;             // read from an end record before the tail
     std::unique_ptr<detail::Output> out;
     // The file written without dead bytes and renamed over the archive's own
@@ -151,6 +152,38 @@ struct ZipArchive::Impl {
     // staying for them until a close that finds none. The failure, as a
     // warning; empty when none. ZipArchiveFreeSpace.cpp
     std::string FillFreedSpace(std::uint64_t directoryAt);
+    // The length of the filler record at offset at when it lies wholly
+    // before to, else 0.
+    std::uint64_t FillerAt(std::uint64_t at, std::uint64_t to) const;
+    // Before the fillers of ranges are written: where the file would then
+    // start with fillers rather than a record its directory lists, puts a
+    // copy of the record of a small entry there, behind the directory at
+    // directoryAt a directory that lists it there (directoryAt then names
+    // it), and adds the first directory and the record's old copy to ranges
+    // (see ZipArchiveFirstRecord.cpp). A failure goes to closeWarnings.
+    void PutRecordFirst(std::vector<std::pair<std::uint64_t, std::uint64_t>>& ranges, bool readers,
+                        std::uint64_t& directoryAt);
+    // Whether a record may be put at the file's start after this append: no
+    // record lies at offset 0 (the held ones written), and the directory has
+    // Zip64 end records (7z refuses such a file only).
+    bool FirstRecordMayMove() const;
+    // Where everything before the first record (at start) is fillers or in
+    // ranges: the entry whose record goes to offset 0 and its length; then,
+    // where the copy ends within a filler or a range, what becomes of the
+    // rest of it: a filler header at the copy's end over zeros up to
+    // headerTo, or a range of this close's from there to rangeTo; before
+    // either, zeros over [zeroFrom, zeroTo) (the header of a filler taken
+    // in). Null when the file starts otherwise or no record fits.
+    struct FirstRecordPlan {
+        std::uint64_t start = 0;
+        std::uint64_t length = 0;
+        std::uint64_t headerTo = 0;
+        std::uint64_t rangeTo = 0;
+        std::uint64_t zeroFrom = 0;
+        std::uint64_t zeroTo = 0;
+    };
+    ZipFileHeader* RecordToPutFirst(const std::vector<std::pair<std::uint64_t, std::uint64_t>>& ranges,
+                                    FirstRecordPlan& plan);
     // The ranges to fill: the old directory and end records, and, without
     // readers, every range before them that no entry's record uses and that
     // holds dead bytes of an archive (not yet a filler); below filledBelow

@@ -38,6 +38,12 @@ constexpr std::uint16_t kFlagUtf8 = 1u << 11;
 constexpr std::uint32_t kMax32 = 0xffffffffu;
 constexpr std::uint16_t kMax16 = 0xffffu;
 
+// Sizes and offsets from this value on are written in their Zip64 form: kMax32,
+// from where the 32-bit fields no longer hold them. Tests lower it to have
+// small archives written in the forms of large ones. ZipDirent.cpp
+std::uint64_t& Zip64Threshold();
+inline bool TakesZip64(std::uint64_t value) { return value >= Zip64Threshold(); }
+
 constexpr std::size_t kAesSaltMax = 16;
 constexpr std::size_t kAesVerifierSize = 2;
 constexpr std::size_t kAesMacSize = 10;

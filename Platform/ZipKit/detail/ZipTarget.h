@@ -1,11 +1,14 @@
 #pragma once
-// Where decoded bytes of an entry land: the end of a memory file, never more
-// than the entry's declared size, with the CRC taken as the bytes arrive.
+// Where decoded bytes of an entry land: the end of a memory file, or a sink
+// of the caller's, never more than the entry's declared size, with the CRC
+// taken as the bytes arrive.
 
+#include "ZipArchive.h"
 #include "ZipMemFile.h"
 #include "ZipSink.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace zipkit::detail {
 
@@ -16,7 +19,13 @@ class BoundedTarget {
 public:
     // stop: decoding ends (HeadComplete is thrown) once that many bytes are in.
     BoundedTarget(ZipMemFile& file, std::uint64_t declared, std::uint64_t stop = UINT64_MAX)
-        : m_file(file), m_declared(declared), m_stop(stop)
+        : m_file(&file), m_declared(declared), m_stop(stop)
+    {
+    }
+    // The bytes go to sink as they are committed, through a buffer of a
+    // region's size.
+    BoundedTarget(const ZipEntrySink& sink, std::uint64_t declared)
+        : m_sink(&sink), m_declared(declared), m_stop(UINT64_MAX)
     {
     }
 
@@ -31,7 +40,9 @@ public:
     std::uint32_t Crc() const { return m_crc; }
 
 private:
-    ZipMemFile& m_file;
+    ZipMemFile* m_file = nullptr;
+    const ZipEntrySink* m_sink = nullptr;
+    std::vector<unsigned char> m_buffer;  // of a sink
     std::uint64_t m_declared;
     std::uint64_t m_stop;
     std::uint64_t m_produced = 0;

@@ -14,10 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -200,60 +198,7 @@ TEST_F(HostileFilesTest, EntriesThatInflateBeyondTheirLimitAreRefusedUnread)
     }
 }
 
-// What a forked child measured of one read: its outcome, the growth of its
-// peak resident memory and the processor time it took.
-struct Measured {
-    bool asExpected = false;
-    long peakGrowthKiB = -1;
-    double seconds = -1;
-    double wallSeconds = -1;
-};
-
-double ProcessorSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-long PeakKiB()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
-// Runs read in a forked child: a child's peak starts at what the parent held.
-Measured MeasureInChild(const std::function<bool()>& work)
-{
-    Measured m;
-    int fds[2];
-    if (pipe(fds) != 0) return m;
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        Measured child;
-        const long peak = PeakKiB();
-        const double start = ProcessorSeconds();
-        const auto wallStart = std::chrono::steady_clock::now();
-        child.asExpected = work();
-        child.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-        child.seconds = ProcessorSeconds() - start;
-        child.peakGrowthKiB = PeakKiB() - peak;
-        const bool written = write(fds[1], &child, sizeof child) == static_cast<ssize_t>(sizeof child);
-        _exit(written ? 0 : 1);
-    }
-    close(fds[1]);
-    if (pid > 0) {
-        if (read(fds[0], &m, sizeof m) != static_cast<ssize_t>(sizeof m)) m = Measured();
-        int status = 0;
-        waitpid(pid, &status, 0);
-    }
-    close(fds[0]);
-    return m;
-}
+using qdltest::Measured;
 
 TEST_F(HostileFilesTest, BombsOfEveryEntryKindAreRefusedInLittleMemoryAndTime)
 {
@@ -293,7 +238,7 @@ TEST_F(HostileFilesTest, BombsOfEveryEntryKindAreRefusedInLittleMemoryAndTime)
     makeCases(names, "1073741824");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const Measured m = MeasureInChild([&] {
+        const Measured m = qdltest::measureInChild([&] {
             File file;
             const bool read = file.open(path(c.name)) && c.readFails(file) && storageSaid(c.storageMessage) &&
                               readableBlockTypes(file) == kAllTypes;
@@ -351,7 +296,7 @@ TEST_F(HostileFilesTest, ReadsThatRunOutOfMemoryGiveTheirFailureValue)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.spareMiB) + (c.snapshot ? " MiB, snapshot" : " MiB, texture"));
-        const Measured m = MeasureInChild([&] {
+        const Measured m = qdltest::measureInChild([&] {
             File file;
             if (!file.open(zek::Str(name.c_str())) || file.fileCaseCount() != 1) return false;
             long pages = 0;
@@ -401,7 +346,7 @@ TEST_F(HostileFilesTest, TextsUpToTheLimitReadBackInAFewTimesTheirSize)
     EXPECT_EQ(sizes.out, "[('UserData/big.txt', 67108864)]\n");
     // The caller's text holds six bytes a character (UTF-16 and wide): the read
     // needs less than twice that.
-    const Measured m = MeasureInChild([&] {
+    const Measured m = qdltest::measureInChild([&] {
         File file;
         return file.open(zek::Str(name.c_str())) && file.userTextFileContent(0).size() == kLimit - 1;
     });

@@ -550,6 +550,90 @@ TEST(ZipKitArchive, HeadOfAnEntryDecodesOnlyItsFirstBytes)
     EXPECT_EQ(CauseOf([&] { zip.ExtractHead(zip.FindFile("aes"), &head[0], 8); }), ZipException::badPassword);
 }
 
+// A sink takes an entry's bytes in order, a piece of at most 256 KiB at a
+// time, of stored, deflated and AES entries, in the file or still held by a
+// writing session; a CRC that differs throws once the sink took the bytes.
+TEST(ZipKitArchive, ExtractionToASinkHandsOnTheBytesInPieces)
+{
+    TempDir dir;
+    const std::string path = dir.File("sink.zip");
+    const std::string data = Compressible(700000, 8), small = Random(5000, 9);
+    const auto drain = [](ZipArchive& zip, const std::string& name, std::size_t& pieces, std::size_t& largest) {
+        std::string got;
+        pieces = largest = 0;
+        EXPECT_TRUE(zip.ExtractFile(zip.FindFile(name), [&](const unsigned char* p, std::size_t n) {
+            got.append(reinterpret_cast<const char*>(p), n);
+            ++pieces;
+            largest = std::max(largest, n);
+        }));
+        return got;
+    };
+    std::size_t pieces = 0, largest = 0;
+    {
+        ZipArchive zip;
+        ASSERT_TRUE(zip.Open(path, ZipArchive::zipCreate));
+        ASSERT_TRUE(Add(zip, "stored", data, 0));
+        ASSERT_TRUE(Add(zip, "deflated", data, 6));
+        ASSERT_TRUE(Add(zip, "held", small, 6));
+        EXPECT_TRUE(drain(zip, "held", pieces, largest) == small);
+        ASSERT_TRUE(zip.SetEncryptionMethod(ZipArchive::encWinZipAes256));
+        ASSERT_TRUE(zip.SetPassword("secret"));
+        ASSERT_TRUE(Add(zip, "aes", data, 6));
+        zip.Close();
+    }
+    ZipArchive zip;
+    ASSERT_TRUE(zip.Open(path, ZipArchive::zipOpenReadOnly));
+    ASSERT_TRUE(zip.SetPassword("secret"));
+    for (const char* name : {"stored", "deflated", "aes"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(drain(zip, name, pieces, largest) == data);
+        EXPECT_GE(pieces, 3u);
+        EXPECT_LE(largest, std::size_t(256) << 10);
+    }
+    EXPECT_FALSE(zip.ExtractFile(99, [](const unsigned char*, std::size_t) {}));
+    zip.Close();
+
+    // A byte of the stored data changed.
+    std::string bytes = ReadFile(path);
+    bytes[bytes.find(data.substr(1000, 32)) + 5] ^= 1;
+    WriteFile(path, bytes);
+    ASSERT_TRUE(zip.Open(path, ZipArchive::zipOpenReadOnly));
+    std::uint64_t taken = 0;
+    EXPECT_EQ(CauseOf([&] {
+                  zip.ExtractFile(zip.FindFile("stored"), [&](const unsigned char*, std::size_t n) { taken += n; });
+              }),
+              ZipException::badCrc);
+    EXPECT_EQ(taken, data.size());
+}
+
+// The last input of a deflated entry may decode to more than one step of
+// output (256 KiB): sizes a few bytes past a multiple of it, of runs that
+// deflate to little, read whole, into memory and into a sink.
+TEST(ZipKitArchive, LastInputThatDecodesToMoreThanAStepReadsWhole)
+{
+    for (const std::size_t size : {std::size_t(262150), std::size_t(1048579), std::size_t(1048600)})
+        for (const std::string& head : {std::string(), std::string("1\n")})
+            for (const int level : {1, 6}) {
+                SCOPED_TRACE(testing::Message() << size << " bytes, level " << level << (head.empty() ? "" : ", a head"));
+                const std::string data = head + std::string(size - head.size(), head.empty() ? '\0' : '2');
+                ZipMemFile file;
+                ZipArchive zip;
+                ASSERT_TRUE(zip.Open(file, ZipArchive::zipCreate));
+                ASSERT_TRUE(Add(zip, "run", data, level));
+                zip.Close();
+                ASSERT_TRUE(zip.Open(file, ZipArchive::zipOpenReadOnly));
+                ZipMemFile out;
+                EXPECT_EQ(CauseOf([&] { zip.ExtractFile(0, out, true, 262144); }), -1);
+                EXPECT_TRUE(Bytes(out) == data);
+                std::size_t taken = 0;
+                EXPECT_EQ(CauseOf([&] {
+                              zip.ExtractFile(0, [&](const unsigned char*, std::size_t n) { taken += n; }, 262144);
+                          }),
+                          -1);
+                EXPECT_EQ(taken, data.size());
+            }
+}
+
 TEST(ZipKitPathComponent, FolderAndFileParts)
 {
     struct Case { const char* path; const char* folder; const char* file; };

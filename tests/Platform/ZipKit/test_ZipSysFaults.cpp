@@ -10,6 +10,7 @@
 // copies that killed closes left keeps what another process has open.
 
 #include "ZipTestSupport.h"
+#include "detail/ZipFormat.h"
 
 #include "detail/ZipCopyName.h"
 
@@ -257,6 +258,48 @@ TEST(ZipKitSysFaults, ASyncThatFailsFailsTheCloseAndZeroingThatFailsWarns)
     EXPECT_EQ(o.thrown, "");
     EXPECT_EQ(o.warned, "");
     EXPECT_EQ(ReadFile(path).find(replaced.substr(big - 4096, 64)), std::string::npos);
+}
+
+// With Zip64 end records (their bound lowered for the small archive), the
+// append that replaced the first record copies a small one to the file's
+// start: a write of the copy, or of the directory that lists it there, that
+// fails only warns, and the fillers still go over what the append freed.
+TEST(ZipKitSysFaults, ACopyToTheFileStartThatFailsOnlyWarns)
+{
+    const std::size_t big = 256 << 10;
+    const std::string replaced = BaseEntries(big)["big.bin"];
+    struct Zip64From {
+        std::uint64_t saved = detail::Zip64Threshold();
+        Zip64From() { detail::Zip64Threshold() = 1000; }
+        ~Zip64From() { detail::Zip64Threshold() = saved; }
+    } zip64;
+    // The writes after the sync of the new state: the old end record's
+    // signature, the zeros behind the copy, the copy, then (after its sync)
+    // the directory.
+    for (int writes : {1, 3}) {
+        SCOPED_TRACE(writes);
+        TempDir dir;
+        const std::string path = dir.File("archive.zip");
+        WriteBase(path, big);
+        Faults f;
+        f.writesAfterSync = writes;
+        const Outcome o = Append(path, f);
+        EXPECT_EQ(o.thrown, "");
+        EXPECT_TRUE(o.wroteNewState);
+        EXPECT_NE(o.warned.find("The record of 'keep.txt' was not copied to the start of the file"), std::string::npos)
+            << o.warned;
+        EXPECT_NE(o.warned.find("Cannot write"), std::string::npos) << o.warned;
+        EXPECT_TRUE(Entries(path) == AppendedEntries());
+        EXPECT_EQ(ReadFile(path).find(replaced.substr(big - 4096, 64)), std::string::npos);
+        PeersRead(path);
+    }
+    // Without a fault the copy stands first.
+    TempDir dir;
+    const std::string path = dir.File("archive.zip");
+    WriteBase(path, big);
+    const Outcome o = Append(path);
+    EXPECT_EQ(o.warned, "");
+    EXPECT_EQ(ReadFile(path).compare(30, 8, "keep.txt"), 0);
 }
 
 TEST(ZipKitSysFaults, ZeroingThatFailsHalfwayTellsTheBytesLeft)

@@ -366,9 +366,11 @@ TEST(QMFxAccessEntries, DeclinedAndOversizedExtractionsFail)
     ASSERT_TRUE(access.Close());
     cap.take();
 
+    // Decoded within what its 5 bytes can give, and found short.
     ASSERT_TRUE(access.Open(dir.Q("odd.qmfx.huge"), QM_ZIP_READ_ONLY));
     EXPECT_FALSE(access.ReadDataRaw(QMString(L"Huge.dat"), &raw));
-    EXPECT_EQ(cap.messages(), std::vector<std::string>{"Entry 'Huge.dat' is too large to be read into memory."});
+    EXPECT_EQ(cap.messages(), std::vector<std::string>{"Error returned from file access library : Data of 'Huge.dat' "
+                                                       "are shorter than the declared size."});
     EXPECT_EQ(raw.GetNumBytes(), 0u);
 }
 
@@ -390,7 +392,7 @@ TEST(QMFxAccessEntries, RawDataOwnsItsBufferAndSwapsWholeItems)
     {
         qdltest::ExpectAsserts expect;
         raw.SetData(nullptr, 3);
-        EXPECT_TRUE(expect.saw("(pMallocedRawData && uiNumBytes > 0) || (!pMallocedRawData && uiNumBytes == 0)"));
+        EXPECT_TRUE(expect.saw("(pMallocedRawData && uNumBytes > 0) || (!pMallocedRawData && uNumBytes == 0)"));
     }
     EXPECT_EQ(raw.GetData(), nullptr);
     EXPECT_EQ(raw.GetNumBytes(), 0u);

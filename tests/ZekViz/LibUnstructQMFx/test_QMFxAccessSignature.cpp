@@ -120,6 +120,43 @@ TEST(QMFxAccessSignature, SignedCloseStoresTheDigestOfDatabaseAndCaseEntriesInAr
     EXPECT_FALSE(Verifies(dir.Q("e.qmfx")));
 }
 
+// Each entry is digested as it is decoded: signing and verifying a file with
+// a data entry of 64 MiB (stored, and deflated) grows a child's peak memory
+// by a quarter of that at most (by about 4 MiB here).
+TEST(QMFxAccessSignature, LargeEntriesAreDigestedAsTheyAreDecoded)
+{
+    TempDir dir;
+    const std::size_t kBytes = std::size_t(64) << 20;
+    std::string data(kBytes, '\0');
+    for (std::size_t i = 0; i < kBytes; i += 4096)
+        data[i] = static_cast<char>(i >> 12);
+    for (const int level : {0, 1}) {
+        SCOPED_TRACE(level);
+        {
+            QMFxAccess access;
+            ASSERT_TRUE(access.Open(dir.Q("large.qmfx"), QM_ZIP_CREATE));
+            access.SetCompression(level, 7, 65536, 65536);
+            ASSERT_TRUE(access.WriteXmlFile(QMString(L"QMF.xml"), *MainDoc(""), true));
+            ASSERT_TRUE(access.WriteDataRaw(QMString(L"Database001\\Large.dat"), data.data(), data.size(), true));
+            ASSERT_TRUE(access.Close());
+        }
+        const qdltest::Measured signing = qdltest::measureInChild([&] {
+            QMFxAccess access;
+            if (!access.Open(dir.Q("large.qmfx"), QM_ZIP_APPEND))
+                return false;
+            access.SetCreateDigitalSignature(true);
+            return access.Close();
+        });
+        EXPECT_TRUE(signing.asExpected);
+        EXPECT_GE(signing.peakGrowthKiB, 0);
+        EXPECT_LT(signing.peakGrowthKiB, 16 << 10);
+        EXPECT_EQ(StoredSignature(dir.Q("large.qmfx")), PeerMd5(dir, data + DefaultSalt()));
+        const qdltest::Measured verifying = qdltest::measureInChild([&] { return Verifies(dir.Q("large.qmfx")); });
+        EXPECT_TRUE(verifying.asExpected);
+        EXPECT_LT(verifying.peakGrowthKiB, 16 << 10);
+    }
+}
+
 TEST(QMFxAccessSignature, VerifyDetectsChangedDataAndIgnoresTheMainDocumentAndUserData)
 {
     TempDir dir;

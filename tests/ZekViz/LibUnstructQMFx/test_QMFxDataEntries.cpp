@@ -433,6 +433,15 @@ TEST(QMFxDataEntries, BrokenEntriesFailWithTheirMessages)
     };
     const std::string kPath = "Database001/e";
     const std::string kMissing = "Database001/m";
+    // Text is read a piece of 256 KiB at a time: what a message quotes of a
+    // broken line 4 bytes before the end of the first piece reaches into the
+    // second; a line may not grow past 1 MiB.
+    const int kLinesBefore = ((256 << 10) - 4) / 2;
+    std::string ones, onesRead;
+    for (int i = 0; i < kLinesBefore; ++i) {
+        ones += "1\n";
+        onesRead += "1.000000,";
+    }
     struct Case {
         const char* what;
         Reader read;
@@ -474,6 +483,10 @@ TEST(QMFxDataEntries, BrokenEntriesFailWithTheirMessages)
          {"Could not read one float value in file '" + kPath + ".txt' (text: undef\n ...)"}},
         {"float snippet of 15", floats, "e.txt", "1\nabcdefghijklmnopqrstuvwxyz\n", 2, false, "1.000000,",
          {"Could not read one float value in file '" + kPath + ".txt' (text: abcdefghijklmno ...)"}},
+        {"float snippet across pieces", floats, "e.txt", ones + "x\n" + ones.substr(0, 20), kLinesBefore + 11, false,
+         onesRead, {"Could not read one float value in file '" + kPath + ".txt' (text: x\n1\n1\n1\n1\n1\n1\n1 ...)"}},
+        {"float line over 1 MiB", floats, "e.txt", "1\n" + std::string((1 << 20) + 1, '2'), 20000, false, "1.000000,",
+         {"A line of '" + kPath + ".txt' is longer than 1048576 bytes."}},
         {"float fewer lines", floats, "e.txt", "1\n2\n3\n", 4, false, "1.000000,2.000000,3.000000,",
          {"Number of specified items (4) does not match number of items (3) in '" + kPath + ".txt'"}},
         {"float more lines", floats, "e.txt", "1\n2\n3\n4\n5\n", 4, false,

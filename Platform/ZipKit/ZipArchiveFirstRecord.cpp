@@ -1,0 +1,218 @@
+// A record the directory lists at the start of the file. 7z takes an archive
+// with Zip64 end records whose first local header no directory lists for a
+// damaged one ("Headers Error"; a smaller archive it takes, listing the
+// fillers as entries). So where an append to such an archive leaves the
+// file's start free up to its first record (fillers an earlier close left,
+// and what this close frees), the record of a small entry is copied to offset
+// 0, and, once the copy is synced, a second directory that lists it there
+// follows the first and is synced too; then the fillers of this close go over
+// the rest, the first directory and the record's old copy, so that the syncs
+// find little to write. At every moment the last end record describes the
+// same entries, each with whole data; readers that go through the file from
+// its start step from the copy to the fillers.
+
+#include "ZipArchive.h"
+
+#include "detail/ZipArchiveImpl.h"
+#include "detail/ZipFiller.h"
+#include "detail/ZipFormat.h"
+#include "detail/ZipNames.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace zipkit {
+
+using namespace detail;
+
+namespace {
+
+constexpr std::size_t kCopyChunk = 1u << 20;
+using Ranges = std::vector<std::pair<std::uint64_t, std::uint64_t>>;
+
+} // namespace
+
+bool ZipArchive::Impl::FirstRecordMayMove() const
+{
+    return zip64EndRecords && !entries.empty() &&
+           std::none_of(entries.begin(), entries.end(),
+                        [](const ZipFileHeader& h) { return h.m_localOffset == 0 || IsHeld(h); });
+}
+
+ZipFileHeader* ZipArchive::Impl::RecordToPutFirst(const Ranges& ranges, FirstRecordPlan& plan)
+{
+    std::uint64_t start = UINT64_MAX;  // of the first record
+    for (const ZipFileHeader& h : entries)
+        start = std::min(start, h.m_localOffset);
+    // What lies before it, in file order: ranges this close fills and
+    // fillers of earlier closes, one after the other.
+    struct Piece {
+        std::uint64_t from, to;
+        bool range;
+    };
+    std::vector<Piece> pieces;
+    for (std::uint64_t at = 0; at < start;) {
+        const auto r = std::find_if(ranges.begin(), ranges.end(), [at](const std::pair<std::uint64_t, std::uint64_t>& x) {
+            return x.first <= at && at < x.second;
+        });
+        const std::uint64_t to = r != ranges.end() ? r->second : at + FillerAt(at, start);
+        if (to == at)
+            return nullptr;  // bytes kept for a reader, or not the kit's
+        pieces.push_back({at, to, r != ranges.end()});
+        at = to;
+    }
+
+    // One of an entry this append did not write (it stays longer, as a rule),
+    // else of a name it wrote for the first time, else of one it replaced;
+    // the shortest of those that fit. Behind it, the rest of the piece it
+    // ends in becomes a filler: a filler header over the zeros of an earlier
+    // one, or the start of a range; one too short for a filler of its own
+    // goes with the piece after it.
+    const auto stays = [this](const ZipFileHeader& h) {
+        return h.m_localOffset < sessionStart ? 2 : replaced.count(FoldName(h.m_name)) ? 0 : 1;
+    };
+    ZipFileHeader* pick = nullptr;
+    for (ZipFileHeader& h : entries) {
+        if (kLocalSize + h.m_rawName.size() + h.m_comprSize > start)
+            continue;
+        std::uint64_t n = 0;
+        try {
+            n = RecordLength(*file, h.m_localOffset, h.m_comprSize);
+        } catch (const ZipException& e) {
+            if (e.GetCause() != ZipException::badZipFile)
+                throw;
+            continue;
+        }
+        if (n > start)
+            continue;
+        FirstRecordPlan p;
+        p.start = start;
+        p.length = n;
+        const auto in = std::find_if(pieces.begin(), pieces.end(), [n](const Piece& x) { return x.from < n && n < x.to; });
+        if (in != pieces.end()) {
+            std::uint64_t to = in->to;
+            bool range = in->range;
+            if (to - n < kFillerMin) {
+                const auto next = in + 1;
+                if (next == pieces.end())
+                    continue;  // nothing to join
+                if (!next->range) {
+                    // Zeros up to the end of the next filler's header.
+                    p.zeroFrom = range ? n : next->from;
+                    p.zeroTo = std::min(next->to, next->from + kLocalSize + 16);
+                }
+                range = next->range;
+                to = next->to;
+            }
+            if (range)
+                p.rangeTo = to;
+            else
+                p.headerTo = to;
+            if (to - n > kFillerMostBytes && !range)
+                continue;
+        }
+        if (!pick || stays(h) > stays(*pick) || (stays(h) == stays(*pick) && n < plan.length)) {
+            pick = &h;
+            plan = p;
+        }
+    }
+    return pick;
+}
+
+void ZipArchive::Impl::PutRecordFirst(Ranges& ranges, bool readers, std::uint64_t& directoryAt)
+{
+    if (!FirstRecordMayMove())
+        return;
+    ZipFileHeader* pick = nullptr;
+    FirstRecordPlan plan;
+    std::uint64_t from = 0;
+    const std::uint64_t oldEnd = lastGoodEnd;
+    std::uint64_t newDirectoryAt = 0;
+    bool copied = false;
+    try {
+        pick = RecordToPutFirst(ranges, plan);
+        if (!pick)
+            return;
+        from = pick->m_localOffset;
+        const std::uint64_t length = plan.length;
+        CheckNoOtherWriter();
+        // What lies behind the copy is dead bytes before the copy is made, so
+        // that a close killed before its directory stands leaves what the
+        // next close fills again: a filler header over zeros, or the start of
+        // a range this close fills made zeros.
+        const auto drop = [&](std::uint64_t to) {
+            ranges.erase(std::remove_if(ranges.begin(), ranges.end(),
+                                        [&](const std::pair<std::uint64_t, std::uint64_t>& r) {
+                                            return r.first < to && r.second <= to;
+                                        }),
+                         ranges.end());
+            for (auto& r : ranges)
+                if (r.first < to && r.second > to)
+                    r.first = to;
+        };
+        drop(length);
+        if (plan.zeroTo > plan.zeroFrom) {
+            const std::string zeros(static_cast<std::size_t>(plan.zeroTo - plan.zeroFrom), '\0');
+            file->WriteAt(plan.zeroFrom, zeros.data(), zeros.size());
+        }
+        if (plan.headerTo) {
+            drop(plan.headerTo);
+            const std::string header = FillerHeader(plan.headerTo - length);
+            file->WriteAt(length, header.data(), header.size());
+        }
+        if (plan.rangeTo) {
+            drop(plan.rangeTo);
+            ranges.emplace_back(length, plan.rangeTo);
+            const std::string zeros(static_cast<std::size_t>(std::min<std::uint64_t>(64, plan.rangeTo - length)), '\0');
+            file->WriteAt(length, zeros.data(), zeros.size());
+        }
+        copied = true;
+        std::vector<unsigned char> buf(static_cast<std::size_t>(std::min<std::uint64_t>(length, kCopyChunk)));
+        for (std::uint64_t done = 0; done < length;) {
+            const std::size_t k = static_cast<std::size_t>(std::min<std::uint64_t>(length - done, buf.size()));
+            if (file->ReadAt(from + done, buf.data(), k) != k)
+                ZipException::Damaged("Data of '" + pick->m_name + "' are cut off.");
+            file->WriteAt(done, buf.data(), k);
+            done += k;
+        }
+        // The copy lasts before a directory names it.
+        file->Sync();
+        CheckNoOtherWriter();
+        pick->m_localOffset = 0;
+        try {
+            out.reset(new Output(*file, oldEnd));
+            newDirectoryAt = WriteDirectory(*out);
+        } catch (...) {
+            pick->m_localOffset = from;
+            out.reset(new Output(*file, oldEnd));
+            try {
+                file->SetLength(oldEnd);
+            } catch (...) {
+            }
+            throw;
+        }
+        lastGoodEnd = out->Position();
+        file->Sync();
+    } catch (const std::exception& e) {
+        const bool stands = lastGoodEnd != oldEnd;
+        if (copied && !stands)
+            ranges.emplace_back(0, plan.length);  // the copy becomes a filler again
+        const std::string name = pick ? "The record of '" + pick->m_name + "'" : std::string("A record");
+        closeWarnings.push_back(name + " was not copied to the start of the file '" + path + "': " + e.what() +
+                                (stands ? "; a crash may leave it with the directory before this one, which "
+                                          "lists the same entries."
+                                        : "; it starts with fillers, which 7z takes for damage."));
+        return;
+    }
+    // The first directory and the record's old copy are dead bytes now; a
+    // reader that opened the file since may still read the record there.
+    // The first end record's signature goes first.
+    file->WriteAt(oldEnd - kEocdSize - comment.size(), "\0\0\0\0", 4);
+    ranges.emplace_back(directoryAt, newDirectoryAt);
+    if (!readers && !file->ReadersPresent())
+        ranges.emplace_back(from, from + plan.length);
+    std::sort(ranges.begin(), ranges.end());  // in file order, as they came
+    directoryAt = newDirectoryAt;
+}
+
+} // namespace zipkit

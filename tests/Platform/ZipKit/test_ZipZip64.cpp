@@ -1,0 +1,239 @@
+// The Zip64 forms in small archives: with the kit's threshold lowered to 4,000
+// bytes, sizes and offsets from there on take the forms they take from 4 GiB
+// on (Zip64 fields in local headers and directory records, Zip64 end records),
+// so that every peer checks them without writing 4 GiB. An append that frees
+// the first record leaves a record its directory lists at the start: 7z takes
+// a file with Zip64 end records whose first local header no directory lists
+// for a damaged one ("Headers Error").
+
+#include "ZipTestSupport.h"
+#include "detail/ZipFormat.h"
+#include "detail/ZipParallelDeflate.h"
+
+#include <zip.h>
+
+#include <map>
+#include <sstream>
+#include <vector>
+
+namespace test_ZipZip64 {
+
+using namespace zipkit;
+using namespace zktest;
+
+namespace {
+
+constexpr std::uint64_t kThreshold = 4000;
+
+using Contents = std::map<std::string, std::string>;
+
+// Per entry in file order: name, whether its local header has Zip64 sizes
+// (32-bit fields all ones, a Zip64 field with both), and which fields of its
+// directory record take the Zip64 form (u: uncompressed size, c: compressed
+// size, o: offset); then whether the end records are Zip64 ones. Read from
+// the bytes, independently of the kit and of zipfile's decoding.
+const char kForms[] = R"(
+import struct, sys
+data = open(sys.argv[1], 'rb').read()
+eocd = data.rfind(b'PK\x05\x06')
+count, cd_size, cd_at = struct.unpack('<10xHII', data[eocd:eocd + 20])
+zip64 = data[eocd - 20:eocd - 16] == b'PK\x06\x07'
+if zip64:
+    z64 = struct.unpack('<Q', data[eocd - 12:eocd - 4])[0]
+    count, cd_size, cd_at = struct.unpack('<32xQQQ', data[z64:z64 + 56])
+lines, at = [], cd_at
+for _ in range(count):
+    (sig, crc, csize, usize, nlen, xlen, clen, offset) = struct.unpack('<I12xIIIHHH8xI', data[at:at + 46])
+    name = data[at + 46:at + 46 + nlen].decode()
+    extra = data[at + 46 + nlen:at + 46 + nlen + xlen]
+    values = []
+    while extra:
+        xid, size = struct.unpack('<HH', extra[:4])
+        if xid == 1:
+            values = list(struct.unpack('<%dQ' % (size // 8), extra[4:4 + size]))
+        extra = extra[4 + size:]
+    forms = ''.join(f for f, v in (('u', usize), ('c', csize), ('o', offset)) if v == 0xffffffff)
+    assert len(values) == len(forms), name
+    real = dict(zip(forms, values))
+    offset = real.get('o', offset)
+    lsig, lc, lu, lnlen, lxlen = struct.unpack('<I14xIIHH', data[offset:offset + 30])
+    lextra = data[offset + 30 + lnlen:offset + 30 + lnlen + lxlen]
+    local64 = lc == lu == 0xffffffff
+    if local64:
+        assert lextra[:4] == b'\x01\x00\x10\x00', name
+        assert struct.unpack('<QQ', lextra[4:20]) == (real.get('u', usize), real.get('c', csize)), name
+    lines.append((offset, '%s local %s directory %s' % (name, 'zip64' if local64 else '32', forms or '-')))
+    at += 46 + nlen + xlen + clen
+print('\n'.join(line for _, line in sorted(lines)))
+print('end records', 'zip64' if zip64 else '32')
+)";
+
+// Every peer reads the archive whole: unzip and 7z test it, zipfile and
+// libzip read each entry as expected, bsdtar extracts it from a pipe, and the
+// streaming readers (zip_stream.py, checking each record's CRC, and jar) find
+// every listed entry from the file's start (fillers aside).
+void ExpectPeersRead(const TempDir& dir, const std::string& path, const Contents& expect)
+{
+    ASSERT_TRUE(HaveTool("unzip") && HaveTool("7z") && HaveTool("bsdtar") && HaveTool("jar"))
+        << "run scripts/deps.sh --test";
+    const RunResult unzip = Shell("unzip -tq '" + path + "'");
+    EXPECT_EQ(unzip.rc, 0) << unzip.out;
+    const RunResult seven = Shell("7z t '" + path + "'");
+    EXPECT_EQ(seven.rc, 0) << seven.out;
+    EXPECT_NE(seven.out.find("Everything is Ok"), std::string::npos) << seven.out;
+    EXPECT_NE(seven.out.find("Files: " + std::to_string(expect.size())), std::string::npos) << seven.out;
+    // Its listing holds the entries alone: no filler, no stub before the archive.
+    const RunResult listing = Shell("7z l -slt '" + path + "'");
+    EXPECT_EQ(listing.out.find(".zipkit-free"), std::string::npos) << listing.out;
+    EXPECT_EQ(listing.out.find("Stub"), std::string::npos) << listing.out;
+
+    const std::string tree = dir.File("expected");
+    Shell("rm -rf '" + tree + "' '" + dir.File("bsdtar") + "'");
+    for (const auto& [name, data] : expect) {
+        Shell("mkdir -p \"$(dirname '" + tree + "/" + name + "')\"");
+        WriteFile(tree + "/" + name, data);
+    }
+    const RunResult py = Python(dir, "import os, zipfile\n"
+                                     "z = zipfile.ZipFile('" + path + "')\n"
+                                     "assert z.testzip() is None\n"
+                                     "for n in z.namelist():\n"
+                                     "    assert z.read(n) == open(os.path.join('" + tree + "', n), 'rb').read(), n\n"
+                                     "print(len(z.namelist()))\n");
+    EXPECT_EQ(py.out, std::to_string(expect.size()) + "\n");
+    const RunResult bsdtar = Shell("mkdir '" + dir.File("bsdtar") + "' && cat '" + path + "' | bsdtar -xf - -C '" +
+                                   dir.File("bsdtar") + "' && diff -r -x .zipkit-free '" + tree + "' '" +
+                                   dir.File("bsdtar") + "'");
+    EXPECT_EQ(bsdtar.rc, 0) << bsdtar.out;
+    const RunResult stream = Shell("/usr/bin/python3 '" QMFX_ZIP_STREAM_SCRIPT "' '" + path +
+                                   "' | grep -v '^\\.zipkit-free$' | sort");
+    const RunResult jar = Shell("jar t < '" + path + "' | grep -v '^\\.zipkit-free$' | sort");
+    std::string names;
+    for (const auto& entry : expect)
+        names += entry.first + "\n";
+    EXPECT_EQ(stream.out, names);
+    EXPECT_EQ(jar.out, names);
+
+    int err = 0;
+    zip_t* za = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
+    ASSERT_NE(za, nullptr) << "libzip error " << err;
+    EXPECT_EQ(zip_get_num_entries(za, 0), static_cast<zip_int64_t>(expect.size()));
+    for (const auto& [name, data] : expect) {
+        zip_file_t* f = zip_fopen(za, name.c_str(), 0);
+        ASSERT_NE(f, nullptr) << name;
+        std::string got(data.size() + 1, '\0');
+        std::size_t used = 0;
+        zip_int64_t n;
+        while ((n = zip_fread(f, &got[used], got.size() - used)) > 0)
+            used += static_cast<std::size_t>(n);
+        got.resize(used);
+        EXPECT_TRUE(got == data) << name;
+        zip_fclose(f);
+    }
+    zip_close(za);
+}
+
+class ZipKitZip64 : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_saved = detail::Zip64Threshold();
+        m_savedParallel = detail::ParallelDeflateConfig();
+        detail::Zip64Threshold() = kThreshold;
+        detail::ParallelDeflateConfig().threshold = 256u << 10;  // the parallel deflate too
+    }
+    void TearDown() override
+    {
+        detail::Zip64Threshold() = m_saved;
+        detail::ParallelDeflateConfig() = m_savedParallel;
+    }
+
+    std::string Forms(const TempDir& dir, const std::string& path)
+    {
+        WriteFile(dir.File("forms.py"), kForms);
+        const RunResult r = Shell("/usr/bin/python3 '" + dir.File("forms.py") + "' '" + path + "'");
+        EXPECT_EQ(r.rc, 0) << r.out;
+        return r.out;
+    }
+
+private:
+    std::uint64_t m_saved = 0;
+    detail::ParallelDeflateSettings m_savedParallel;
+};
+
+} // namespace
+
+TEST_F(ZipKitZip64, EveryFormOfAnEntryPastTheThresholdReadsInEveryPeer)
+{
+    TempDir dir;
+    const std::string path = dir.File("zip64.zip");
+    Contents expect = {{"first.bin", Random(70000, 1)},
+                       {"head.txt", Random(600, 6)},
+                       {"deflated.txt", Compressible(600000, 2)},
+                       {"made.bin", Random(50000, 3)},
+                       {"staged.txt", Compressible(30000, 4)},
+                       {"tail.txt", "a short entry past the threshold"}};
+    {
+        ZipArchive zip;
+        ASSERT_TRUE(zip.Open(path, ZipArchive::zipCreate));
+        // Entries over 64 KiB go to the file at once, the others at close.
+        ASSERT_TRUE(Add(zip, "first.bin", expect["first.bin"], 0));
+        ASSERT_TRUE(Add(zip, "head.txt", expect["head.txt"], 0));
+        ASSERT_TRUE(Add(zip, "deflated.txt", expect["deflated.txt"], 6));
+        const std::string& made = expect["made.bin"];
+        ASSERT_TRUE(zip.AddNewFile(
+            [&](std::uint64_t at, unsigned char* buf, std::size_t n) { std::memcpy(buf, made.data() + at, n); },
+            made.size(), "made.bin", 1));
+        ZipFileHeader staged("staged.txt");
+        ASSERT_TRUE(zip.OpenNewFile(staged, 9));
+        ASSERT_TRUE(zip.WriteNewFile(expect["staged.txt"].data(), expect["staged.txt"].size()));
+        ASSERT_TRUE(zip.CloseNewFile());
+        ASSERT_TRUE(Add(zip, "tail.txt", expect["tail.txt"], 0));
+        zip.Close();
+    }
+    // Sizes from the threshold on (a deflated entry's bound decides up
+    // front, a staged one's size at its end), offsets from it on, and the
+    // directory behind it.
+    EXPECT_EQ(Forms(dir, path), "first.bin local zip64 directory uc\n"
+                                "deflated.txt local zip64 directory uco\n"
+                                "made.bin local zip64 directory uco\n"
+                                "staged.txt local zip64 directory uco\n"
+                                "head.txt local 32 directory o\n"
+                                "tail.txt local 32 directory o\n"
+                                "end records zip64\n");
+    ExpectPeersRead(dir, path, expect);
+
+    // An append that replaces the first record; then one that replaces the
+    // record copied to the start in its place.
+    unsigned seed = 10;
+    for (const char* name : {"first.bin", "tail.txt"}) {
+        SCOPED_TRACE(name);
+        const std::string old = expect[name];
+        expect[name] = std::string("replaced: ") + name;
+        expect[std::string("new-") + name] = Random(6000, ++seed);
+        ZipArchive zip;
+        ASSERT_TRUE(zip.Open(path, ZipArchive::zipOpen));
+        ASSERT_TRUE(Add(zip, name, expect[name]));
+        ASSERT_TRUE(zip.RemoveFile(zip.FindFile(name)));
+        ASSERT_TRUE(Add(zip, std::string("new-") + name, expect[std::string("new-") + name], 0));
+        zip.Close();
+        EXPECT_TRUE(zip.CloseWarnings().empty());
+        const std::string bytes = ReadFile(path);
+        EXPECT_EQ(bytes.find(old), std::string::npos);
+        // The first record is one the directory lists: a copy of the shortest
+        // of those the append did not write (tail.txt, then first.bin).
+        std::istringstream forms(Forms(dir, path));
+        std::string first;
+        std::getline(forms, first);
+        EXPECT_EQ(first, std::string(name) == "first.bin" ? "tail.txt local 32 directory -"
+                                                           : "first.bin local 32 directory -")
+            << forms.str();
+        ExpectPeersRead(dir, path, expect);
+    }
+    ZipArchive zip;
+    ASSERT_TRUE(zip.Open(path, ZipArchive::zipOpenReadOnly));
+    ASSERT_EQ(zip.GetCount(), expect.size());
+    for (const auto& [name, data] : expect)
+        EXPECT_TRUE(Read(zip, name) == data) << name;
+}
+
+} // namespace test_ZipZip64
