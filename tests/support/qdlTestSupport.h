@@ -5,6 +5,7 @@
 #include "qdlLog.h"
 
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
