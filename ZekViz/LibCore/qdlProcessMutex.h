@@ -32,8 +32,8 @@ private:
 };
 
 // Registers the fork handlers of the mutex; 0 on success (pthread_atfork).
-// Prepare handlers run in the reverse order of registration: a lock taken
-// while another is held registers after it.
+// Prepare handlers run in the reverse order of registration: a lock held while
+// another is taken registers after that other one, so that a fork takes it first.
 template <ProcessMutex& mutex>
 int registerForkHandlers()
 {

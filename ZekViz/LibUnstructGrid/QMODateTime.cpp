@@ -1,10 +1,27 @@
 #include "QMODateTime.h"
 
 #include "qdlAssert.h"
+#include "qdlProcessMutex.h"
 
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+
+namespace {
+
+// The C library's time zone functions run under a lock of its own that a child
+// does not get back: a thread inside one at a fork would leave the child's first
+// file creation waiting for ever. This lock keeps forks out of them.
+qdl::ProcessMutex g_timeZoneLock;
+const int g_timeZoneForkHandlers = qdl::registerForkHandlers<g_timeZoneLock>();
+
+bool BreakDown(std::time_t t, bool bLocalTime, std::tm* parts)
+{
+    const std::lock_guard<qdl::ProcessMutex> lock(g_timeZoneLock);
+    return bLocalTime ? localtime_r(&t, parts) != nullptr : gmtime_r(&t, parts) != nullptr;
+}
+
+} // namespace
 
 void QMGetCurrentDateTime(QMDateTime* pDateTime, bool bLocalTime)
 {
@@ -24,7 +41,7 @@ void QMGetCurrentDateTime(QMDateTime* pDateTime, bool bLocalTime)
 
     const std::time_t t = static_cast<std::time_t>(iSeconds);
     std::tm parts = {};
-    const bool bOk = bLocalTime ? (localtime_r(&t, &parts) != nullptr) : (gmtime_r(&t, &parts) != nullptr);
+    const bool bOk = BreakDown(t, bLocalTime, &parts);
     QDL_ASSERT(bOk);
     if (!bOk) parts = std::tm();
 

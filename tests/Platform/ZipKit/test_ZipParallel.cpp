@@ -10,10 +10,16 @@
 
 #include <zip.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <ctime>
+#include <thread>
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -457,6 +463,62 @@ TEST_F(ZipKitParallel, AForkedChildDeflatesWithItsOwnThreads)
     EXPECT_EQ(WEXITSTATUS(status), 0);
     ExpectKitReads(dir.File("child.zip"), entries, false);
     EXPECT_EQ(CompressedSizes(dir.File("child.zip")), CompressedSizes(dir.File("parent.zip")));
+}
+
+// The C library reads a changed TZ at the next mktime, under its time zone lock,
+// which a child does not get back: with TZ naming a FIFO, a thread of the kit
+// reading an entry's time stays inside that lock until the FIFO is closed. A
+// fork meanwhile waits for it, and the child then stamps entries of its own.
+TEST(ZipKitFork, AForkWaitsUntilTheKitLeavesTheTimeZoneFunctions)
+{
+    TempDir dir;
+    const std::string zone = dir.File("zone");
+    ASSERT_EQ(mkfifo(zone.c_str(), 0600), 0);
+    const char* was = std::getenv("TZ");
+    const std::string saved = was ? was : "";
+    ASSERT_EQ(setenv("TZ", (":" + zone).c_str(), 1), 0);
+
+    std::thread reader([] { ZipFileHeader().GetTime(); });
+    int writeEnd = -1;  // opens once the reader has the FIFO open
+    for (int i = 0; i < 10000 && writeEnd < 0; ++i) {
+        writeEnd = open(zone.c_str(), O_WRONLY | O_NONBLOCK);
+        if (writeEnd < 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_GE(writeEnd, 0) << "the reader did not open the time zone file";
+
+    std::atomic<pid_t> child{-1};
+    std::thread forker([&] {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            alarm(20);  // a child left with the lock held would hang here
+            ZipArchive zip;
+            bool ok = zip.Open(dir.File("child.zip"), ZipArchive::zipCreate) && Add(zip, "a.txt", "child", 0);
+            zip.Close();
+            _exit(ok ? 0 : 1);
+        }
+        child = pid;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const bool forkedWhileInside = child.load() != -1;
+    close(writeEnd);  // the reader finds no zone and leaves
+    reader.join();
+    forker.join();
+    if (was)
+        setenv("TZ", saved.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+
+    EXPECT_FALSE(forkedWhileInside);
+    ASSERT_GT(child.load(), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child.load(), &status, 0), child.load());
+    ASSERT_TRUE(WIFEXITED(status)) << "the child hung: " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const RunResult peer = Shell("unzip -p '" + dir.File("child.zip") + "' a.txt");
+    EXPECT_EQ(peer.rc, 0);
+    EXPECT_EQ(peer.out, "child");
 }
 
 } // namespace test_ZipParallel
