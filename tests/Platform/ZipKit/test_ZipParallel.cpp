@@ -21,6 +21,7 @@
 #include <ctime>
 #include <thread>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <stdexcept>
