@@ -4,6 +4,7 @@
 #include "qdlFile.h"
 
 #include <algorithm>
+#include <climits>
 #include <cwctype>
 #include <cstdint>
 #include <limits>
@@ -600,4 +601,15 @@ void QMBinaryFile::SwapBytes(void* pItems, unsigned int uiItemSize, int iCount)
     if (!pItems || uiItemSize < 2 || uiItemSize > 32 || iCount <= 0) return;
     unsigned char* p = static_cast<unsigned char*>(pItems);
     for (int i = 0; i < iCount; ++i, p += uiItemSize) std::reverse(p, p + uiItemSize);
+}
+
+void QMBinaryFile::SwapBytesOfMany(void* pItems, unsigned int uiItemSize, std::size_t uCount)
+{
+    unsigned char* p = static_cast<unsigned char*>(pItems);
+    while (p && uCount > 0) {
+        const int iCount = static_cast<int>(std::min<std::size_t>(uCount, INT_MAX));
+        SwapBytes(p, uiItemSize, iCount);
+        p += static_cast<std::size_t>(iCount) * uiItemSize;
+        uCount -= static_cast<std::size_t>(iCount);
+    }
 }

@@ -157,6 +157,8 @@ public:
     // Reverses the bytes of each of iCount items of uiItemSize bytes in place;
     // sizes other than 2 to 32, a count below 1 and null change nothing.
     static void SwapBytes(void* pItems, unsigned int uiItemSize, int iCount);
+    // The same for any number of items (swapped in runs of at most INT_MAX).
+    static void SwapBytesOfMany(void* pItems, unsigned int uiItemSize, std::size_t uCount);
 
 protected:
     bool m_bSwapBytes;

@@ -56,15 +56,8 @@ void QMFxZipRawData::SwapBytes(int iItemSize)
 {
     if (iItemSize <= 0 || !m_pData)
         return;
-    // In runs of at most INT_MAX items, as the swap counts them.
-    const std::size_t uItem = static_cast<std::size_t>(iItemSize);
-    unsigned char* p = m_pData;
-    for (std::size_t uLeft = m_uNumBytes / uItem; uLeft > 0;) {
-        const int iCount = static_cast<int>(std::min<std::size_t>(uLeft, INT_MAX));
-        QMBinaryFile::SwapBytes(p, static_cast<unsigned int>(iItemSize), iCount);
-        p += static_cast<std::size_t>(iCount) * uItem;
-        uLeft -= static_cast<std::size_t>(iCount);
-    }
+    const unsigned int uiItemSize = static_cast<unsigned int>(iItemSize);
+    QMBinaryFile::SwapBytesOfMany(m_pData, uiItemSize, m_uNumBytes / uiItemSize);
 }
 
 // ---------------------------------------------------------------------------

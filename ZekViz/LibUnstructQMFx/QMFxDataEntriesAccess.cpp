@@ -60,8 +60,8 @@ bool ReadItemsInPlace(QMFxAccess& access, qdl::Logger* pLogger, const QMString& 
     if (!access.InternalReadDataInto(sFilename, QMFxAccess::LOG_REPORT, pArray->GetDataPointer(), uNumBytes))
         return false;
     if (iSwapSize > 1 && QMIsBigEndian())
-        QMBinaryFile::SwapBytes(pArray->GetDataPointer(), static_cast<unsigned int>(iSwapSize),
-                                static_cast<int>(uNumBytes / static_cast<unsigned int>(iSwapSize)));
+        QMBinaryFile::SwapBytesOfMany(pArray->GetDataPointer(), static_cast<unsigned int>(iSwapSize),
+                                      uNumBytes / static_cast<unsigned int>(iSwapSize));
     pArray->SetNumItems(iNumItems);
     return true;
 }

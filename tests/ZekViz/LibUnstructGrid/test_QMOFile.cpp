@@ -213,6 +213,9 @@ TEST_F(QMFileTest, ByteOrderProbes)
     QMBinaryFile::SwapBytes(bytes, 1, 2);
     QMBinaryFile::SwapBytes(bytes, 33, 1);
     EXPECT_EQ(bytes[0], 4);
+    QMBinaryFile::SwapBytesOfMany(bytes, 2, std::size_t{4});
+    EXPECT_EQ(std::vector<unsigned char>(bytes, bytes + 8), (std::vector<unsigned char>{3, 4, 1, 2, 7, 8, 5, 6}));
+    QMBinaryFile::SwapBytesOfMany(nullptr, 2, std::size_t{4});
 
     struct Case {
         std::vector<unsigned char> bytes;
