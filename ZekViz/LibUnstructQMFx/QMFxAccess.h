@@ -512,8 +512,10 @@ private:
     // errors are handled by OnKitError.
     bool AddEntry(const QMString& sFilename, zipkit::ZipMemFile& memFile, int iLevel, int iSmartness,
                   int iBufferSize, const char* szRefused);
-    // The same for an entry that add(name in UTF-8) gives to the kit.
-    bool AddEntryBy(const QMString& sFilename, const char* szRefused, const std::function<bool(const std::string&)>& add);
+    // The same for an entry of up to uNumBytes bytes (counted as long work)
+    // that add(name in UTF-8) gives to the kit.
+    bool AddEntryBy(const QMString& sFilename, std::uint64_t uNumBytes, const char* szRefused,
+                    const std::function<bool(const std::string&)>& add);
     // Writes iNumItems items of iItemSize bytes at pData as the entry, read as
     // it is written (no copy); on a big-endian host with each iSwapSize bytes
     // reversed.

@@ -350,8 +350,7 @@ bool QMFxAccess::AddEntry(const QMString& sFilename, ZipMemFile& memFile, int iL
                           const char* szRefused)
 {
     const std::size_t bufferSize = iBufferSize > 0 ? static_cast<std::size_t>(iBufferSize) : 65536;
-    QMFxCountEntryBytes(memFile.GetLength());
-    return AddEntryBy(sFilename, szRefused, [&](const std::string& sName) {
+    return AddEntryBy(sFilename, memFile.GetLength(), szRefused, [&](const std::string& sName) {
         return m_pZipArchive->AddNewFile(memFile, sName, iLevel, iSmartness, bufferSize);
     });
 }
@@ -364,8 +363,7 @@ bool QMFxAccess::AddMadeEntry(const QMString& sFilename, std::uint64_t uNumBytes
         return false;
     if (uNumBytes == 0)
         return WriteDataRaw(sFilename, nullptr, 0, false);
-    QMFxCountEntryBytes(uNumBytes);
-    return AddEntryBy(sFilename, szRefused, [&](const std::string& sName) {
+    return AddEntryBy(sFilename, uNumBytes, szRefused, [&](const std::string& sName) {
         return m_pZipArchive->AddNewFile(source, uNumBytes, sName, m_iCompressionLevel, m_iSmartness);
     });
 }
@@ -377,15 +375,15 @@ bool QMFxAccess::AddPiecesEntry(const QMString& sFilename, std::size_t uNumPiece
     if (!CheckWritable(sFilename, "Archive is not open."))
         return false;
     // The pieces at their largest: each is made (formatted) and deflated in the call.
-    QMFxCountEntryBytes(static_cast<std::uint64_t>(uNumPieces) * uRoom);
-    return AddEntryBy(sFilename, szRefused, [&](const std::string& sName) {
+    return AddEntryBy(sFilename, static_cast<std::uint64_t>(uNumPieces) * uRoom, szRefused, [&](const std::string& sName) {
         return m_pZipArchive->AddNewFilePieces(source, uNumPieces, uRoom, sName, m_iCompressionLevel, m_iSmartness);
     });
 }
 
-bool QMFxAccess::AddEntryBy(const QMString& sFilename, const char* szRefused,
+bool QMFxAccess::AddEntryBy(const QMString& sFilename, std::uint64_t uNumBytes, const char* szRefused,
                             const std::function<bool(const std::string&)>& add)
 {
+    QMFxCountEntryBytes(uNumBytes);
     try {
         std::string sName;
         QMFxAccessNames::ToUtf8(sFilename, &sName);
