@@ -10,7 +10,7 @@ namespace zipkit {
 
 using namespace detail;
 
-std::uint64_t ZipArchive::Impl::WriteDirectory(Output& o)
+std::uint64_t ZipArchive::Impl::WriteDirectory(Output& o, bool* zip64End)
 {
     const std::uint64_t cdAt = o.Position();
     std::string buf;
@@ -27,7 +27,8 @@ std::uint64_t ZipArchive::Impl::WriteDirectory(Output& o)
     const std::uint64_t count = entries.size();
     const bool bigSize = TakesZip64(cdSize), bigOffset = TakesZip64(cdAt);
     const bool zip64 = count >= kMax16 || bigSize || bigOffset;
-    zip64EndRecords = zip64;
+    if (zip64End)
+        *zip64End = zip64;
 
     // A comment holding an end record signature could be taken for the end record.
     if (comment.find("PK\x05\x06") != std::string::npos)
@@ -181,7 +182,7 @@ void ZipArchive::Impl::WriteSession()
         CheckNoOtherWriter();
         if (file->GetLength() > out->Position())
             file->SetLength(out->Position());  // what moved, or what an interrupted append left
-        directoryAt = WriteDirectory(*out);
+        directoryAt = WriteDirectory(*out, &zip64EndRecords);
     });
     lastGoodEnd = out->Position();  // from now on the new state stands
     closeWroteNewState = true;

@@ -86,7 +86,6 @@ ZipFileHeader* ZipArchive::Impl::RecordToPutFirst(const Ranges& ranges, FirstRec
         if (n > start)
             continue;
         FirstRecordPlan p;
-        p.start = start;
         p.length = n;
         const auto in = std::find_if(pieces.begin(), pieces.end(), [n](const Piece& x) { return x.from < n && n < x.to; });
         if (in != pieces.end()) {
@@ -181,7 +180,7 @@ void ZipArchive::Impl::PutRecordFirst(Ranges& ranges, bool readers, std::uint64_
         pick->m_localOffset = 0;
         try {
             out.reset(new Output(*file, oldEnd));
-            newDirectoryAt = WriteDirectory(*out);
+            newDirectoryAt = WriteDirectory(*out, &zip64EndRecords);
         } catch (...) {
             pick->m_localOffset = from;
             out.reset(new Output(*file, oldEnd));

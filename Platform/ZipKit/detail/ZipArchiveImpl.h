@@ -56,7 +56,7 @@ struct ZipArchive::Impl {
     std::unordered_set<std::string> replaced;  // folded names removed in this session
     std::uint64_t dataEnd = 0;            // entry data lie below this offset
     bool dirty = false;                   // the directory must be written
-    bool zip64EndRecords = false;         // the last directory written has Zip64 end records
+    bool zip64EndRecords = false;         // the file's last directory has Zip64 end records
     bool interrupted = false;             // read from an end record before the tail
     std::unique_ptr<detail::Output> out;
     // The file written without dead bytes and renamed over the archive's own
@@ -125,8 +125,9 @@ struct ZipArchive::Impl {
     // and end records, then FinishAppend. ZipArchiveClose.cpp
     void WriteSession();
     // Writes the directory and the end records to o; returns the offset of
-    // the directory. ZipArchiveClose.cpp
-    std::uint64_t WriteDirectory(detail::Output& o);
+    // the directory, and tells in *zip64End whether the end records are
+    // Zip64's. ZipArchiveClose.cpp
+    std::uint64_t WriteDirectory(detail::Output& o, bool* zip64End = nullptr);
     // Runs a step of close that writes behind out's position only: when it
     // throws, out and the file go back to that position, so that the step
     // can run again. ZipArchiveClose.cpp
@@ -175,7 +176,6 @@ struct ZipArchive::Impl {
     // either, zeros over [zeroFrom, zeroTo) (the header of a filler taken
     // in). Null when the file starts otherwise or no record fits.
     struct FirstRecordPlan {
-        std::uint64_t start = 0;
         std::uint64_t length = 0;
         std::uint64_t headerTo = 0;
         std::uint64_t rangeTo = 0;
