@@ -432,7 +432,7 @@ PyObject* writeBlock(PyObject*, PyObject* args)
         return nullptr;
     bool r = false;
     // The file's mutex and the block's, as the call takes them.
-    const CallMutexes mutexes(d->internal_callMutex(), b ? b->internal_callMutex() : CallMutex());
+    const CallMutexes mutexes(callMutexOf(d), callMutexOf(b));
     const bool ok = guardedShort(mutexes, [&, held = zek::PtrRef<Database>(d), block = zek::PtrRef<Block>(b)] {
         r = held->writeBlock(block.get());
     });

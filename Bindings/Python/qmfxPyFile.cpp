@@ -58,7 +58,7 @@ bool accessSettings(PyObject* obj, F&& access)
     File* file = nullptr;
     if (!settingsFile(obj, &file)) return false;
     if (!file) return guarded(access);
-    return guardedShort(CallMutexes(file->internal_callMutex()), [&, held = zek::PtrRef<File>(file)] { access(); });
+    return guardedShortOn(file, [&, held = zek::PtrRef<File>(file)] { access(); });
 }
 
 template <bool FileSettings::*FIELD>

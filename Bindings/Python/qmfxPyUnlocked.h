@@ -231,7 +231,7 @@ template <typename T>
 bool releaseHeld(const T* object)
 {
     if (!object) return true;
-    return guardedShort(CallMutexes(callMutexOf(object)), [object] { object->release(); });
+    return guardedShortOn(object, [object] { object->release(); });
 }
 
 } // namespace qmfxpy
