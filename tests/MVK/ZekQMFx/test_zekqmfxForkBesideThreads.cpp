@@ -11,6 +11,7 @@
 // checks what the children do after a fork from a process whose other
 // threads used the SDK, and the normal run the locks held at the fork.
 
+#include "FilesBeside.h"
 #include "ZekQMFxTestModel.h"
 #include "ZekQMFxTestSupport.h"
 
@@ -31,8 +32,6 @@
 #include <condition_variable>
 #include <cstdio>
 #include <fcntl.h>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <mutex>
 #include <signal.h>
@@ -64,12 +63,6 @@ constexpr int kWave = 4;
 
 // Child exit codes.
 enum ChildEnd { done = 0, createFailed = 10, closeFailed, openFailed, modelWrong, missingOpened, errorNotLogged };
-
-std::string Text(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // Standard output (fd 1) sent to a file for the scope, so that the busy
 // threads' messages stay out of the test's output.
@@ -130,7 +123,7 @@ int ChildWork(const TempDir& dir, int child)
         if (file.open(zek::Str(dir.file("missing.qmfx").c_str()))) return missingOpened;
     }
     std::fflush(stdout);
-    if (Text(out).find("ERROR: Error opening file.\n") == std::string::npos) return errorNotLogged;
+    if (filesbeside::bytesOf(out).find("ERROR: Error opening file.\n") == std::string::npos) return errorNotLogged;
     ::unlink(out.c_str());
     ::unlink(path.c_str());
     return done;
