@@ -53,6 +53,18 @@ std::uint64_t ZipArchive::Impl::RecordLength(ZipAbstractFile& from, std::uint64_
     return n;
 }
 
+std::optional<std::uint64_t> ZipArchive::Impl::RecordLengthIfAny(ZipAbstractFile& from, std::uint64_t offset,
+                                                                 std::uint64_t comprSize) const
+{
+    try {
+        return RecordLength(from, offset, comprSize);
+    } catch (const ZipException& e) {
+        if (e.GetCause() != ZipException::badZipFile)
+            throw;
+        return std::nullopt;
+    }
+}
+
 void ZipArchive::Impl::CompactSession()
 {
     out->Flush();

@@ -75,14 +75,10 @@ ZipFileHeader* ZipArchive::Impl::RecordToPutFirst(const Ranges& ranges, FirstRec
     for (ZipFileHeader& h : entries) {
         if (kLocalSize + h.m_rawName.size() + h.m_comprSize > start)
             continue;
-        std::uint64_t n = 0;
-        try {
-            n = RecordLength(*file, h.m_localOffset, h.m_comprSize);
-        } catch (const ZipException& e) {
-            if (e.GetCause() != ZipException::badZipFile)
-                throw;
+        const std::optional<std::uint64_t> length = RecordLengthIfAny(*file, h.m_localOffset, h.m_comprSize);
+        if (!length)
             continue;
-        }
+        const std::uint64_t n = *length;
         if (n > start)
             continue;
         FirstRecordPlan p;

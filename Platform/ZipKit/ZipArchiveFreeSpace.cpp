@@ -241,14 +241,10 @@ std::vector<std::pair<std::uint64_t, std::uint64_t>> ZipArchive::Impl::FreedRang
             if (r.offset < done || (later != live.begin() && (*std::prev(later))->m_localOffset == r.offset))
                 continue;  // filled already, or a record an entry still uses
             const std::uint64_t stop = later != live.end() ? std::min(walkFrom, (*later)->m_localOffset) : walkFrom;
-            std::uint64_t n = 0;
-            try {
-                n = RecordLength(*file, r.offset, r.comprSize);
-            } catch (const ZipException& e) {
-                if (e.GetCause() != ZipException::badZipFile)
-                    throw;
+            const std::optional<std::uint64_t> length = RecordLengthIfAny(*file, r.offset, r.comprSize);
+            if (!length)
                 continue;  // not a record to fill
-            }
+            const std::uint64_t n = *length;
             // Too few bytes for a filler of their own go with it.
             const std::uint64_t end = r.offset + n >= stop || stop - (r.offset + n) < kFillerMin ? stop : r.offset + n;
             if (end - r.offset >= kFillerMin) {
@@ -280,14 +276,12 @@ std::vector<std::pair<std::uint64_t, std::uint64_t>> ZipArchive::Impl::FreedRang
                 cursor = next;
                 continue;
             }
-            try {
-                cursor = h.m_localOffset + RecordLength(*file, h.m_localOffset, h.m_comprSize);
-            } catch (const ZipException& e) {
-                if (e.GetCause() != ZipException::badZipFile)
-                    throw;
+            const std::optional<std::uint64_t> length = RecordLengthIfAny(*file, h.m_localOffset, h.m_comprSize);
+            if (!length) {
                 trusted = false;  // no record where the directory says
                 break;
             }
+            cursor = h.m_localOffset + *length;
         }
         if (trusted && cursor < oldDirectoryAt && oldDirectoryAt - cursor >= kFillerMin)
             AddGap(ranges, cursor, oldDirectoryAt);

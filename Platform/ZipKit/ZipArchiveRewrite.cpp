@@ -53,14 +53,12 @@ bool ZipArchive::Impl::RewriteWithoutDeadBytes(std::uint64_t directoryAt, std::s
     std::uint64_t next = 0;
     for (std::size_t i : order) {
         const ZipFileHeader& h = entries[i];
-        try {
-            lengths[i] = RecordLength(*file, h.m_localOffset, h.m_comprSize);
-        } catch (const ZipException& e) {
-            if (e.GetCause() != ZipException::badZipFile)
-                throw;
+        const std::optional<std::uint64_t> length = RecordLengthIfAny(*file, h.m_localOffset, h.m_comprSize);
+        if (!length) {
             *why = "a record of it is damaged";
             return false;
         }
+        lengths[i] = *length;
         if (h.m_localOffset < next || h.m_localOffset > directoryAt || lengths[i] > directoryAt - h.m_localOffset) {
             *why = "records of it overlap";
             return false;

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <sys/types.h>
 #include <unordered_map>
@@ -136,6 +137,10 @@ struct ZipArchive::Impl {
     // Dead bytes (ZipArchiveCompact.cpp). Length of the record of an entry:
     // local header, data and descriptor, as far as the header at offset says.
     std::uint64_t RecordLength(ZipAbstractFile& from, std::uint64_t offset, std::uint64_t comprSize) const;
+    // The same, or nothing where no whole local header is there (other
+    // failures throw).
+    std::optional<std::uint64_t> RecordLengthIfAny(ZipAbstractFile& from, std::uint64_t offset,
+                                                   std::uint64_t comprSize) const;
     // Moves the entries behind sessionStart together, over the bytes of
     // removed and dropped ones; out then continues behind the last of them.
     void CompactSession();
