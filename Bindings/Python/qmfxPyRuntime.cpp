@@ -242,6 +242,17 @@ std::unordered_map<const ProxyObject*, Companion>& companions()
     return *map;
 }
 
+// Takes the proxy's companion off the map (none for null or a proxy without one).
+Companion takeCompanion(const ProxyObject* s)
+{
+    if (!s || companions().empty()) return Companion();
+    const auto it = companions().find(s);
+    if (it == companions().end()) return Companion();
+    const Companion companion = it->second;
+    companions().erase(it);
+    return companion;
+}
+
 PyObject* newProxyObject(void* ptr, TypeRecord* ty, int own)
 {
     ProxyObject* s = PyObject_New(ProxyObject, proxyType());
@@ -275,14 +286,7 @@ void proxyDealloc(PyObject* v)
     PyObject* next = s->next;
     // What a proxy with a companion holds, the companion holds: an own flag set on such a
     // proxy (acquire) destroys nothing more.
-    Companion companion;
-    if (!companions().empty()) {
-        const auto it = companions().find(s);
-        if (it != companions().end()) {
-            companion = it->second;
-            companions().erase(it);
-        }
-    }
+    const Companion companion = takeCompanion(s);
     if (s->own == 1 && !companion.drop) {
         TypeRecord* ty = s->ty;
         auto* data = ty ? static_cast<ClassRecord*>(ty->clientdata) : nullptr;
@@ -548,12 +552,7 @@ Companion companionOf(PyObject* obj)
 
 Companion detachCompanion(PyObject* obj)
 {
-    const ProxyObject* s = proxyOf(obj);
-    const auto it = s ? companions().find(s) : companions().end();
-    if (it == companions().end()) return Companion();
-    const Companion companion = it->second;
-    companions().erase(it);
-    return companion;
+    return takeCompanion(proxyOf(obj));
 }
 
 ProxyObject* proxyOf(PyObject* obj)
