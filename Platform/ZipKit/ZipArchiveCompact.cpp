@@ -53,6 +53,19 @@ std::uint64_t ZipArchive::Impl::RecordLength(ZipAbstractFile& from, std::uint64_
     return n;
 }
 
+void ZipArchive::Impl::MoveRecord(std::uint64_t from, std::uint64_t to, std::uint64_t length, const std::string& name,
+                                  std::vector<unsigned char>& buf)
+{
+    buf.resize(static_cast<std::size_t>(std::min<std::uint64_t>(length, kMoveChunk)));
+    for (std::uint64_t done = 0; done < length;) {
+        const std::size_t k = static_cast<std::size_t>(std::min<std::uint64_t>(length - done, buf.size()));
+        if (file->ReadAt(from + done, buf.data(), k) != k)
+            ZipException::Damaged("Data of '" + name + "' are cut off.");
+        file->WriteAt(to + done, buf.data(), k);
+        done += k;
+    }
+}
+
 std::optional<std::uint64_t> ZipArchive::Impl::RecordLengthIfAny(ZipAbstractFile& from, std::uint64_t offset,
                                                                  std::uint64_t comprSize) const
 {
@@ -95,14 +108,7 @@ void ZipArchive::Impl::CompactSession()
         const std::uint64_t from = r.h->m_localOffset;
         if (from != cursor) {
             // Forward: the target lies below the source, so nothing is read after it was overwritten.
-            buf.resize(static_cast<std::size_t>(std::min<std::uint64_t>(r.length, kMoveChunk)));
-            for (std::uint64_t done = 0; done < r.length;) {
-                const std::size_t k = static_cast<std::size_t>(std::min<std::uint64_t>(r.length - done, buf.size()));
-                if (file->ReadAt(from + done, buf.data(), k) != k)
-                    ZipException::Damaged("Data of '" + r.h->m_name + "' are cut off.");
-                file->WriteAt(cursor + done, buf.data(), k);
-                done += k;
-            }
+            MoveRecord(from, cursor, r.length, r.h->m_name, buf);
             r.h->m_localOffset = cursor;
         }
         cursor += r.length;

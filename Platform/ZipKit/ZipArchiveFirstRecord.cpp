@@ -27,7 +27,6 @@ using namespace detail;
 
 namespace {
 
-constexpr std::size_t kCopyChunk = 1u << 20;
 using Ranges = std::vector<std::pair<std::uint64_t, std::uint64_t>>;
 
 } // namespace
@@ -162,14 +161,8 @@ void ZipArchive::Impl::PutRecordFirst(Ranges& ranges, bool readers, std::uint64_
             file->WriteAt(length, zeros.data(), zeros.size());
         }
         copied = true;
-        std::vector<unsigned char> buf(static_cast<std::size_t>(std::min<std::uint64_t>(length, kCopyChunk)));
-        for (std::uint64_t done = 0; done < length;) {
-            const std::size_t k = static_cast<std::size_t>(std::min<std::uint64_t>(length - done, buf.size()));
-            if (file->ReadAt(from + done, buf.data(), k) != k)
-                ZipException::Damaged("Data of '" + pick->m_name + "' are cut off.");
-            file->WriteAt(done, buf.data(), k);
-            done += k;
-        }
+        std::vector<unsigned char> buf;
+        MoveRecord(from, 0, length, pick->m_name, buf);
         // The copy lasts before a directory names it.
         file->Sync();
         CheckNoOtherWriter();

@@ -137,6 +137,10 @@ struct ZipArchive::Impl {
     // Dead bytes (ZipArchiveCompact.cpp). Length of the record of an entry:
     // local header, data and descriptor, as far as the header at offset says.
     std::uint64_t RecordLength(ZipAbstractFile& from, std::uint64_t offset, std::uint64_t comprSize) const;
+    // Copies the length bytes of name's record at from to to, within the file,
+    // a chunk of buf at a time from the front (to below from, or apart).
+    void MoveRecord(std::uint64_t from, std::uint64_t to, std::uint64_t length, const std::string& name,
+                    std::vector<unsigned char>& buf);
     // The same, or nothing where no whole local header is there (other
     // failures throw).
     std::optional<std::uint64_t> RecordLengthIfAny(ZipAbstractFile& from, std::uint64_t offset,
