@@ -275,6 +275,7 @@ PyObject* iterDelete(PyObject*, PyObject* args)
     Iterator* it;
     if (unpack(args, a.entry(), 1, 1, o) < 0 || !a.self(o[0], T_swig__SwigPyIterator, "swig::SwigPyIterator *", &it, DISOWN))
         return nullptr;
+    clearProxyPointer(o[0], it);
     delete it;
     Py_RETURN_NONE;
 }
@@ -964,6 +965,7 @@ PyObject* vecDelete(PyObject*, PyObject* args)
     if (unpack(args, a.entry(), 1, 1, o) < 0 ||
         !a.self(o[0], VectorType<T>::id_(), e.selfType.c_str(), &v, DISOWN))
         return nullptr;
+    clearProxyPointer(o[0], v);
     delete v;
     Py_RETURN_NONE;
 }
@@ -1405,6 +1407,7 @@ PyObject* mapDelete(PyObject*, PyObject* args)
     Map<K, V>* m;
     if (unpack(args, a.entry(), 1, 1, o) < 0 || !a.self(o[0], MapInfo<K, V>::id(), e.selfType.c_str(), &m, DISOWN))
         return nullptr;
+    clearProxyPointer(o[0], m);
     dropValues(*m);
     delete m;
     Py_RETURN_NONE;

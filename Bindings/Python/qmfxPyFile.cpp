@@ -206,6 +206,7 @@ PyObject* deleteFileSettings(PyObject*, PyObject* args)
         kept.drop(kept.data);
         Py_RETURN_NONE;
     }
+    clearProxyPointer(o[0], s);
     if (!guarded([&] { delete s; })) return nullptr;
     Py_RETURN_NONE;
 }
@@ -247,6 +248,7 @@ PyObject* deleteFile(PyObject*, PyObject* args)
     // The settings it keeps go with it (their proxies raise from now on); the last
     // reference closes a file still open.
     fileDeleted(f);
+    clearProxyPointer(o[0], f);
     if (!guardedUnlocked([f] { f->release(); })) return nullptr;
     Py_RETURN_NONE;
 }
