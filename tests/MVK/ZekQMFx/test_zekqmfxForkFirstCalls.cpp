@@ -9,8 +9,9 @@
 // end within its alarm counts as hung. 50 parents of 20 children: 1,000 children.
 //
 // Under AddressSanitizer or ThreadSanitizer, whose allocators keep no fork handlers (a
-// child forked while another thread is inside malloc may hang there), the worker waits
-// at each step until a child is forked: the forks fall between its first calls.
+// child forked while another thread is inside malloc may hang there), the worker parks
+// before each step while its share of the children is forked: the forks fall between
+// its first calls.
 
 #include "ZekQMFxTestModel.h"
 #include "ZekQMFxTestSupport.h"
@@ -141,25 +142,28 @@ int parentWork(const std::string& folder, int parent)
     const auto calls = firstCalls(parent);
     const int firstForkStep = parent % static_cast<int>(calls.size() + 1);
     std::atomic<int> step{0};
-    std::atomic<int> forked{0};
     std::atomic<bool> go{false};
     std::atomic<bool> callsRight{true};
+    // Between steps: the worker parks before step i until the main thread let it go on.
+    std::atomic<int> parked{-1};
+    std::atomic<int> released{0};
+    const int steps = static_cast<int>(calls.size());
     std::thread worker([&] {
         while (!go.load()) std::this_thread::yield();
-        for (size_t i = 0; i < calls.size(); ++i) {
-            // Between steps: wait for a child forked at this one.
-            if (kForksBetweenSteps && static_cast<int>(i) >= firstForkStep)
-                while (forked.load() <= static_cast<int>(i) - firstForkStep && forked.load() < kChildrenEach)
-                    std::this_thread::yield();
-            if (!calls[i](folder)) callsRight = false;
-            step = static_cast<int>(i) + 1;
+        for (int i = 0; i < steps; ++i) {
+            if (kForksBetweenSteps) {
+                parked = i;
+                while (released.load() <= i) std::this_thread::yield();
+            }
+            if (!calls[static_cast<size_t>(i)](folder)) callsRight = false;
+            step = i + 1;
         }
+        parked = steps;
     });
     go = true;
-    while (step.load() < firstForkStep) std::this_thread::yield();
     std::vector<pid_t> children;
     std::vector<int> stepAtFork;
-    for (int child = 0; child < kChildrenEach; ++child) {
+    auto forkChild = [&](int child) {
         stepAtFork.push_back(step.load());
         const pid_t pid = ::fork();
         if (pid == 0) {
@@ -168,7 +172,21 @@ int parentWork(const std::string& folder, int parent)
             ::_exit(childWork(folder, parent, child));
         }
         if (pid > 0) children.push_back(pid);
-        ++forked;
+    };
+    if (kForksBetweenSteps) {
+        // The children spread over the step boundaries from the parent's first one on.
+        int child = 0;
+        for (int boundary = 0; boundary <= steps; ++boundary) {
+            while (parked.load() < boundary) std::this_thread::yield();
+            const int share = boundary < firstForkStep ? 0
+                              : boundary == steps ? kChildrenEach - child
+                                                  : kChildrenEach / (steps + 1 - firstForkStep);
+            for (int k = 0; k < share && child < kChildrenEach; ++k) forkChild(child++);
+            released = boundary + 1;
+        }
+    } else {
+        while (step.load() < firstForkStep) std::this_thread::yield();
+        for (int child = 0; child < kChildrenEach; ++child) forkChild(child);
     }
     worker.join();
     int hung = 0, failed = 0;
