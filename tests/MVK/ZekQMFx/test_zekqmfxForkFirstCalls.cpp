@@ -63,7 +63,7 @@ const char* const kRoleVariable = "QMFX_FORK_FIRST_CALLS_PARENT";
 const char* const kFolderVariable = "QMFX_FORK_FIRST_CALLS_FOLDER";
 
 // Exit codes of a child and of a parent.
-enum End { done = 0, upperWrong = 10, startFailed, createFailed, closeFailed, openFailed, missingOpened };
+enum End { done = 0, upperWrong = 10, startFailed, writeFailed, openFailed, missingOpened };
 enum ParentEnd { allRan = 0, someHung = 3, someFailed = 4, parentBroken = 5 };
 
 std::string str(const char* text)
@@ -99,13 +99,7 @@ int childWork(const std::string& folder, int parent, int child)
     if (!upperCaseRight()) return upperWrong;
     if (!startComponents()) return startFailed;
     const std::string path = folder + "/p" + std::to_string(parent) + "-c" + std::to_string(child) + ".qmfx";
-    {
-        File file;
-        if (!file.create(zek::Str(path.c_str()), FileSettings())) return createFailed;
-        Database database(&file, "Model", 0);
-        writeModel(database);
-        if (!file.close()) return closeFailed;
-    }
+    if (!writeFile(path)) return writeFailed;
     {
         File file;
         if (!file.open(zek::Str(path.c_str())) || file.databaseCount() != 1) return openFailed;
