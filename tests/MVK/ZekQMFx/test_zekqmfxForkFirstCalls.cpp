@@ -172,6 +172,7 @@ int parentWork(const std::string& folder, int parent)
         int child = 0;
         for (int boundary = 0; boundary <= steps; ++boundary) {
             while (parked.load() < boundary) std::this_thread::yield();
+            if (boundary == steps) worker.join();  // (a thread that ends frees what it had)
             const int share = boundary < firstForkStep ? 0
                               : boundary == steps ? kChildrenEach - child
                                                   : kChildrenEach / (steps + 1 - firstForkStep);
@@ -182,7 +183,7 @@ int parentWork(const std::string& folder, int parent)
         while (step.load() < firstForkStep) std::this_thread::yield();
         for (int child = 0; child < kChildrenEach; ++child) forkChild(child);
     }
-    worker.join();
+    if (worker.joinable()) worker.join();
     int hung = 0, failed = 0;
     std::string ends;
     for (size_t i = 0; i < children.size(); ++i) {
