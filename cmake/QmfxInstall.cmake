@@ -51,6 +51,11 @@ endforeach()
 get_target_property(qmfx_core_headers ZekCore QMFX_PUBLIC_HEADERS)
 get_target_property(qmfx_api_headers ZekQMFxApi QMFX_PUBLIC_HEADERS)
 install(FILES ${qmfx_core_headers} ${qmfx_api_headers} DESTINATION ${QMFX_INSTALL_HEADERDIR})
+# What the C# halves hand out and who owns it, for a managed program's author.
+if(TARGET MorvaneQMFx_impl)
+  install(FILES ${PROJECT_SOURCE_DIR}/Bindings/CSharp/Qmfx/zekqmfxCSharpOwnership.h
+          DESTINATION ${QMFX_INSTALL_HEADERDIR})
+endif()
 
 install(EXPORT ZekQMFxTargets NAMESPACE ZekQMFx:: DESTINATION ${QMFX_INSTALL_CMAKEDIR})
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/ZekQMFxConfig.cmake.in

@@ -16,6 +16,13 @@ mkdir "$work/cs" "$work/cpp"
 cd "$work/cs"
 "$mono" "$twin" bracket.qmfx > listing.txt
 cat listing.txt
+# The database each listing keeps past its file's close answers as read; the rest of the
+# listing is compared without those lines.
+[ "$(grep -c '^  database 0 kept past close: "Bracket", 1 node block(s)$' listing.txt)" = 2 ] || {
+  echo "FAIL: the listings do not show the database kept past close"
+  exit 1
+}
+sed -i '/^  database 0 kept past close: /d' listing.txt
 check_qmfx_files
 check_key_lines listing.txt --without-set
 "$python" "$here/compare_csharp_twin.py" "$work/cs" "$work/cpp" "$example" "$python" "$here/qmfx_write_read.py"

@@ -145,6 +145,7 @@ static class Qmfx
     public static extern IntPtr Database_blockByIndex(IntPtr d, int type, uint index);
     [DllImport(Lib, EntryPoint = P + "Database_Id_get___")] public static extern int Database_Id_get(IntPtr d);
     [DllImport(Lib, EntryPoint = P + "Database_Name_get___")] public static extern IntPtr Database_Name_get(IntPtr d);
+    [DllImport(Lib, EntryPoint = P + "Database_SWIGUpcast___")] public static extern IntPtr Database_SWIGUpcast(IntPtr d);
 
     [DllImport(Lib, EntryPoint = P + "new_Case___")]
     public static extern IntPtr new_Case(IntPtr file, IntPtr name, int caseId, int databaseId);
@@ -979,24 +980,41 @@ static class Program
             Check(Qmfx.File_open(file, n.Str(path)), "open");
             Console.WriteLine("{0}:", path);
             uint databases = Pending.Check(Qmfx.File_DatabaseCount_get(file));
-            for (uint d = 0; d < databases; ++d) {
-                IntPtr database = Pending.Check(Qmfx.File_database(file, d));
-                if (database != IntPtr.Zero) ListDatabase(database);
+            // File_database, File_fileCase, File_settings and Case_properties lend their
+            // pointers: valid until File_close (or File_open, delete_File), which ends what
+            // the file read. A reference of the program's own, RefCountedObject_addRef on
+            // the upcast (released when done), keeps a database or case past it: it then
+            // answers as read (id, name, block counts), with no block left to read.
+            IntPtr kept = databases > 0 ? Pending.Check(Qmfx.File_database(file, 0)) : IntPtr.Zero;
+            using (kept == IntPtr.Zero ? null : new Received(Qmfx.Database_SWIGUpcast(kept))) {
+                ListFileContents(file, databases);
+                Check(Qmfx.File_close(file), "close after reading");
+                if (kept != IntPtr.Zero)
+                    Console.WriteLine("  database {0} kept past close: \"{1}\", {2} node block(s)",
+                                      Pending.Check(Qmfx.Database_Id_get(kept)), TakeText(Qmfx.Database_Name_get(kept)),
+                                      Pending.Check(Qmfx.Database_blockCount(kept, NODES)));
             }
-            uint cases = Pending.Check(Qmfx.File_FileCaseCount_get(file));
-            for (uint c = 0; c < cases; ++c) {
-                IntPtr view = Pending.Check(Qmfx.File_fileCase(file, c));
-                if (view != IntPtr.Zero) ListCase(view);
-            }
-            uint texts = Pending.Check(Qmfx.File_UserTextFileCount_get(file));
-            for (uint u = 0; u < texts; ++u) {
-                string content = TakeText(Qmfx.File_userTextFileContent(file, u));
-                int end = content.IndexOf('\n');
-                Console.WriteLine("  user text file \"{0}\": {1} bytes, first line \"{2}\"",
-                                  TakeText(Qmfx.File_userTextFileName(file, u)), Encoding.UTF8.GetByteCount(content),
-                                  end < 0 ? content : content.Substring(0, end));
-            }
-            Check(Qmfx.File_close(file), "close after reading");
+        }
+    }
+
+    static void ListFileContents(IntPtr file, uint databases)
+    {
+        for (uint d = 0; d < databases; ++d) {
+            IntPtr database = Pending.Check(Qmfx.File_database(file, d));
+            if (database != IntPtr.Zero) ListDatabase(database);
+        }
+        uint cases = Pending.Check(Qmfx.File_FileCaseCount_get(file));
+        for (uint c = 0; c < cases; ++c) {
+            IntPtr view = Pending.Check(Qmfx.File_fileCase(file, c));
+            if (view != IntPtr.Zero) ListCase(view);
+        }
+        uint texts = Pending.Check(Qmfx.File_UserTextFileCount_get(file));
+        for (uint u = 0; u < texts; ++u) {
+            string content = TakeText(Qmfx.File_userTextFileContent(file, u));
+            int end = content.IndexOf('\n');
+            Console.WriteLine("  user text file \"{0}\": {1} bytes, first line \"{2}\"",
+                              TakeText(Qmfx.File_userTextFileName(file, u)), Encoding.UTF8.GetByteCount(content),
+                              end < 0 ? content : content.Substring(0, end));
         }
     }
 

@@ -44,9 +44,10 @@
 %include <std_string.i>
 %include <std_vector.i>
 
-// A new proxy holds one reference; its deletion releases it.
-%feature("ref") zek::RefCountedObject "$this->addRef();"
-%feature("unref") zek::RefCountedObject "$this->release();"
+// A new proxy holds one reference; its deletion releases it. A null result (an index
+// out of range) gives None and holds nothing.
+%feature("ref") zek::RefCountedObject "if ($this) $this->addRef();"
+%feature("unref") zek::RefCountedObject "if ($this) $this->release();"
 
 %template(IntArr) std::vector<int>;
 
@@ -317,6 +318,9 @@ public:
     void setValue(const Str& key, const Variant& value);
     Variant value(const Str& key) const;
 };
+
+// A set handed out holds a reference of its proxy's own: it outlives the collection.
+%newobject PropertySetCollection::propertySet;
 
 class PropertySetCollection : public RefCountedObject {
 public:

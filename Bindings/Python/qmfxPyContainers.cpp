@@ -96,7 +96,9 @@ PyObject* iterValue(PyObject*, PyObject* args)
     return it->at(it->pos);
 }
 
-PyObject* stepBy(PyObject* args, const char* entry, int sign, bool returnSelf)
+// The iterator moved in place; the iterator's own object back (its proxy owns the
+// iterator, so a kept result outlives any other name of it).
+PyObject* stepBy(PyObject* args, const char* entry, int sign)
 {
     PyObject* o[2];
     Args a(entry);
@@ -106,21 +108,18 @@ PyObject* stepBy(PyObject* args, const char* entry, int sign, bool returnSelf)
     size_t steps = 1;
     if (n == 2 && !a.size(o[1], 2, &steps)) return nullptr;
     if (!it->move(sign * static_cast<std::ptrdiff_t>(steps))) return nullptr;
-    if (returnSelf) {
-        Py_INCREF(o[0]);
-        return o[0];
-    }
-    return newPointerObj(it, iterType(), false);
+    Py_INCREF(o[0]);
+    return o[0];
 }
 
 PyObject* iterIncr(PyObject*, PyObject* args)
 {
-    return stepBy(args, "SwigPyIterator_incr", 1, false);
+    return stepBy(args, "SwigPyIterator_incr", 1);
 }
 
 PyObject* iterDecr(PyObject*, PyObject* args)
 {
-    return stepBy(args, "SwigPyIterator_decr", -1, false);
+    return stepBy(args, "SwigPyIterator_decr", -1);
 }
 
 PyObject* iterDistance(PyObject*, PyObject* args)
@@ -276,6 +275,7 @@ PyObject* iterDelete(PyObject*, PyObject* args)
     Iterator* it;
     if (unpack(args, a.entry(), 1, 1, o) < 0 || !a.self(o[0], T_swig__SwigPyIterator, "swig::SwigPyIterator *", &it, DISOWN))
         return nullptr;
+    clearProxyPointer(o[0], it);
     delete it;
     Py_RETURN_NONE;
 }
@@ -965,6 +965,7 @@ PyObject* vecDelete(PyObject*, PyObject* args)
     if (unpack(args, a.entry(), 1, 1, o) < 0 ||
         !a.self(o[0], VectorType<T>::id_(), e.selfType.c_str(), &v, DISOWN))
         return nullptr;
+    clearProxyPointer(o[0], v);
     delete v;
     Py_RETURN_NONE;
 }
@@ -1044,6 +1045,43 @@ struct MapEntry {
     }
     std::string member(const char* m) const { return std::string(MapInfo<K, V>::native) + "::" + m; }
 };
+
+// The references a map's values hold: none, but a counted image's (StrImageMap keeps
+// each image it holds alive).
+template <typename V>
+void takeValue(const V&)
+{
+}
+template <typename V>
+void dropValue(const V&)
+{
+}
+inline void takeValue(const zek::Image* image)
+{
+    if (image) image->addRef();
+}
+inline void dropValue(const zek::Image* image)
+{
+    if (image) image->release();
+}
+
+template <typename K, typename V>
+void dropValues(const Map<K, V>& map)
+{
+    for (const auto& kv : map) dropValue(kv.second);
+}
+
+// Erases the key's entry, dropping what its value held; the count erased.
+template <typename K, typename V>
+size_t eraseKey(Map<K, V>& map, const K& key)
+{
+    const auto it = map.find(key);
+    if (it == map.end()) return 0;
+    const V value = it->second;
+    map.erase(it);
+    dropValue(value);
+    return 1;
+}
 
 template <typename K, typename V>
 size_t mapSize(const void* c)
@@ -1140,7 +1178,12 @@ PyObject* mapNoArg(PyObject*, PyObject* args)
     case 13: return newIterator(c.o[0], c.self, mapSize<K, V>, mapPair<K, V>, n, false);
     case 14: return newIterator(c.o[0], c.self, mapSize<K, V>, mapPair<K, V>, 0, true);
     case 15: return newIterator(c.o[0], c.self, mapSize<K, V>, mapPair<K, V>, n, true);
-    case 16: c.self->clear(); Py_RETURN_NONE;
+    case 16: {
+        Map<K, V> cleared;
+        cleared.swap(*c.self);
+        dropValues(cleared);
+        Py_RETURN_NONE;
+    }
     case 17: return allocatorOf<typename Map<K, V>::allocator_type>(args, c.a.entry(), MapInfo<K, V>::alloc());
     default: break;
     }
@@ -1218,7 +1261,7 @@ PyObject* mapDelItem(PyObject*, PyObject* args)
     MapCall<K, V> c(e, args, 2, 2);
     if (!c.ok || !keyArg(c.a, c.o[1], 2, e, &key))
         return nullptr;
-    if (c.self->erase(key) == 0) {
+    if (eraseKey(*c.self, key) == 0) {
         keyNotFound();
         return nullptr;
     }
@@ -1233,12 +1276,20 @@ PyObject* mapSetItem(PyObject*, PyObject* args)
     MapCall<K, V> c(e, args, 2, 3);
     if (!c.ok || !keyArg(c.a, c.o[1], 2, e, &key)) return nullptr;
     if (c.n == 2) {
-        c.self->erase(key);
+        eraseKey(*c.self, key);
         Py_RETURN_NONE;
     }
     V value{};
     if (!mappedArg(c.a, c.o[2], 3, e, &value)) return nullptr;
-    if (!guardedContainer([&] { (*c.self)[key] = value; })) return nullptr;
+    V replaced{};
+    if (!guardedContainer([&] {
+            V& slot = (*c.self)[key];
+            replaced = slot;
+            slot = value;
+        }))
+        return nullptr;
+    takeValue(value);
+    dropValue(replaced);
     Py_RETURN_NONE;
 }
 
@@ -1282,7 +1333,13 @@ PyObject* mapNew(PyObject*, PyObject* args)
     }
     auto* p = new (std::nothrow) Map<K, V>(std::move(made));
     if (!p) return PyErr_NoMemory();
-    return newPointerObj(p, type(MapInfo<K, V>::id()), true, true);
+    for (const auto& kv : *p) takeValue(kv.second);
+    PyObject* proxy = newPointerObj(p, type(MapInfo<K, V>::id()), true, true);
+    if (!proxy) {
+        dropValues(*p);
+        delete p;
+    }
+    return proxy;
 }
 
 template <typename K, typename V>
@@ -1321,7 +1378,7 @@ PyObject* mapErase(PyObject*, PyObject* args)
     if (c.n == 2 && !(canConvertPtr(c.o[1], iterType()) && c.o[1] != Py_None)) {
         K key{};
         if (!keyArg(c.a, c.o[1], 2, e, &key)) return nullptr;
-        return fromSizeT(c.self->erase(key));
+        return fromSizeT(eraseKey(*c.self, key));
     }
     size_t first = 0, last = 0;
     if (!position(c.o[1], 2, c.n == 3, &first)) return nullptr;
@@ -1332,7 +1389,11 @@ PyObject* mapErase(PyObject*, PyObject* args)
     }
     if (last > first) {
         auto begin = std::next(c.self->begin(), static_cast<std::ptrdiff_t>(first));
-        c.self->erase(begin, std::next(begin, static_cast<std::ptrdiff_t>(last - first)));
+        const auto end = std::next(begin, static_cast<std::ptrdiff_t>(last - first));
+        std::vector<V> erased;
+        for (auto it = begin; it != end; ++it) erased.push_back(it->second);
+        c.self->erase(begin, end);
+        for (const V& value : erased) dropValue(value);
     }
     Py_RETURN_NONE;
 }
@@ -1346,6 +1407,8 @@ PyObject* mapDelete(PyObject*, PyObject* args)
     Map<K, V>* m;
     if (unpack(args, a.entry(), 1, 1, o) < 0 || !a.self(o[0], MapInfo<K, V>::id(), e.selfType.c_str(), &m, DISOWN))
         return nullptr;
+    clearProxyPointer(o[0], m);
+    dropValues(*m);
     delete m;
     Py_RETURN_NONE;
 }

@@ -114,7 +114,8 @@ struct Elem<zek::Variant> : ClassElem<zek::Variant, T_zek__Variant> {};
 template <>
 struct Elem<zek::Image> : ClassElem<zek::Image, T_zek__Image> {};
 
-// Borrowed images (the values of StrImageMap).
+// Counted images (the values of StrImageMap, each of which holds a reference): in as the
+// pointer, out as a proxy holding a reference of its own (None for null).
 template <>
 struct Elem<const zek::Image*> {
     static int from(PyObject* obj, const zek::Image*& out)
@@ -124,7 +125,14 @@ struct Elem<const zek::Image*> {
         out = static_cast<const zek::Image*>(p);
         return OK;
     }
-    static PyObject* to(const zek::Image* v) { return newPointerObj(const_cast<zek::Image*>(v), type(T_zek__Image), false); }
+    static PyObject* to(const zek::Image* v)
+    {
+        if (!v) Py_RETURN_NONE;
+        v->addRef();
+        PyObject* proxy = newPointerObj(const_cast<zek::Image*>(v), type(T_zek__Image), true);
+        if (!proxy) v->release();
+        return proxy;
+    }
 };
 
 // The type record of each vector type.

@@ -202,6 +202,11 @@ PyObject* ownedNew(T* object, TypeId id)
     return proxy;
 }
 
+// Clears the pointer of the object's proxy (and of the proxies appended to it) that
+// shows `pointer`: a later call on it is refused as a null object instead of reaching
+// the freed one.
+void clearProxyPointer(PyObject* obj, const void* pointer);
+
 // `delete_<Class>` of a counted class: disowns the proxy, then drops its reference (a
 // non-owning proxy that keeps one beside its pointer drops that one), as a short call of
 // the object's mutex. The proxy's pointer is cleared, so a later call on it (a second
@@ -214,10 +219,7 @@ PyObject* releaseEntry(PyObject* args, const char* entry, TypeId id, const char*
     T* object;
     if (unpack(args, entry, 1, 1, o) < 0 || !a.self(o[0], id, typeText, &object, DISOWN)) return nullptr;
     const Companion kept = detachCompanion(o[0]);
-    ProxyObject* s = proxyOf(o[0]);
-    for (int depth = 0; s && depth < 16; ++depth, s = s->next ? proxyOf(s->next) : nullptr) {
-        if (s->ptr == static_cast<void*>(object)) s->ptr = nullptr;
-    }
+    clearProxyPointer(o[0], object);
     if (kept.drop) {
         kept.drop(kept.data);
         Py_RETURN_NONE;

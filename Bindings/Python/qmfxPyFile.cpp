@@ -144,8 +144,8 @@ PyObject* setText(PyObject* args, const char* entry)
     Py_RETURN_NONE;
 }
 
-// The field itself, not a copy: valid while the settings object lives. For the settings
-// a file keeps, a copy: another thread's create or close may change the field.
+// A copy of the field: it outlives the settings object, and another thread's create or
+// close may change the field of the settings a file keeps (read under the file's lock).
 template <zek::Str FileSettings::*FIELD>
 PyObject* getText(PyObject* args, const char* entry)
 {
@@ -155,7 +155,6 @@ PyObject* getText(PyObject* args, const char* entry)
     if (unpack(args, entry, 1, 1, o) < 0 || !settingsSelf(a, o[0], &s)) return nullptr;
     File* file = nullptr;
     if (!settingsFile(o[0], &file)) return nullptr;
-    if (!file) return newPointerObj(&(s->*FIELD), type(T_zek__Str), false);
     zek::Str r;
     if (!accessSettings(o[0], [&] { r = s->*FIELD; })) return nullptr;
     return ownedCopy(std::move(r), T_zek__Str);
@@ -207,6 +206,7 @@ PyObject* deleteFileSettings(PyObject*, PyObject* args)
         kept.drop(kept.data);
         Py_RETURN_NONE;
     }
+    clearProxyPointer(o[0], s);
     if (!guarded([&] { delete s; })) return nullptr;
     Py_RETURN_NONE;
 }
@@ -248,6 +248,7 @@ PyObject* deleteFile(PyObject*, PyObject* args)
     // The settings it keeps go with it (their proxies raise from now on); the last
     // reference closes a file still open.
     fileDeleted(f);
+    clearProxyPointer(o[0], f);
     if (!guardedUnlocked([f] { f->release(); })) return nullptr;
     Py_RETURN_NONE;
 }

@@ -28,24 +28,36 @@ struct KeptReference {
     static void drop(void* data);
 };
 
-// A non-owning proxy of the object that keeps a reference on it: the caller's, taken
-// under the lock of the call that gave the object (so that no close came between),
-// which the proxy takes over (or drops when it cannot be made). None for null.
+// A non-owning proxy of `pointer` (an object, or a record inside one) that keeps a
+// reference on its owner: the caller's, taken under the lock of the call that gave the
+// pointer (so that no close came between), which the proxy takes over (or drops when it
+// cannot be made). None for a null pointer (the owner's reference then goes).
 template <typename T>
-PyObject* keptProxy(T* object, TypeId id)
+PyObject* keptProxyInside(void* pointer, TypeId id, T* owner)
 {
-    if (!object) Py_RETURN_NONE;
-    auto* kept = new (std::nothrow) KeptReference{object, callMutexOf(object)};
-    PyObject* proxy = kept ? newPointerObj(const_cast<std::remove_const_t<T>*>(object), type(id), false) : nullptr;
+    if (!pointer) {
+        releaseHeld(owner);
+        Py_RETURN_NONE;
+    }
+    auto* kept = new (std::nothrow) KeptReference{owner, callMutexOf(owner)};
+    PyObject* proxy = kept ? newPointerObj(pointer, type(id), false) : nullptr;
     if (!proxy || !attachCompanion(proxy, Companion{kept, KeptReference::drop})) {
         if (!kept) PyErr_NoMemory();
         else if (proxy && !PyErr_Occurred()) PyErr_SetString(PyExc_RuntimeError, "UNKNOWN");
         Py_XDECREF(proxy);
         delete kept;
-        releaseHeld(object);
+        releaseHeld(owner);
         return nullptr;
     }
     return proxy;
+}
+
+// The same for the object itself. None for null.
+template <typename T>
+PyObject* keptProxy(T* object, TypeId id)
+{
+    if (!object) Py_RETURN_NONE;
+    return keptProxyInside(const_cast<std::remove_const_t<T>*>(object), id, object);
 }
 
 // A file's life, from new_File to delete_File.

@@ -4,6 +4,7 @@
 // SetBlock_itemGroup returns: the group keeps its items record after the set block
 // is gone, so such a proxy stays usable.
 
+#include "qmfxPyKept.h"
 #include "qmfxPyMember.h"
 #include "qmfxPyMethods.h"
 
@@ -39,7 +40,8 @@ QMFXPY_MEMBER(SetItemGroup, setItems, GROUP)
 QMFXPY_MEMBER(SetItemGroup, addItems, GROUP)
 QMFXPY_MEMBER(SetItemGroup, addItem, GROUP)
 
-// The group's own record as an opaque pointer; the proxy owns nothing.
+// The group's own record as an opaque pointer; the proxy keeps a reference on the group,
+// which owns the record.
 PyObject* SetItemGroup_internal_qmfxSetBlockItems(PyObject*, PyObject* args)
 {
     PyObject* o[1];
@@ -47,8 +49,12 @@ PyObject* SetItemGroup_internal_qmfxSetBlockItems(PyObject*, PyObject* args)
     SetItemGroup* g;
     if (unpack(args, a.entry(), 1, 1, o) < 0 || !a.self(o[0], GROUP.id, GROUP.ptrText, &g)) return nullptr;
     QMFxSetBlockItems* r = nullptr;
-    if (!guardedOn(g, [&] { r = g->internal_qmfxSetBlockItems(); })) return nullptr;
-    return newPointerObj(r, type(T_QMFxSetBlockItems), false);
+    if (!guardedOn(g, [&] {
+            r = g->internal_qmfxSetBlockItems();
+            g->addRef();
+        }))
+        return nullptr;
+    return keptProxyInside(r, T_QMFxSetBlockItems, g);
 }
 
 QMFXPY_REGISTER(SetItemGroup, GROUP)

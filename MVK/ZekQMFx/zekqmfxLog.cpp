@@ -10,6 +10,14 @@ qdl::Logger* apiLogger()
     return qdl::LogManager::instance()->logger(name);
 }
 
+namespace {
+
+// Made when the library loads (or earlier, by a static constructor's message), so that
+// a fork never finds another thread making the name or the logger.
+[[maybe_unused]] const bool g_apiLoggerAtLoad = (apiLogger(), true);
+
+} // namespace
+
 QMString QMFromStr(const zek::Str& str)
 {
     return QMString(str.toStdWString().c_str());

@@ -23,6 +23,9 @@ std::unordered_map<const QMFxBlock*, int>& holders()
     return *counts;
 }
 
+// Made when the library loads: a fork never finds another thread making it.
+[[maybe_unused]] const bool g_holdersAtLoad = (holders(), true);
+
 } // namespace
 
 void holdWrappedBlock(QMFxBlock* block)

@@ -20,6 +20,9 @@ Str& appLoggingName()
     return *name;
 }
 
+// Made when the library loads: a fork never finds another thread making it.
+[[maybe_unused]] const bool appLoggingNameAtLoad = (appLoggingName(), true);
+
 } // namespace
 
 void AppLogging::initialize(const Str& appLoggerName)

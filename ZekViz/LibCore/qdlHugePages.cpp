@@ -11,6 +11,15 @@
 
 namespace qdl {
 
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+namespace {
+
+// Read when the library loads (0 before, for a static constructor's buffer: no advice).
+const long g_lPageSize = ::sysconf(_SC_PAGESIZE);
+
+} // namespace
+#endif
+
 void adviseHugePages(void* pBuffer, size_t bytes)
 {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
@@ -18,7 +27,7 @@ void adviseHugePages(void* pBuffer, size_t bytes)
         return;
     // The whole pages inside the buffer; the kernel uses huge pages where a
     // 2 MiB-aligned run of them lies within the range.
-    static const long lPageSize = ::sysconf(_SC_PAGESIZE);
+    const long lPageSize = g_lPageSize;
     if (lPageSize <= 0)
         return;
     const std::uintptr_t kPage = static_cast<std::uintptr_t>(lPageSize);

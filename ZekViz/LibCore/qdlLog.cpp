@@ -132,6 +132,13 @@ void LogManager::registerForkHandlers()
     (void)registered;
 }
 
+namespace {
+
+// Registered when the library loads: a fork never finds another thread registering.
+[[maybe_unused]] const bool g_logForkHandlersAtLoad = (LogManager::registerForkHandlers(), true);
+
+} // namespace
+
 // --- Logger ---
 
 Logger::Logger(const String& name, int logLevel, LogDestination* destination)

@@ -38,12 +38,25 @@ bool sameElements(const TiXmlElement* root, const std::vector<internal::XmlScann
 
 } // namespace
 
-ref<XmlDocument> XmlDocument::create()
+namespace {
+
+// TinyXML's switch is process-wide: written once, before the first document, so that
+// threads making documents of their own never race on it.
+void preserveWhiteSpaceOnce()
 {
-    // TinyXML's switch is process-wide: written once, before the first
-    // document, so that threads making documents of their own never race on it.
     static const bool s_whiteSpacePreserved = (XmlDocumentImpl::setPreserveWhiteSpace(true), true);
     (void)s_whiteSpacePreserved;
+}
+
+// Written when the library loads (or earlier, by a static constructor's document), so
+// that a fork never finds another thread writing it.
+[[maybe_unused]] const bool g_whiteSpaceAtLoad = (preserveWhiteSpaceOnce(), true);
+
+} // namespace
+
+ref<XmlDocument> XmlDocument::create()
+{
+    preserveWhiteSpaceOnce();
     return ref<XmlDocument>(new XmlDocumentImpl);
 }
 

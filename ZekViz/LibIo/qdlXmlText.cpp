@@ -45,6 +45,9 @@ locale_t cLocale()
     return loc;
 }
 
+// Made when the library loads: a fork never finds another thread making it.
+[[maybe_unused]] const bool g_cLocaleAtLoad = (cLocale(), true);
+
 template <typename T>
 bool parseInteger(const char* text, T* value)
 {

@@ -146,10 +146,12 @@ bool QMTypedArray<TRAITS>::InBuffer(const Item* p) const
 }
 
 template <class TRAITS>
+const typename TRAITS::Item QMTypedArray<TRAITS>::s_defaultItem{};
+
+template <class TRAITS>
 const typename TRAITS::Item& QMTypedArray<TRAITS>::DefaultItem()
 {
-    static const Item s_default{};
-    return s_default;
+    return s_defaultItem;
 }
 
 template <class TRAITS>

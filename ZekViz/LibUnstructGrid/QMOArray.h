@@ -420,6 +420,8 @@ protected:
     bool InBuffer(const Item* p) const;
     static const Item& DefaultItem();
     static Item& Scratch();
+    // What Get gives outside the array; made when the library loads.
+    static const Item s_defaultItem;
 
     Item* m_pData;
 

@@ -50,6 +50,10 @@ RecyclerState& Recycler()
     return *s_state;
 }
 
+// Made, and its fork handlers registered, when the library loads: a fork never finds
+// another thread making it.
+[[maybe_unused]] const bool g_recyclerAtLoad = (Recycler(), true);
+
 void FreeRecycled(const RecyclerEntry* victims, int n)
 {
     for (int i = 0; i < n; ++i) victims[i].freeBuffer(victims[i].buffer);

@@ -36,6 +36,10 @@ locale_t NumericLocale()
     return s_locale;
 }
 
+// Both made when the library loads (or earlier, by a static constructor's call), so
+// that a fork never finds another thread making them.
+[[maybe_unused]] const bool g_localesAtLoad = (CtypeLocale(), NumericLocale(), true);
+
 // Switches this thread to the C locale for the scope.
 class ScopedCLocale {
 public:

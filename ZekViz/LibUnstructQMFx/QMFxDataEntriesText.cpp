@@ -127,6 +127,16 @@ struct FloatGThresholds {
     }
 };
 
+const FloatGThresholds& Thresholds()
+{
+    static const FloatGThresholds s_thresholds;
+    return s_thresholds;
+}
+
+// Made when the library loads (or earlier, by a static constructor's call), so that a
+// fork never finds another thread making it.
+[[maybe_unused]] const bool g_thresholdsAtLoad = (Thresholds(), true);
+
 template <class T>
 void AppendChars(std::string* ps, T value, std::chars_format format, int iPrecision)
 {
@@ -248,8 +258,7 @@ char* FormatFloatG(char* p, char* pEnd, float fValue)
     const int iGuess = FloatGGuess(iBiased);
     if (iGuess < -10 || iGuess > 15)
         return FormatG(p, pEnd, static_cast<double>(fValue));
-    static const FloatGThresholds kThresholds;
-    int iDecExp = iGuess + (uMantissa >= kThresholds.auMantissa[iBiased] ? 1 : 0);
+    int iDecExp = iGuess + (uMantissa >= Thresholds().auMantissa[iBiased] ? 1 : 0);
     std::uint64_t uQuotient = 0;
     const int iHalf = FloatGScaled(uMantissa, iExp, iDecExp, &uQuotient);
     // Six significant digits, rounded to nearest, ties to even.

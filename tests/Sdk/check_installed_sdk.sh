@@ -38,7 +38,7 @@ done
 # Only the public headers of the API and the core, in a folder of their own, and nothing
 # else private.
 inc=$prefix/include/ZekQMFx
-for h in zekqmfxFile.h zekqmfxQMFxComponent.h zekCoreComponent.h zekLogManager.h; do
+for h in zekqmfxFile.h zekqmfxQMFxComponent.h zekCoreComponent.h zekLogManager.h zekqmfxCSharpOwnership.h; do
   [ -f "$inc/$h" ] || fail "$h not installed into include/ZekQMFx"
 done
 beside=$(find "$prefix/include" -mindepth 1 -maxdepth 1 ! -name ZekQMFx)

@@ -6,23 +6,10 @@
 // and freed through libMorvaneCore_impl on the same heap. The managed side calls the four
 // registration exports once, before any other; the string callbacks are never called.
 //
-// Ownership, for the managed side:
-// - new_<Class> takes one reference for the caller (FileSettings: a plain object);
-//   delete_<Class> gives it back (FileSettings: deletes it). Every delete_ accepts null.
-// - A Database or Case registers itself with its file, which does not own it: keep it
-//   until the file is closed (deleting it earlier takes it out of the file's lists).
-// - Count-zero hand-over: blocks read back (Database_blockByIndex, Database_blockById)
-//   and the images a case reads (Case_Snapshot_get, Case_image) arrive with the count 0
-//   and nothing native holding them. The receiver must take a reference at once
-//   (RefCountedObject_addRef of the core binding, on the upcast) and give it back when
-//   done; never pass them to a delete_ without that reference.
-// - Blocks read back come as Block pointers whatever their class; the managed side casts
-//   them by Block_blockType. A member export of a block class given a block of another
-//   class refuses it with an application exception naming the expected class.
-// - Strings, vectors and matrices returned are new objects the caller frees with the
-//   core binding's delete_ of their type; pointers into objects (FileSettings' string
-//   fields, File_database, File_fileCase, File_settings, Case_properties) are borrowed.
+// Ownership, for the managed side: zekqmfxCSharpOwnership.h (installed with the public
+// headers).
 
+#include "zekqmfxCSharpOwnership.h"
 #include "csEntry.h"
 
 #include "zekqmfxBlock.h"

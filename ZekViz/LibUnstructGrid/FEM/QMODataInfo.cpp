@@ -5,6 +5,19 @@
 // Attributes
 // ===========================================================================
 
+const QMString& EmptyAttribute()
+{
+    static const QMString s_sEmpty("");
+    return s_sEmpty;
+}
+
+namespace {
+
+// Made when the library loads: a fork never finds another thread making it.
+[[maybe_unused]] const bool g_emptyAttributeAtLoad = (EmptyAttribute(), true);
+
+} // namespace
+
 void QMDataInfoAttributes::SetAttribute(const QMString& sName, const QMString& sValue)
 {
     m_attributes.emplace(sName, sValue);
@@ -26,8 +39,7 @@ QMStringArray QMDataInfoAttributes::GetAttributeNames() const
 
 const QMString& QMDataFEMPartInfo::GetAttribute(const QMString& sName) const
 {
-    static const QMString s_sEmpty("");
-    return m_attributes.GetAttribute(sName, s_sEmpty);
+    return m_attributes.GetAttribute(sName, EmptyAttribute());
 }
 
 // ===========================================================================

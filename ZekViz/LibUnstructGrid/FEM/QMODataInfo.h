@@ -46,6 +46,9 @@ enum QMFEMResultMappingType : QMint {
 
 // The (name, value) attributes of a part info or a result info, ordered by
 // QMString::operator< (null and empty names are one key).
+// The value of an attribute not set (made when the library loads).
+const QMString& EmptyAttribute();
+
 class QMDataInfoAttributes {
 public:
     // Inserts the pair; a name present already keeps its old value.

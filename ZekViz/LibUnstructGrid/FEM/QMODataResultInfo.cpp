@@ -80,8 +80,7 @@ int QMDataResultInfo::GetNumComponents() const
 
 const QMString& QMDataResultInfo::GetAttribute(const QMString& sName) const
 {
-    static const QMString s_sEmpty("");
-    return m_attributes.GetAttribute(sName, s_sEmpty);
+    return m_attributes.GetAttribute(sName, EmptyAttribute());
 }
 
 int QMDataResultInfoINPArray::FindIndexByIDString(const QMString& sIDString, const QMIntArray* paiInclIdx) const

@@ -17,6 +17,9 @@ locale_t QMFScanLocale()
     return s_locale;
 }
 
+// Made when the library loads: a fork never finds another thread making it.
+[[maybe_unused]] const bool g_scanLocaleAtLoad = (QMFScanLocale(), true);
+
 } // namespace
 
 bool QMFLineScanner::NextInt(int* piValue)

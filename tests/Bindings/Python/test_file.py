@@ -17,11 +17,13 @@ def test_settings_defaults_and_fields():
     assert _qmfx.FileSettings_compressionLevel_get(s) == 5
     for field in ["vendorName", "applicationName", "password"]:
         assert str(getattr(_qmfx, "FileSettings_%s_get" % field)(s)) == ""
-    # the getter gives the field itself, so it sees a later assignment
-    password = _qmfx.FileSettings_password_get(s)
+    # the getter gives a copy of the field: it keeps the value it read, past a later
+    # assignment and past the settings themselves
     _qmfx.FileSettings_password_set(s, core.Str("secret"))
-    assert str(password) == "secret"
+    password = _qmfx.FileSettings_password_get(s)
+    _qmfx.FileSettings_password_set(s, core.Str("other"))
     _qmfx.delete_FileSettings(s)
+    assert str(password) == "secret"
 
 
 @pytest.mark.parametrize("entry, value, error, text", [
