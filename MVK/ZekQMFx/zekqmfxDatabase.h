@@ -80,8 +80,8 @@ public:
     // when the block is null, not valid, the database cannot be written or
     // the container refuses it (content a reader could not use, judged
     // against the blocks already written or stored: a node reference naming
-    // no node, values whose count does not match their target; then nothing
-    // is written). What a
+    // no node, values whose count does not match their target, a set group
+    // of another block type than ELEMENTS; then nothing is written). What a
     // later block of the session can make right is taken: the states that
     // result and transformation result blocks name are judged by the file's
     // close against the state info block (see ResultBlock). A block of a type
