@@ -7,7 +7,8 @@ file from its start (tests/support/zip_stream.py, bsdtar, Java's jar) find every
 entry. The blocks of a session may come in any order: a state info block that
 drops a state still in use, or a result block on a state that the state info
 block does not list, is taken by writeBlock and refused by the close, which
-keeps the session open until the missing block is written."""
+keeps the session open until the missing block is written. The README's
+Python append step runs as it stands."""
 
 import os
 import struct
@@ -21,6 +22,7 @@ import pytest
 from zek import qmfx
 
 NS = {"q": "http://www.zek.com/QMFx"}
+README = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "README.md")
 STREAM_READER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support", "zip_stream.py")
 STEPS = 4
 NODES = 4
@@ -261,3 +263,43 @@ def test_a_result_on_a_state_the_stored_state_info_lacks_is_refused_at_close(tmp
         assert [int(s.get("ID")) for s in doc.iterfind("q:State", NS)] == [1, 2, 3]
         doc = ET.fromstring(z.read("Database000/StateInfo/StateInfo0001.xml"))
         assert [int(s.get("ID")) for s in doc.iterfind("q:State", NS)] == [1, 2, 3]
+
+
+def readme_append_step():
+    """The README's Python append step: the first python block under its solver's road."""
+    with open(README, encoding="utf-8") as f:
+        text = f.read()
+    road = text[text.index("\n## Adding one state per step"):]
+    begin = road.index("\n```python\n") + len("\n```python\n")
+    return road[begin:road.index("\n```", begin)] + "\n"
+
+
+def test_the_readme_append_step_runs_as_it_stands(tmp_path, monkeypatch):
+    monkeypatch.chdir(tmp_path)
+    create("solver.qmfx", Solver())
+    # The README's solver keeps one temperature result; its first state as create wrote it.
+    solver = {"solver_states": [(1, "Step 1", 0.25)], "values_ids": {1: values_block_id(TEMPERATURE, 1)}}
+    step = readme_append_step()
+    for number in (2, 3):
+        exec(step, dict(solver, qmfx=qmfx, step=number, time=0.25 * number,
+                        node_temperatures=values(TEMPERATURE, number)))
+    with zipfile.ZipFile("solver.qmfx") as z:
+        doc = lambda entry: ET.fromstring(z.read("Database000/" + entry))
+        assert [int(s.get("ID")) for s in doc("StateInfo/StateInfo0001.xml").iterfind("q:State", NS)] == [1, 2, 3]
+        listed = {int(s.get("ID")): [int(v.text) for v in s.find("q:ResultValues", NS)]
+                  for s in doc("Results/Results%04d.xml" % TEMPERATURE).iterfind("q:State", NS)}
+        assert listed == {state: [values_block_id(TEMPERATURE, state)] for state in (1, 2, 3)}
+        for state in (2, 3):
+            entry = doc("ResultValues/ResultValues%04d.xml" % values_block_id(TEMPERATURE, state))
+            data = z.read("Database000/" + entry.find("q:File", NS).get("Filename").replace("\\", "/"))
+            assert list(struct.unpack("<%df" % (len(data) // 4), data)) == values(TEMPERATURE, state)
+
+
+def test_the_readme_append_step_stops_naming_the_block_it_cannot_write(tmp_path, monkeypatch):
+    monkeypatch.chdir(tmp_path)
+    create("solver.qmfx", Solver())
+    solver = {"solver_states": [(1, "Step 1", 0.25)], "values_ids": {1: values_block_id(TEMPERATURE, 1)}}
+    # Values for three of the four nodes: the result block that maps them is refused.
+    with pytest.raises(RuntimeError, match="^failed: write result block 1$"):
+        exec(readme_append_step(), dict(solver, qmfx=qmfx, step=2, time=0.5,
+                                        node_temperatures=values(TEMPERATURE, 2)[:3]))
