@@ -258,11 +258,12 @@ bool DatabasePrivate::doFinalWrite()
             return false;
         }
     }
-    // Before the session's state info block a result block may name new
-    // states; by now the state info block lists them, or the close fails
-    // and the blocks can still be written.
+    // The blocks of a session may come in any order: the states of its
+    // results and transformation results are judged here, against the state
+    // info block the file will hold. A close that fails so keeps the session,
+    // whose missing blocks can still be written.
     qdl::String refusal;
-    if (isOpen() && !m_qmfxDatabase->GetWrittenBlocks().CheckResultStatesListed(*m_qmfxDatabase, &refusal)) {
+    if (isOpen() && !m_qmfxDatabase->GetWrittenBlocks().CheckStatesListed(*m_qmfxDatabase, &refusal)) {
         QMFX_API_ERROR(refusal);
         return false;
     }

@@ -79,9 +79,14 @@ public:
     // Checks the block (checkValidity) and writes it at once; false, logged,
     // when the block is null, not valid, the database cannot be written or
     // the container refuses it (content a reader could not use, judged
-    // against the blocks already written or stored; then nothing is
-    // written). A block of a type and id written before, in this session or
-    // stored in an appended file, is replaced whole.
+    // against the blocks already written or stored: a node reference naming
+    // no node, values whose count does not match their target, a set group
+    // of another block type than ELEMENTS; then nothing is written). What a
+    // later block of the session can make right is taken: the states that
+    // result and transformation result blocks name are judged by the file's
+    // close against the state info block (see ResultBlock). A block of a type
+    // and id written before, in this session or stored in an appended file,
+    // is replaced whole.
     bool writeBlock(const Block* block);
 
     // Blocks of a database read from a file, as parsing listed them; 0 for a

@@ -299,6 +299,9 @@ void FilePrivate::abandon()
     if (m_qmfxAccess) {
         m_openMetChange = m_qmfxAccess->FileChangedSinceOpen();
         endRegistrations();
+        // An append's file keeps its last good state: nothing of a session
+        // whose close failed is written (a created file stays as it stands).
+        m_qmfxAccess->GiveUp();
         delete m_qmfxAccess;
         m_qmfxAccess = nullptr;
     }

@@ -50,8 +50,9 @@ class ZEKQMFX_EXPORT File : public zek::RefCountedObject {
 public:
     File();
     // Closes a container still open (with its final writes); when that close
-    // fails, the archive is given up as it stands (an append's file keeps its
-    // last good state). In a process other than the one that opened the
+    // fails, the archive is given up: an append's file keeps its last good
+    // state (nothing of the session is written), a created one stays as it
+    // stands, without the final writes. In a process other than the one that opened the
     // container for writing (a child forked without exec) nothing is
     // written: only that process's descriptors go.
     ~File() override;

@@ -62,9 +62,10 @@ public:
     bool openGuarded(const zek::Str& filename, const zek::Str& password, bool forAppend);
     bool close();
     // Before a new container: a container still open (its close failed) is
-    // given up as it stands (the archive is closed without the final writes,
-    // every registration ended), and the empty entries that a closed one
-    // left are dropped, with the name of a closed one.
+    // given up (every registration ended; an appended archive cut back to its
+    // last good state, a created one closed as it stands, without the final
+    // writes), and the empty entries that a closed one left are dropped, with
+    // the name of a closed one.
     void abandon();
 
     bool addDatabase(Database* database);

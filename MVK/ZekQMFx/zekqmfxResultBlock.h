@@ -9,15 +9,14 @@
 // logs a warning naming the values blocks that no result block lists any
 // more (they stay in the file, unreachable).
 //
-// Every state it lists must be a state of the database's state info block:
-// once the session wrote the state info block, Database::writeBlock refuses
-// a result block on a state it lacks ("Result block 30 refers to state 3,
-// which the state info block does not list."); written before it (in an
-// append, a state the stored block lacks), the block is taken and the file's
-// close refuses it with the same words unless the state info block written
-// by then lists the state. Such a close fails as without a state info
-// block and leaves the file open: write the state info block with the
-// state, or the result block without it, and close again.
+// Every state it lists must be a state of the state info block that the file
+// will hold (the session's last, else the stored one). Database::writeBlock
+// takes it in any order with the state info block; the file's close judges
+// the session as a whole and fails on a state that block lacks ("Result
+// block 30 refers to state 3, which the state info block does not list:
+// write a state info block that lists state 3, or the result block without
+// it, then close again."), writing nothing and leaving the session open, so
+// that the missing block can be written and close called again.
 
 #include "zekqmfxBlock.h"
 #include "zekStr.h"

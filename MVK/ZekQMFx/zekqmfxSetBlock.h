@@ -1,6 +1,10 @@
 #pragma once
 // SetBlock: a named set of elements, given per element block as element ids
 // or element indices. The items of one referenced block form one item group.
+// Database::writeBlock refuses a set with a group of another block type than
+// Block::ELEMENTS (or of none), naming the set, the group and the type; a set
+// read from a file that holds such groups has its element groups, and a
+// warning names each group left out.
 
 #include "zekqmfxBlock.h"
 #include "zekqmfxSetItemGroup.h"

@@ -39,7 +39,9 @@ public:
     int blockId() const;
     void setBlockId(int blockId);
     Block::BlockType blockType() const;
-    // ILLEGAL or a value outside the enumeration (logged) stores no type.
+    // ILLEGAL or a value outside the enumeration (logged) stores no type. A
+    // set block holds groups of ELEMENTS only: writing one with a group of
+    // any other type (or of none) is refused.
     void setBlockType(Block::BlockType blockType);
 
     size_t itemCount() const;

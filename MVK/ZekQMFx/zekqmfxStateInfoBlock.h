@@ -5,11 +5,14 @@
 // groups, in the order they were added. A block built in memory has block id 1.
 //
 // A state info block written again replaces the earlier one whole, so it lists
-// every state. Database::writeBlock refuses one that does not list, as a
-// state, a state id that a result block of the database refers to (the
-// result block's last write in this session, else the stored one), naming
-// both; the earlier block stays. To drop states, write the result blocks
-// without them first.
+// every state. It must list, as a state, every state id that a result or
+// transformation result block of the database refers to (the block's last
+// write in this session, else the stored one): Database::writeBlock takes it
+// in any order with those blocks, and the file's close fails, naming the
+// block and the state, when the last state info block of the session lacks
+// one (the session stays open: write the state info block with the state,
+// or the block without it, and close again). To drop states, write the
+// result blocks without them too.
 
 #include "zekqmfxBlock.h"
 #include "zekStr.h"

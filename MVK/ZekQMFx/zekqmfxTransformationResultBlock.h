@@ -2,6 +2,11 @@
 // TransformationResultBlock: one transformation result of a database: a name,
 // a result id and, per state, the ids of the transformation result values
 // blocks whose matrices apply in that state.
+//
+// Every state it lists must be a state of the state info block that the file
+// will hold, as for a ResultBlock: the file's close judges it and fails on a
+// state that block lacks ("Transformation result block 1 refers to state 3,
+// which the state info block does not list: ..."), leaving the session open.
 
 #include "zekqmfxBlock.h"
 #include "zekStr.h"

@@ -287,6 +287,12 @@ void QMFxAccess::AbortClose()
     ForgetOpenState();
 }
 
+void QMFxAccess::GiveUp()
+{
+    if (m_bAppendMode && !m_bReadOnly && !IsClosed())
+        AbortClose();
+}
+
 void QMFxAccess::ForgetOpenState()
 {
     m_bHoldsEncryptedEntries = false;

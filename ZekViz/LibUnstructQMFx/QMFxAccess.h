@@ -204,6 +204,11 @@ public:
     // than the one that opened it for writing (a forked child), nothing is
     // written: false, logged, and the archive is let go of.
     bool Close();
+    // For a session its caller gives up instead of closing: an archive opened
+    // for append is closed in abort mode, so that the file is cut back to its
+    // last good state and nothing of the session stays; any other is left to
+    // the destructor, which closes it as it stands.
+    void GiveUp();
     // Whether the archive is open for writing in another process than the one
     // that opened it (a child forked without exec).
     bool IsOpenInAnotherProcess() const;

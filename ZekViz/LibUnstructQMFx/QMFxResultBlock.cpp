@@ -84,6 +84,33 @@ bool QMFxResultStates::Read(const qdl::XmlElement* pRoot)
     return true;
 }
 
+QMFxWrittenBlocks::ResultStates QMFxResultStates::Summary() const
+{
+    QMFxWrittenBlocks::ResultStates states;
+    for (int i = 0; i < m_apStates.GetSize(); ++i) {
+        const QMFxResultState* pState = m_apStates[i];
+        QDL_ASSERT(pState);
+        if (!pState)
+            continue;
+        const QMIntArray& aiBlockIDs = pState->m_aiBlockIDs;
+        const int* piIDs = aiBlockIDs.GetDataPointer();
+        states.push_back({pState->m_iStateID, piIDs ? std::vector<int>(piIDs, piIDs + aiBlockIDs.GetNumItems())
+                                                    : std::vector<int>()});
+    }
+    return states;
+}
+
+bool QMFxResultStates::ReadStored(QMFxBlock& stored, QMFxWrittenBlocks::ResultStates* pStates)
+{
+    qdl::ref<qdl::XmlDocument> doc = qdl::XmlDocument::create();
+    const qdl::XmlElement* pRoot = stored.GetRootElement(doc.p());
+    QMFxResultStates states;
+    if (!pRoot || !states.Read(pRoot))
+        return false;
+    *pStates = states.Summary();
+    return true;
+}
+
 // ---- QMFxResultBlock -----------------------------------------------------------
 
 QMFxResultBlock::QMFxResultBlock(QMFxDatabase* pDatabase, int iID)
@@ -187,7 +214,7 @@ bool QMFxResultBlock::WriteBlock()
     // The form this write replaces, read before its document goes.
     QMFxWrittenBlocks& written = m_pDatabase->GetWrittenBlocks();
     QMFxWrittenBlocks::ResultStates earlier;
-    const bool bEarlier = written.FindResultStates(*m_pDatabase, m_iID, &earlier);
+    const bool bEarlier = written.FindStates(*m_pDatabase, QMFX_RESULTS, m_iID, &earlier);
     if (!FinishWriteBlock(*doc))
         return false;
     for (int iState = 0; iState < m_states.GetSize(); ++iState) {
@@ -195,40 +222,13 @@ bool QMFxResultBlock::WriteBlock()
         for (int b = 0; b < aiBlockIDs.GetNumItems(); ++b)
             written.NoteListing(aiBlockIDs[b], {m_iID, m_iResultMapping});
     }
-    written.NoteResultBlock(m_iID, GetWrittenStates(), bEarlier ? &earlier : nullptr);
-    return true;
-}
-
-QMFxWrittenBlocks::ResultStates QMFxResultBlock::GetWrittenStates() const
-{
-    QMFxWrittenBlocks::ResultStates states;
-    for (int iState = 0; iState < m_states.GetSize(); ++iState) {
-        const QMFxResultState* pState = m_states[iState];
-        const QMIntArray& aiBlockIDs = pState->m_aiBlockIDs;
-        states.push_back({pState->m_iStateID, std::vector<int>(aiBlockIDs.GetDataPointer(),
-                                                               aiBlockIDs.GetDataPointer() + aiBlockIDs.GetNumItems())});
-    }
-    return states;
-}
-
-bool QMFxResultBlock::ReadStoredStates(QMFxDatabase& database, int iID, const QMString& sFileName,
-                                       QMFxWrittenBlocks::ResultStates* pStates)
-{
-    QMFxResultBlock stored(&database, iID);
-    stored.SetFileName(sFileName);
-    qdl::ref<qdl::XmlDocument> doc = qdl::XmlDocument::create();
-    const qdl::XmlElement* pRoot = stored.GetRootElement(doc.p());
-    if (!pRoot || !stored.m_states.Read(pRoot))
-        return false;
-    *pStates = stored.GetWrittenStates();
+    written.NoteResultBlock(m_iID, m_states.Summary(), bEarlier ? &earlier : nullptr);
     return true;
 }
 
 bool QMFxResultBlock::CheckForWrite(qdl::String* psReason)
 {
     QMFxWrittenBlocks& written = m_pDatabase->GetWrittenBlocks();
-    if (!written.CheckStatesListed(m_iID, GetWrittenStates(), psReason))
-        return false;
     for (int iState = 0; iState < m_states.GetSize(); ++iState) {
         const QMIntArray& aiBlockIDs = m_states[iState]->m_aiBlockIDs;
         for (int b = 0; b < aiBlockIDs.GetNumItems(); ++b) {

@@ -40,6 +40,11 @@ public:
     bool Write(qdl::XmlElement* pRoot) const;
     // Appends a state per "State" child of pRoot.
     bool Read(const qdl::XmlElement* pRoot);
+    // The states with the block ids each lists, as the checks keep them.
+    QMFxWrittenBlocks::ResultStates Summary() const;
+    // The states in the document of the stored block (its file name set);
+    // false when it cannot be read.
+    static bool ReadStored(QMFxBlock& stored, QMFxWrittenBlocks::ResultStates* pStates);
 
 private:
     QMOArray<QMFxResultState*, QMFxResultState*> m_apStates;
@@ -54,15 +59,11 @@ public:
     bool WriteBlock() override;
     void ReleaseData() override;
     bool ReadMetaData() override;
-    // A state that the state info block written in this session does not
-    // list (QMFxWrittenBlocks::CheckStatesListed); a result values block
-    // written already whose items do not match its target under this block's
-    // mapping (QMFxWrittenBlocks::CheckValuesCount).
+    // A result values block written already whose items do not match its
+    // target under this block's mapping (QMFxWrittenBlocks::CheckValuesCount).
+    // Its states are judged against the state info block by the close
+    // (QMFxWrittenBlocks::CheckStatesListed).
     bool CheckForWrite(qdl::String* psReason) override;
-    // The states of the stored block whose document is sFileName, with the
-    // values blocks each lists; false when it cannot be read.
-    static bool ReadStoredStates(QMFxDatabase& database, int iID, const QMString& sFileName,
-                                 QMFxWrittenBlocks::ResultStates* pStates);
 
     const QMString& GetName() const { return m_sName; }
     void SetName(const QMString& sName) { m_sName = sName; }
@@ -103,8 +104,6 @@ public:
     QMIntArray GetStateIDs() const;
 
 private:
-    QMFxWrittenBlocks::ResultStates GetWrittenStates() const;
-
     struct NameLess {
         bool operator()(const QMString& a, const QMString& b) const { return a < b; }
     };

@@ -12,6 +12,25 @@ namespace {
 using qmfxblock::Q;
 const int kElementItems = 4;
 const char* const kOnlyElements = "Only element sets are supported";
+
+// "Set block 1 (set 3, "Corner"): item group 2 (block 1) is of block type Nodes".
+qdl::String GroupText(int iID, int iSetID, const QMString& sName, int iGroup, int iBlockID, const qdl::String& sType)
+{
+    return qdl::String("Set block %1 (set %2, \"%3\"): item group %4 (block %5) is of block type %6")
+        .arg(iID)
+        .arg(iSetID)
+        .arg(QMToQdlString(sName))
+        .arg(iGroup)
+        .arg(iBlockID)
+        .arg(sType);
+}
+
+qdl::String TypeText(int iBlockType)
+{
+    if (iBlockType < 0 || iBlockType >= QMFX_NUM_BLOCK_TYPES)
+        return qdl::String("none");
+    return qdl::String(QMFxDatabase::GetBlockTypeName(iBlockType));
+}
 } // namespace
 
 QMFxSetBlock::QMFxSetBlock(QMFxDatabase* pDatabase, int iID)
@@ -114,6 +133,19 @@ bool QMFxSetBlock::AddItems(const int* piItems, int iNumItems, int iBlockID)
     return true;
 }
 
+bool QMFxSetBlock::CheckForWrite(qdl::String* psReason)
+{
+    for (int i = 0; i < m_apSetBlockItems.GetSize(); ++i) {
+        const QMFxSetBlockItems* pItems = m_apSetBlockItems[i];
+        if (!pItems || pItems->m_iBlockType == QMFX_ELEMENTS)
+            continue;
+        *psReason = GroupText(m_iID, m_iSetID, m_sName, i + 1, pItems->m_iBlockID, TypeText(pItems->m_iBlockType)) +
+                    qdl::String(", but a set holds items of element blocks only (block type Elements).");
+        return false;
+    }
+    return true;
+}
+
 bool QMFxSetBlock::WriteBlock()
 {
     QDL_ASSERT(m_pDatabase);
@@ -202,20 +234,28 @@ bool QMFxSetBlock::ReadBlock()
     // Group records kept by ReleaseData (callers may hold them) are refilled
     // in order rather than read again behind themselves.
     int iGroup = 0;
+    int iStoredGroup = 0;
     for (const qdl::XmlElement* pElement = pRoot->firstChildElement(Q("Items")); pElement;
-         pElement = pElement->nextSiblingElement(Q("Items")), ++iGroup) {
+         pElement = pElement->nextSiblingElement(Q("Items"))) {
+        ++iStoredGroup;
         QMFxSetBlockItems items;
         items.m_iBlockID = pElement->getAttributeInt(Q("BlockID"), -1);
-        items.m_iBlockType = QMFxDatabase::GetBlockTypeFromName(
-            QMFromQdlString(pElement->getAttributeString(Q("BlockType"), qdl::String())));
-        if (items.m_iBlockType != QMFX_ELEMENTS) {
-            QDL_LOG_ERROR(m_logger.p(), Q(kOnlyElements));
-            return false;
-        }
+        const qdl::String sType = pElement->getAttributeString(Q("BlockType"), qdl::String());
+        items.m_iBlockType = QMFxDatabase::GetBlockTypeFromName(QMFromQdlString(sType));
         QMString sFilename;
         int iNumItems = -1;
-        if (m_pDatabase->ReadFileElement(pElement, &sFilename, &iNumItems, nullptr) &&
-            !m_pDatabase->ReadDataInt(sFilename, &items.m_aiItems, iNumItems)) {
+        const bool bListsEntry = m_pDatabase->ReadFileElement(pElement, &sFilename, &iNumItems, nullptr);
+        if (items.m_iBlockType != QMFX_ELEMENTS) {
+            // Files written before such groups were refused hold them; the
+            // element groups stay readable.
+            QDL_LOG_WARNING(m_logger.p(), GroupText(m_iID, m_iSetID, m_sName, iStoredGroup, items.m_iBlockID,
+                                                    sType.isEmpty() ? qdl::String("none") : sType) +
+                                              qdl::String(", which a set does not hold; the group is left out."));
+            if (bListsEntry && iNumItems > 0 && m_iTotalNumItems >= iNumItems)
+                m_iTotalNumItems -= iNumItems;
+            continue;
+        }
+        if (bListsEntry && !m_pDatabase->ReadDataInt(sFilename, &items.m_aiItems, iNumItems)) {
             QDL_LOG_ERROR(m_logger.p(), Q("Error reading set data"));
             return false;
         }
@@ -230,6 +270,7 @@ bool QMFxSetBlock::ReadBlock()
                 return false;
             pNew.release();
         }
+        ++iGroup;
     }
     m_bRead = true;
     return true;

@@ -18,8 +18,12 @@ public:
     QMFxSetBlock(QMFxDatabase* pDatabase, int iID);
     ~QMFxSetBlock() override;
 
+    // A group of another block type than Elements is left out, with a
+    // warning naming it.
     bool ReadBlock() override;
     bool WriteBlock() override;
+    // A group of another block type than Elements (or of none).
+    bool CheckForWrite(qdl::String* psReason) override;
     // Empties the item list of every group; the group records stay.
     void ReleaseData() override;
     bool ReadMetaData() override;

@@ -114,13 +114,6 @@ bool QMFxStateInfoBlock::ReadStoredStateIDs(QMFxDatabase& database, int iID, con
     return true;
 }
 
-bool QMFxStateInfoBlock::CheckForWrite(qdl::String* psReason)
-{
-    if (!m_pDatabase)
-        return true;
-    return m_pDatabase->GetWrittenBlocks().CheckStatesInUse(*m_pDatabase, m_iID, GetStateIDs(), psReason);
-}
-
 bool QMFxStateInfoBlock::WriteBlock()
 {
     QDL_ASSERT(m_pDatabase);

@@ -34,9 +34,6 @@ public:
     bool ReadBlock() override;
     bool WriteBlock() override;
     void ReleaseData() override;
-    // A state that a result block of the database refers to (its last write,
-    // else the stored one) and that this block does not list as a state.
-    bool CheckForWrite(qdl::String* psReason) override;
     // The ids of the states (not the groups), sorted.
     std::vector<int> GetStateIDs() const;
     // Those of the stored block whose document is sFileName; false when it

@@ -3,6 +3,7 @@
 #include "QMFxTransformationResultsBlock.h"
 #include "QMFxBlockFactory.h"
 #include "QMFxDatabase.h"
+#include "QMFxWrittenBlocks.h"
 
 QMFX_REGISTER_BLOCK_CLASS(QMFxTransformationResultsBlock, QMFX_TRANSFORMATION_RESULTS)
 
@@ -53,7 +54,10 @@ bool QMFxTransformationResultsBlock::WriteBlock()
     pRoot->setAttributeInt(Q("ResultID"), m_iResultID);
     if (!m_states.Write(pRoot))
         return false;
-    return FinishWriteBlock(*doc);
+    if (!FinishWriteBlock(*doc))
+        return false;
+    m_pDatabase->GetWrittenBlocks().NoteTransformationResultsBlock(m_iID, m_states.Summary());
+    return true;
 }
 
 void QMFxTransformationResultsBlock::ReadMetaDataFrom(const qdl::XmlElement* pRoot)

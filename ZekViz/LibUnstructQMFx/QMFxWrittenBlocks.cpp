@@ -7,6 +7,7 @@
 #include "QMFxResultBlock.h"
 #include "QMFxResultValuesBlock.h"
 #include "QMFxStateInfoBlock.h"
+#include "QMFxTransformationResultsBlock.h"
 
 #include <algorithm>
 
@@ -28,11 +29,27 @@ int UnlistedState(const QMFxWrittenBlocks::ResultStates& states, const std::vect
     return -1;
 }
 
-qdl::String UnlistedStateReason(int iResultID, int iStateID)
+// The close's reason, with the remedy.
+qdl::String UnlistedStateReason(int iBlockType, int iID, int iStateID)
 {
-    return qdl::String("Result block %1 refers to state %2, which the state info block does not list.")
-        .arg(iResultID)
-        .arg(iStateID);
+    const bool bResult = iBlockType == QMFX_RESULTS;
+    return qdl::String("%1 %2 refers to state %3, which the state info block does not list: write a state info "
+                       "block that lists state %4, or the %5 without it, then close again.")
+        .arg(qdl::String(bResult ? "Result block" : "Transformation result block"))
+        .arg(iID)
+        .arg(iStateID)
+        .arg(iStateID)
+        .arg(qdl::String(bResult ? "result block" : "transformation result block"));
+}
+
+// The states of the stored block of class B whose document is sFileName.
+template <class B>
+bool ReadStoredStates(QMFxDatabase& database, int iID, const QMString& sFileName,
+                      QMFxWrittenBlocks::ResultStates* pStates)
+{
+    B stored(&database, iID);
+    stored.SetFileName(sFileName);
+    return QMFxResultStates::ReadStored(stored, pStates);
 }
 
 } // namespace
@@ -72,8 +89,14 @@ void QMFxWrittenBlocks::NoteResultBlock(int iID, ResultStates states, const Resu
                 if (!listed.count(iValuesID))
                     m_droppedValues.insert(iValuesID);
     }
-    m_storedResults.erase(iID);
-    m_results[iID] = std::move(states);
+    m_results.stored.erase(iID);
+    m_results.written[iID] = std::move(states);
+}
+
+void QMFxWrittenBlocks::NoteTransformationResultsBlock(int iID, ResultStates states)
+{
+    m_transformations.stored.erase(iID);
+    m_transformations.written[iID] = std::move(states);
 }
 
 const QMFxWrittenBlocks::Elements* QMFxWrittenBlocks::ElementCounts(QMFxDatabase& database, int iID)
@@ -243,68 +266,49 @@ bool QMFxWrittenBlocks::CheckElementItems(QMFxDatabase& database, int iValuesID,
     return true;
 }
 
-std::vector<int> QMFxWrittenBlocks::ResultBlockIDs(QMFxDatabase& database) const
+QMFxWrittenBlocks::StatesOfBlocks& QMFxWrittenBlocks::StatesOf(int iBlockType)
+{
+    return iBlockType == QMFX_RESULTS ? m_results : m_transformations;
+}
+
+std::vector<int> QMFxWrittenBlocks::BlockIDs(QMFxDatabase& database, int iBlockType)
 {
     std::set<int> ids;
-    for (const auto& result : m_results)
-        ids.insert(result.first);
-    for (int i = 0; i < database.GetNumBlocks(QMFX_RESULTS); ++i)
-        if (const QMFxBlock* pListed = database.GetBlock(QMFX_RESULTS, i))
+    for (const auto& written : StatesOf(iBlockType).written)
+        ids.insert(written.first);
+    for (int i = 0; i < database.GetNumBlocks(iBlockType); ++i)
+        if (const QMFxBlock* pListed = database.GetBlock(iBlockType, i))
             ids.insert(pListed->GetID());
     return std::vector<int>(ids.begin(), ids.end());
 }
 
-bool QMFxWrittenBlocks::FindResultStates(QMFxDatabase& database, int iID, ResultStates* pStates)
+bool QMFxWrittenBlocks::FindStates(QMFxDatabase& database, int iBlockType, int iID, ResultStates* pStates)
 {
-    if (const ResultStates* pWritten = Find(m_results, iID)) {
+    StatesOfBlocks& blocks = StatesOf(iBlockType);
+    if (const ResultStates* pWritten = Find(blocks.written, iID)) {
         *pStates = *pWritten;
         return true;
     }
-    if (const ResultStates* pStored = Find(m_storedResults, iID)) {
+    if (const ResultStates* pStored = Find(blocks.stored, iID)) {
         *pStates = *pStored;
         return true;
     }
-    const QMFxBlock* pListed = database.GetBlockByID(QMFX_RESULTS, iID);
-    if (!pListed || !QMFxResultBlock::ReadStoredStates(database, iID, pListed->GetFileName(), pStates))
+    const QMFxBlock* pListed = database.GetBlockByID(iBlockType, iID);
+    if (!pListed)
         return false;
-    m_storedResults[iID] = *pStates;
+    const bool bRead =
+        iBlockType == QMFX_RESULTS
+            ? ReadStoredStates<QMFxResultBlock>(database, iID, pListed->GetFileName(), pStates)
+            : ReadStoredStates<QMFxTransformationResultsBlock>(database, iID, pListed->GetFileName(), pStates);
+    if (!bRead)
+        return false;
+    blocks.stored[iID] = *pStates;
     return true;
 }
 
-bool QMFxWrittenBlocks::CheckStatesInUse(QMFxDatabase& database, int iStateInfoID, const std::vector<int>& aiStateIDs,
-                                         qdl::String* psReason)
+bool QMFxWrittenBlocks::CheckStatesListed(QMFxDatabase& database, qdl::String* psReason)
 {
-    for (int iResultID : ResultBlockIDs(database)) {
-        ResultStates states;
-        // A result block that cannot be read gives no reader any values.
-        if (!FindResultStates(database, iResultID, &states))
-            continue;
-        const int iStateID = UnlistedState(states, aiStateIDs);
-        if (iStateID < 0)
-            continue;
-        *psReason = qdl::String("State info block %1 does not list state %2, which result block %3 refers to.")
-                        .arg(iStateInfoID)
-                        .arg(iStateID)
-                        .arg(iResultID);
-        return false;
-    }
-    return true;
-}
-
-bool QMFxWrittenBlocks::CheckStatesListed(int iResultID, const ResultStates& states, qdl::String* psReason) const
-{
-    if (!m_bStatesWritten)
-        return true;
-    const int iStateID = UnlistedState(states, m_writtenStates);
-    if (iStateID < 0)
-        return true;
-    *psReason = UnlistedStateReason(iResultID, iStateID);
-    return false;
-}
-
-bool QMFxWrittenBlocks::CheckResultStatesListed(QMFxDatabase& database, qdl::String* psReason)
-{
-    if (m_results.empty())
+    if (!m_bStatesWritten && m_results.written.empty() && m_transformations.written.empty())
         return true;
     std::vector<int> aiStateIDs = m_writtenStates;
     if (!m_bStatesWritten) {
@@ -314,11 +318,24 @@ bool QMFxWrittenBlocks::CheckResultStatesListed(QMFxDatabase& database, qdl::Str
             !QMFxStateInfoBlock::ReadStoredStateIDs(database, pListed->GetID(), pListed->GetFileName(), &aiStateIDs))
             return true;
     }
-    for (const auto& result : m_results) {
-        const int iStateID = UnlistedState(result.second, aiStateIDs);
-        if (iStateID >= 0) {
-            *psReason = UnlistedStateReason(result.first, iStateID);
-            return false;
+    for (const int iBlockType : {QMFX_RESULTS, QMFX_TRANSFORMATION_RESULTS}) {
+        // Without a state info block of the session, the stored blocks
+        // stand as the stored one was judged with them.
+        std::vector<int> aiIDs;
+        if (m_bStatesWritten)
+            aiIDs = BlockIDs(database, iBlockType);
+        else
+            for (const auto& written : StatesOf(iBlockType).written)
+                aiIDs.push_back(written.first);
+        for (int iID : aiIDs) {
+            ResultStates states;
+            if (!FindStates(database, iBlockType, iID, &states))
+                continue;
+            const int iStateID = UnlistedState(states, aiStateIDs);
+            if (iStateID >= 0) {
+                *psReason = UnlistedStateReason(iBlockType, iID, iStateID);
+                return false;
+            }
         }
     }
     return true;
@@ -330,11 +347,11 @@ std::vector<int> QMFxWrittenBlocks::UnreferencedValues(QMFxDatabase& database)
     for (int iValuesID : m_droppedValues)
         if (m_values.count(iValuesID) || database.GetBlockByID(QMFX_RESULT_VALUES, iValuesID))
             unreferenced.insert(iValuesID);
-    for (int iResultID : ResultBlockIDs(database)) {
+    for (int iResultID : BlockIDs(database, QMFX_RESULTS)) {
         if (unreferenced.empty())
             break;
         ResultStates states;
-        if (!FindResultStates(database, iResultID, &states))
+        if (!FindStates(database, QMFX_RESULTS, iResultID, &states))
             continue;
         for (const ResultState& state : states)
             for (int iValuesID : state.aiValuesIDs)

@@ -1,16 +1,18 @@
 #pragma once
 // QMFxWrittenBlocks: what the blocks written through one database leave for
-// the checks of the blocks written after them (QMFxBlock::CheckForWrite): node
-// blocks (count and ids), element blocks (counts of elements, node references
-// and faces, node block), the target and item count of result values blocks,
-// the mapping under which result blocks list values blocks, the states of
-// result blocks with the values blocks they list, and the states of the state
-// info block.
+// the checks of the blocks written after them (QMFxBlock::CheckForWrite) and
+// for the close's judgement of the session as a whole: node blocks (count and
+// ids), element blocks (counts of elements, node references and faces, node
+// block), the target and item count of result values blocks, the mapping
+// under which result blocks list values blocks, the states of result and
+// transformation results blocks with the values blocks they list, and the
+// states of the state info block.
 // The database's block lists hold parsed blocks only; a block written again
 // replaces what it left. Node blocks read from the archive leave their stored
 // count and ids too, so that element blocks read or written later check
-// against them without reading the ids entry again; so do element blocks and
-// result blocks that a check reads from the archive, until they are written.
+// against them without reading the ids entry again; so do element blocks,
+// result blocks and transformation results blocks that a check reads from
+// the archive, until they are written.
 
 #include "QMFxNodeSummary.h"
 
@@ -82,6 +84,7 @@ public:
     // (pEarlier, when there was one) listed and this one does not are kept
     // for UnreferencedValues.
     void NoteResultBlock(int iID, ResultStates states, const ResultStates* pEarlier);
+    void NoteTransformationResultsBlock(int iID, ResultStates states);
 
     // The node block as written, else as read; null when neither happened.
     const QMFxNodeSummary* FindNodeBlock(int iID) const;
@@ -102,26 +105,23 @@ public:
     bool CheckValuesCount(QMFxDatabase& database, int iValuesID, const Values& values, const Listing& listing,
                           const QMIntArray* paiIDs, bool bByResult, qdl::String* psReason);
 
-    // The result block's last write in this session, else its stored form
-    // (read from the archive once); false when it has neither.
-    bool FindResultStates(QMFxDatabase& database, int iID, ResultStates* pStates);
-    // False, with the reason naming the result block and the state, when a
-    // result block of the database (its last write, else the stored one)
-    // refers to a state that is not among aiStateIDs (sorted).
-    bool CheckStatesInUse(QMFxDatabase& database, int iStateInfoID, const std::vector<int>& aiStateIDs,
-                          qdl::String* psReason);
+    // The states of result block (iBlockType QMFX_RESULTS) or transformation
+    // results block (QMFX_TRANSFORMATION_RESULTS) iID: its last write in this
+    // session, else its stored form (read from the archive once); false when
+    // it has neither.
+    bool FindStates(QMFxDatabase& database, int iBlockType, int iID, ResultStates* pStates);
     // The states (sorted ids, groups left out) of the state info block as
     // written in this session.
     void NoteStateInfo(std::vector<int> aiStateIDs) { m_writtenStates = std::move(aiStateIDs); m_bStatesWritten = true; }
-    // False, with the reason naming the result block and the state, when
-    // result block iResultID refers to a state that the state info block
-    // written in this session does not list; true when none was written
-    // (the close checks then, CheckResultStatesListed).
-    bool CheckStatesListed(int iResultID, const ResultStates& states, qdl::String* psReason) const;
-    // False, with that reason, when a result block written in this session
-    // refers to a state that the state info block (its write in this
-    // session, else the stored one) does not list; true when there is none.
-    bool CheckResultStatesListed(QMFxDatabase& database, qdl::String* psReason);
+    // The session judged whole, for the close: false, with the reason naming
+    // the block, the state and the remedy, when a result or transformation
+    // results block refers to a state that the state info block the file will
+    // hold (the session's last write, else the stored one) does not list.
+    // Judged are the blocks written in this session and, once the session
+    // wrote a state info block, the stored ones too (their last write, else
+    // the stored form; one that cannot be read gives no reader any values).
+    // True when there is no state info block that reads.
+    bool CheckStatesListed(QMFxDatabase& database, qdl::String* psReason);
     // The values blocks, written or stored, that a result block written in
     // this session stopped listing and that no result block lists now.
     std::vector<int> UnreferencedValues(QMFxDatabase& database);
@@ -138,8 +138,14 @@ private:
     // The check of values with ids mapped to element nodes or faces.
     bool CheckElementItems(QMFxDatabase& database, int iValuesID, const Values& values, const Listing& listing,
                            const QMIntArray* paiIDs, bool bByResult, qdl::String* psReason);
-    // The result block ids: written ones and listed ones, ascending.
-    std::vector<int> ResultBlockIDs(QMFxDatabase& database) const;
+    // The written and stored states of the blocks of one type.
+    struct StatesOfBlocks {
+        std::map<int, ResultStates> written;
+        std::map<int, ResultStates> stored;  // read from the archive, only ids not in written
+    };
+    StatesOfBlocks& StatesOf(int iBlockType);
+    // The ids of the blocks of that type, written ones and listed ones, ascending.
+    std::vector<int> BlockIDs(QMFxDatabase& database, int iBlockType);
 
     std::map<int, QMFxNodeSummary> m_nodes;
     std::map<int, QMFxNodeSummary> m_readNodes;  // only ids not in m_nodes
@@ -148,8 +154,8 @@ private:
     std::map<int, std::vector<ElementItem>> m_elementItems;
     std::map<int, Values> m_values;
     std::map<int, Listing> m_listings;
-    std::map<int, ResultStates> m_results;
-    std::map<int, ResultStates> m_storedResults;  // read from the archive, only ids not in m_results
+    StatesOfBlocks m_results;
+    StatesOfBlocks m_transformations;
     std::set<int> m_droppedValues;
     std::vector<int> m_writtenStates;
     bool m_bStatesWritten = false;

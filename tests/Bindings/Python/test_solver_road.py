@@ -4,8 +4,11 @@ contents, so the solver keeps its states and values block ids itself and writes
 the state info block and each result block anew with all of them. Every state
 reads back through Python's zipfile and struct, and readers that go through the
 file from its start (tests/support/zip_stream.py, bsdtar, Java's jar) find every
-entry; a state info block that drops a state still in use is refused, and so
-is a result block on a state that the state info block does not list."""
+entry. The blocks of a session may come in any order: a state info block that
+drops a state still in use, or a result block on a state that the state info
+block does not list, is taken by writeBlock and refused by the close, which
+keeps the session open until the missing block is written. The README's
+Python append step runs as it stands."""
 
 import os
 import struct
@@ -19,6 +22,7 @@ import pytest
 from zek import qmfx
 
 NS = {"q": "http://www.zek.com/QMFx"}
+README = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "README.md")
 STREAM_READER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support", "zip_stream.py")
 STEPS = 4
 NODES = 4
@@ -158,13 +162,23 @@ def open_after_two_steps(name):
     return f
 
 
-def test_a_state_info_block_that_forgets_a_state_is_refused(tmp_path):
+def test_a_state_info_block_that_forgets_a_state_is_refused_at_close(tmp_path, capfd):
     name = str(tmp_path / "forgetful.qmfx")
     f = open_after_two_steps(name)
+    with open(name, "rb") as stored:
+        before = stored.read()
     states = qmfx.StateInfoBlock()
     assert states.addStateInfo(3, "Step 3", 0.75, qmfx.StateInfoBlock.TIME)
-    assert not f.database(0).writeBlock(states)
-    assert f.close()
+    assert f.database(0).writeBlock(states)
+    capfd.readouterr()
+    assert not f.close()
+    assert unlisted(1) in capfd.readouterr().out
+    with open(name, "rb") as stored:
+        assert stored.read() == before
+    # A program that lets go of the file then leaves it as it was.
+    del f, states
+    with open(name, "rb") as stored:
+        assert stored.read() == before
     assert [state[0] for state in read_states(name)] == [1, 2]
 
 
@@ -186,11 +200,12 @@ def write_states(database, states):
 
 
 def unlisted(state):
-    return "Result block %d refers to state %d, which the state info block does not list." % (TEMPERATURE, state)
+    return ("Result block %d refers to state %d, which the state info block does not list: write a state info block "
+            "that lists state %d, or the result block without it, then close again." % (TEMPERATURE, state, state))
 
 
 @pytest.mark.parametrize("states_first", [True, False])
-def test_a_result_on_a_state_the_state_info_lacks_is_refused_in_a_create(tmp_path, capfd, states_first):
+def test_a_result_on_a_state_the_state_info_lacks_is_refused_at_close_in_a_create(tmp_path, capfd, states_first):
     name = str(tmp_path / "created.qmfx")
     f = qmfx.File()
     assert f.create(name, qmfx.FileSettings())
@@ -201,44 +216,39 @@ def test_a_result_on_a_state_the_state_info_lacks_is_refused_in_a_create(tmp_pat
         assert block.setMapToBlockId(1, qmfx.Block.NODES)
         assert block.setResultValues(values(TEMPERATURE, 1))
         assert database.writeBlock(block)
-    capfd.readouterr()
+    # Either order is taken; the close judges the whole.
     if states_first:
         assert write_states(database, [1])
-        assert not write_result(database, TEMPERATURE, [1, 99])
-        assert unlisted(99) in capfd.readouterr().out
-    else:
-        # The result block comes first: the state info block is refused instead.
         assert write_result(database, TEMPERATURE, [1, 99])
-        assert not write_states(database, [1])
-        assert ("State info block 1 does not list state 99, which result block %d refers to." % TEMPERATURE
-                in capfd.readouterr().out)
-        assert write_states(database, [1, 99])
+    else:
+        assert write_result(database, TEMPERATURE, [1, 99])
+        assert write_states(database, [1])
+    capfd.readouterr()
+    assert not f.close()
+    out = capfd.readouterr().out
+    assert unlisted(99) in out and "Could not write database (id 0) to file." in out
+    # The session stays open: the state info block with state 99 completes it.
+    assert write_states(database, [1, 99])
     assert f.close()
     with zipfile.ZipFile(name) as z:
-        names = z.namelist()
         doc = ET.fromstring(z.read("Database000/StateInfo/StateInfo0001.xml"))
-        assert [int(s.get("ID")) for s in doc.iterfind("q:State", NS)] == ([1] if states_first else [1, 99])
-    assert ("Database000/Results/Results%04d.xml" % TEMPERATURE in names) == (not states_first)
+        assert [int(s.get("ID")) for s in doc.iterfind("q:State", NS)] == [1, 99]
+        doc = ET.fromstring(z.read("Database000/Results/Results%04d.xml" % TEMPERATURE))
+        assert [int(s.get("ID")) for s in doc.iterfind("q:State", NS)] == [1, 99]
 
 
-def test_a_result_on_a_state_the_stored_state_info_lacks_is_refused_at_close(tmp_path, capfd):
+@pytest.mark.parametrize("states_written", [True, False])
+def test_a_result_on_a_state_the_stored_state_info_lacks_is_refused_at_close(tmp_path, capfd, states_written):
     name = str(tmp_path / "appended.qmfx")
     f = open_after_two_steps(name)
-    database = f.database(0)
-    # The state info block of the session is known: writeBlock refuses.
-    assert write_states(database, [1, 2])
-    capfd.readouterr()
-    assert not write_result(database, TEMPERATURE, [1, 2, 3])
-    assert unlisted(3) in capfd.readouterr().out
-    assert f.close()
-    # Before any state info block, the stored one (states 1 and 2) decides at close.
-    f = qmfx.File()
-    assert f.openForAppend(name)
     database = f.database(0)
     block = qmfx.ResultValuesBlock(values_block_id(TEMPERATURE, 3), qmfx.ResultValuesBlock.SCALAR1D, False)
     assert block.setMapToBlockId(1, qmfx.Block.NODES)
     assert block.setResultValues(values(TEMPERATURE, 3))
     assert database.writeBlock(block)
+    # Judged against the session's state info block, else the stored one (states 1 and 2).
+    if states_written:
+        assert write_states(database, [1, 2])
     assert write_result(database, TEMPERATURE, [1, 2, 3])
     capfd.readouterr()
     assert not f.close()
@@ -253,3 +263,43 @@ def test_a_result_on_a_state_the_stored_state_info_lacks_is_refused_at_close(tmp
         assert [int(s.get("ID")) for s in doc.iterfind("q:State", NS)] == [1, 2, 3]
         doc = ET.fromstring(z.read("Database000/StateInfo/StateInfo0001.xml"))
         assert [int(s.get("ID")) for s in doc.iterfind("q:State", NS)] == [1, 2, 3]
+
+
+def readme_append_step():
+    """The README's Python append step: the first python block under its solver's road."""
+    with open(README, encoding="utf-8") as f:
+        text = f.read()
+    road = text[text.index("\n## Adding one state per step"):]
+    begin = road.index("\n```python\n") + len("\n```python\n")
+    return road[begin:road.index("\n```", begin)] + "\n"
+
+
+def test_the_readme_append_step_runs_as_it_stands(tmp_path, monkeypatch):
+    monkeypatch.chdir(tmp_path)
+    create("solver.qmfx", Solver())
+    # The README's solver keeps one temperature result; its first state as create wrote it.
+    solver = {"solver_states": [(1, "Step 1", 0.25)], "values_ids": {1: values_block_id(TEMPERATURE, 1)}}
+    step = readme_append_step()
+    for number in (2, 3):
+        exec(step, dict(solver, qmfx=qmfx, step=number, time=0.25 * number,
+                        node_temperatures=values(TEMPERATURE, number)))
+    with zipfile.ZipFile("solver.qmfx") as z:
+        doc = lambda entry: ET.fromstring(z.read("Database000/" + entry))
+        assert [int(s.get("ID")) for s in doc("StateInfo/StateInfo0001.xml").iterfind("q:State", NS)] == [1, 2, 3]
+        listed = {int(s.get("ID")): [int(v.text) for v in s.find("q:ResultValues", NS)]
+                  for s in doc("Results/Results%04d.xml" % TEMPERATURE).iterfind("q:State", NS)}
+        assert listed == {state: [values_block_id(TEMPERATURE, state)] for state in (1, 2, 3)}
+        for state in (2, 3):
+            entry = doc("ResultValues/ResultValues%04d.xml" % values_block_id(TEMPERATURE, state))
+            data = z.read("Database000/" + entry.find("q:File", NS).get("Filename").replace("\\", "/"))
+            assert list(struct.unpack("<%df" % (len(data) // 4), data)) == values(TEMPERATURE, state)
+
+
+def test_the_readme_append_step_stops_naming_the_block_it_cannot_write(tmp_path, monkeypatch):
+    monkeypatch.chdir(tmp_path)
+    create("solver.qmfx", Solver())
+    solver = {"solver_states": [(1, "Step 1", 0.25)], "values_ids": {1: values_block_id(TEMPERATURE, 1)}}
+    # Values for three of the four nodes: the result block that maps them is refused.
+    with pytest.raises(RuntimeError, match="^failed: write result block 1$"):
+        exec(readme_append_step(), dict(solver, qmfx=qmfx, step=2, time=0.5,
+                                        node_temperatures=values(TEMPERATURE, 2)[:3]))

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -304,6 +305,104 @@ TEST_F(ResultSetFileTest, AppendedSetBlockKeepsItsItems)
     EXPECT_EQ(3u, back->totalItemCount());
     const std::string xml = document("Set0002.xml");
     EXPECT_NE(std::string::npos, xml.find("TotalNumItems=\"3\"")) << xml;
+}
+
+// A set holds items of element blocks: one with a group of another block
+// type (or of none) is refused by writeBlock, naming the set, the group and
+// the type, and the stored set stays as it was.
+TEST_F(ResultSetFileTest, SetWithAGroupOfAnotherBlockTypeIsRefused)
+{
+    PtrRef<SetBlock> stored(new SetBlock(2, true));
+    stored->setSetId(9);
+    stored->setSetName("Weld");
+    stored->addItem(1, 4);
+    write({stored.get()});
+    stored.reset();
+    const struct {
+        Block::BlockType type;
+        const char* text;
+    } cases[] = {{Block::NODES, "Nodes"}, {Block::ILLEGAL, "none"}, {Block::RESULT, "Results"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Database* db = reopen(true);
+        ASSERT_TRUE(db);
+        PtrRef<SetBlock> set = read<SetBlock>(db, Block::SET, 2);
+        ASSERT_TRUE(set.get());
+        PtrRef<SetItemGroup> group(new SetItemGroup);
+        group->setBlockId(7);
+        group->setBlockType(c.type);
+        group->setItems({10, 20});
+        set->addItemGroup(group.get());
+        set->addItem(2, 4);
+        takeErrors();
+        EXPECT_FALSE(db->writeBlock(set.get()));
+        EXPECT_EQ(takeErrors(), (std::vector<std::string>{
+                                    std::string("Set block 2 (set 9, \"Weld\"): item group 2 (block 7) is of block type ") +
+                                        c.text + ", but a set holds items of element blocks only (block type Elements).",
+                                    "Error writing block to database. (block id 2, database id 1)."}));
+        ASSERT_TRUE(m_file->close());
+        m_file.reset();
+    }
+    const std::string xml = document("Set0002.xml");
+    EXPECT_EQ(std::string::npos, xml.find("BlockID=\"7\"")) << xml;
+    PtrRef<SetBlock> back = read<SetBlock>(reopen(), Block::SET, 2);
+    ASSERT_TRUE(back.get());
+    ASSERT_EQ(1, back->itemGroupCount());
+    EXPECT_EQ(std::vector<int>{1}, itemsOf(back->itemGroup(0)));
+}
+
+// A file that holds groups of other block types (this SDK wrote them before
+// they were refused: tests/data/set_node_group.qmfx holds an element group,
+// a node group and one of no type) reads its element groups, with a warning
+// naming each group left out; the set written again in an append holds the
+// element group alone.
+TEST_F(ResultSetFileTest, StoredGroupsOfOtherBlockTypesAreLeftOutWithAWarning)
+{
+    const char* data = std::getenv("QMFX_TEST_DATA");
+    ASSERT_NE(data, nullptr) << "QMFX_TEST_DATA is not set";
+    ASSERT_EQ(qmfxapitest::Shell("cp '" + std::string(data) + "/set_node_group.qmfx' '" + path() + "'").rc, 0);
+    const std::vector<std::string> warnings = {
+        "Set block 1 (set 3, \"Corner\"): item group 2 (block 1) is of block type Nodes, which a set does not hold; "
+        "the group is left out.",
+        "Set block 1 (set 3, \"Corner\"): item group 3 (block 1) is of block type INVALID_BLOCK, which a set does not "
+        "hold; the group is left out."};
+    for (const bool append : {false, true}) {
+        SCOPED_TRACE(append);
+        qdltest::CaptureLogger storage("zek.qdl.unstruct.qmfx");
+        Database* db = reopen(append);
+        ASSERT_TRUE(db);
+        PtrRef<SetBlock> set = read<SetBlock>(db, Block::SET, 1);
+        ASSERT_TRUE(set.get());
+        EXPECT_EQ(storage.messages(), warnings);
+        EXPECT_EQ(3, set->setId());
+        EXPECT_EQ(zek::Str("Corner"), set->setName());
+        ASSERT_EQ(1, set->itemGroupCount());
+        EXPECT_EQ(1, set->itemGroup(0)->blockId());
+        EXPECT_EQ(Block::ELEMENTS, set->itemGroup(0)->blockType());
+        EXPECT_EQ(std::vector<int>{7}, itemsOf(set->itemGroup(0)));
+        EXPECT_EQ(1u, set->totalItemCount());
+        if (append) {
+            EXPECT_TRUE(db->writeBlock(set.get()));
+        }
+        set.reset();
+        ASSERT_TRUE(m_file->close());
+        m_file.reset();
+    }
+    // Python's zipfile: one group, one data entry.
+    const std::string xml = document("Set0001.xml");
+    EXPECT_EQ(std::string::npos, xml.find("BlockType=\"Nodes\"")) << xml;
+    std::vector<std::string> setEntries;
+    for (const std::string& name : qmfxapitest::ZipEntryNames(m_dir, path()))
+        if (name.find("/Set/") != std::string::npos) setEntries.push_back(name);
+    EXPECT_EQ(setEntries, (std::vector<std::string>{"Database000/Set/Set0001-0001.dat", "Database000/Set/Set0001.xml"}));
+    qdltest::CaptureLogger storage("zek.qdl.unstruct.qmfx");
+    PtrRef<SetBlock> back = read<SetBlock>(reopen(), Block::SET, 1);
+    ASSERT_TRUE(back.get());
+    EXPECT_TRUE(storage.messages().empty());
+    ASSERT_EQ(1, back->itemGroupCount());
+    EXPECT_EQ(std::vector<int>{7}, itemsOf(back->itemGroup(0)));
+    EXPECT_EQ(1u, back->totalItemCount());
+    EXPECT_TRUE(takeErrors().empty());
 }
 
 TEST_F(ResultSetFileTest, DatabaseRefusesInvalidBlocks)

@@ -1,10 +1,10 @@
-// A state info block is refused when it no longer lists a state that a
-// result block of its database refers to (the result block's last write in
-// the session, else the stored one); a result block written again with fewer
-// states is taken, and the file's close names the values blocks that no
-// result block refers to any more. A result block that refers to a state the
-// state info block does not list is refused: by writeBlock once the session
-// wrote the state info block, else by the close, which keeps the session open.
+// A state info block that no longer lists a state that a result block of
+// its database refers to (the result block's last write in the session, else
+// the stored one) is taken by writeBlock and refused by the close, which
+// names the result block and the state and keeps the session open; a result
+// block written again with fewer states is taken, and the file's close names
+// the values blocks that no result block refers to any more. (The orders of
+// a session and its other mistakes: test_zekqmfxSessionOrders.cpp.)
 
 #include "ZekQMFxTestBlocks.h"
 #include "ZekQMFxTestSupport.h"
@@ -18,7 +18,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -106,19 +105,11 @@ std::vector<std::string> storedStates(const TempDir& dir, const std::string& pat
 std::string unlisted(int result, int state)
 {
     return "Result block " + std::to_string(result) + " refers to state " + std::to_string(state) +
-           ", which the state info block does not list.";
+           ", which the state info block does not list: write a state info block that lists state " +
+           std::to_string(state) + ", or the result block without it, then close again.";
 }
 
-const std::string kRefusedResult = "Error writing block to database. (block id 30, database id 0).";
 const std::string kRefusedClose = "Could not write database (id 0) to file.";
-
-std::string refusal(int state, int result)
-{
-    return "State info block 1 does not list state " + std::to_string(state) + ", which result block " +
-           std::to_string(result) + " refers to.";
-}
-
-const std::string kRefusedStates = "Error writing block to database. (block id 1, database id 0).";
 
 class StatesInUseTest : public ApiTest {
 protected:
@@ -150,29 +141,42 @@ protected:
 } // namespace
 
 // In an append, the stored result blocks hold the states until they are
-// written again; the refused state info leaves the stored one (and its
-// entry) as it was.
+// written again: a state info block that drops one is taken, and the close
+// refuses the session, naming the result block and the state, with the file
+// as it was, until a state info block lists every state in use.
 TEST_F(StatesInUseTest, AppendedStateInfoMustListTheStatesOfTheStoredResults)
 {
     const std::string path = writeTwoStates();
-    const std::vector<std::string> before = stateInfoEntry(path);
+    const std::string before = Shell("cksum < '" + path + "'").out;
     {
         File file;
         ASSERT_TRUE(file.openForAppend(zek::Str(path.c_str())));
         Database& database = *file.database(0);
-        EXPECT_FALSE(writeStates(database, {3}));
-        EXPECT_EQ(takeErrors(), (std::vector<std::string>{refusal(1, 30), kRefusedStates}));
-        EXPECT_FALSE(writeStates(database, {1, 3}));
-        EXPECT_EQ(takeErrors(), (std::vector<std::string>{refusal(2, 30), kRefusedStates}));
-        // State 2 held by a group only is no state.
-        EXPECT_FALSE(writeStates(database, {1, 3}, {2}));
-        EXPECT_EQ(takeErrors(), (std::vector<std::string>{refusal(2, 30), kRefusedStates}));
+        const struct {
+            std::vector<int> states;
+            std::vector<int> groups;
+            int missing;
+        } cases[] = {
+            {{3}, {}, 1},
+            {{1, 3}, {}, 2},
+            {{1, 3}, {2}, 2},  // state 2 held by a group only is no state
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.missing);
+            EXPECT_TRUE(writeStates(database, c.states, c.groups));
+            EXPECT_TRUE(takeErrors().empty());
+            EXPECT_FALSE(file.close());
+            EXPECT_EQ(takeErrors(), (std::vector<std::string>{unlisted(30, c.missing), kRefusedClose}));
+            EXPECT_EQ(Shell("cksum < '" + path + "'").out, before);
+        }
+        EXPECT_TRUE(writeStates(database, {1, 2, 3}));
         EXPECT_TRUE(file.close());
+        EXPECT_TRUE(takeErrors().empty());
     }
-    EXPECT_EQ(stateInfoEntry(path), before);
+    EXPECT_EQ(storedStates(m_dir, path), (std::vector<std::string>{"1 2 3", "1 2"}));
     File file;
     ASSERT_TRUE(file.open(zek::Str(path.c_str())));
-    EXPECT_EQ(stateIds(*file.database(0)), (std::vector<int>{1, 2}));
+    EXPECT_EQ(stateIds(*file.database(0)), (std::vector<int>{1, 2, 3}));
     EXPECT_TRUE(takeErrors().empty());
 }
 
@@ -188,8 +192,8 @@ TEST_F(StatesInUseTest, ResultBlocksWrittenWithFewerStatesLetTheStatesGo)
         Database& database = *file.database(0);
         EXPECT_TRUE(writeValues(database, 43));
         EXPECT_TRUE(writeResult(database, 30, {{3, {43}}}));
-        EXPECT_FALSE(writeStates(database, {3}));
-        EXPECT_EQ(takeErrors(), (std::vector<std::string>{refusal(1, 31), kRefusedStates}));
+        // Taken while result block 31 still names state 1: the close judges.
+        EXPECT_TRUE(writeStates(database, {3}));
         EXPECT_TRUE(writeValues(database, 53));
         // 41 is taken over by result 31; 52 is dropped.
         EXPECT_TRUE(writeResult(database, 31, {{1, {51, 41}}, {3, {53}}}));
@@ -213,10 +217,10 @@ TEST_F(StatesInUseTest, ResultBlocksWrittenWithFewerStatesLetTheStatesGo)
         EXPECT_NE(std::find(names.begin(), names.end(), entry), names.end()) << entry;
 }
 
-// In one session the result blocks already written are judged by their last
-// write; a values block that a result block stops listing is named at close,
-// one that was never written is not.
-TEST_F(StatesInUseTest, StateInfoWrittenAfterTheResultsMustListTheirStates)
+// In one session the result blocks are judged by their last write; a values
+// block that a result block stops listing is named at close, one that was
+// never written is not.
+TEST_F(StatesInUseTest, ResultsAreJudgedByTheirLastWriteInTheSession)
 {
     const std::string path = m_dir.file("one-session.qmfx");
     File file;
@@ -225,98 +229,12 @@ TEST_F(StatesInUseTest, StateInfoWrittenAfterTheResultsMustListTheirStates)
     writeModel(database);
     for (int id : {41, 42}) ASSERT_TRUE(writeValues(database, id));
     ASSERT_TRUE(writeResult(database, 30, {{5, {41, 99}}, {6, {42}}}));
-    EXPECT_FALSE(writeStates(database, {5}));
-    EXPECT_EQ(takeErrors(), (std::vector<std::string>{refusal(6, 30), kRefusedStates}));
-    ASSERT_TRUE(writeResult(database, 30, {{5, {42}}}));
     EXPECT_TRUE(writeStates(database, {5}));
+    ASSERT_TRUE(writeResult(database, 30, {{5, {42}}}));
     EXPECT_TRUE(takeErrors().empty());
     EXPECT_TRUE(file.close());
     EXPECT_EQ(takeErrors(), (std::vector<std::string>{"Database 0: no result block refers to result values block "
                                                       "41 any more, but it stays in the file."}));
-}
-
-// Once the session wrote the state info block, a result block on a state it
-// does not list is refused at writeBlock, in a create and in an append, and
-// nothing of it is written; the same block on listed states is taken.
-TEST_F(StatesInUseTest, ResultOnAStateTheWrittenStateInfoLacksIsRefusedAtWriteBlock)
-{
-    struct Case {
-        bool append;
-        std::vector<int> states;
-        States result;
-        int unlistedState;
-    };
-    const Case cases[] = {
-        {false, {1}, {{1, {41}}, {99, {42}}}, 99},
-        {true, {1, 2}, {{1, {41}}, {2, {42}}, {3, {43}}}, 3},
-        // A state held by a group only is no state.
-        {true, {1, 2}, {{1, {41}}, {7, {42}}}, 7},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.unlistedState);
-        const std::string path = c.append ? writeTwoStates() : m_dir.file("create.qmfx");
-        {
-            File file;
-            std::unique_ptr<Database> created;
-            if (c.append) {
-                ASSERT_TRUE(file.openForAppend(zek::Str(path.c_str())));
-            } else {
-                ASSERT_TRUE(file.create(zek::Str(path.c_str()), FileSettings()));
-                created.reset(new Database(&file, "Model", 0));
-                writeModel(*created);
-            }
-            Database& database = c.append ? *file.database(0) : *created;
-            for (int id : {41, 42, 43}) EXPECT_TRUE(writeValues(database, id));
-            EXPECT_TRUE(writeStates(database, c.states, {7}));
-            EXPECT_FALSE(writeResult(database, 30, c.result));
-            EXPECT_EQ(takeErrors(), (std::vector<std::string>{unlisted(30, c.unlistedState), kRefusedResult}));
-            EXPECT_TRUE(writeResult(database, 30, {{1, {41}}}));
-            EXPECT_TRUE(file.close());
-            takeErrors();  // the values blocks no result lists
-        }
-        EXPECT_EQ(storedStates(m_dir, path), (std::vector<std::string>{c.append ? "1 2" : "1", "1"}));
-    }
-}
-
-// Before the session's state info block, a result block may name a state the
-// stored one lacks: the close refuses it then, writes nothing and keeps the
-// session, which a state info block with the state, or the result block
-// without it, completes. The other order is refused as before.
-TEST_F(StatesInUseTest, ResultOnAStateTheStoredStateInfoLacksIsRefusedAtClose)
-{
-    const States three = {{1, {41}}, {2, {42}}, {3, {43}}};
-    for (const bool withStates : {true, false}) {
-        SCOPED_TRACE(withStates);
-        const std::string path = writeTwoStates();
-        const std::string before = Shell("cksum < '" + path + "'").out;
-        File file;
-        ASSERT_TRUE(file.openForAppend(zek::Str(path.c_str())));
-        Database& database = *file.database(0);
-        EXPECT_TRUE(writeValues(database, 43));
-        EXPECT_TRUE(writeResult(database, 30, three));
-        EXPECT_FALSE(writeStates(database, {1, 2}));
-        EXPECT_EQ(takeErrors(), (std::vector<std::string>{refusal(3, 30), kRefusedStates}));
-        for (int attempt = 0; attempt < 2; ++attempt) {
-            EXPECT_FALSE(file.close());
-            EXPECT_EQ(takeErrors(), (std::vector<std::string>{unlisted(30, 3), kRefusedClose}));
-        }
-        EXPECT_EQ(Shell("cksum < '" + path + "'").out, before);
-        if (withStates) {
-            EXPECT_TRUE(writeStates(database, {1, 2, 3}));
-        } else {
-            EXPECT_TRUE(writeResult(database, 30, {{1, {41}}, {2, {42}}}));
-        }
-        EXPECT_TRUE(file.close());
-        takeErrors();  // values block 43 unlisted, without the state
-        EXPECT_EQ(storedStates(m_dir, path),
-                  (std::vector<std::string>{withStates ? "1 2 3" : "1 2", withStates ? "1 2 3" : "1 2"}));
-        ASSERT_TRUE(file.open(zek::Str(path.c_str())));
-        EXPECT_EQ(stateIds(*file.database(0)), withStates ? (std::vector<int>{1, 2, 3}) : (std::vector<int>{1, 2}));
-        EXPECT_EQ(resultStates(*file.database(0), 30),
-                  withStates ? three : (States{{1, {41}}, {2, {42}}}));
-        EXPECT_TRUE(file.close());
-        EXPECT_TRUE(takeErrors().empty());
-    }
 }
 
 } // namespace test_zekqmfxStatesInUse

@@ -7,6 +7,7 @@
 #include "zekqmfxDatabase.h"
 #include "zekqmfxFile.h"
 #include "zekqmfxFileSettings.h"
+#include "zekqmfxStateInfoBlock.h"
 
 #include <gtest/gtest.h>
 
@@ -243,14 +244,16 @@ protected:
     TransformationResultValuesBlock values;
     TransformationResultBlock result;
 
-    // Writes both blocks (and what a database needs to close) into a new file.
+    // Writes both blocks (and what a database needs to close: states 1 and 2,
+    // a geometry) into a new file.
     void writeFile(const std::string& path, const TransformationResultBlock& result,
                    const TransformationResultValuesBlock& values)
     {
         File file;
         ASSERT_TRUE(file.create(zek::Str(path.c_str()), FileSettings()));
         Database database(&file, "Model", 1);
-        const qmfxapitest::TestStateInfoBlock states(1);
+        StateInfoBlock states;
+        for (int id : {1, 2}) ASSERT_TRUE(states.addStateInfo(id, "", 0.0f, StateInfoBlock::TIME));
         const qmfxapitest::TestGeometryBlock geometry(1);
         ASSERT_TRUE(database.writeBlock(&states));
         ASSERT_TRUE(database.writeBlock(&geometry));

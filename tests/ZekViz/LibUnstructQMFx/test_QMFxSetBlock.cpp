@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <string>
+#include <vector>
 
 namespace test_QMFxSetBlock {
 
@@ -82,17 +85,25 @@ TEST(QMFxSetBlock, ItemTypesTotalsAndDamagedDocuments)
         std::string xml;
         const char* message;  // null: reads
         int total;
+        const char* warning;  // of a read, when one is due
     } cases[] = {
-        {"upper case", head + " ItemType=\"ELEMENT\"/>", nullptr, 0},
-        {"white space", head + " ItemType=\" element \" TotalNumItems=\"9\"/>", nullptr, 9},
-        {"no item type", head + "><Items BlockType=\"Elements\"/></Set>", nullptr, 0},
-        {"elements", head + " ItemType=\"Elements\"/>", "Only element sets are supported", 0},
-        {"node", head + " ItemType=\"node\"/>", "Only element sets are supported", 0},
-        {"nodes group", head + "><Items BlockType=\"Nodes\"/></Set>", "Only element sets are supported", 0},
+        {"upper case", head + " ItemType=\"ELEMENT\"/>", nullptr, 0, nullptr},
+        {"white space", head + " ItemType=\" element \" TotalNumItems=\"9\"/>", nullptr, 9, nullptr},
+        {"no item type", head + "><Items BlockType=\"Elements\"/></Set>", nullptr, 0, nullptr},
+        {"elements", head + " ItemType=\"Elements\"/>", "Only element sets are supported", 0, nullptr},
+        {"node", head + " ItemType=\"node\"/>", "Only element sets are supported", 0, nullptr},
+        // A group of another block type is left out; its items leave the total.
+        {"nodes group",
+         head + " SetID=\"3\" Name=\"Corner\" TotalNumItems=\"3\"><Items BlockID=\"1\" BlockType=\"Elements\"/>"
+                "<Items BlockID=\"2\" BlockType=\"Nodes\"><File Filename=\"Set\\Set0001-0002.dat\" NumItems=\"2\"/>"
+                "</Items></Set>",
+         nullptr, 1,
+         "Set block 1 (set 3, \"Corner\"): item group 2 (block 2) is of block type Nodes, which a set does not hold; "
+         "the group is left out."},
         {"missing entry",
          head + "><Items BlockType=\"Elements\"><File Filename=\"Set\\Set0001-0009.dat\" NumItems=\"2\"/></Items></Set>",
-         "Error reading set data", 0},
-        {"broken", head, "Invalid XML", 0},
+         "Error reading set data", 0, nullptr},
+        {"broken", head, "Invalid XML", 0, nullptr},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
@@ -118,6 +129,12 @@ TEST(QMFxSetBlock, ItemTypesTotalsAndDamagedDocuments)
             EXPECT_EQ(cap.messages().back(), k.message);
         } else {
             EXPECT_EQ(block.GetTotalNumItems(), k.total);
+            const std::vector<std::string> messages = cap.messages();
+            EXPECT_EQ(std::find(messages.begin(), messages.end(), k.warning ? k.warning : "") != messages.end(),
+                      k.warning != nullptr);
+            if (k.warning) {
+                EXPECT_EQ(block.GetNumSetBlockItems(), 1);
+            }
         }
         f.db.reset();
     }
