@@ -476,6 +476,9 @@ private:
     bool OnEntryError(const std::exception& e, const QMString& sFilename, bool bLog);
     // Whether the kit's exception says another writer changed the file.
     static bool IsOtherWriter(const std::exception& e);
+    // Whether it says what the file holds now, the session ended: another
+    // writer's work, or no file at all (the file was removed while open).
+    static bool SaysWhatTheFileHolds(const std::exception& e);
     // Appends the whole entry to the memory file, or with a sink (memFile
     // unused) hands its bytes to it as they come; a missing entry, one of
     // more than uMaxBytes, or (puExpected) of another size than *puExpected
@@ -494,9 +497,10 @@ private:
     // reason kept.
     bool CloseKit();
     // After the kit ended a writable archive for an error (description),
-    // with its new state written or not, or because another writer changed
-    // the file: keeps the reason that later closes give.
-    void EndSession(const std::string& sDescription, bool bNewStateWritten, bool bOtherWriter);
+    // with its new state written or not, or for a cause whose description
+    // says what the file holds (SaysWhatTheFileHolds): keeps the reason
+    // that later closes give.
+    void EndSession(const std::string& sDescription, bool bNewStateWritten, bool bSaysWhatFileHolds);
     // The checks of every whole-entry writer, each logged: closed (szClosed,
     // %1: the name), read only, blank name, unsafe name, unencrypted append.
     bool CheckWritable(const QMString& sFilename, const char* szClosed);

@@ -119,6 +119,10 @@ struct ZipArchive::Impl {
     // Throws otherWriter when another writer changed the file under this
     // one (a disk file the archive opened; ZipDiskFile::CheckUnchanged).
     void CheckNoOtherWriter();
+    // Throws fileRemoved, the archive ended (cut back to its last good end
+    // before the session's state stands), when the disk file the archive
+    // opened has no name left: the session would be in no file.
+    void CheckNotRemoved();
     // Called with a failure to read the entry h: throws fileChanged instead
     // when the state it belongs to is being overwritten. ZipArchiveExtract.cpp
     void ThrowIfReplaced(const ZipException& e, const ZipFileHeader& h) const;
