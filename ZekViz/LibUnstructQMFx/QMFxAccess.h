@@ -254,6 +254,10 @@ public:
     static QMString PathSeparator();
     // Index of the entry of that name (letter case ignored), or -1.
     int InternalFindFile(const QMString& sFilename, LogMode logMode);
+    // Whether the entry that the name finds (letter case ignored) is stored
+    // under the name in another case, which then goes to *psStored ('\\'
+    // between folders): a write of the name replaces that entry.
+    bool FindNameInOtherCase(const QMString& sFilename, QMString* psStored);
     // Reads the whole entry into pRawData (releasing what it held). A declined
     // or short extraction, or an entry that declares more than uMaxBytes
     // (refused before anything is decoded) fails. Decoding never produces
