@@ -60,8 +60,9 @@ constexpr int QMFX_VENDOR_ID = 1;
 // of the limit takes about 1.2 GB and 7 s.
 constexpr std::uint64_t QMFX_MAX_XML_ENTRY_BYTES = std::uint64_t(64) << 20;
 
-// The largest text entry (user text files, case descriptions): 64 MiB, the
-// bound of the XML documents, whose kind of content they hold. The public API
+// The largest text (user text files, case descriptions): 64 MiB, the bound
+// of the XML documents, whose kind of content they hold; its entry holds one
+// byte more, the terminator. The public API
 // reads one of the limit in about 0.65 GB, ten bytes a character at the peak,
 // of which the caller's text holds six (UTF-16 and wide).
 constexpr std::uint64_t QMFX_MAX_TEXT_ENTRY_BYTES = std::uint64_t(64) << 20;
@@ -396,9 +397,10 @@ public:
     bool WriteDataFloat(const QMString& sFilename, const QMFloatArray& afData);
     bool WriteDataVectorAsFloat(const QMString& sFilename, const QMVectorFloatArray& avData);
     // String entries: the UTF-8 bytes and one zero byte. The reader takes the
-    // last byte as the terminator, whatever it holds. An entry (or a text to
-    // write) of more than QMFX_MAX_TEXT_ENTRY_BYTES is refused, the entry
-    // before it is decoded; memory that runs out fails the read, logged.
+    // last byte as the terminator, whatever it holds. A text to write of more
+    // than QMFX_MAX_TEXT_ENTRY_BYTES is refused, and so is an entry of more
+    // than that and its terminator, before it is decoded; memory that runs
+    // out fails the read, logged.
     bool ReadDataString(const QMString& sFilename, QMString* psData);
     // The same text as UTF-16 (the form callers of the API take: no wide copy).
     bool ReadDataText(const QMString& sFilename, qdl::String* psText);
