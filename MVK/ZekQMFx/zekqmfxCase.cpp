@@ -362,9 +362,10 @@ bool CasePrivate::addImage(const zek::Str& imageName, zek::Image* image)
     const QMString entry = folderName() + separator + QMString(L"Textures") + separator + QMString(L"PartTexture_") +
                            QMFromStr(imageName) + QMString(L".raw");
     // Looked up without letter case, as every entry: an image of the name in
-    // another case (stored, or added in this session) is replaced.
+    // another case (stored, or added in this session) is replaced. One whose
+    // folder, prefix or extension alone differs is the same image.
     QMString stored;
-    if (m_access->FindNameInOtherCase(entry, &stored)) {
+    if (m_access->FindNameInOtherCase(entry, &stored) && QMToStr(imageNameOf(stored)) != imageName) {
         QDL_LOG_WARNING(apiLogger(), qdl::String("Image '%1' of case %2 replaces the image '%3': image names ignore "
                                                  "letter case.")
                                          .arg(zek::Convert::toQdlString(imageName))
