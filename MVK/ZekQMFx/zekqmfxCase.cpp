@@ -291,6 +291,14 @@ size_t CasePrivate::imageCount() const
     return static_cast<size_t>(names.GetNumItems());
 }
 
+QMString CasePrivate::imageNameOf(const QMString& entry)
+{
+    QMString name = QMFile::GetFileName(entry, false);
+    // Letter case ignored, as in the look-ups of entries.
+    name.Replace(QMString(L"PartTexture_"), QMString(L""), 0, false);
+    return name;
+}
+
 zek::Str CasePrivate::imageName(size_t imageIndex) const
 {
     QDL_ASSERT(m_access);
@@ -301,10 +309,7 @@ zek::Str CasePrivate::imageName(size_t imageIndex) const
         QMFX_API_ERROR(qdl::String("No image was found at index %1").arg(static_cast<qdl::uint64>(imageIndex)));
         return zek::Str();
     }
-    QMString name = QMFile::GetFileName(names[static_cast<int>(imageIndex)], false);
-    // Letter case ignored, as in the look-ups of entries.
-    name.Replace(QMString(L"PartTexture_"), QMString(L""), 0, false);
-    return QMToStr(name);
+    return QMToStr(imageNameOf(names[static_cast<int>(imageIndex)]));
 }
 
 const zek::Image* CasePrivate::image(size_t imageIndex) const
@@ -356,6 +361,17 @@ bool CasePrivate::addImage(const zek::Str& imageName, zek::Image* image)
     const QMString separator = QMFxAccess::PathSeparator();
     const QMString entry = folderName() + separator + QMString(L"Textures") + separator + QMString(L"PartTexture_") +
                            QMFromStr(imageName) + QMString(L".raw");
+    // Looked up without letter case, as every entry: an image of the name in
+    // another case (stored, or added in this session) is replaced. One whose
+    // folder, prefix or extension alone differs is the same image.
+    QMString stored;
+    if (m_access->FindNameInOtherCase(entry, &stored) && QMToStr(imageNameOf(stored)) != imageName) {
+        QDL_LOG_WARNING(apiLogger(), qdl::String("Image '%1' of case %2 replaces the image '%3': image names ignore "
+                                                 "letter case.")
+                                         .arg(zek::Convert::toQdlString(imageName))
+                                         .arg(m_id)
+                                         .arg(QMToQdlString(imageNameOf(stored))));
+    }
     QMRGBImage rgb;
     toRgbImage(*image, &rgb);
     if (!m_access->WriteImage(entry, rgb)) {

@@ -60,6 +60,9 @@ public:
     const zek::Image* image(size_t imageIndex) const;
     // Writes the image at once as "Case<id>\Textures\PartTexture_<name>.raw".
     // Names holding folder separators, ".." or control characters are refused.
+    // Names ignore letter case: an image of the name replaces the stored one
+    // (or one added before), also one whose name differs in letter case
+    // only, with a warning naming it.
     bool addImage(const zek::Str& imageName, zek::Image* image);
 
     // The shared collection (not a copy), or null.

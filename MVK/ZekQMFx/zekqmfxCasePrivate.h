@@ -76,6 +76,8 @@ private:
     QMString folderName() const;
     // The entries directly in the case's texture folder, in archive order.
     void listImages(QMStringArray* names) const;
+    // The name an image entry shows: no folder, prefix or extension.
+    static QMString imageNameOf(const QMString& entry);
 
     QMFxAccess* m_access;
     int m_id;

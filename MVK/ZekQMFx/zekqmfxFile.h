@@ -123,6 +123,9 @@ public:
     size_t userTextFileCount() const;
     zek::Str userTextFileName(size_t textFileIndex) const;
     zek::Str userTextFileContent(size_t textFileIndex) const;
+    // A text of at most 64 MiB of UTF-8. Names ignore letter case: a text of
+    // the name replaces the stored one (or one added before), also one whose
+    // name differs in letter case only, with a warning naming it.
     bool addUserTextFile(const zek::Str& filename, const zek::Str& content);
 
     // The container's storage object, null when none is open.

@@ -18,7 +18,9 @@ public:
     FileSettings& operator=(FileSettings&& other);
     ~FileSettings();
 
-    // Data entries of new databases are binary (true) or text (false).
+    // Data entries of new databases are binary (true) or text (false): every
+    // database the File writes until its next create, those of its appends
+    // too (a File that created none writes binary ones).
     bool binary;
     // A digital signature (an integrity checksum) is stored at close.
     bool createDigitalSignature;

@@ -132,6 +132,16 @@ bool FilePrivate::addUserTextFile(const zek::Str& filename, const zek::Str& cont
     }
     const QMString entry =
         QMString(kUserDataFolder) + QMFxAccess::PathSeparator() + QMFromStr(filename) + QMString(L".txt");
+    // The entry's name is looked up without letter case: a text of the name
+    // in another case (stored, or added in this session) is replaced. One
+    // whose folder or extension alone differs is the same text.
+    QMString stored;
+    if (m_qmfxAccess->FindNameInOtherCase(entry, &stored) &&
+        QMToStr(QMFile::GetFileName(stored, false)) != filename)
+        QDL_LOG_WARNING(apiLogger(), qdl::String("User text file '%1' replaces the user text file '%2': names of user "
+                                                 "text files ignore letter case.")
+                                         .arg(zek::Convert::toQdlString(filename))
+                                         .arg(QMToQdlString(QMFile::GetFileName(stored, false))));
     if (!m_qmfxAccess->WriteDataString(entry, QMFromStr(content))) {
         QMFX_API_ERROR(qdl::String("Error writing the user file to the QMFx file."));
         return false;

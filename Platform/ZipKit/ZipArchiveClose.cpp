@@ -107,6 +107,22 @@ void ZipArchive::Impl::CheckNoOtherWriter()
         disk->CheckUnchanged();
 }
 
+void ZipArchive::Impl::CheckNotRemoved()
+{
+    // A file written anew holds the state once renamed over the old one.
+    const ZipDiskFile* disk = replacement && replacement->Renamed() ? &replacement->File()
+                                                                     : dynamic_cast<const ZipDiskFile*>(ownedFile.get());
+    if (!disk || !disk->Unlinked())
+        return;
+    const std::string description =
+        "The file '" + path + "' was removed while this session had it open; the session is in no file.";
+    if (closeWroteNewState)
+        Reset();
+    else
+        Abort();
+    ZipException::Throw(ZipException::fileRemoved, description);
+}
+
 void ZipArchive::Close(int closeMode, bool)
 {
     Impl& a = *m_impl;
@@ -147,8 +163,10 @@ void ZipArchive::Close(int closeMode, bool)
 
 void ZipArchive::Impl::WriteSession()
 {
-    // Another writer the lock did not keep out may have changed the file:
-    // then nothing of this session goes over it.
+    // Nothing is written into a file no path names; another writer the lock
+    // did not keep out may have changed the file: then nothing of this
+    // session goes over it.
+    CheckNotRemoved();
     CheckNoOtherWriter();
     try {
         out->Flush();
@@ -192,6 +210,7 @@ void ZipArchive::Impl::WriteSession()
         Reset();
         throw;
     }
+    CheckNotRemoved();  // removed while the close ran
 }
 
 } // namespace zipkit

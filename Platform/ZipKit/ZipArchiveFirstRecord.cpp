@@ -4,12 +4,15 @@
 // fillers as entries). So where an append to such an archive leaves the
 // file's start free up to its first record (fillers an earlier close left,
 // and what this close frees), the record of a small entry is copied to offset
-// 0, and, once the copy is synced, a second directory that lists it there
-// follows the first and is synced too; then the fillers of this close go over
-// the rest, the first directory and the record's old copy, so that the syncs
-// find little to write. At every moment the last end record describes the
-// same entries, each with whole data; readers that go through the file from
-// its start step from the copy to the fillers.
+// 0, the rest of the record or filler it ends in made a filler first, and,
+// once the copy is synced, a second directory that lists it there follows the
+// first and is synced too; then the fillers of this close go over the rest,
+// the first directory and the record's old copy, so that the syncs find
+// little to write. At every moment the last end record describes the same
+// entries, each with whole data; a reader that goes through the file from its
+// start meets a record it decodes, or one whose data no longer match it (an
+// error), never bytes that end its walk early: the old directory is a filler
+// before the copy goes over the record the file started with.
 
 #include "ZipArchive.h"
 
@@ -28,6 +31,9 @@ using namespace detail;
 namespace {
 
 using Ranges = std::vector<std::pair<std::uint64_t, std::uint64_t>>;
+
+// The most bytes behind the copy that are filled before it.
+constexpr std::uint64_t kFilledBeforeCopy = 1u << 20;
 
 } // namespace
 
@@ -113,7 +119,8 @@ ZipFileHeader* ZipArchive::Impl::RecordToPutFirst(const Ranges& ranges, FirstRec
     return pick;
 }
 
-void ZipArchive::Impl::PutRecordFirst(Ranges& ranges, bool readers, std::uint64_t& directoryAt)
+void ZipArchive::Impl::PutRecordFirst(Ranges& ranges, bool readers, std::uint64_t& directoryAt,
+                                       std::uint64_t& written)
 {
     if (!FirstRecordMayMove())
         return;
@@ -123,6 +130,7 @@ void ZipArchive::Impl::PutRecordFirst(Ranges& ranges, bool readers, std::uint64_
     const std::uint64_t oldEnd = lastGoodEnd;
     std::uint64_t newDirectoryAt = 0;
     bool copied = false;
+    const Ranges kept = ranges;
     try {
         pick = RecordToPutFirst(ranges, plan);
         if (!pick)
@@ -130,10 +138,11 @@ void ZipArchive::Impl::PutRecordFirst(Ranges& ranges, bool readers, std::uint64_
         from = pick->m_localOffset;
         const std::uint64_t length = plan.length;
         CheckNoOtherWriter();
-        // What lies behind the copy is dead bytes before the copy is made, so
-        // that a close killed before its directory stands leaves what the
-        // next close fills again: a filler header over zeros, or the start of
-        // a range this close fills made zeros.
+        // What lies behind the copy becomes a filler before the copy is
+        // made, so that a reader from the file's start steps from the copy
+        // to the next record at every moment (zeros there would end its
+        // listing), and a close killed before its directory stands leaves
+        // records and fillers that the next close fills again.
         const auto drop = [&](std::uint64_t to) {
             ranges.erase(std::remove_if(ranges.begin(), ranges.end(),
                                         [&](const std::pair<std::uint64_t, std::uint64_t>& r) {
@@ -145,20 +154,33 @@ void ZipArchive::Impl::PutRecordFirst(Ranges& ranges, bool readers, std::uint64_
                     r.first = to;
         };
         drop(length);
-        if (plan.zeroTo > plan.zeroFrom) {
-            const std::string zeros(static_cast<std::size_t>(plan.zeroTo - plan.zeroFrom), '\0');
-            file->WriteAt(plan.zeroFrom, zeros.data(), zeros.size());
-        }
         if (plan.headerTo) {
+            // Over zeros; a filler header taken in goes first, as a filler's
+            // zeros go (WriteFiller).
             drop(plan.headerTo);
             const std::string header = FillerHeader(plan.headerTo - length);
+            const std::uint64_t zeroFrom = std::max<std::uint64_t>(plan.zeroFrom, length + header.size());
+            if (plan.zeroTo > zeroFrom) {
+                const std::string first = NotYetFillerHeader(header);
+                file->WriteAt(length, first.data(), first.size());
+                const std::string zeros(static_cast<std::size_t>(plan.zeroTo - zeroFrom), '\0');
+                file->WriteAt(zeroFrom, zeros.data(), zeros.size());
+            }
             file->WriteAt(length, header.data(), header.size());
         }
         if (plan.rangeTo) {
             drop(plan.rangeTo);
-            ranges.emplace_back(length, plan.rangeTo);
-            const std::string zeros(static_cast<std::size_t>(std::min<std::uint64_t>(64, plan.rangeTo - length)), '\0');
-            file->WriteAt(length, zeros.data(), zeros.size());
+            // A short rest is filled before the copy, which a reader from
+            // the start then follows to the next record at every moment; a
+            // longer one gets its first headers only (a reader meets a
+            // record whose data do not match it), the zeros coming after the
+            // syncs, so that these find little to write.
+            if (plan.rangeTo - length <= kFilledBeforeCopy) {
+                WriteFiller(length, plan.rangeTo, written);
+            } else {
+                WriteFiller(length, plan.rangeTo, written, true);
+                ranges.emplace_back(length, plan.rangeTo);
+            }
         }
         copied = true;
         std::vector<unsigned char> buf;
@@ -183,7 +205,9 @@ void ZipArchive::Impl::PutRecordFirst(Ranges& ranges, bool readers, std::uint64_
         file->Sync();
     } catch (const std::exception& e) {
         const bool stands = lastGoodEnd != oldEnd;
-        if (copied && !stands)
+        if (!copied)
+            ranges = kept;  // what was written behind the copy is filled again
+        else if (!stands)
             ranges.emplace_back(0, plan.length);  // the copy becomes a filler again
         const std::string name = pick ? "The record of '" + pick->m_name + "'" : std::string("A record");
         closeWarnings.push_back(name + " was not copied to the start of the file '" + path + "': " + e.what() +

@@ -32,6 +32,10 @@ namespace {
 
 const char kFillerName[] = ".zipkit-free";
 constexpr std::size_t kFillerNameSize = sizeof kFillerName - 1;
+// Of a filler's header while its zeros are written: of the same length, and
+// no start of kFillerName.
+const char kNotYetFillerName[] = ".zipkit-fill";
+static_assert(sizeof kNotYetFillerName == sizeof kFillerName, "one header length");
 // The data of one filler stay below the 32-bit sizes.
 constexpr std::uint64_t kFillerMax = std::uint64_t(1) << 30;
 constexpr std::size_t kZeroChunk = 64u << 10;
@@ -54,6 +58,12 @@ std::uint32_t CrcOfZeros(std::uint64_t n)
 }
 
 } // namespace
+
+std::string detail::NotYetFillerHeader(std::string header)
+{
+    header.replace(kLocalSize, kFillerNameSize, kNotYetFillerName, kFillerNameSize);
+    return header;
+}
 
 std::string detail::FillerHeader(std::uint64_t length)
 {
@@ -296,26 +306,46 @@ std::vector<std::pair<std::uint64_t, std::uint64_t>> ZipArchive::Impl::FreedRang
     return ranges;
 }
 
-void ZipArchive::Impl::WriteFiller(std::uint64_t from, std::uint64_t to, std::uint64_t& written)
+void ZipArchive::Impl::WriteFiller(std::uint64_t from, std::uint64_t to, std::uint64_t& written, bool headersFirstOnly)
 {
-    // Zeros first, the header last: a filler whose header stands holds zeros.
+    // The pieces: at most 1 GiB of data each, none short at the end.
+    struct Piece {
+        std::uint64_t at, length;
+        std::string header;
+    };
+    std::vector<Piece> pieces;
     for (std::uint64_t at = from; at < to;) {
         std::uint64_t piece = std::min(to - at, kFillerMax);
         if (to - at - piece < kFillerMin && to - at > piece)
-            piece = (to - at) / 2;  // no short piece at the end
-        const std::string header = piece >= kFillerMin ? FillerHeader(piece) : std::string();
-        for (std::uint64_t z = at + header.size(); z < at + piece;) {
-            const std::size_t k = static_cast<std::size_t>(std::min<std::uint64_t>(at + piece - z, kZeroChunk));
+            piece = (to - at) / 2;
+        pieces.push_back({at, piece, piece >= kFillerMin ? FillerHeader(piece) : std::string()});
+        at += piece;
+    }
+    // Each header first as that of a record of another name, then the
+    // zeros, then the filler's own headers: a reader from the file's start
+    // meets a record whose data do not match it while the zeros are written
+    // (an error), never bytes that end its walk; and a close killed before
+    // the last header leaves records that are no fillers, which the next
+    // close fills again (a filler whose header stands holds zeros).
+    for (const Piece& p : pieces)
+        if (p.header.size() < p.length) {
+            const std::string first = NotYetFillerHeader(p.header);
+            file->WriteAt(p.at, first.data(), first.size());
+        }
+    if (headersFirstOnly)
+        return;
+    for (const Piece& p : pieces)
+        for (std::uint64_t z = p.at + p.header.size(); z < p.at + p.length;) {
+            const std::size_t k = static_cast<std::size_t>(std::min<std::uint64_t>(p.at + p.length - z, kZeroChunk));
             file->WriteAt(z, Zeros().data(), k);
             z += k;
             written += k;
         }
-        if (!header.empty()) {
-            file->WriteAt(at, header.data(), header.size());
-            written += header.size();
+    for (const Piece& p : pieces)
+        if (!p.header.empty()) {
+            file->WriteAt(p.at, p.header.data(), p.header.size());
+            written += p.header.size();
         }
-        at += piece;
-    }
 }
 
 std::string ZipArchive::Impl::FillFreedSpace(std::uint64_t directoryAt)
@@ -336,12 +366,25 @@ std::string ZipArchive::Impl::FillFreedSpace(std::uint64_t directoryAt)
         if (oldDirectoryAt < sessionStart && endRecordAt >= oldDirectoryAt && endRecordAt + 4 <= sessionStart) {
             file->WriteAt(endRecordAt, Zeros().data(), 4);
         }
-        // The file's start, while the fillers are still to come.
-        if (trusted)
-            PutRecordFirst(ranges, readers, directoryAt);
         for (const auto& [from, to] : ranges)
             total += to - from;
         listed = true;
+        // The old directory and end records go first: a reader from the
+        // file's start then steps over them to this session's records and
+        // the new directory before any record of the old state goes, so
+        // that it finds the entries that replaced it.
+        const auto old = std::find(ranges.begin(), ranges.end(), std::make_pair(oldDirectoryAt, sessionStart));
+        if (old != ranges.end()) {
+            WriteFiller(old->first, old->second, written);
+            ranges.erase(old);
+        }
+        // The file's start, while the other fillers are still to come.
+        if (trusted) {
+            PutRecordFirst(ranges, readers, directoryAt, written);
+            total = written;
+            for (const auto& [from, to] : ranges)
+                total += to - from;
+        }
         for (const auto& [from, to] : ranges)
             WriteFiller(from, to, written);
     } catch (const std::exception& e) {

@@ -367,6 +367,12 @@ struct stat ZipDiskFile::Status() const
     return st;
 }
 
+bool ZipDiskFile::Unlinked() const
+{
+    struct stat st;
+    return ::fstat(m_fd, &st) == 0 && st.st_nlink == 0;
+}
+
 void ZipDiskFile::Sync()
 {
     if (::fdatasync(m_fd) != 0 && errno != EINVAL)

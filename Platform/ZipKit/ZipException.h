@@ -22,7 +22,8 @@ public:
         cryptoError,     // the crypto library reported a failure
         tooLarge,        // a size does not fit where it must be stored
         fileChanged,     // another writer overwrote what a reader read (a replaced entry)
-        otherWriter      // another writer changed the file that a writer had open (a lock not kept)
+        otherWriter,     // another writer changed the file that a writer had open (a lock not kept)
+        fileRemoved      // the file a writer had open was removed: no path names it
     };
 
     ZipException(Cause cause, std::string description);

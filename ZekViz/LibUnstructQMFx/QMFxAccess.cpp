@@ -177,6 +177,13 @@ bool QMFxAccess::IsOtherWriter(const std::exception& e)
     return pZip && pZip->GetCause() == zipkit::ZipException::otherWriter;
 }
 
+bool QMFxAccess::SaysWhatTheFileHolds(const std::exception& e)
+{
+    const zipkit::ZipException* pZip = dynamic_cast<const zipkit::ZipException*>(&e);
+    return pZip && (pZip->GetCause() == zipkit::ZipException::otherWriter ||
+                    pZip->GetCause() == zipkit::ZipException::fileRemoved);
+}
+
 bool QMFxAccess::IsBeingWrittenInThisProgram(const QMString& sFilename)
 {
     std::string sPath;
@@ -321,7 +328,7 @@ bool QMFxAccess::OnKitError(const std::exception& e, const char* szPrefix, bool 
     const bool bWriting = !IsClosed() && !m_bReadOnly;
     AbortClose();
     if (bWriting)
-        EndSession(sDescription, false, IsOtherWriter(e));
+        EndSession(sDescription, false, SaysWhatTheFileHolds(e));
     if (bLog && m_pLogger.notNull() && m_pLogger->isErrorEnabled()) {
         // The description may quote entry names of the file: taken leniently.
         QDL_LOG_ERROR(m_pLogger.p(), qdl::String(szPrefix) + qdl::String("Error returned from file access library : ") +
@@ -330,12 +337,12 @@ bool QMFxAccess::OnKitError(const std::exception& e, const char* szPrefix, bool 
     return false;
 }
 
-void QMFxAccess::EndSession(const std::string& sDescription, bool bNewStateWritten, bool bOtherWriter)
+void QMFxAccess::EndSession(const std::string& sDescription, bool bNewStateWritten, bool bSaysWhatFileHolds)
 {
     const qdl::String sFile = QMToQdlString(m_sFileName.IsBlank() ? QMString(L"(memory)") : m_sFileName);
     const qdl::String sWhy = QMQdlStringFromUtf8(sDescription);
-    if (bOtherWriter)
-        m_sSessionEnd = sWhy;  // says what the file holds: the other writer's work
+    if (bSaysWhatFileHolds)
+        m_sSessionEnd = sWhy;  // the other writer's work, or no file
     else if (bNewStateWritten)
         m_sSessionEnd = qdl::String("The file '%1' was written, but its close failed: %2").arg(sFile).arg(sWhy);
     else if (!m_bCreating)
@@ -369,7 +376,7 @@ bool QMFxAccess::CloseKit()
         if (IsClosed()) {
             // The kit ended the archive: later closes say why.
             if (!m_bReadOnly)
-                EndSession(sDescription, m_pZipArchive->CloseWroteNewState(), IsOtherWriter(e));
+                EndSession(sDescription, m_pZipArchive->CloseWroteNewState(), SaysWhatTheFileHolds(e));
             ForgetOpenState();
             sSaid += QMQdlStringFromUtf8(sDescription);
         } else {

@@ -60,8 +60,9 @@ constexpr int QMFX_VENDOR_ID = 1;
 // of the limit takes about 1.2 GB and 7 s.
 constexpr std::uint64_t QMFX_MAX_XML_ENTRY_BYTES = std::uint64_t(64) << 20;
 
-// The largest text entry (user text files, case descriptions): 64 MiB, the
-// bound of the XML documents, whose kind of content they hold. The public API
+// The largest text (user text files, case descriptions): 64 MiB, the bound
+// of the XML documents, whose kind of content they hold; its entry holds one
+// byte more, the terminator. The public API
 // reads one of the limit in about 0.65 GB, ten bytes a character at the peak,
 // of which the caller's text holds six (UTF-16 and wide).
 constexpr std::uint64_t QMFX_MAX_TEXT_ENTRY_BYTES = std::uint64_t(64) << 20;
@@ -259,6 +260,10 @@ public:
     static QMString PathSeparator();
     // Index of the entry of that name (letter case ignored), or -1.
     int InternalFindFile(const QMString& sFilename, LogMode logMode);
+    // Whether the entry that the name finds (letter case ignored) is stored
+    // under the name in another case, which then goes to *psStored ('\\'
+    // between folders): a write of the name replaces that entry.
+    bool FindNameInOtherCase(const QMString& sFilename, QMString* psStored);
     // Reads the whole entry into pRawData (releasing what it held). A declined
     // or short extraction, or an entry that declares more than uMaxBytes
     // (refused before anything is decoded) fails. Decoding never produces
@@ -397,9 +402,10 @@ public:
     bool WriteDataFloat(const QMString& sFilename, const QMFloatArray& afData);
     bool WriteDataVectorAsFloat(const QMString& sFilename, const QMVectorFloatArray& avData);
     // String entries: the UTF-8 bytes and one zero byte. The reader takes the
-    // last byte as the terminator, whatever it holds. An entry (or a text to
-    // write) of more than QMFX_MAX_TEXT_ENTRY_BYTES is refused, the entry
-    // before it is decoded; memory that runs out fails the read, logged.
+    // last byte as the terminator, whatever it holds. A text to write of more
+    // than QMFX_MAX_TEXT_ENTRY_BYTES is refused, and so is an entry of more
+    // than that and its terminator, before it is decoded; memory that runs
+    // out fails the read, logged.
     bool ReadDataString(const QMString& sFilename, QMString* psData);
     // The same text as UTF-16 (the form callers of the API take: no wide copy).
     bool ReadDataText(const QMString& sFilename, qdl::String* psText);
@@ -481,6 +487,9 @@ private:
     bool OnEntryError(const std::exception& e, const QMString& sFilename, bool bLog);
     // Whether the kit's exception says another writer changed the file.
     static bool IsOtherWriter(const std::exception& e);
+    // Whether it says what the file holds now, the session ended: another
+    // writer's work, or no file at all (the file was removed while open).
+    static bool SaysWhatTheFileHolds(const std::exception& e);
     // Appends the whole entry to the memory file, or with a sink (memFile
     // unused) hands its bytes to it as they come; a missing entry, one of
     // more than uMaxBytes, or (puExpected) of another size than *puExpected
@@ -499,9 +508,10 @@ private:
     // reason kept.
     bool CloseKit();
     // After the kit ended a writable archive for an error (description),
-    // with its new state written or not, or because another writer changed
-    // the file: keeps the reason that later closes give.
-    void EndSession(const std::string& sDescription, bool bNewStateWritten, bool bOtherWriter);
+    // with its new state written or not, or for a cause whose description
+    // says what the file holds (SaysWhatTheFileHolds): keeps the reason
+    // that later closes give.
+    void EndSession(const std::string& sDescription, bool bNewStateWritten, bool bSaysWhatFileHolds);
     // The checks of every whole-entry writer, each logged: closed (szClosed,
     // %1: the name), read only, blank name, unsafe name, unencrypted append.
     bool CheckWritable(const QMString& sFilename, const char* szClosed);

@@ -90,6 +90,24 @@ int QMFxAccess::InternalFindFile(const QMString& sFilename, LogMode logMode)
     }
 }
 
+bool QMFxAccess::FindNameInOtherCase(const QMString& sFilename, QMString* psStored)
+{
+    const int iIndex = InternalFindFile(sFilename, LOG_SILENT);
+    std::string sName;
+    if (iIndex < 0 || !QMFxAccessNames::ToUtf8(sFilename, &sName))
+        return false;
+    const zipkit::ZipFileHeader* pHeader = m_pZipArchive->GetFileInfo(iIndex);
+    if (!pHeader)
+        return false;
+    std::string sStored = pHeader->GetFileName();
+    std::replace(sName.begin(), sName.end(), '/', '\\');
+    std::replace(sStored.begin(), sStored.end(), '/', '\\');
+    if (sStored == sName)
+        return false;
+    *psStored = QMFxAccessNames::FromUtf8(sStored);
+    return true;
+}
+
 bool QMFxAccess::ExtractEntry(const QMString& sFilename, LogMode logMode, ZipMemFile& memFile,
                               const std::uint64_t* puExpected, std::uint64_t uMaxBytes,
                               const zipkit::ZipEntrySink* pSink, std::uint64_t* puDeclared)

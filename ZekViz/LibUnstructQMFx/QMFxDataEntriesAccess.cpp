@@ -238,7 +238,7 @@ bool QMFxAccess::ReadDataText(const QMString& sFilename, qdl::String* psText)
         std::string sBytes;
         {
             QMFxZipRawData rawData;
-            if (!ReadDataRaw(sFilename, &rawData, QMFX_MAX_TEXT_ENTRY_BYTES))
+            if (!ReadDataRaw(sFilename, &rawData, QMFX_MAX_TEXT_ENTRY_BYTES + 1))
                 return false;
             if (rawData.GetNumBytes() == 0)
                 return true;
@@ -276,11 +276,12 @@ bool QMFxAccess::WriteDataString(const QMString& sFilename, const QMString& sDat
 {
     int iNumBytes = -1;
     std::unique_ptr<char[]> pUtf8(QMToUtf8(sData, &iNumBytes));
-    // What the reader would refuse is not written.
-    if (pUtf8 && static_cast<std::uint64_t>(iNumBytes) > QMFX_MAX_TEXT_ENTRY_BYTES) {
-        QDL_LOG_ERROR(m_pLogger.p(), qdl::String("The text of '%1' holds %2 bytes, more than the %3 a text entry may hold.")
+    // What the reader would refuse is not written. The count holds the
+    // terminator, which the entry stores after the text.
+    if (pUtf8 && iNumBytes > 0 && static_cast<std::uint64_t>(iNumBytes) - 1 > QMFX_MAX_TEXT_ENTRY_BYTES) {
+        QDL_LOG_ERROR(m_pLogger.p(), qdl::String("The text of '%1' holds %2 bytes, more than the %3 a text may hold.")
                                          .arg(QMFxShownEntryName(sFilename))
-                                         .arg(static_cast<qdl::uint64>(iNumBytes))
+                                         .arg(static_cast<qdl::uint64>(iNumBytes - 1))
                                          .arg(static_cast<qdl::uint64>(QMFX_MAX_TEXT_ENTRY_BYTES)));
         return false;
     }

@@ -119,6 +119,10 @@ struct ZipArchive::Impl {
     // Throws otherWriter when another writer changed the file under this
     // one (a disk file the archive opened; ZipDiskFile::CheckUnchanged).
     void CheckNoOtherWriter();
+    // Throws fileRemoved, the archive ended (cut back to its last good end
+    // before the session's state stands), when the disk file the archive
+    // opened has no name left: the session would be in no file.
+    void CheckNotRemoved();
     // Called with a failure to read the entry h: throws fileChanged instead
     // when the state it belongs to is being overwritten. ZipArchiveExtract.cpp
     void ThrowIfReplaced(const ZipException& e, const ZipFileHeader& h) const;
@@ -165,14 +169,16 @@ struct ZipArchive::Impl {
     // The length of the filler record at offset at when it lies wholly
     // before to, else 0.
     std::uint64_t FillerAt(std::uint64_t at, std::uint64_t to) const;
-    // Before the fillers of ranges are written: where the file would then
-    // start with fillers rather than a record its directory lists, puts a
-    // copy of the record of a small entry there, behind the directory at
-    // directoryAt a directory that lists it there (directoryAt then names
-    // it), and adds the first directory and the record's old copy to ranges
-    // (see ZipArchiveFirstRecord.cpp). A failure goes to closeWarnings.
+    // Before the fillers of ranges are written (but that over the old
+    // directory): where the file would then start with fillers rather than
+    // a record its directory lists, puts a copy of the record of a small
+    // entry there, the rest of what it ends in made a filler first (its
+    // bytes counted in written), behind the directory at directoryAt a
+    // directory that lists it there (directoryAt then names it), and adds
+    // the first directory and the record's old copy to ranges (see
+    // ZipArchiveFirstRecord.cpp). A failure goes to closeWarnings.
     void PutRecordFirst(std::vector<std::pair<std::uint64_t, std::uint64_t>>& ranges, bool readers,
-                        std::uint64_t& directoryAt);
+                        std::uint64_t& directoryAt, std::uint64_t& written);
     // Whether a record may be put at the file's start after this append: no
     // record lies at offset 0 (the held ones written), and the directory has
     // Zip64 end records (7z refuses such a file only).
@@ -181,9 +187,9 @@ struct ZipArchive::Impl {
     // ranges: the entry whose record goes to offset 0 and its length; then,
     // where the copy ends within a filler or a range, what becomes of the
     // rest of it: a filler header at the copy's end over zeros up to
-    // headerTo, or a range of this close's from there to rangeTo; before
-    // either, zeros over [zeroFrom, zeroTo) (the header of a filler taken
-    // in). Null when the file starts otherwise or no record fits.
+    // headerTo, or a filler from there to rangeTo over a range of this
+    // close's; before either, zeros over [zeroFrom, zeroTo) (the header of
+    // a filler taken in). Null when the file starts otherwise or no record fits.
     struct FirstRecordPlan {
         std::uint64_t length = 0;
         std::uint64_t headerTo = 0;
@@ -210,8 +216,10 @@ struct ZipArchive::Impl {
     void AddGap(std::vector<std::pair<std::uint64_t, std::uint64_t>>& ranges, std::uint64_t from,
                 std::uint64_t to) const;
     // Writes fillers over [from, to) (zeros where it is too short for one),
-    // counting the bytes written.
-    void WriteFiller(std::uint64_t from, std::uint64_t to, std::uint64_t& written);
+    // counting the bytes written; headersFirstOnly: only what goes first,
+    // the headers under another name (see NotYetFillerHeader), which a
+    // later call over the same range completes.
+    void WriteFiller(std::uint64_t from, std::uint64_t to, std::uint64_t& written, bool headersFirstOnly = false);
 
     // The bytes the directory at directoryAt and its entries' records take,
     // local extra fields left out (never more than there are).

@@ -18,5 +18,9 @@ constexpr std::uint64_t kFillerMostBytes = kMax32 - 1;
 // The local header of a filler of length bytes in all (at least kFillerMin,
 // at most kFillerMostBytes); the bytes behind it must be zeros.
 std::string FillerHeader(std::uint64_t length);
+// The same header (of a whole name: over more than the header) naming
+// ".zipkit-fill": what stands while the zeros behind it are written. No
+// close takes it for a filler.
+std::string NotYetFillerHeader(std::string header);
 
 } // namespace zipkit::detail

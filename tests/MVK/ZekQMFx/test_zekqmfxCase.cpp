@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -451,6 +452,39 @@ TEST_F(CaseTest, AppendRewritesOnlyChangedCases)
     EXPECT_EQ(file.fileCase(0)->name(), zek::Str("A"));
     EXPECT_EQ(file.fileCase(0)->description(), zek::Str("changed"));
     EXPECT_EQ(file.fileCase(2)->name(), zek::Str("C"));
+}
+
+// Image names ignore letter case, as every entry's: one added in another case
+// replaces the image, in the session and across appends, with a warning.
+TEST_F(CaseTest, AnImageNameInAnotherCaseReplacesTheImageWithAWarning)
+{
+    {
+        Case fileCase(&m_file, "Mesh view", 3, 0);
+        ASSERT_TRUE(fileCase.addImage("Mesh", makeImage(2, 2).get()));
+        takeErrors();
+        ASSERT_TRUE(fileCase.addImage("mesh", makeImage(3, 2).get()));
+        EXPECT_EQ(takeErrors(), std::vector<std::string>{"Image 'mesh' of case 3 replaces the image 'Mesh': image "
+                                                         "names ignore letter case."});
+        ASSERT_TRUE(fileCase.addImage("mesh", makeImage(3, 2).get()));  // the same name: no word
+        ASSERT_TRUE(fileCase.addImage("Other", makeImage(1, 1).get()));
+        EXPECT_EQ(takeErrors(), std::vector<std::string>());
+        ASSERT_TRUE(m_file.close());
+    }
+    File file;
+    ASSERT_TRUE(file.openForAppend(zek::Str(m_path.c_str())));
+    ASSERT_EQ(file.fileCaseCount(), 1u);
+    Case* fileCase = file.fileCase(0);
+    takeErrors();
+    ASSERT_TRUE(fileCase->addImage("MESH", makeImage(1, 2).get()));
+    EXPECT_EQ(takeErrors(), std::vector<std::string>{"Image 'MESH' of case 3 replaces the image 'mesh': image "
+                                                     "names ignore letter case."});
+    ASSERT_TRUE(file.close());
+    std::vector<std::string> textures;
+    for (const std::string& name : ZipEntryNames(m_dir, m_path))
+        if (name.rfind("Case3/Textures/", 0) == 0) textures.push_back(name);
+    std::sort(textures.begin(), textures.end());
+    EXPECT_EQ(textures, (std::vector<std::string>{"Case3/Textures/PartTexture_MESH.raw",
+                                                  "Case3/Textures/PartTexture_Other.raw"}));
 }
 
 } // namespace

@@ -349,6 +349,46 @@ TEST_F(TidyUpTest, AFileNotWrittenAnewSaysWhy)
     EXPECT_EQ(TextOf(renamed), "small now");
 }
 
+// A file removed while a session has it open (or its folder, rm -rf): the
+// close, in place or one that would write the file anew, fails and says so,
+// and so does a second one.
+TEST_F(TidyUpTest, AFileRemovedWhileOpenFailsItsClose)
+{
+    struct Case {
+        const char* name;
+        std::size_t big;  // the base's big text: the append leaves mostly dead bytes
+        bool folder;
+    };
+    const Case cases[] = {
+        {"in place", 0, false},
+        {"anew", 4000000, false},
+        {"in place, folder removed", 0, true},
+        {"anew, folder removed", 4000000, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = m_dir.file(c.name);
+        std::filesystem::create_directory(folder);
+        const std::string path = folder + "/solver.qmfx";
+        WriteBase(path, c.big);
+        File file;
+        ASSERT_TRUE(file.openForAppend(zek::Str(path.c_str())));
+        WriteStep(*file.database(0), 2);
+        ASSERT_TRUE(file.addUserTextFile("big", "small now"));
+        std::filesystem::remove_all(c.folder ? folder : path);
+        Said();
+        const std::string removed =
+            "The file '" + path + "' was removed while this session had it open; the session is in no file.";
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            EXPECT_FALSE(file.close());
+            const std::vector<std::string> said = Said();
+            EXPECT_TRUE(Contains(said, removed)) << testing::PrintToString(said);
+            EXPECT_FALSE(Contains(said, "hard links")) << testing::PrintToString(said);
+        }
+        EXPECT_FALSE(std::filesystem::exists(path));
+    }
+}
+
 } // namespace
 
 } // namespace test_zekqmfxCloseAnswers

@@ -214,10 +214,10 @@ TEST_F(HostileFilesTest, BombsOfEveryEntryKindAreRefusedInLittleMemoryAndTime)
         const char* storageMessage;
         std::function<bool(File&)> readFails;  // the read gives its failure value
     } cases[] = {
-        {"user_text_bomb", "Entry 'UserData/notes.txt' holds 1073741824 bytes, more than the 67108864 expected of it.",
+        {"user_text_bomb", "Entry 'UserData/notes.txt' holds 1073741824 bytes, more than the 67108865 expected of it.",
          [](File& f) { return f.userTextFileCount() == 1 && f.userTextFileContent(0).isEmpty(); }},
         {"description_bomb",
-         "Entry 'Case1/Description.html' holds 1073741824 bytes, more than the 67108864 expected of it.",
+         "Entry 'Case1/Description.html' holds 1073741824 bytes, more than the 67108865 expected of it.",
          [](File& f) { return f.fileCaseCount() == 1 && f.fileCase(0)->description().isEmpty(); }},
         {"snapshot_bomb", "Entry 'Case1/Snapshot.jpeg' holds 1073741824 bytes, more than the 1122304 expected of it.",
          [](File& f) {
@@ -327,28 +327,36 @@ TEST_F(HostileFilesTest, ReadsThatRunOutOfMemoryGiveTheirFailureValue)
 TEST_F(HostileFilesTest, TextsUpToTheLimitReadBackInAFewTimesTheirSize)
 {
     if (!qdltest::bigTestsWanted()) GTEST_SKIP() << "QMFX_BIG_TESTS=1 writes and reads a 64 MiB text";
-    // A user text of 64 MiB with its terminator is written and read back; one
-    // byte more is refused on write, as it would be on read.
+    // User texts of 64 MiB less a byte and of 64 MiB, each stored with its
+    // terminator, are written and read back; one of a byte more is refused on
+    // write, as its entry would be on read.
     const size_t kLimit = size_t(64) << 20;
     const std::string name = m_dir.file("texts.qmfx");
     {
         File file;
         ASSERT_TRUE(file.create(zek::Str(name.c_str()), FileSettings()));
-        ASSERT_TRUE(file.addUserTextFile("big", zek::Str(std::string(kLimit - 1, 'a').c_str())));
-        EXPECT_FALSE(file.addUserTextFile("bigger", zek::Str(std::string(kLimit, 'a').c_str())));
+        ASSERT_TRUE(file.addUserTextFile("big", zek::Str(std::string(kLimit, 'a').c_str())));
+        ASSERT_TRUE(file.addUserTextFile("less", zek::Str(std::string(kLimit - 1, 'b').c_str())));
+        EXPECT_FALSE(file.addUserTextFile("bigger", zek::Str(std::string(kLimit + 1, 'a').c_str())));
         EXPECT_TRUE(logged("Error writing the user file to the QMFx file."));
         EXPECT_TRUE(storageSaid("The text of 'UserData/bigger.txt' holds 67108865 bytes, more than the 67108864 a "
-                                "text entry may hold."));
+                                "text may hold."));
         ASSERT_TRUE(file.close());
     }
     const RunResult sizes = Shell("/usr/bin/python3 -c \"import sys, zipfile; print([(i.filename, i.file_size) for i "
                                   "in zipfile.ZipFile(sys.argv[1]).infolist() if 'UserData' in i.filename])\" " + name);
-    EXPECT_EQ(sizes.out, "[('UserData/big.txt', 67108864)]\n");
+    EXPECT_EQ(sizes.out, "[('UserData/big.txt', 67108865), ('UserData/less.txt', 67108864)]\n");
+    {
+        File file;
+        ASSERT_TRUE(file.open(zek::Str(name.c_str())));
+        ASSERT_EQ(file.userTextFileCount(), 2u);
+        EXPECT_EQ(file.userTextFileContent(1).size(), kLimit - 1);
+    }
     // The caller's text holds six bytes a character (UTF-16 and wide): the read
     // needs less than twice that.
     const Measured m = qdltest::measureInChild([&] {
         File file;
-        return file.open(zek::Str(name.c_str())) && file.userTextFileContent(0).size() == kLimit - 1;
+        return file.open(zek::Str(name.c_str())) && file.userTextFileContent(0).size() == kLimit;
     });
     EXPECT_TRUE(m.asExpected);
     EXPECT_LT(m.peakGrowthKiB, long(12 * kLimit / 1024));

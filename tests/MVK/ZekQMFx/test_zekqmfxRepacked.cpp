@@ -41,6 +41,9 @@ struct Form {
     const char* refusal = nullptr;
     // Java's stream reader takes no stored entries with data descriptors.
     bool jarStreams = true;
+    // What the append says where the form stored the names of the user text
+    // and the image in another letter case: the writes replace them.
+    std::vector<std::string> appendWarnings = {};
 };
 
 // Shown by its name in gtest's messages.
@@ -62,8 +65,11 @@ const Form kForms[] = {
     {"BsdtarWithDotNames", "bsdtar -cf \"$OUT\" --format zip ."},
     {"PythonStored", "/usr/bin/python3 \"$REPACK\" stored"},
     {"PythonDeflated", "/usr/bin/python3 \"$REPACK\" deflated"},
-    {"PythonLowerCaseNames", "/usr/bin/python3 \"$REPACK\" lower"},
-    {"PythonUpperCaseNames", "/usr/bin/python3 \"$REPACK\" upper"},
+    {"PythonLowerCaseNames", "/usr/bin/python3 \"$REPACK\" lower", nullptr, true,
+     {"Image 'Steel' of case 0 replaces the image 'steel': image names ignore letter case."}},
+    {"PythonUpperCaseNames", "/usr/bin/python3 \"$REPACK\" upper", nullptr, true,
+     {"User text file 'notes' replaces the user text file 'NOTES': names of user text files ignore letter case.",
+      "Image 'Steel' of case 0 replaces the image 'STEEL': image names ignore letter case."}},
     {"Jar", "jar cfM \"$OUT\" ."},
     {"SevenZipDeflate64", "7z a -tzip -mm=Deflate64 \"$OUT\" . >/dev/null",
      "Error returned from file access library : The compression of 'QMF.xml', Deflate64 (method 9), is not "
@@ -242,7 +248,7 @@ TEST_P(RepackedTest, IsReadWholeAndAppendedToOrRefusedNamingWhatIsNotRead)
     Database added(&file, "Added", 7);
     writeModel(added);
     ASSERT_TRUE(file.close());
-    EXPECT_EQ(messages(), std::vector<std::string>{});
+    EXPECT_EQ(messages(), form.appendWarnings);
 
     expectZipToolsPass(m_dir, m_out);
     // A reader from the start sees every entry, also where the append

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -192,6 +193,39 @@ TEST_F(UserTextTest, ReadOnlyFileRefusesAndAppendReplaces)
     }
     EXPECT_EQ(userDataEntries(), (std::vector<std::string>{"UserData/log.txt", "UserData/more.txt"}));
     EXPECT_EQ(ZipEntry(m_dir, m_path, "UserData/log.txt"), std::string("new\0", 4));
+}
+
+// Names ignore letter case, as every entry's: a text added under the name of
+// another in another case replaces it, in the session and across appends,
+// with a warning naming the text it replaces.
+TEST_F(UserTextTest, ANameInAnotherCaseReplacesTheTextWithAWarning)
+{
+    {
+        File file;
+        ASSERT_TRUE(create(file));
+        ASSERT_TRUE(file.addUserTextFile("Notes", "first"));
+        takeErrors();
+        ASSERT_TRUE(file.addUserTextFile("notes", "second"));
+        EXPECT_EQ(takeErrors(), std::vector<std::string>{"User text file 'notes' replaces the user text file 'Notes': "
+                                                         "names of user text files ignore letter case."});
+        ASSERT_TRUE(file.addUserTextFile("notes", "third"));  // the same name: no word
+        ASSERT_TRUE(file.addUserTextFile("Log", "x"));
+        EXPECT_EQ(takeErrors(), std::vector<std::string>());
+        ASSERT_TRUE(file.close());
+    }
+    {
+        File file;
+        ASSERT_TRUE(file.openForAppend(zek::Str(m_path.c_str())));
+        takeErrors();
+        ASSERT_TRUE(file.addUserTextFile(zek::Str(L"NOTES"), "fourth"));
+        EXPECT_EQ(takeErrors(), std::vector<std::string>{"User text file 'NOTES' replaces the user text file 'notes': "
+                                                         "names of user text files ignore letter case."});
+        ASSERT_TRUE(file.close());
+    }
+    std::vector<std::string> entries = userDataEntries();
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (std::vector<std::string>{"UserData/Log.txt", "UserData/NOTES.txt"}));
+    EXPECT_EQ(ZipEntry(m_dir, m_path, "UserData/NOTES.txt"), std::string("fourth\0", 7));
 }
 
 TEST_F(UserTextTest, PasswordProtectedFileRoundTrips)

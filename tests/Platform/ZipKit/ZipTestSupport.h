@@ -22,6 +22,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <unistd.h>
+#include <vector>
 
 namespace zktest {
 
@@ -160,6 +161,79 @@ private:
     zipkit::ZipMemFile m_mem;
     std::uint64_t m_budget;
 };
+
+// A memory file that records its writes, cuts and syncs, so that the file
+// can be rebuilt as it stood at any moment: what a process killed then
+// leaves.
+class RecordingFile : public zipkit::ZipAbstractFile {
+public:
+    struct Op {
+        std::uint64_t offset;  // of a write; the new length of a cut
+        std::string bytes;
+        bool cut;
+        bool sync;  // changes nothing: a moment between writes
+    };
+    explicit RecordingFile(const std::string& initial) : m_initial(initial)
+    {
+        m_mem.WriteAt(0, initial.data(), initial.size());
+    }
+    std::size_t ReadAt(std::uint64_t o, void* b, std::size_t n) override { return m_mem.ReadAt(o, b, n); }
+    void WriteAt(std::uint64_t o, const void* b, std::size_t n) override
+    {
+        m_ops.push_back({o, std::string(static_cast<const char*>(b), n), false, false});
+        m_mem.WriteAt(o, b, n);
+    }
+    std::uint64_t GetLength() const override { return m_mem.GetLength(); }
+    void SetLength(std::uint64_t len) override
+    {
+        m_ops.push_back({len, std::string(), true, false});
+        m_mem.SetLength(len);
+    }
+    void Sync() override { m_ops.push_back({0, std::string(), false, true}); }
+    const std::vector<Op>& Ops() const { return m_ops; }
+    // The file after the first done operations and part bytes of the next write.
+    std::string After(std::size_t done, std::size_t part = 0) const
+    {
+        zipkit::ZipMemFile mem;
+        mem.WriteAt(0, m_initial.data(), m_initial.size());
+        for (std::size_t i = 0; i < done; ++i) {
+            if (m_ops[i].cut)
+                mem.SetLength(m_ops[i].offset);
+            else if (!m_ops[i].sync)
+                mem.WriteAt(m_ops[i].offset, m_ops[i].bytes.data(), m_ops[i].bytes.size());
+        }
+        if (part && done < m_ops.size() && !m_ops[done].cut)
+            mem.WriteAt(m_ops[done].offset, m_ops[done].bytes.data(), part);
+        return Bytes(mem);
+    }
+
+private:
+    std::string m_initial;
+    zipkit::ZipMemFile m_mem;
+    std::vector<Op> m_ops;
+};
+
+// The entries of an archive (name -> bytes); kit errors come out.
+inline std::map<std::string, std::string> EntriesOf(zipkit::ZipAbstractFile& file, bool* interrupted = nullptr)
+{
+    zipkit::ZipArchive zip;
+    zip.Open(file, zipkit::ZipArchive::zipOpenReadOnly);
+    if (interrupted)
+        *interrupted = zip.WasInterrupted();
+    std::map<std::string, std::string> entries;
+    for (std::size_t i = 0; i < zip.GetCount(); ++i) {
+        zipkit::ZipMemFile out;
+        zip.ExtractFile(static_cast<zipkit::ZipIndex>(i), out);
+        entries[zip.GetFileInfo(static_cast<zipkit::ZipIndex>(i))->GetFileName()] = Bytes(out);
+    }
+    return entries;
+}
+
+inline std::map<std::string, std::string> EntriesOf(const std::string& bytes, bool* interrupted = nullptr)
+{
+    zipkit::ZipMemFile mem(const_cast<char*>(bytes.data()), bytes.size(), 0);
+    return EntriesOf(mem, interrupted);
+}
 
 // Every entry of the archive at path: name -> bytes. Kit errors come out.
 inline std::map<std::string, std::string> Entries(const std::string& path)

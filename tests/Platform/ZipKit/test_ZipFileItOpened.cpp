@@ -1,7 +1,9 @@
 // A writer opened by a relative path writes, checks and closes the file it
 // opened, whatever the working folder becomes: an append in place and one
 // whose close writes the file anew, with another file of the name in the new
-// working folder or none, and with the opened file's folder renamed.
+// working folder or none, and with the opened file's folder renamed. A file
+// removed while a writer has it open (or its folder) is not written to: the
+// close says so.
 
 #include "ZipTestSupport.h"
 
@@ -98,6 +100,51 @@ TEST(ZipKitFileItOpened, ARelativePathStaysTheFileOpenedWhateverTheWorkingFolder
         EXPECT_TRUE(ReadFile(other) == otherBytes);
         const RunResult unzip = Shell("unzip -tq '" + opened + "'");
         EXPECT_EQ(unzip.rc, 0) << unzip.out;
+    }
+}
+
+TEST(ZipKitFileItOpened, ACloseAfterTheFileWasRemovedFailsAndSaysSo)
+{
+    struct Case {
+        const char* name;
+        int mode;
+        std::size_t big;  // over 1 MiB: the close would write the file anew
+        bool folder;      // the folder goes with it
+    };
+    const Case cases[] = {
+        {"created", ZipArchive::zipCreate, 0, false},
+        {"in place", ZipArchive::zipOpen, 512 << 10, false},
+        {"anew", ZipArchive::zipOpen, 1536 << 10, false},
+        {"in place, folder removed", ZipArchive::zipOpen, 512 << 10, true},
+        {"anew, folder removed", ZipArchive::zipOpen, 1536 << 10, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        ASSERT_EQ(::mkdir(dir.File("a").c_str(), 0755), 0);
+        const std::string path = dir.File("a/x.zip");
+        if (c.mode == ZipArchive::zipOpen)
+            WriteBase(path, c.big);
+        ZipArchive zip;
+        ASSERT_TRUE(zip.Open(path, c.mode));
+        if (c.mode == ZipArchive::zipOpen)
+            zip.RemoveFile(zip.FindFile("big.bin"));
+        ASSERT_TRUE(Add(zip, "new.txt", AppendedEntries()["new.txt"]));
+        ASSERT_EQ(Shell(c.folder ? "rm -rf '" + dir.File("a") + "'" : "rm '" + path + "'").rc, 0);
+        std::string said;
+        try {
+            zip.Close();
+        } catch (const ZipException& e) {
+            EXPECT_EQ(e.GetCause(), ZipException::fileRemoved);
+            said = e.GetErrorDescription();
+        }
+        EXPECT_EQ(said, "The file '" + path + "' was removed while this session had it open; the session is in no file.");
+        EXPECT_TRUE(zip.IsClosed());
+        EXPECT_FALSE(zip.CloseWroteNewState());
+        EXPECT_EQ(FilesIn(dir.Path()), c.folder ? std::set<std::string>{} : std::set<std::string>{"a"});
+        if (!c.folder) {
+            EXPECT_TRUE(FilesIn(dir.File("a")).empty());
+        }
     }
 }
 

@@ -274,9 +274,10 @@ TEST(ZipKitSysFaults, ACopyToTheFileStartThatFailsOnlyWarns)
         ~Zip64From() { detail::Zip64Threshold() = saved; }
     } zip64;
     // The writes after the sync of the new state: the old end record's
-    // signature, the zeros behind the copy, the copy, then (after its sync)
-    // the directory.
-    for (int writes : {1, 3}) {
+    // signature, the filler over the old directory (a first header, zeros,
+    // its header), the filler behind the copy (a first header, four pieces
+    // of zeros, its header), the copy, then (after its sync) the directory.
+    for (int writes : {4, 10, 11}) {
         SCOPED_TRACE(writes);
         TempDir dir;
         const std::string path = dir.File("archive.zip");
@@ -308,11 +309,16 @@ TEST(ZipKitSysFaults, ZeroingThatFailsHalfwayTellsTheBytesLeft)
     TempDir dir;
     const std::string path = dir.File("archive.zip");
     WriteBase(path, big);
-    // The old end record's signature goes first, then the records of the
-    // replaced entries, their zeros in pieces of 64 KiB before each filler's
-    // header, then the old directory and end record.
+    // The old end record's signature goes first, then the filler over the
+    // old directory and end record, then those over the records of the
+    // replaced entries: each a first header, its zeros in pieces of 64 KiB,
+    // then its own header.
+    const std::string base = ReadFile(path);
+    const std::size_t oldDirectory = base.size() - (static_cast<unsigned char>(base[base.size() - 6]) |
+                                                    static_cast<unsigned char>(base[base.size() - 5]) << 8 |
+                                                    static_cast<unsigned char>(base[base.size() - 4]) << 16);
     Faults f;
-    f.writesAfterSync = 1 + 2;
+    f.writesAfterSync = 1 + 3 + 1 + 2;
     const std::string failure = Append(path, f).warned;
     // "N of the M bytes", N the bytes of data that remain among the gaps.
     unsigned long long left = 0, total = 0;
@@ -321,7 +327,7 @@ TEST(ZipKitSysFaults, ZeroingThatFailsHalfwayTellsTheBytesLeft)
     ASSERT_EQ(std::sscanf(failure.c_str() + at, "The file holds the archive's new state; %llu of the %llu bytes", &left,
                           &total), 2)
         << failure;
-    EXPECT_EQ(total - left, 2u << 16);
+    EXPECT_EQ(total - left, (2u << 16) + oldDirectory);
     const std::string bytes = ReadFile(path);
     std::size_t nonZero = 0;
     for (std::size_t i = 0; i < bytes.size(); ++i) nonZero += bytes[i] != 0;

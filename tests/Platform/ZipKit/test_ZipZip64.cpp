@@ -12,7 +12,9 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <map>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -132,6 +134,109 @@ void ExpectPeersRead(const TempDir& dir, const std::string& path, const Contents
     zip_close(za);
 }
 
+// Lists archives as Java's ZipInputStream (jar's reader) reads them from
+// their first byte: a line per file, "ok" or "error", then the names it
+// gave. It checks each entry's CRC and ends its listing, with success, at
+// the first bytes that are no local header (zeros, a directory).
+const char kZipInputStream[] = R"(
+import java.io.*;
+import java.util.zip.*;
+
+public class Listing {
+    public static void main(String[] paths) {
+        byte[] buf = new byte[65536];
+        for (String path : paths) {
+            StringBuilder line = new StringBuilder("ok");
+            try (ZipInputStream in = new ZipInputStream(new FileInputStream(path))) {
+                for (ZipEntry e; (e = in.getNextEntry()) != null;) {
+                    while (in.read(buf) > 0) {
+                    }
+                    line.append(' ').append(e.getName());
+                }
+            } catch (Exception e) {
+                line = new StringBuilder("error");
+            }
+            System.out.println(line);
+        }
+    }
+}
+)";
+
+// The same from zip_stream.py (argv[1]), which takes anything but a local
+// header or the directory where a record should start for an error.
+const char kZipStreamListing[] = R"(
+import importlib.util, sys
+spec = importlib.util.spec_from_file_location('zip_stream', sys.argv[1])
+zip_stream = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(zip_stream)
+for path in sys.argv[2:]:
+    try:
+        with open(path, 'rb') as f:
+            print(' '.join(['ok'] + [name for name, _ in zip_stream.entries(f)]))
+    except Exception:
+        print('error')
+)";
+
+// What zipfile reads of each archive: "ok" and the names it lists after
+// testing every entry, or "error".
+const char kZipfileListing[] = R"(
+import sys, zipfile
+for path in sys.argv[1:]:
+    try:
+        z = zipfile.ZipFile(path)
+        print(' '.join(['ok'] + z.namelist()) if z.testzip() is None else 'error')
+    except Exception:
+        print('error')
+)";
+
+// A reader's listing of one archive: whether it succeeded, and the names,
+// fillers (".zipkit-free" or a start of it) left out.
+struct Listing {
+    bool ok = false;
+    std::set<std::string> names;
+};
+
+std::vector<Listing> ParseListings(const std::string& out)
+{
+    std::vector<Listing> listings;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string word;
+        Listing l;
+        words >> word;
+        l.ok = word == "ok";
+        while (words >> word)
+            if (std::string(".zipkit-free").compare(0, word.size(), word) != 0)
+                l.names.insert(word);
+        listings.push_back(l);
+    }
+    return listings;
+}
+
+std::set<std::string> NamesOf(const Contents& c)
+{
+    std::set<std::string> names;
+    for (const auto& entry : c)
+        names.insert(entry.first);
+    return names;
+}
+
+// The name in the local header at the file's start.
+std::string FirstName(const std::string& bytes)
+{
+    if (bytes.size() < 30 || bytes.compare(0, 4, "PK\3\4") != 0)
+        return std::string();
+    const std::size_t n = static_cast<unsigned char>(bytes[26]) | static_cast<unsigned char>(bytes[27]) << 8;
+    return bytes.substr(30, n);
+}
+
+bool Holds(const std::set<std::string>& listed, const Contents& state)
+{
+    const std::set<std::string> names = NamesOf(state);
+    return std::includes(listed.begin(), listed.end(), names.begin(), names.end());
+}
+
 class ZipKitZip64 : public ::testing::Test {
 protected:
     void SetUp() override
@@ -234,6 +339,110 @@ TEST_F(ZipKitZip64, EveryFormOfAnEntryPastTheThresholdReadsInEveryPeer)
     ASSERT_EQ(zip.GetCount(), expect.size());
     for (const auto& [name, data] : expect)
         EXPECT_TRUE(Read(zip, name) == data) << name;
+}
+
+// A close killed at any write, sync or cut, the copy of a record to the
+// file's start and its second directory included, as a run on a file that
+// records every step shows: the kit reads the state before the append or the
+// new one; readers from the file's start (ZipInputStream, zip_stream.py,
+// bsdtar from a pipe) list every entry of one of them or fail, never fewer
+// with success; unzip, zipfile and 7z read one of them too or fail. Two
+// appends: one that frees the first record (a replaced entry), one that frees
+// the copy the first put there.
+TEST_F(ZipKitZip64, AKillAtAnyStepOfACloseThatCopiesARecordFirstLeavesAWholeState)
+{
+    ASSERT_TRUE(HaveTool("java") && HaveTool("bsdtar") && HaveTool("7z") && HaveTool("unzip"))
+        << "run scripts/deps.sh --test";
+    TempDir dir;
+    WriteFile(dir.File("Listing.java"), kZipInputStream);
+    WriteFile(dir.File("zip_stream_listing.py"), kZipStreamListing);
+    WriteFile(dir.File("zipfile_listing.py"), kZipfileListing);
+    std::string bytes;
+    {
+        ZipMemFile mem;
+        ZipArchive zip;
+        ASSERT_TRUE(zip.Open(mem, ZipArchive::zipCreate));
+        ASSERT_TRUE(Add(zip, "main.xml", Compressible(3000, 1)));
+        for (int i = 0; i < 100; ++i)
+            ASSERT_TRUE(Add(zip, "t" + std::to_string(100 + i), "text " + std::to_string(i)));
+        ASSERT_TRUE(Add(zip, "gone.txt", Compressible(500, 2)));
+        zip.Close();
+        bytes = Bytes(mem);
+    }
+    for (const char* freed : {"main.xml", "t100"}) {
+        SCOPED_TRACE(freed);
+        const Contents before = EntriesOf(bytes);
+        ASSERT_EQ(FirstName(bytes), freed);
+        RecordingFile recorded(bytes);
+        {
+            ZipArchive zip;
+            ASSERT_TRUE(zip.Open(recorded, ZipArchive::zipOpen));
+            ASSERT_TRUE(zip.RemoveFile(zip.FindFile(freed)));
+            ASSERT_TRUE(Add(zip, freed, std::string("replaced: ") + freed));
+            if (zip.FindFile("gone.txt") >= 0) {
+                ASSERT_TRUE(zip.RemoveFile(zip.FindFile("gone.txt")));
+            }
+            ASSERT_TRUE(Add(zip, std::string("added-") + freed, Compressible(700, 3)));
+            zip.Close();
+            EXPECT_TRUE(zip.CloseWarnings().empty());
+        }
+        const Contents after = EntriesOf(recorded);
+        ASSERT_EQ(after.size(), before.size() + (before.count("gone.txt") ? 0 : 1));
+        bytes = recorded.After(recorded.Ops().size());
+        // The file starts with the record of another entry its directory lists.
+        EXPECT_NE(FirstName(bytes), freed);
+        EXPECT_EQ(after.count(FirstName(bytes)), 1u);
+
+        std::string files;
+        const std::size_t moments = recorded.Ops().size() + 1;
+        int syncs = 0;
+        for (std::size_t done = 0; done < moments; ++done) {
+            SCOPED_TRACE(done);
+            syncs += done < recorded.Ops().size() && recorded.Ops()[done].sync;
+            const std::string cut = recorded.After(done);
+            Contents read;
+            ASSERT_EQ(CauseOf([&] { read = EntriesOf(cut); }), -1);
+            EXPECT_TRUE(read == before || read == after);
+            const std::string path = dir.File(std::string(freed) + "-" + std::to_string(done) + ".zip");
+            WriteFile(path, cut);
+            files += " '" + path + "'";
+        }
+        EXPECT_GE(syncs, 3);  // the new state, the copy, the second directory
+
+        struct Reader {
+            const char* name;
+            std::string command;  // prints a listing a line per file
+            bool alwaysReads;     // it checks no CRC, or reads the directory only
+        };
+        const std::string each = "for f in" + files + "; do ";
+        const Reader readers[] = {
+            {"ZipInputStream", "java '" + dir.File("Listing.java") + "'" + files, false},
+            {"zip_stream.py",
+             "/usr/bin/python3 '" + dir.File("zip_stream_listing.py") + "' '" QMFX_ZIP_STREAM_SCRIPT "'" + files, false},
+            {"bsdtar", each + "if n=$(bsdtar -tf - < \"$f\" 2>/dev/null); then echo ok $n; else echo error; fi; done", true},
+            {"zipfile", "/usr/bin/python3 '" + dir.File("zipfile_listing.py") + "'" + files, true},
+            {"unzip", each + "if unzip -tqq \"$f\" >/dev/null 2>&1; then echo ok $(unzip -Z1 \"$f\"); else echo error; fi; done",
+             true},
+            {"7z", each + "if 7z t \"$f\" >/dev/null 2>&1; then echo ok $(7z l -ba -slt \"$f\" | sed -n 's/^Path = //p'); "
+                   "else echo error; fi; done",
+             false},
+        };
+        for (const Reader& r : readers) {
+            SCOPED_TRACE(r.name);
+            const RunResult run = Shell(r.command);
+            const std::vector<Listing> listings = ParseListings(run.out);
+            ASSERT_EQ(listings.size(), moments) << run.out;
+            int whole = 0;
+            for (std::size_t done = 0; done < moments; ++done) {
+                const Listing& l = listings[done];
+                EXPECT_TRUE(!l.ok || Holds(l.names, before) || Holds(l.names, after))
+                    << "after " << done << " of " << moments - 1 << " steps";
+                EXPECT_TRUE(l.ok || !r.alwaysReads) << "after " << done << " of " << moments - 1 << " steps";
+                whole += l.ok;
+            }
+            EXPECT_GT(whole, 0);
+        }
+    }
 }
 
 } // namespace test_ZipZip64

@@ -143,15 +143,22 @@ TEST(QMFxAccessLifecycle, CloseReportsEachFailedStep)
     TempDir dir;
     qdltest::CaptureLogger cap(kLogger);
     {
-        // The archive's name vanishes before Close: the one close writes the
-        // directory into the file still open, nothing reopens the name.
+        // The archive's file is removed before Close: nothing of the session
+        // is in a file, and Close says so, as the one after it does.
         QMFxAccess access;
         ASSERT_TRUE(access.Open(dir.Q("gone.qmfx"), QM_ZIP_CREATE));
         ASSERT_TRUE(Put(access, QMString(L"A.txt"), "a"));
         ASSERT_EQ(std::remove(dir.File("gone.qmfx").c_str()), 0);
-        EXPECT_TRUE(access.Close());
-        EXPECT_TRUE(access.IsClosed());
-        EXPECT_TRUE(cap.messages().empty());
+        const std::string removed = "The file '" + dir.File("gone.qmfx") +
+                                    "' was removed while this session had it open; the session is in no file.";
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            EXPECT_FALSE(access.Close());
+            EXPECT_TRUE(access.IsClosed());
+            const std::vector<std::string> said = cap.messages();
+            ASSERT_EQ(said.size(), 1u);
+            EXPECT_NE(said[0].find(removed), std::string::npos) << said[0];
+            cap.take();
+        }
     }
     {
         // A read-only archive is never reopened: its vanished file does not matter.
