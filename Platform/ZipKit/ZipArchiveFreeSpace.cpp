@@ -46,6 +46,9 @@ const std::vector<unsigned char>& Zeros()
     return zeros;
 }
 
+// Made when the library loads: a fork never finds another thread making it.
+[[maybe_unused]] const bool g_zerosAtLoad = (Zeros(), true);
+
 std::uint32_t CrcOfZeros(std::uint64_t n)
 {
     std::uint32_t crc = 0;
@@ -148,6 +151,9 @@ std::deque<FilledFile>& FilledFiles()
     static std::deque<FilledFile> files;
     return files;
 }
+
+// Made when the library loads: a fork never finds another thread making it.
+[[maybe_unused]] const bool g_filledFilesAtLoad = (FilledFiles(), true);
 
 bool SameTime(const struct timespec& a, const struct timespec& b)
 {

@@ -55,6 +55,9 @@ const std::string& BootToken()
     return token;
 }
 
+// Both made when the library loads: a fork never finds another thread making them.
+[[maybe_unused]] const bool g_tokensAtLoad = (HostToken(), BootToken(), true);
+
 bool IsHex(const std::string& s)
 {
     for (char c : s)

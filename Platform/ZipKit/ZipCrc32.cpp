@@ -133,6 +133,9 @@ FoldWidth Width()
     return width;
 }
 
+// Read when the library loads: a fork never finds another thread reading it.
+[[maybe_unused]] const FoldWidth g_widthAtLoad = Width();
+
 #endif
 
 } // namespace

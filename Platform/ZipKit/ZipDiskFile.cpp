@@ -80,6 +80,9 @@ std::multiset<WriterKey>& Writers()
     return *s;
 }
 
+// Made when the library loads: a fork never finds another thread making it.
+[[maybe_unused]] const bool g_writersAtLoad = (Writers(), true);
+
 } // namespace
 
 ZipDiskFile::ZipDiskFile(const std::string& path, Mode mode)
