@@ -12,8 +12,10 @@
 
 #include <zip.h>
 
+#include <cstring>
 #include <map>
 #include <sstream>
+#include <string>
 #include <vector>
 
 namespace test_ZipZip64 {
