@@ -7,10 +7,13 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace qdltest {
@@ -152,15 +155,33 @@ bool bigTestsWanted()
     return v && std::string(v) == "1";
 }
 
-namespace {
+bool waitUntil(const std::function<bool()>& state, double seconds)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!state()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
 
-double ProcessorSeconds()
+bool threadWaitsInFutex(int tid)
+{
+    // The first field is the number of the system call the thread sleeps in, or "running".
+    std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/syscall");
+    std::string call;
+    return static_cast<bool>(in >> call) && call == std::to_string(SYS_futex);
+}
+
+double processorSeconds()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
+
+namespace {
 
 long PeakKiB()
 {
@@ -182,11 +203,11 @@ Measured measureInChild(const std::function<bool()>& work)
         close(fds[0]);
         Measured child;
         const long peak = PeakKiB();
-        const double start = ProcessorSeconds();
+        const double start = processorSeconds();
         const auto wallStart = std::chrono::steady_clock::now();
         child.asExpected = work();
         child.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-        child.seconds = ProcessorSeconds() - start;
+        child.seconds = processorSeconds() - start;
         child.peakGrowthKiB = PeakKiB() - peak;
         const bool written = write(fds[1], &child, sizeof child) == static_cast<ssize_t>(sizeof child);
         std::fflush(nullptr);

@@ -64,6 +64,22 @@ std::string ascii(const qdl::String& s);
 // large-file forms, which the normal suite (and CI) leaves out.
 bool bigTestsWanted();
 
+// Seconds a test waits for a state that another thread or process brings about:
+// far more than busy cores take, so that only a state that never comes reaches it.
+constexpr double kWaitSeconds = 60;
+
+// Until state() holds, checked every millisecond, for at most the seconds given;
+// whether it held.
+bool waitUntil(const std::function<bool()>& state, double seconds = kWaitSeconds);
+
+// Whether the thread of this process with the kernel id given sleeps in a futex
+// wait: it waits for a lock or a condition.
+bool threadWaitsInFutex(int tid);
+
+// The processor time (user and system) this process has used so far, in seconds:
+// unlike the wall time, the work of other processes on its cores does not count.
+double processorSeconds();
+
 // What a forked child measured of one piece of work: its outcome, the
 // growth of its peak resident memory (a child's peak starts at what the
 // parent held) and the processor and wall time it took.

@@ -20,6 +20,7 @@ import struct
 import subprocess
 import sys
 import threading
+import time
 import traceback
 import zipfile
 
@@ -31,6 +32,8 @@ with open("/proc/self/maps") as maps:
 BUSY_CHILDREN = 200 if UNDER_ASAN else 1000
 CHILDREN = {"os.fork": BUSY_CHILDREN, "multiprocessing": BUSY_CHILDREN, "blocked write": 20}
 CHILD_SECONDS = 30
+# Seconds for the writer thread to block in the full pipe (a moment, but for busy cores).
+BLOCK_SECONDS = 60
 WAVE = 8
 COORDINATES = [0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.5]
 
@@ -193,11 +196,12 @@ class BlockedWriter:
         self.thread = threading.Thread(target=lambda: qmfx.File().open(missing), daemon=True)
         self.thread.start()
         wchan = "/proc/self/task/%d/wchan" % self.thread.native_id
-        for _ in range(100000):
+        deadline = time.monotonic() + BLOCK_SECONDS
+        while time.monotonic() < deadline:
             with open(wchan) as f:
                 if "pipe_write" in f.read():
                     return
-            self.thread.join(0.0001)
+            self.thread.join(0.001)
         raise AssertionError("the thread did not block in its write to the full pipe")
 
     def pause(self):

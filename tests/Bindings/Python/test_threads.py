@@ -7,6 +7,7 @@ import os
 import subprocess
 import sys
 import threading
+import time
 import zipfile
 
 from zek import qmfx, _qmfx
@@ -14,6 +15,9 @@ from zek import qmfx, _qmfx
 NODES = _qmfx.Block_NODES
 ELEMENTS = _qmfx.Block_ELEMENTS
 RESULTVALUES = _qmfx.Block_RESULTVALUES
+# Seconds a test waits for another thread's turn: long beside busy loops, reached only when
+# the binding is wrong.
+SHORT_TIMEOUT = 30
 
 
 def run_together(n, work):
@@ -222,10 +226,17 @@ class OtherThread:
         call()
         return self.turns - before
 
-    def ran_during_one_of(self, call, tries=20):
-        """Whether the thread ran while one of some calls ran: a call that lets go of the
-        lock gives it a turn, unless it ends before the thread is scheduled."""
-        return any(self.turns_during(call) for _ in range(tries))
+    def ran_during_one_of(self, call, seconds=SHORT_TIMEOUT):
+        """Whether the thread ran while one of repeated calls ran: a call that lets go of
+        the lock gives the thread a turn once the scheduler gives it a core within the
+        call, which a busy machine may not do for many calls, so they repeat until it ran
+        or for some seconds. A call that keeps the lock never gives it one."""
+        deadline = time.monotonic() + seconds
+        while True:
+            if self.turns_during(call):
+                return True
+            if time.monotonic() > deadline:
+                return False
 
     def __exit__(self, *exc):
         self.stop = True

@@ -2,13 +2,13 @@
 #include "ZekQMFxTestSupport.h"
 
 #include "QMFxAccess.h"
+#include "qdlTestSupport.h"
 #include "zekqmfxCase.h"
 #include "zekqmfxDatabase.h"
 #include "zekqmfxFile.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -129,13 +129,14 @@ protected:
         return out;
     }
 
-    // Seconds that opening the file takes; *pCases: the cases it then holds.
+    // Processor seconds that opening the file takes (other work on the cores does not
+    // count); *pCases: the cases it then holds.
     double openSeconds(const std::string& path, size_t* pCases)
     {
         File file;
-        const auto t0 = std::chrono::steady_clock::now();
+        const double t0 = qdltest::processorSeconds();
         EXPECT_TRUE(file.open(zek::Str(path.c_str())));
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        const double seconds = qdltest::processorSeconds() - t0;
         *pCases = file.fileCaseCount();
         EXPECT_TRUE(file.close());
         return seconds;
@@ -386,7 +387,7 @@ TEST_F(OpenTest, OpenTimeIsLinearInTheCasesListed)
     EXPECT_EQ(cases, 10000u);
     std::printf("[ open     ] 1000 cases: %.3f s, 10000 cases: %.3f s\n", small, large);
     // Ten times the cases take about ten times as long (a main document
-    // parsed per lookup gave a hundred times); the constant covers timer noise.
+    // parsed per lookup gave a hundred times); the constant covers the clock's ticks.
     EXPECT_LT(large, 25 * small + 0.2);
 }
 

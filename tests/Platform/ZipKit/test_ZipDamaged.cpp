@@ -8,7 +8,6 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -227,7 +226,7 @@ TEST(ZipKitDamaged, DeclaredSizeNeverDrivesAllocation)
     RawEntry x = Deflated("0123456789");
     x.uncompr = 0xffffffff;
     x.centralExtra = Zip64Extra(1ull << 40);
-    const auto start = std::chrono::steady_clock::now();
+    const double start = qdltest::processorSeconds();
     EXPECT_EQ(Failure(Build({x})), ZipException::badZipFile);
     {
         RawEntry stored;
@@ -255,7 +254,7 @@ TEST(ZipKitDamaged, DeclaredSizeNeverDrivesAllocation)
     RawEntry bomb = Deflated(std::string(1 << 20, '\0'));
     bomb.uncompr = 1000;
     EXPECT_EQ(Failure(Build({bomb})), ZipException::badZipFile);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_LT(qdltest::processorSeconds() - start, 2.0);  // processor time: busy cores do not count
 }
 
 namespace {

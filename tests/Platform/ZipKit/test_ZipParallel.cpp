@@ -7,6 +7,7 @@
 
 #include "detail/ZipParallelDeflate.h"
 #include "detail/ZipWorkers.h"
+#include "qdlTestSupport.h"
 
 #include <zip.h>
 
@@ -16,7 +17,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <ctime>
 #include <thread>
@@ -481,15 +481,13 @@ TEST(ZipKitFork, AForkWaitsUntilTheKitLeavesTheTimeZoneFunctions)
 
     std::thread reader([] { ZipFileHeader().GetTime(); });
     int writeEnd = -1;  // opens once the reader has the FIFO open
-    for (int i = 0; i < 10000 && writeEnd < 0; ++i) {
-        writeEnd = open(zone.c_str(), O_WRONLY | O_NONBLOCK);
-        if (writeEnd < 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ASSERT_GE(writeEnd, 0) << "the reader did not open the time zone file";
+    ASSERT_TRUE(qdltest::waitUntil([&] { return (writeEnd = open(zone.c_str(), O_WRONLY | O_NONBLOCK)) >= 0; }))
+        << "the reader did not open the time zone file";
 
     std::atomic<pid_t> child{-1};
+    std::atomic<int> forkerTid{0};
     std::thread forker([&] {
+        forkerTid = static_cast<int>(gettid());
         const pid_t pid = fork();
         if (pid == 0) {
             alarm(20);  // a child left with the lock held would hang here
@@ -500,7 +498,10 @@ TEST(ZipKitFork, AForkWaitsUntilTheKitLeavesTheTimeZoneFunctions)
         }
         child = pid;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // The fork either waits for the reader (its thread asleep on a lock) or went through.
+    EXPECT_TRUE(qdltest::waitUntil([&] {
+        return child.load() != -1 || (forkerTid.load() && qdltest::threadWaitsInFutex(forkerTid.load()));
+    }));
     const bool forkedWhileInside = child.load() != -1;
     close(writeEnd);  // the reader finds no zone and leaves
     reader.join();

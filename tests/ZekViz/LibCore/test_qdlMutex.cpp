@@ -1,31 +1,34 @@
 #include "qdlMutex.h"
+#include "qdlTestSupport.h"
 
 #include <atomic>
-#include <chrono>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <thread>
+#include <unistd.h>
 
 namespace test_qdlMutex {
 
 namespace {
 
-// Starts a thread that locks and unlocks m; reports whether it got the lock within a short wait.
+// Starts a thread that locks and unlocks m.
 struct Contender {
     explicit Contender(qdl::Mutex& m) : thread([this, &m] {
+        tid = static_cast<int>(::gettid());
         m.lock();
         locked = true;
         m.unlock();
     }) {}
     ~Contender() { thread.join(); }
-    bool gotLockWithin(int ms)
+    // Whether the thread got the lock; false once it sleeps waiting for it.
+    bool gotLockOrWaits()
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (!locked && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_TRUE(qdltest::waitUntil([this] { return locked || (tid && qdltest::threadWaitsInFutex(tid)); }));
         return locked;
     }
+    bool gotLock() { return qdltest::waitUntil([this] { return locked.load(); }); }
     std::atomic<bool> locked{false};
+    std::atomic<int> tid{0};
     std::thread thread;
 };
 
@@ -36,9 +39,9 @@ TEST(Mutex, RecursiveLockReleasedAfterMatchingUnlocks)
     m.lock();
     m.unlock();
     Contender other(m);
-    EXPECT_FALSE(other.gotLockWithin(100));
+    EXPECT_FALSE(other.gotLockOrWaits());
     m.unlock();
-    EXPECT_TRUE(other.gotLockWithin(5000));
+    EXPECT_TRUE(other.gotLock());
 }
 
 TEST(Mutex, ScopedLockReleasesOnException)
@@ -50,7 +53,7 @@ TEST(Mutex, ScopedLockReleasesOnException)
     } catch (const std::runtime_error&) {
     }
     Contender other(m);
-    EXPECT_TRUE(other.gotLockWithin(5000));
+    EXPECT_TRUE(other.gotLock());
 }
 
 } // namespace

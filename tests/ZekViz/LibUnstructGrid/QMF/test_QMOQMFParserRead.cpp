@@ -11,14 +11,12 @@
 #include "QMOQMFResultBlock.h"
 #include "QMOQMFUnknownBlock.h"
 #include "test_QMFSupport.h"
+#include "qdlTestSupport.h"
 #include "test_QMFZeroBomb.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-
-#include <chrono>
+#include <cstdio>
 #include <functional>
 
 namespace test_QMOQMFParserRead {
@@ -552,43 +550,6 @@ TEST(QMOQMFParserRead, DataBlockBounds)
 
 // What one call costs, measured in a child process: whether it succeeded,
 // how far it raised the peak resident size, and its time.
-struct ChildCost {
-    bool ok = false;
-    long lPeakGrowthKB = -1;
-    double dSeconds = -1;
-};
-
-template <class F>
-ChildCost CostInChild(F call)
-{
-    ChildCost cost;
-    int aiPipe[2];
-    if (pipe(aiPipe) != 0) return cost;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(aiPipe[0]);
-        rusage before {};
-        getrusage(RUSAGE_SELF, &before);
-        const auto t0 = std::chrono::steady_clock::now();
-        ChildCost c;
-        c.ok = call();
-        c.dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        rusage after {};
-        getrusage(RUSAGE_SELF, &after);
-        c.lPeakGrowthKB = after.ru_maxrss - before.ru_maxrss;
-        const ssize_t n = write(aiPipe[1], &c, sizeof(c));
-        _exit(n == static_cast<ssize_t>(sizeof(c)) ? 0 : 1);
-    }
-    close(aiPipe[1]);
-    if (pid > 0) {
-        if (read(aiPipe[0], &cost, sizeof(cost)) != static_cast<ssize_t>(sizeof(cost))) cost = ChildCost();
-        int status = 0;
-        waitpid(pid, &status, 0);
-    }
-    close(aiPipe[0]);
-    return cost;
-}
-
 TEST(QMOQMFParserRead, CompressedBombCostsOnlyWhatTheBlockReads)
 {
     const std::string sBomb(reinterpret_cast<const char*>(kZeroBomb), sizeof(kZeroBomb));
@@ -646,15 +607,15 @@ TEST(QMOQMFParserRead, CompressedBombCostsOnlyWhatTheBlockReads)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pszName);
         QMFLog log;
-        const ChildCost cost = CostInChild(c.read);
-        EXPECT_EQ(cost.ok, c.bReads);
+        const qdltest::Measured cost = qdltest::measureInChild(c.read);
+        EXPECT_EQ(cost.asExpected, c.bReads);
         // The section declares 1 GiB; the read may cost a few MiB (bzip2's
-        // own state is about 3.6 MiB).
-        EXPECT_GE(cost.lPeakGrowthKB, 0);
-        EXPECT_LT(cost.lPeakGrowthKB, 32 * 1024);
-        EXPECT_GE(cost.dSeconds, 0);
-        EXPECT_LT(cost.dSeconds, 1.0);
-        std::printf("[ cost     ] %s: peak +%ld KiB, %.3f s\n", c.pszName, cost.lPeakGrowthKB, cost.dSeconds);
+        // own state is about 3.6 MiB) and a fraction of a second of processor time.
+        EXPECT_GE(cost.peakGrowthKiB, 0);
+        EXPECT_LT(cost.peakGrowthKiB, 32 * 1024);
+        EXPECT_GE(cost.seconds, 0);
+        EXPECT_LT(cost.seconds, 1.0);
+        std::printf("[ cost     ] %s: peak +%ld KiB, %.3f s\n", c.pszName, cost.peakGrowthKiB, cost.seconds);
     }
     // In this process: the refusal names the sizes.
     QMFLog log;
