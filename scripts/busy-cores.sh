@@ -30,7 +30,7 @@ cxx_tests=(
   'QMOQMFParserRead\.CompressedBomb' 'ZipKitParallel\.' 'ZipKitFork\.' 'ZipKitLeftovers\.'
   'ZipKitWriterLock\.' 'ZipKitSysFaults\.' 'ZipKitDamaged\.DeclaredSize' 'ThreadsTest\.'
   'ThreadsStartUpDeathTest\.' 'AppendKillTest\.' 'AppendBoundTest\.' 'FilesBesideTest\.'
-  'ForkBesideThreadsTest\.' 'ForkedChildTest\.' 'OneWriterTest\.' 'ReadersBesideWriterTest\.'
+  'ForkBesideThreadsTest\.' 'ForkFirstCalls\.' 'ForkedChildTest\.' 'OneWriterTest\.' 'ReadersBesideWriterTest\.'
   'HostileFilesTest\.' 'OpenTest\.OpenTime' 'CsLoggingTest\.'
 )
 regex="^($(IFS='|'; echo "${cxx_tests[*]}"))"

@@ -24,6 +24,8 @@
 #include "zekqmfxStateInfoBlock.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -31,6 +33,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -53,6 +56,10 @@ struct Config {
     int viewerOpens = 1000;  // the most opens of a viewer; it stops once the writer ends
     int pauseMs = 0;         // between a viewer's opens (the probe only)
 };
+
+// The mark a viewer writes to its pipe seen (Pipes) once an open read a whole
+// state: the C++ viewer's, the Python viewer's.
+constexpr char kCppMark = 'c', kPythonMark = 'p';
 
 inline float ValueOf(int state, size_t node) { return float(state) * 1000.0f + float(node % 997) * 0.5f; }
 
@@ -127,13 +134,16 @@ inline bool CreateContainer(const Config& c)
 struct WriterTimes {
     std::vector<double> open, close;
     int failures = 0;
+    bool viewersSeenMidway = false;  // each viewer read a whole state between two appends
 };
 
-// Appends states 2 .. steps + 1, each in its own openForAppend ... close.
-inline WriterTimes RunWriter(const Config& c)
+// Appends states 2 .. steps + 1, each in its own openForAppend ... close;
+// midway, between two appends, calls halfway (when given).
+inline WriterTimes RunWriter(const Config& c, const std::function<void()>& halfway = {})
 {
     WriterTimes t;
     for (int k = 2; k <= c.steps + 1; ++k) {
+        if (k == c.steps / 2 + 2 && halfway) halfway();
         File file;
         const double t0 = Now();
         const bool opened = c.protection == ENCRYPTED ? file.openForAppend(zek::Str(c.path.c_str()), Password(c))
@@ -213,17 +223,27 @@ inline Outcome ViewOnce(const Config& c, int* stateCount)
     return file.close() ? SEEN : WRONG;
 }
 
-// Opens until doneFd reads end-of-file, at most viewerOpens times (at least once).
-inline Tally RunViewer(const Config& c, int doneFd)
+// Opens until doneFd reads end-of-file (at least once), at most viewerOpens
+// times but for those before the first open that read a whole state, which
+// writes the viewer's mark to seenFd.
+inline Tally RunViewer(const Config& c, int doneFd, int seenFd)
 {
     Tally t;
     fcntl(doneFd, F_SETFL, fcntl(doneFd, F_GETFL) | O_NONBLOCK);
     char ch;
-    while (t.opens < c.viewerOpens && (t.opens == 0 || read(doneFd, &ch, 1) != 0)) {
+    bool seen = false;
+    while ((t.opens < c.viewerOpens || !seen) && (t.opens == 0 || read(doneFd, &ch, 1) != 0)) {
         int n = 0;
         ++t.opens;
         switch (ViewOnce(c, &n)) {
-        case SEEN: t.states += n; break;
+        case SEEN:
+            t.states += n;
+            if (!seen) {
+                seen = true;
+                // Fails only where the writer stopped waiting for it.
+                [[maybe_unused]] const ssize_t w = write(seenFd, &kCppMark, 1);
+            }
+            break;
         case OPEN_FAILED: ++t.openFailed; break;
         case WRONG: ++t.wrong; break;
         case READ_FAILED: ++t.readFailed; break;
@@ -280,13 +300,16 @@ inline std::string ReadAll(const std::string& path)
 }
 
 // The pipes between the writer and its viewers: each viewer writes a byte to
-// ready once it can open, and opens until done reads end-of-file (the
-// writer's end closed), at most maxOpens times.
+// ready once it can open, its mark to seen once an open of it read a whole
+// state, and opens until done reads end-of-file (the writer's end closed), at
+// most viewerOpens times, more until it has seen a state.
 struct Pipes {
     int ready[2] = {-1, -1};
     int done[2] = {-1, -1};
-    bool Make() { return pipe(ready) == 0 && pipe(done) == 0; }
+    int seen[2] = {-1, -1};
+    bool Make() { return pipe(ready) == 0 && pipe(done) == 0 && pipe(seen) == 0; }
 };
+
 
 // In a viewer's child: output (the library's log lines and the tally) to
 // logPath, only the ends of the pipes it uses kept.
@@ -299,6 +322,8 @@ inline void EnterViewer(const Pipes& p, const std::string& logPath)
     close(out);
     close(p.ready[0]);
     close(p.done[1]);
+    close(p.seen[0]);
+    signal(SIGPIPE, SIG_IGN);  // a mark after the writer stopped waiting for it
 }
 
 inline pid_t StartCppViewer(const Config& c, const Pipes& p, const std::string& logPath)
@@ -315,7 +340,7 @@ inline pid_t StartCppViewer(const Config& c, const Pipes& p, const std::string& 
         logger->setLevel(2);
     }
     if (write(p.ready[1], "r", 1) != 1) _exit(5);
-    const Tally t = RunViewer(c, p.done[0]);
+    const Tally t = RunViewer(c, p.done[0], p.seen[1]);
     std::printf("%s\n", t.Line().c_str());
     std::fflush(nullptr);
     _exit(0);
@@ -347,24 +372,54 @@ inline pid_t StartPythonViewer(const Config& c, const Pipes& p, const std::strin
     setenv("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=0", 1);
 #endif
     const std::string ready = std::to_string(p.ready[1]), done = std::to_string(p.done[0]),
-                      opens = std::to_string(c.viewerOpens), pause = std::to_string(c.pauseMs);
+                      opens = std::to_string(c.viewerOpens), pause = std::to_string(c.pauseMs),
+                      seen = std::to_string(p.seen[1]);
     execl("/usr/bin/python3", "python3", script.c_str(), c.path.c_str(), c.protection == ENCRYPTED ? kPassword : "",
-          ready.c_str(), done.c_str(), opens.c_str(), pause.c_str(), static_cast<char*>(nullptr));
+          ready.c_str(), done.c_str(), opens.c_str(), pause.c_str(), seen.c_str(), static_cast<char*>(nullptr));
     _exit(4);
 }
 
+// Until the marks of the viewers (the C++ one, and the Python one when two)
+// are read from fd, for at most the seconds given; true when all came.
+inline bool WaitForMarks(int fd, int viewers, double seconds)
+{
+    bool cpp = false, python = viewers < 2;
+    const double end = Now() + seconds;
+    while (!(cpp && python)) {
+        const double left = end - Now();
+        if (left <= 0) return false;
+        pollfd in = {fd, POLLIN, 0};
+        if (poll(&in, 1, int(left * 1000) + 1) < 0) continue;
+        char mark;
+        if (!(in.revents & POLLIN) || read(fd, &mark, 1) != 1) {
+            if (in.revents & (POLLHUP | POLLERR)) return false;
+            continue;
+        }
+        cpp = cpp || mark == kCppMark;
+        python = python || mark == kPythonMark;
+    }
+    return true;
+}
+
 // In the parent, once the viewers are started: waits for their ready bytes,
-// runs the writer (in this process) and closes the done pipe.
+// runs the writer (in this process) and closes the done pipe. Midway the
+// writer waits, holding no file open, until each viewer read a whole state
+// (for at most a minute), so that opens beside the writer are seen to
+// succeed however the viewers are scheduled.
 inline WriterTimes WriteBesideViewers(const Config& c, Pipes& p, int viewers)
 {
     close(p.ready[1]);
     close(p.done[0]);
+    close(p.seen[1]);
     char ch;
     for (int v = 0; v < viewers; ++v)
         if (read(p.ready[0], &ch, 1) != 1) break;
-    WriterTimes t = RunWriter(c);
+    bool seen = false;
+    WriterTimes t = RunWriter(c, [&] { seen = WaitForMarks(p.seen[0], viewers, 60); });
+    t.viewersSeenMidway = seen;
     close(p.done[1]);
     close(p.ready[0]);
+    close(p.seen[0]);
     return t;
 }
 

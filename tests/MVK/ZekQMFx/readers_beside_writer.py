@@ -4,9 +4,10 @@ proxies (no values), so it checks what they tell: one database, as many values
 blocks as states, the state list, the result block and the values blocks of
 the first and of the newest state there and valid.
 
-Usage: readers_beside_writer.py path password ready_fd done_fd opens pause_ms:
+Usage: readers_beside_writer.py path password ready_fd done_fd opens pause_ms seen_fd:
 writes a byte to ready_fd once it can open, then opens until done_fd reads
-end-of-file, at most opens times."""
+end-of-file, at most opens times but for those before its first open that read
+a whole state, which writes its mark "p" to seen_fd."""
 
 import fcntl
 import os
@@ -38,7 +39,7 @@ def view(path, password):
 
 def main():
     path, password = sys.argv[1], sys.argv[2]
-    ready_fd, done_fd, opens, pause_ms = (int(a) for a in sys.argv[3:7])
+    ready_fd, done_fd, opens, pause_ms, seen_fd = (int(a) for a in sys.argv[3:8])
     options = core.InitializationOptions()
     options.setFailedAssertAction(core.InitializationOptions.FAILED_ASSERT_CONTINUE)
     instance = core.Instance(options)
@@ -46,7 +47,8 @@ def main():
     fcntl.fcntl(done_fd, fcntl.F_SETFL, fcntl.fcntl(done_fd, fcntl.F_GETFL) | os.O_NONBLOCK)
     os.write(ready_fd, b"r")
     tally = {"opens": 0, "openFailed": 0, "wrong": 0, "readFailed": 0, "states": 0}
-    while tally["opens"] < opens:
+    seen = False
+    while tally["opens"] < opens or not seen:
         if tally["opens"] > 0:
             try:
                 if os.read(done_fd, 1) == b"":
@@ -57,6 +59,12 @@ def main():
         outcome, states = view(path, password)
         if outcome == "seen":
             tally["states"] += states
+            if not seen:
+                seen = True
+                try:
+                    os.write(seen_fd, b"p")
+                except BrokenPipeError:  # the writer stopped waiting for it
+                    pass
         else:
             tally[outcome] += 1
         if pause_ms > 0:

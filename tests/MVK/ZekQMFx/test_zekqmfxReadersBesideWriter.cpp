@@ -96,6 +96,8 @@ TEST_F(ReadersBesideWriterTest, ViewersBesideAnAppendingWriterReadWholeStatesOrA
         }
         EXPECT_EQ(written.failures, 0);
         EXPECT_EQ(written.close.size(), size_t(c.steps));
+        // Between two appends each viewer read a whole state.
+        EXPECT_TRUE(written.viewersSeenMidway);
 
         std::vector<std::string> logs{cppLog};
         if (python) logs.push_back(pyLog);
