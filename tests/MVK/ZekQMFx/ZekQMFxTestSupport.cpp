@@ -236,6 +236,13 @@ void expectStreams(const TempDir& dir, const std::string& archive, bool jarToo)
     EXPECT_EQ(sortedLines(jar.out), listed) << "jar t < " << archive;
 }
 
+std::string unlistedStateRefusal(const std::string& block, int id, int state, const std::string& name)
+{
+    return block + " " + std::to_string(id) + " refers to state " + std::to_string(state) +
+           ", which the state info block does not list: write a state info block that lists state " +
+           std::to_string(state) + ", or the " + name + " without it, then close again.";
+}
+
 std::vector<float> randomFloats(size_t count, std::uint32_t seed, std::uint32_t modulus, float scale)
 {
     std::vector<float> v(count);

@@ -69,6 +69,13 @@ void expectZipToolsPass(const TempDir& dir, const std::string& archive);
 // input (Java's stream reader takes no stored entries with data descriptors).
 void expectStreams(const TempDir& dir, const std::string& archive, bool jarToo = true);
 
+// What a close that judged the session logs where a block refers to a state
+// that the state info block does not list: the refusal of block ("Result
+// block", "Transformation result block") id, its remedy naming the block as
+// name ("result block"), then the close's failure.
+std::string unlistedStateRefusal(const std::string& block, int id, int state, const std::string& name);
+constexpr const char kDatabaseNotWritten[] = "Could not write database (id 0) to file.";
+
 // count pseudo-random values (xorshift from the seed): each a whole number
 // below modulus times scale.
 std::vector<float> randomFloats(size_t count, std::uint32_t seed, std::uint32_t modulus, float scale);

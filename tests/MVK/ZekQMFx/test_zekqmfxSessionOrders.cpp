@@ -336,18 +336,11 @@ protected:
     }
 };
 
-std::string refusal(const std::string& block, int id, int state, const std::string& name)
-{
-    return block + " " + number(id) + " refers to state " + number(state) +
-           ", which the state info block does not list: write a state info block that lists state " + number(state) +
-           ", or the " + name + " without it, then close again.";
-}
-std::string resultRefusal(int id, int state) { return refusal("Result block", id, state, "result block"); }
+std::string resultRefusal(int id, int state) { return unlistedStateRefusal("Result block", id, state, "result block"); }
 std::string transformationRefusal(int state)
 {
-    return refusal("Transformation result block", 1, state, "transformation result block");
+    return unlistedStateRefusal("Transformation result block", 1, state, "transformation result block");
 }
-const std::string kCouldNotWrite = "Could not write database (id 0) to file.";
 
 // A road whose last session leaves a state unlisted, the close's refusal,
 // and the blocks that complete it.
@@ -445,7 +438,7 @@ TEST_F(SessionOrdersTest, WhatTheSessionLeavesWrongIsRefusedAtCloseUntilItIsMade
         writer.write(last);
         for (int attempt = 0; attempt < 2; ++attempt) {
             EXPECT_FALSE(writer.file().close());
-            EXPECT_EQ(takeErrors(), (std::vector<std::string>{mistake.refusal, kCouldNotWrite}));
+            EXPECT_EQ(takeErrors(), (std::vector<std::string>{mistake.refusal, kDatabaseNotWritten}));
             if (!sessions.empty()) {
                 EXPECT_EQ(cksum(path), before);
             }
@@ -477,7 +470,7 @@ TEST_F(SessionOrdersTest, AnAppendGivenUpAfterItsCloseFailedLeavesTheFileAsItWas
             Writer writer(path, false);
             writer.write(last);
         }
-        EXPECT_EQ(takeErrors(), (std::vector<std::string>{mistake.refusal, kCouldNotWrite}));
+        EXPECT_EQ(takeErrors(), (std::vector<std::string>{mistake.refusal, kDatabaseNotWritten}));
         EXPECT_EQ(cksum(path), before);
         expectWhole(path, sessions);
     }

@@ -102,15 +102,6 @@ std::vector<std::string> storedStates(const TempDir& dir, const std::string& pat
                        {path});
 }
 
-std::string unlisted(int result, int state)
-{
-    return "Result block " + std::to_string(result) + " refers to state " + std::to_string(state) +
-           ", which the state info block does not list: write a state info block that lists state " +
-           std::to_string(state) + ", or the result block without it, then close again.";
-}
-
-const std::string kRefusedClose = "Could not write database (id 0) to file.";
-
 class StatesInUseTest : public ApiTest {
 protected:
     // Results 30 (states 1, 2: values 41, 42) and 31 (states 1, 2: values
@@ -166,7 +157,9 @@ TEST_F(StatesInUseTest, AppendedStateInfoMustListTheStatesOfTheStoredResults)
             EXPECT_TRUE(writeStates(database, c.states, c.groups));
             EXPECT_TRUE(takeErrors().empty());
             EXPECT_FALSE(file.close());
-            EXPECT_EQ(takeErrors(), (std::vector<std::string>{unlisted(30, c.missing), kRefusedClose}));
+            EXPECT_EQ(takeErrors(),
+                      (std::vector<std::string>{unlistedStateRefusal("Result block", 30, c.missing, "result block"),
+                                                kDatabaseNotWritten}));
             EXPECT_EQ(Shell("cksum < '" + path + "'").out, before);
         }
         EXPECT_TRUE(writeStates(database, {1, 2, 3}));
