@@ -146,13 +146,14 @@ bool QMTypedArray<TRAITS>::InBuffer(const Item* p) const
 }
 
 template <class TRAITS>
-const typename TRAITS::Item QMTypedArray<TRAITS>::s_defaultItem{};
-
-template <class TRAITS>
 const typename TRAITS::Item& QMTypedArray<TRAITS>::DefaultItem()
 {
-    return s_defaultItem;
+    static const Item s_default{};
+    return s_default;
 }
+
+template <class TRAITS>
+const bool QMTypedArray<TRAITS>::s_defaultItemAtLoad = (DefaultItem(), true);
 
 template <class TRAITS>
 typename TRAITS::Item& QMTypedArray<TRAITS>::Scratch()

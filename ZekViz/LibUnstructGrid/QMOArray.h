@@ -420,8 +420,10 @@ protected:
     bool InBuffer(const Item* p) const;
     static const Item& DefaultItem();
     static Item& Scratch();
-    // What Get gives outside the array; made when the library loads.
-    static const Item s_defaultItem;
+    // DefaultItem (what Get gives outside the array) made when the library
+    // loads: a fork never finds another thread making it, and a static
+    // constructor's call before then makes it itself.
+    static const bool s_defaultItemAtLoad;
 
     Item* m_pData;
 

@@ -44,11 +44,11 @@ enum QMFEMResultMappingType : QMint {
     QMFEM_RESMAPPING_UNKNOWN = 99
 };
 
-// The (name, value) attributes of a part info or a result info, ordered by
-// QMString::operator< (null and empty names are one key).
 // The value of an attribute not set (made when the library loads).
 const QMString& EmptyAttribute();
 
+// The (name, value) attributes of a part info or a result info, ordered by
+// QMString::operator< (null and empty names are one key).
 class QMDataInfoAttributes {
 public:
     // Inserts the pair; a name present already keeps its old value.
