@@ -17,7 +17,7 @@ ELEMENTS = _qmfx.Block_ELEMENTS
 RESULTVALUES = _qmfx.Block_RESULTVALUES
 # Seconds a test waits for another thread's turn: long beside busy loops, reached only when
 # the binding is wrong.
-SHORT_TIMEOUT = 30
+TURN_SECONDS = 30
 
 
 def run_together(n, work):
@@ -226,7 +226,7 @@ class OtherThread:
         call()
         return self.turns - before
 
-    def ran_during_one_of(self, call, seconds=SHORT_TIMEOUT):
+    def ran_during_one_of(self, call, seconds=TURN_SECONDS):
         """Whether the thread ran while one of repeated calls ran: a call that lets go of
         the lock gives the thread a turn once the scheduler gives it a core within the
         call, which a busy machine may not do for many calls, so they repeat until it ran
