@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a prefix, moves the installed tree elsewhere, and uses it as a
 # user would: the libraries load from the moved tree through their own run paths, only
-# public headers are there (in include/ZekQMFx, each compiling alone), no debug sections,
+# public headers are there (in include/ZekQMFx, each compiling alone, each of the container
+# library named in the README's table of headers), no debug sections,
 # examples/ builds as a separate CMake project through
 # find_package(ZekQMFx) and runs, and the Python example runs from the installed package.
 #
@@ -50,6 +51,14 @@ private=$(find "$inc" -type f ! -name 'zek*.h' -o -name '*Private.h' -o -name '*
 [ -z "$private" ] || fail "private files installed: $private"
 stray=$(find "$prefix" -name '*.a' -o -name 'qdl*' -o -name 'QM*' -o -name 'Zip*')
 [ -z "$stray" ] || fail "private files installed: $stray"
+
+# The README's table of headers (its first column) names every installed header of the
+# container library, and none that is not installed.
+tabled=$(sed -n '/^## Where the API is described$/,/^## /p' "$src/README.md" | grep '^| `' | cut -d'|' -f2 \
+         | grep -o 'zekqmfx[A-Za-z0-9_]*\.h' | sort -u)
+installed=$(cd "$inc" && find . -name 'zekqmfx*.h' -printf '%f\n' | sort)
+[ "$tabled" = "$installed" ] || fail "the README's table of headers (\"Where the API is described\") and the" \
+  "installed headers differ (< the table, > installed): $(diff <(echo "$tabled") <(echo "$installed") | grep '^[<>]' | paste -sd ' ')"
 
 # Every installed header stands alone, with only the prefix's include folder on the path:
 # a unit per header that includes it twice (its guard), compiled by this build's compiler.
