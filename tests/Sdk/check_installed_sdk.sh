@@ -4,7 +4,9 @@
 # public headers are there (in include/ZekQMFx, each compiling alone, each of the container
 # library named in the README's table of headers), no debug sections,
 # examples/ builds as a separate CMake project through
-# find_package(ZekQMFx) and runs, and the Python example runs from the installed package.
+# find_package(ZekQMFx) and runs, the Python example runs from the installed package, and
+# the C# example builds with the installed Pending.cs and runs on the installed libraries,
+# by the README's commands (where mcs and mono are installed).
 #
 # Arguments: build dir, source dir, work dir, cmake, generator, C++ compiler, compiler
 # launcher (may be empty), build type, python, Python package folder and library folder
@@ -112,4 +114,26 @@ mkdir "$work/run-cpp" "$work/run-python"
   || { cat "$work/run-python/listing.txt"; fail "the Python example failed"; }
 [ "$(grep -cF '  database 0 "Bracket"' "$work/run-python/listing.txt")" -eq 2 ] \
   || fail "Python listing: $(cat "$work/run-python/listing.txt")"
-echo "installed SDK: libraries, headers, CMake package and Python package ok"
+
+# The C# example as the README builds and runs it against the installed tree (its two
+# commands there, with this prefix, run beside a link to the source's examples/), where mcs
+# and mono are installed: Pending.cs and the native halves come from the prefix alone.
+if command -v mcs >/dev/null && command -v mono >/dev/null; then
+  mapfile -t cs_commands < <(sed -n -e 's|^    \(mcs .* /opt/zekqmfx/.*\)$|\1|p' \
+                                    -e 's|^    \(LD_LIBRARY_PATH=/opt/zekqmfx/[^ ]* mono .*\)$|\1|p' "$src/README.md")
+  [ "${#cs_commands[@]}" -eq 2 ] || fail "the README's C# commands against the installed SDK: ${cs_commands[*]}"
+  mkdir "$work/run-cs"
+  ln -s "$src/examples" "$work/run-cs/examples"
+  for i in 0 1; do
+    (cd "$work/run-cs" && bash -c "${cs_commands[i]//\/opt\/zekqmfx/$prefix}" >"out-$i.txt" 2>&1) \
+      || { cat "$work/run-cs/out-$i.txt"; fail "the README's C# command failed: ${cs_commands[i]}"; }
+  done
+  # The C# twin writes no set.
+  [ "$(grep -cxF -- "${line%, 1 set}, 0 set" "$work/run-cs/out-1.txt")" -eq 2 ] \
+    || fail "C# listing: $(cat "$work/run-cs/out-1.txt")"
+  cs=", C# example"
+else
+  echo "mcs or mono is not installed: the C# example is not built against the installed SDK"
+  cs=
+fi
+echo "installed SDK: libraries, headers, CMake package, Python package${cs} ok"
