@@ -5,6 +5,8 @@
 #               targets carry: a program includes "zekqmfxFile.h")
 #   lib/cmake/ZekQMFx/   the package: imported targets ZekQMFx::ZekQMFx and ZekQMFx::ZekCore
 #   lib/python3/dist-packages/zek/   the Python package (QMFX_INSTALL_PYTHONDIR)
+#   share/ZekQMFx/csharp/   Pending.cs, the managed client code every C# program compiles
+#               in (callback registration, pending exceptions, managed strings)
 # Nothing of the layers (framework, grid library, storage, zip kit) is installed: they are
 # linked into the libraries. The installed libraries and modules carry no debug information
 # (as a Release build's; the build tree keeps it).
@@ -51,10 +53,13 @@ endforeach()
 get_target_property(qmfx_core_headers ZekCore QMFX_PUBLIC_HEADERS)
 get_target_property(qmfx_api_headers ZekQMFxApi QMFX_PUBLIC_HEADERS)
 install(FILES ${qmfx_core_headers} ${qmfx_api_headers} DESTINATION ${QMFX_INSTALL_HEADERDIR})
-# What the C# halves hand out and who owns it, for a managed program's author.
+# What the C# halves hand out and who owns it, for a managed program's author, and the
+# client code that registers its callbacks with them.
 if(TARGET MorvaneQMFx_impl)
   install(FILES ${PROJECT_SOURCE_DIR}/Bindings/CSharp/Qmfx/zekqmfxCSharpOwnership.h
           DESTINATION ${QMFX_INSTALL_HEADERDIR})
+  install(FILES ${PROJECT_SOURCE_DIR}/Bindings/CSharp/Client/Pending.cs
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/ZekQMFx/csharp)
 endif()
 
 install(EXPORT ZekQMFxTargets NAMESPACE ZekQMFx:: DESTINATION ${QMFX_INSTALL_CMAKEDIR})

@@ -8,14 +8,16 @@
 // (the binding has no set exports).
 //
 // As every managed client of the binding does, it registers its callbacks first and
-// raises the pending exception after each call (../Bindings/CSharp/Client/Pending.cs),
+// raises the pending exception after each call (../Bindings/CSharp/Client/Pending.cs,
+// installed as share/ZekQMFx/csharp/Pending.cs),
 // frees what the exports return with the delete export of its type, and takes a
 // reference at once to each block and image it reads back (they arrive with the count
 // 0), giving it back when done.
 //
 // Build: mcs -out:qmfx_write_read.exe qmfx_write_read.cs ../Bindings/CSharp/Client/Pending.cs
+// (against an installed SDK: <prefix>/share/ZekQMFx/csharp/Pending.cs in place of the last)
 // Usage: mono qmfx_write_read.exe [output.qmfx]   (default: bracket.qmfx), with the two
-// native libraries on LD_LIBRARY_PATH. The text form is written beside the file, with
+// native libraries on LD_LIBRARY_PATH (build/csharp, or <prefix>/lib). The text form is written beside the file, with
 // "_text" before the extension.
 using System;
 using System.Collections.Generic;

@@ -3,7 +3,8 @@
 # binding's suite and the threaded and forked C++ tests) several times on two
 # cores beside busy loops pinned to those cores, as on a CI machine whose cores
 # other work shares. A test that measures the machine rather than the code fails
-# here. Needs a built test tree (scripts/test.sh, or qmfx_configure_test and a build).
+# here. Needs a built test tree (scripts/test.sh, or qmfx_configure_test and a build);
+# without one it says how to build it, and exits with 2.
 # Usage: scripts/busy-cores.sh [runs, default 5]
 #   QMFX_BUSY_BUILD  the built tree (default build/)
 #   QMFX_BUSY_CPUS   the two cores, e.g. 12,13 (default: the last two this process may use)
@@ -13,14 +14,20 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 runs="${1:-5}"
-build="$(cd "${QMFX_BUSY_BUILD:-$root/build}" && pwd)"
+build="${QMFX_BUSY_BUILD:-$root/build}"
+# A tree configured with the tests (not scripts/run.sh's) and built.
+if [ ! -d "$build/python/zek" ] || [ ! -f "$build/CTestTestfile.cmake" ] \
+   || ! grep -qx 'QMFX_BUILD_TESTS:BOOL=ON' "$build/CMakeCache.txt" 2>/dev/null; then
+  folder="${QMFX_BUSY_BUILD:-build}"
+  echo "busy-cores.sh: no built test tree in $build; build it first, from the source folder:" \
+       "source scripts/configure.sh; qmfx_configure_test $folder; cmake --build $folder -j4" \
+       "(bash scripts/test.sh builds it too)" >&2
+  exit 2
+fi
+build="$(cd "$build" && pwd)"
 loops="${QMFX_BUSY_LOOPS:-4}"
 cpus="${QMFX_BUSY_CPUS:-$(/usr/bin/python3 -c 'import os; print(",".join(map(str, sorted(os.sched_getaffinity(0))[-2:])))')}"
 IFS=, read -r -a cores <<< "$cpus"
-if [ ! -d "$build/python/zek" ] || [ ! -f "$build/CTestTestfile.cmake" ]; then
-  echo "no built test tree in $build (scripts/test.sh builds one)" >&2
-  exit 2
-fi
 
 # The C++ tests whose threads or forked children another thread or process
 # waits for, or that bound the time of their work.

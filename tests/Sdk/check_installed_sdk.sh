@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Installs the build into a prefix, moves the installed tree elsewhere, and uses it as a
 # user would: the libraries load from the moved tree through their own run paths, only
-# public headers are there (in include/ZekQMFx, each compiling alone), no debug sections,
+# public headers are there (in include/ZekQMFx, each compiling alone, each of the container
+# library named in the README's table of headers), no debug sections,
 # examples/ builds as a separate CMake project through
-# find_package(ZekQMFx) and runs, and the Python example runs from the installed package.
+# find_package(ZekQMFx) and runs, the Python example runs from the installed package, and
+# the C# example builds with the installed Pending.cs and runs on the installed libraries,
+# by the README's commands (where mcs and mono are installed).
 #
 # Arguments: build dir, source dir, work dir, cmake, generator, C++ compiler, compiler
 # launcher (may be empty), build type, python, Python package folder and library folder
@@ -50,6 +53,14 @@ private=$(find "$inc" -type f ! -name 'zek*.h' -o -name '*Private.h' -o -name '*
 [ -z "$private" ] || fail "private files installed: $private"
 stray=$(find "$prefix" -name '*.a' -o -name 'qdl*' -o -name 'QM*' -o -name 'Zip*')
 [ -z "$stray" ] || fail "private files installed: $stray"
+
+# The README's table of headers (its first column) names every installed header of the
+# container library, and none that is not installed.
+tabled=$(sed -n '/^## Where the API is described$/,/^## /p' "$src/README.md" | grep '^| `' | cut -d'|' -f2 \
+         | grep -o 'zekqmfx[A-Za-z0-9_]*\.h' | sort -u)
+installed=$(cd "$inc" && find . -name 'zekqmfx*.h' -printf '%f\n' | sort)
+[ "$tabled" = "$installed" ] || fail "the README's table of headers (\"Where the API is described\") and the" \
+  "installed headers differ (< the table, > installed): $(diff <(echo "$tabled") <(echo "$installed") | grep '^[<>]' | paste -sd ' ')"
 
 # Every installed header stands alone, with only the prefix's include folder on the path:
 # a unit per header that includes it twice (its guard), compiled by this build's compiler.
@@ -103,4 +114,26 @@ mkdir "$work/run-cpp" "$work/run-python"
   || { cat "$work/run-python/listing.txt"; fail "the Python example failed"; }
 [ "$(grep -cF '  database 0 "Bracket"' "$work/run-python/listing.txt")" -eq 2 ] \
   || fail "Python listing: $(cat "$work/run-python/listing.txt")"
-echo "installed SDK: libraries, headers, CMake package and Python package ok"
+
+# The C# example as the README builds and runs it against the installed tree (its two
+# commands there, with this prefix, run beside a link to the source's examples/), where mcs
+# and mono are installed: Pending.cs and the native halves come from the prefix alone.
+if command -v mcs >/dev/null && command -v mono >/dev/null; then
+  mapfile -t cs_commands < <(sed -n -e 's|^    \(mcs .* /opt/zekqmfx/.*\)$|\1|p' \
+                                    -e 's|^    \(LD_LIBRARY_PATH=/opt/zekqmfx/[^ ]* mono .*\)$|\1|p' "$src/README.md")
+  [ "${#cs_commands[@]}" -eq 2 ] || fail "the README's C# commands against the installed SDK: ${cs_commands[*]}"
+  mkdir "$work/run-cs"
+  ln -s "$src/examples" "$work/run-cs/examples"
+  for i in 0 1; do
+    (cd "$work/run-cs" && bash -c "${cs_commands[i]//\/opt\/zekqmfx/$prefix}" >"out-$i.txt" 2>&1) \
+      || { cat "$work/run-cs/out-$i.txt"; fail "the README's C# command failed: ${cs_commands[i]}"; }
+  done
+  # The C# twin writes no set.
+  [ "$(grep -cxF -- "${line%, 1 set}, 0 set" "$work/run-cs/out-1.txt")" -eq 2 ] \
+    || fail "C# listing: $(cat "$work/run-cs/out-1.txt")"
+  cs=", C# example"
+else
+  echo "mcs or mono is not installed: the C# example is not built against the installed SDK"
+  cs=
+fi
+echo "installed SDK: libraries, headers, CMake package, Python package${cs} ok"

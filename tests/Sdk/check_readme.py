@@ -179,20 +179,29 @@ def main(argv):
                 out = run(line, clone, env)
                 expect_qmfx_pair(clone, m.group(1), command)
                 expect_lines(out, DATABASE_LINE, 2, command)
-            elif (m := re.fullmatch(r"LD_LIBRARY_PATH=build/csharp mono build/examples/qmfx_write_read_cs\.exe (\S+)",
-                                    command)):
+            elif (m := re.fullmatch(r"LD_LIBRARY_PATH=(?:build/csharp|/opt/zekqmfx/lib) mono "
+                                    r"(?:build/examples/)?qmfx_write_read_cs\.exe (\S+)", command)):
+                # The C# twin of the tree's build, or the one built against the prefix.
                 if not have_mcs:
                     print("$ %s  (not run: mcs is not installed)" % command)
                     continue
                 out = run(line, clone, env)
                 expect_qmfx_pair(clone, m.group(1), command)
                 expect_lines(out, DATABASE_LINE_CS, 2, command)
+            elif command == ("mcs -out:qmfx_write_read_cs.exe examples/qmfx_write_read.cs "
+                             "/opt/zekqmfx/share/ZekQMFx/csharp/Pending.cs"):
+                if not have_mcs:
+                    print("$ %s  (not run: mcs is not installed)" % command)
+                    continue
+                run(line, clone, env)
+                expect_files(clone, ["qmfx_write_read_cs.exe"], command)
             elif command == "cmake --install build --prefix /opt/zekqmfx":
                 run(line + " >/dev/null", clone, env)
                 expect_files(prefix, ["lib/libZekQMFx.so", "lib/libZekCore.so", "lib/libMorvaneQMFx_impl.so",
                                       "lib/libMorvaneCore_impl.so", "include/ZekQMFx/zekqmfxFile.h",
                                       "lib/cmake/ZekQMFx/ZekQMFxConfig.cmake",
-                                      "lib/python3/dist-packages/zek/__init__.py"], command)
+                                      "lib/python3/dist-packages/zek/__init__.py",
+                                      "share/ZekQMFx/csharp/Pending.cs"], command)
             elif command == "cmake -S examples -B build-example -DCMAKE_PREFIX_PATH=/opt/zekqmfx":
                 run(line + " >/dev/null", clone, env)
                 cache = os.path.join(clone, "build-example", "CMakeCache.txt")

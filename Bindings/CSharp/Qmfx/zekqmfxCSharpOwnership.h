@@ -4,6 +4,17 @@
 // exports itself (examples/qmfx_write_read.cs does). Installed with the public headers;
 // it declares nothing.
 //
+// - First, before any other call, the program registers its callbacks with both
+//   libraries: SWIGRegisterExceptionCallbacks_core and _qmfx (eleven exception kinds),
+//   SWIGRegisterExceptionArgumentCallbacks_core and _qmfx (three argument exceptions) and
+//   SWIGRegisterStringCallback_core (the managed strings the core half returns, as
+//   Str_toUtf8 does); after each call it raises the exception a callback recorded. Until
+//   then Str_toUtf8 returns null, and an export that refuses its arguments (a block of
+//   another class, a null) returns 0 or null with a line on standard error and no
+//   exception. share/ZekQMFx/csharp/Pending.cs of the installed SDK does both
+//   (Pending.Register() once, Pending.Check(...) around each call); a program compiles it
+//   in: mcs -out:app.exe app.cs <prefix>/share/ZekQMFx/csharp/Pending.cs, run with
+//   LD_LIBRARY_PATH=<prefix>/lib mono app.exe.
 // - new_<Class> takes one reference for the caller (FileSettings: a plain object);
 //   delete_<Class> gives it back (FileSettings: deletes it). Every delete_ accepts null.
 // - A Database or Case the program makes registers itself with its file, which does not

@@ -15,6 +15,7 @@ children do, and the normal run the locks held at the fork)."""
 import ctypes
 import multiprocessing
 import os
+import select
 import signal
 import struct
 import subprocess
@@ -32,7 +33,8 @@ with open("/proc/self/maps") as maps:
 BUSY_CHILDREN = 200 if UNDER_ASAN else 1000
 CHILDREN = {"os.fork": BUSY_CHILDREN, "multiprocessing": BUSY_CHILDREN, "blocked write": 20}
 CHILD_SECONDS = 30
-# Seconds for the writer thread to block in the full pipe (a moment, but for busy cores).
+# Seconds for the writer thread to block in the full pipe, and to end once end() drains
+# it (a moment each, but for busy cores).
 BLOCK_SECONDS = 60
 WAVE = 8
 COORDINATES = [0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.5]
@@ -211,9 +213,16 @@ class BlockedWriter:
         pass
 
     def end(self):
+        # Reads only what the pipe holds: once the thread has written its message and
+        # ended, nothing writes to the pipe any more (this process holds its write end).
+        deadline = time.monotonic() + BLOCK_SECONDS
         while self.thread.is_alive():
-            os.read(self.pipe, 1 << 16)
-            self.thread.join(0.001)
+            if time.monotonic() > deadline:
+                raise AssertionError("the thread did not end its write once the pipe was drained")
+            if select.select([self.pipe], [], [], 0.01)[0]:
+                os.read(self.pipe, 1 << 16)
+            else:
+                self.thread.join(0.01)
 
 
 def run_children(form, folder, children):

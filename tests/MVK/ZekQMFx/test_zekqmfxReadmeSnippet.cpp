@@ -1,6 +1,8 @@
 // The README's C++ append step, compiled as it stands (the build takes it
-// from README.md): on a file of state 1 it adds state 2, which the reader and
-// Python's zipfile find; a write it cannot make stops it with the block named.
+// from README.md, with the step's number the test's): on a file of state 1 it
+// adds state 2, and steps 2 to 20 one after the other add a state each, named
+// and timed by its step, which the reader and Python's zipfile find; a write
+// it cannot make stops it with the block named.
 
 #include "ZekQMFxTestBlocks.h"
 #include "ZekQMFxTestSupport.h"
@@ -17,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 #include <unistd.h>
@@ -28,7 +31,7 @@ using namespace qmfxapitest;
 
 namespace {
 
-void appendStepAsTheReadmeDoes(const std::vector<float>& nodeTemperatures)
+void appendStepAsTheReadmeDoes(int readmeStep, const std::vector<float>& nodeTemperatures)
 {
 #include "readme_append_step.inc"
 }
@@ -60,8 +63,8 @@ void writeFirstState(const std::string& path)
     ASSERT_TRUE(file.close());
 }
 
-// Per state of the state info block, its name and the values of the values
-// block that result block 1 lists there, by Python's zipfile.
+// Per state of the state info block, its id, name and time and the values of
+// the values block that result block 1 lists there, by Python's zipfile.
 std::vector<std::string> statesAndValues(const TempDir& dir, const std::string& path)
 {
     return PythonLines(dir,
@@ -73,7 +76,7 @@ std::vector<std::string> statesAndValues(const TempDir& dir, const std::string& 
                        "for state in doc('StateInfo/StateInfo0001.xml').iterfind('q:State', ns):\n"
                        "    ids = [int(v.text) for s in result.iterfind('q:State', ns) if s.get('ID') == state.get('ID')"
                        " for v in s.find('q:ResultValues', ns)]\n"
-                       "    line = [state.get('ID'), state.get('Name')]\n"
+                       "    line = [state.get('ID'), state.get('Name'), 'at', '%g' % float(state.get('RefValue'))]\n"
                        "    for i in ids:\n"
                        "        entry = doc('ResultValues/ResultValues%04d.xml' % i).find('q:File', ns).get('Filename')\n"
                        "        data = z.read('Database000/' + entry.replace('\\\\', '/'))\n"
@@ -106,10 +109,10 @@ protected:
 
 TEST_F(ReadmeSnippetTest, AppendsTheStep)
 {
-    appendStepAsTheReadmeDoes({30.0f, 31.0f, 32.0f});
+    appendStepAsTheReadmeDoes(2, {30.0f, 31.0f, 32.0f});
     EXPECT_TRUE(takeErrors().empty());
     EXPECT_EQ(statesAndValues(m_dir, m_dir.file("solver.qmfx")),
-              (std::vector<std::string>{"1 Step 1 20 21 22", "2 Step 2 30 31 32"}));
+              (std::vector<std::string>{"1 Step 1 at 0.1 20 21 22", "2 Step 2 at 0.2 30 31 32"}));
     zek::qmfx::File file;
     ASSERT_TRUE(file.open(zek::Str("solver.qmfx")));
     const zek::PtrRef<zek::qmfx::Block> block = file.database(0)->blockById(zek::qmfx::Block::RESULT, 1);
@@ -119,12 +122,49 @@ TEST_F(ReadmeSnippetTest, AppendsTheStep)
     EXPECT_EQ(result->resultValuesBlocks(result->stateIndex(2)), std::vector<int>{102});
 }
 
+// The step as a solver runs it, once per step with its number changed: each
+// state has its own name, time and values block.
+TEST_F(ReadmeSnippetTest, EachStepAddsItsOwnState)
+{
+    const int lastStep = 20;
+    std::vector<std::string> expected{"1 Step 1 at 0.1 20 21 22"};
+    for (int step = 2; step <= lastStep; ++step) {
+        const float t = 10.0f * step;
+        appendStepAsTheReadmeDoes(step, {t, t + 1, t + 2});
+        char line[80];
+        std::snprintf(line, sizeof line, "%d Step %d at %g %g %g %g", step, step, 0.1f * step, t, t + 1, t + 2);
+        expected.push_back(line);
+    }
+    EXPECT_TRUE(takeErrors().empty());
+    EXPECT_EQ(statesAndValues(m_dir, m_dir.file("solver.qmfx")), expected);
+
+    using namespace zek::qmfx;
+    File file;
+    ASSERT_TRUE(file.open(zek::Str("solver.qmfx")));
+    const zek::PtrRef<Block> stateBlock = file.database(0)->blockById(Block::STATEINFO, 1);
+    const StateInfoBlock* states = dynamic_cast<const StateInfoBlock*>(stateBlock.get());
+    const zek::PtrRef<Block> resultBlock = file.database(0)->blockById(Block::RESULT, 1);
+    const ResultBlock* result = dynamic_cast<const ResultBlock*>(resultBlock.get());
+    ASSERT_NE(states, nullptr);
+    ASSERT_NE(result, nullptr);
+    ASSERT_EQ(states->stateCount(), size_t(lastStep));
+    ASSERT_EQ(result->stateCount(), size_t(lastStep));
+    for (int step = 2; step <= lastStep; ++step) {
+        const size_t index = states->stateIndex(step);
+        ASSERT_LT(index, states->stateCount()) << "state " << step;
+        EXPECT_EQ(states->stateName(index).toUtf8(), "Step " + std::to_string(step));
+        // The document keeps six significant digits of a time.
+        EXPECT_FLOAT_EQ(states->stateReferenceValue(index), 0.1f * step) << "state " << step;
+        EXPECT_EQ(result->resultValuesBlocks(result->stateIndex(step)), std::vector<int>{100 + step});
+    }
+}
+
 // Values for two of the three nodes: the result block that maps them to the
 // nodes is refused, and the step stops there, naming it.
 TEST_F(ReadmeSnippetTest, AWriteItCannotMakeStopsItNamingTheBlock)
 {
     try {
-        appendStepAsTheReadmeDoes({30.0f, 31.0f});
+        appendStepAsTheReadmeDoes(2, {30.0f, 31.0f});
         ADD_FAILURE() << "the step went on";
     } catch (const std::runtime_error& e) {
         EXPECT_EQ(std::string(e.what()), "failed: write result block 1");
@@ -135,7 +175,7 @@ TEST_F(ReadmeSnippetTest, AWriteItCannotMakeStopsItNamingTheBlock)
     // Result block 1 still lists state 1 alone, a state the file holds.
     const std::vector<std::string> lines = statesAndValues(m_dir, m_dir.file("solver.qmfx"));
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.front(), "1 Step 1 20 21 22");
+    EXPECT_EQ(lines.front(), "1 Step 1 at 0.1 20 21 22");
 }
 
 } // namespace test_zekqmfxReadmeSnippet
