@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <string>
 #include <unistd.h>
 
 namespace zek {
@@ -24,14 +25,15 @@ int writeAll(int fd, const std::string& text)
     return 0;
 }
 
-// An event the file did not take goes to standard error's descriptor after a line that
-// names the file and the reason, all in one write (no stream lock: a fork never waits).
+// An event the file did not take goes to standard error after a line that names the file
+// and the reason, all in one write under the stream's own lock (a fork never waits). The
+// reason is the C library's English text, which no locale translates or encodes.
 void toStandardError(const std::string& path, const char* what, int error, const std::string& text)
 {
-    char buffer[128];
-    const char* reason = ::strerror_r(error, buffer, sizeof buffer);  // GNU form: the text
-    writeAll(STDERR_FILENO, "The log file '" + path + "' cannot be " + what + " (" + reason +
-                                "); its message goes to standard error:\n" + text);
+    const char* description = ::strerrordesc_np(error);
+    const std::string reason = description ? description : "Unknown error " + std::to_string(error);
+    qdl::LogDestinationConsole::writeToStdErr("The log file '" + path + "' cannot be " + what + " (" + reason +
+                                              "); its message goes to standard error:\n" + text);
 }
 
 } // namespace
