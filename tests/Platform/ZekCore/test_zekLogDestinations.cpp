@@ -1,5 +1,6 @@
 // The bytes the core's destinations write, seen as a process's real standard output and
-// error: UTF-8 whatever the locale and the streams' orientation, lines whole.
+// error and as a log file: UTF-8 whatever the locale and the streams' orientation, lines
+// whole, and a log file that fills up keeps whole lines.
 #include "CoreTestSupport.h"
 #include "zekCoreComponent.h"
 #include "zekLogDestinationConsole.h"
@@ -12,11 +13,16 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,6 +44,12 @@ const std::string kLine = "warn:  User text 'Σx' replaces 'σx', 'Åy' replaces
 zek::LogEvent warning(const char16_t* message)
 {
     return zek::LogEvent(zek::Str("zek.comp.qmfx"), 2, zek::Str(message), zek::CodeLocation());
+}
+
+std::string contentOf(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 class LogDestinationsTest : public CoreTest {
@@ -131,6 +143,62 @@ TEST_F(LogDestinationsTest, EveryDestinationWritesUtf8WhateverTheLocaleAndTheStr
                 << child.err;
         }
     }
+}
+
+// A log file on a file system that fills up: a cut line a crash left ends before the
+// next message; the message the full disk takes only in part is cut back out and goes
+// to standard error whole; once there is room the next message starts its own line.
+// Run in a child, which prints the file.
+ChildOutput logBesideAFullDisk(const std::string& path, const std::function<void()>& fill,
+                               const std::function<void()>& makeRoom)
+{
+    return outputOfChild([&] {
+        std::ofstream(path, std::ios::binary) << "ERROR: Invalid entry name 'Open(const QMString";
+        const zek::PtrRef<zek::LogDestinationFile> file(new zek::LogDestinationFile(zek::Str(path.c_str())));
+        file->log(warning(u"first"));
+        fill();
+        // More than the room the file's last page has left.
+        file->log(warning((std::u16string(6000, u'x') + u" Σ-Über.qmfx").c_str()));
+        makeRoom();
+        file->log(warning(u"after"));
+        std::fputs(contentOf(path).c_str(), stdout);
+    });
+}
+
+void expectWholeLines(const ChildOutput& child, const std::string& path, const char* reason)
+{
+    ASSERT_TRUE(WIFEXITED(child.status) && WEXITSTATUS(child.status) == 0) << child.status << child.err;
+    EXPECT_EQ(child.out, "ERROR: Invalid entry name 'Open(const QMString\nwarn:  first\nwarn:  after\n");
+    EXPECT_EQ(child.err, "The log file '" + path + "' cannot be written (" + reason +
+                             "); its message goes to standard error:\nwarn:  " + std::string(6000, 'x') +
+                             " Σ-Über.qmfx\n");
+}
+
+TEST_F(LogDestinationsTest, AMessageAFullFileSystemTakesInPartIsCutBack)
+{
+    qdltest::SmallFileSystem small(m_dir + "/small", "64k");
+    if (!small.ok()) GTEST_SKIP() << qdltest::kNoTmpfs;
+    const std::string path = small.file("Σ-Über.log"), ballast = small.file("ballast");
+    const ChildOutput child = logBesideAFullDisk(
+        path, [&] { small.fill(ballast); }, [&] { std::remove(ballast.c_str()); });
+    expectWholeLines(child, path, "No space left on device");
+}
+
+TEST_F(LogDestinationsTest, AMessageAFileSizeLimitTakesInPartIsCutBack)
+{
+    const std::string path = m_dir + "/Σ-Über.log";
+    struct rlimit unlimited;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &unlimited), 0);
+    const ChildOutput child = logBesideAFullDisk(
+        path,
+        [&] {
+            // Writes past the limit fail (EFBIG) instead of ending the process.
+            std::signal(SIGXFSZ, SIG_IGN);
+            const struct rlimit limit = {static_cast<rlim_t>(contentOf(path).size()) + 100, unlimited.rlim_max};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        },
+        [&] { setrlimit(RLIMIT_FSIZE, &unlimited); });
+    expectWholeLines(child, path, "File too large");
 }
 
 } // namespace
