@@ -1,8 +1,6 @@
 #include "zekLogDestinationConsole.h"
 #include "zekLogDispatch.h"
 
-#include <cstdio>
-
 namespace zek {
 
 Str LogDestinationConsole::targetName() const
@@ -12,14 +10,8 @@ Str LogDestinationConsole::targetName() const
 
 void LogDestinationConsole::log(const LogEvent& event)
 {
-    const std::string text = internal::formatLogEvent(event);
-    // The stream's lock keeps the line whole among threads; a fork never waits
-    // for it, and the C library makes it anew in the child.
-    flockfile(stdout);
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-    funlockfile(stdout);
+    // Under the stream's own lock, which a fork never waits for.
+    qdl::LogDestinationConsole::writeToConsole(internal::formatLogEvent(event) + "\n");
 }
 
 } // namespace zek

@@ -1,7 +1,8 @@
 #pragma once
 // Writes each event as one formatted line to standard output ("ERROR: ...", "warn:  ...",
-// "info:  ...", "debug: ..."; errors add the function and file lines), whole among the
-// lines other threads write to it.
+// "info:  ...", "debug: ..."; errors add the function and file lines), in UTF-8 whatever
+// the process locale and the stream's orientation, whole among the lines other threads
+// write to it.
 
 #include "zekLogDestination.h"
 

@@ -2,8 +2,6 @@
 #include "zekConvert.h"
 #include "zekInternal.h"
 
-#include <cstdio>
-
 namespace zek {
 namespace internal {
 
@@ -46,7 +44,7 @@ void LogDestinationBridge::log(const qdl::LogEvent& event)
             what = e.what();
         } catch (...) {
         }
-        std::fprintf(stderr, "Log destination failed, event dropped: %s\n", what);
+        qdl::LogDestinationConsole::writeToStdErr(std::string("Log destination failed, event dropped: ") + what + "\n");
     }
 }
 

@@ -4,7 +4,6 @@
 #include "qdlSystem.h"
 
 #include <atomic>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -67,8 +66,9 @@ std::string exceptionText(const char* fileName, int lineNumber, const char* expr
 int report(const char* fileName, int lineNumber, const char* expr, const char* msg, bool mayThrow)
 {
     if (t_reporting) {
-        std::fprintf(stderr, "%s (while reporting a failed assertion), file %s, line %d\n",
-                     logText(expr, msg).c_str(), fileName ? fileName : "", lineNumber);
+        LogDestinationConsole::writeToStdErr(logText(expr, msg) + " (while reporting a failed assertion), file " +
+                                             (fileName ? fileName : "") + ", line " + std::to_string(lineNumber) +
+                                             "\n");
         return 0;
     }
     {
@@ -147,8 +147,7 @@ void AssertHandlerConsole::reportToConsole(const char* fileName, int lineNumber,
     if (msg) text += std::string(" '") + msg + "'";
     if (expr || msg) text += ",";
     text += std::string(" file ") + (fileName ? fileName : "") + ", line " + std::to_string(lineNumber);
-    std::fprintf(stderr, "%s\n", text.c_str());
-    std::fflush(stderr);
+    LogDestinationConsole::writeToStdErr(text + "\n");
 }
 
 void AssertHandlerConsole::redirectStdioToConsole(bool)
@@ -196,8 +195,7 @@ int AssertHandlerWinDialog::showMessageBox(const char* fileName, int lineNumber,
     buildDialogText(text, sizeof(text), fileName, lineNumber, expr, msg);
     if (const AnswerFunction answer = g_dialogAnswer.load()) return answer(text);
     // No screen: show the text on stderr and answer as "Ignore" would.
-    std::fprintf(stderr, "Assertion Failed\n%s\n", text);
-    std::fflush(stderr);
+    LogDestinationConsole::writeToStdErr(std::string("Assertion Failed\n") + text + "\n");
     return 0;
 }
 

@@ -2,9 +2,11 @@
 #include "qdlSystem.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <unistd.h>
 
 namespace qdl {
 
@@ -85,12 +87,7 @@ String LogDestinationConsole::formatEvent(const LogEvent& e)
 
 void LogDestinationConsole::log(const LogEvent& logEvent)
 {
-    const CharArray text = formatEvent(logEvent).toAscii();
-    // The stream's lock keeps the line whole among threads; a fork never waits
-    // for it, and the C library makes it anew in the child.
-    flockfile(stdout);
-    writeToConsole(text.data(), true);
-    funlockfile(stdout);
+    writeToConsole(formatEvent(logEvent).toStdUtf8() + "\n");
 }
 
 String LogDestinationConsole::name() const
@@ -98,21 +95,42 @@ String LogDestinationConsole::name() const
     return String("Console");
 }
 
-void LogDestinationConsole::writeToConsole(const char* theString, bool addNewLine)
+namespace {
+
+// The stream's lock keeps the text whole among threads that write to the
+// stream; a fork never waits for it, and the C library makes it anew in the
+// child. The bytes bypass the stream's buffer, whose conversion a wide
+// orientation would apply and a byte write would fix.
+void writeToStream(std::FILE* stream, const std::string& bytes)
 {
-    QDL_ASSERT(theString);
-    if (!theString) return;
-    std::fwrite(theString, 1, System::strlen(theString), stdout);
-    if (addNewLine) std::fputc('\n', stdout);
-    std::fflush(stdout);
+    flockfile(stream);
+    std::fflush(stream);
+    const int fd = fileno(stream);
+    if (fd < 0) {
+        // A stream without a descriptor (a memory stream put in its place).
+        std::fwrite(bytes.data(), 1, bytes.size(), stream);
+        std::fflush(stream);
+    } else {
+        for (size_t done = 0; done < bytes.size();) {
+            const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            done += static_cast<size_t>(n);
+        }
+    }
+    funlockfile(stream);
 }
 
-void LogDestinationConsole::writeToStdErr(const char* theString, bool addNewLine)
+} // namespace
+
+void LogDestinationConsole::writeToConsole(const std::string& bytes)
 {
-    QDL_ASSERT(theString);
-    if (!theString) return;
-    std::fprintf(stderr, "%s", theString);
-    if (addNewLine) std::fputc('\n', stderr);
+    writeToStream(stdout, bytes);
+}
+
+void LogDestinationConsole::writeToStdErr(const std::string& bytes)
+{
+    writeToStream(stderr, bytes);
 }
 
 // --- The lock of this copy's logging ---

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace qdl {
@@ -44,15 +45,21 @@ public:
 // reach the logs through it, so they cannot forge or hide log lines.
 String escapeControlCharacters(const String& text);
 
-// Writes formatted lines to standard output, each whole under the stream's
-// own lock (which the C library gives a forked child free).
+// Writes formatted lines to standard output in UTF-8, whatever the process
+// locale, each whole under the stream's own lock (which the C library gives a
+// forked child free).
 class LogDestinationConsole : public LogDestination {
 public:
     void log(const LogEvent& logEvent) override;
     String name() const override;
 
-    static void writeToConsole(const char* theString, bool addNewLine);
-    static void writeToStdErr(const char* theString, bool addNewLine);
+    // The bytes as they are to standard output or standard error: under the
+    // stream's own lock, after what the stream holds, in one write to its
+    // descriptor while it takes them all. Neither the stream's orientation (a
+    // host writing wide text) nor the locale changes them, and the stream
+    // keeps the orientation it had.
+    static void writeToConsole(const std::string& bytes);
+    static void writeToStdErr(const std::string& bytes);
     // The text written for an event, without the final line break.
     static String formatEvent(const LogEvent& logEvent);
 };

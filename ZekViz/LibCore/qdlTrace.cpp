@@ -1,4 +1,5 @@
 #include "qdlTrace.h"
+#include "qdlLog.h"
 #include "qdlTimer.h"
 
 #include <cstdarg>
@@ -10,9 +11,7 @@ namespace {
 
 void writeToStdout(const char* text, bool addNewLine)
 {
-    std::fputs(text, stdout);
-    if (addNewLine) std::fputc('\n', stdout);
-    std::fflush(stdout);
+    LogDestinationConsole::writeToConsole(std::string(text) + (addNewLine ? "\n" : ""));
 }
 
 Trace::OutputFunction g_output = writeToStdout;

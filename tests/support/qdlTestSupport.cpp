@@ -3,14 +3,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
+#include <poll.h>
+#include <sched.h>
 #include <string>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
@@ -221,6 +229,93 @@ Measured measureInChild(const std::function<bool()>& work)
     }
     close(fds[0]);
     return m;
+}
+
+ChildOutput outputOfChild(const std::function<void()>& work)
+{
+    ChildOutput result;
+    int out[2], err[2];
+    if (pipe(out) != 0) return result;
+    if (pipe(err) != 0) {
+        close(out[0]);
+        close(out[1]);
+        return result;
+    }
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (dup2(out[1], STDOUT_FILENO) < 0 || dup2(err[1], STDERR_FILENO) < 0) _exit(125);
+        for (const int fd : {out[0], out[1], err[0], err[1]}) close(fd);
+        work();
+        std::fflush(nullptr);
+        _exit(0);
+    }
+    close(out[1]);
+    close(err[1]);
+    if (pid > 0) {
+        // Both pipes read as the child fills them, until it closes them.
+        struct pollfd pipes[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+        std::string* into[2] = {&result.out, &result.err};
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(kWaitSeconds);
+        for (int open = 2; open > 0;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+            const int ready = poll(pipes, 2, static_cast<int>(std::max<long long>(0, left.count())));
+            if (ready < 0 && errno == EINTR) continue;
+            if (ready <= 0) {
+                kill(pid, SIGKILL);
+                break;
+            }
+            for (int i = 0; i < 2; ++i) {
+                if (pipes[i].fd < 0 || !pipes[i].revents) continue;
+                char buffer[4096];
+                const ssize_t n = read(pipes[i].fd, buffer, sizeof buffer);
+                if (n > 0) into[i]->append(buffer, static_cast<size_t>(n));
+                else if (n == 0 || errno != EINTR) {
+                    pipes[i].fd = -1;
+                    --open;
+                }
+            }
+        }
+        waitpid(pid, &result.status, 0);
+    }
+    close(out[0]);
+    close(err[0]);
+    return result;
+}
+
+SmallFileSystem::SmallFileSystem(const std::string& path, const char* size) : m_path(path)
+{
+    const std::string options = std::string("size=") + size;
+    m_mounted = ::mkdir(m_path.c_str(), 0755) == 0 && ::unshare(CLONE_NEWNS) == 0 &&
+                ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                ::mount("tmpfs", m_path.c_str(), "tmpfs", 0, options.c_str()) == 0;
+}
+
+SmallFileSystem::~SmallFileSystem()
+{
+    if (m_mounted) ::umount2(m_path.c_str(), MNT_DETACH);
+}
+
+std::uint64_t SmallFileSystem::fill(const std::string& ballast) const
+{
+    const int fd = ::open(ballast.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0) return 0;
+    const std::vector<char> block(4096, 'b');
+    std::uint64_t written = 0;
+    for (;;) {
+        const ssize_t k = ::write(fd, block.data(), block.size());
+        if (k <= 0 && errno != EINTR) break;
+        if (k > 0) written += static_cast<std::uint64_t>(k);
+    }
+    ::close(fd);
+    return written;
+}
+
+std::uint64_t SmallFileSystem::available() const
+{
+    struct statvfs vfs;
+    if (::statvfs(m_path.c_str(), &vfs) != 0) return 0;
+    return static_cast<std::uint64_t>(vfs.f_bavail) * vfs.f_frsize;
 }
 
 std::string germanLocaleFolder()

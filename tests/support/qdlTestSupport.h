@@ -4,6 +4,7 @@
 
 #include "qdlLog.h"
 
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -92,6 +93,43 @@ struct Measured {
 // Runs work in a forked child, which ends with _exit; all -1 when the child
 // told nothing (it crashed).
 Measured measureInChild(const std::function<bool()>& work);
+
+// What a forked child wrote to its standard output and standard error (a pipe each,
+// the bytes as written), and how it ended (the status of waitpid, -1 when no child
+// started). The child runs the work and ends with _exit; one that has not closed its
+// pipes after kWaitSeconds is killed.
+struct ChildOutput {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+ChildOutput outputOfChild(const std::function<void()>& work);
+
+// A tmpfs of its own for a test: mounted at the path (a folder it makes) in a mount
+// namespace of this process (so nothing outside sees it), unmounted when the object
+// goes. ok() is false where mounting is not permitted; the test then skips with
+// kNoTmpfs, a reason the test command allows.
+class SmallFileSystem {
+public:
+    SmallFileSystem(const std::string& path, const char* size);
+    ~SmallFileSystem();
+    SmallFileSystem(const SmallFileSystem&) = delete;
+    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+
+    bool ok() const { return m_mounted; }
+    const std::string& path() const { return m_path; }
+    std::string file(const std::string& name) const { return m_path + "/" + name; }
+    // Fills what is free with a ballast file at that path (written until the
+    // file system has no byte left); its length.
+    std::uint64_t fill(const std::string& ballast) const;
+    // The bytes still free.
+    std::uint64_t available() const;
+
+private:
+    std::string m_path;
+    bool m_mounted = false;
+};
+constexpr const char kNoTmpfs[] = "mounting a tmpfs is not permitted here";
 
 // A folder holding the locale "de_DE.ISO-8859-1" that localedef builds once for
 // all test processes of this user (below $TMPDIR), for LOCPATH; empty when it

@@ -1,5 +1,12 @@
 """Where the SDK's messages go: the core's log manager from Python, its destinations
-and levels, in a fresh interpreter each (the manager is the process's)."""
+and levels, in a fresh interpreter each (the manager is the process's), and the bytes
+they write to the interpreter's real standard output and error."""
+
+import os
+import subprocess
+import sys
+
+import pytest
 
 from conftest import run_python
 
@@ -73,3 +80,58 @@ fail_open("after")
 print("ok")
 """)
     assert out.strip() == "ok"
+
+
+@pytest.fixture(scope="module")
+def latin1_locale(tmp_path_factory):
+    """A folder for LOCPATH holding de_DE.ISO-8859-1, which localedef builds."""
+    folder = tmp_path_factory.mktemp("locale")
+    subprocess.run(["localedef", "-i", "de_DE", "-f", "ISO-8859-1", str(folder / "de_DE.ISO-8859-1")],
+                   check=True, capture_output=True)
+    return str(folder)
+
+
+# The component starts with the default options (the dialog action); the names are
+# escapes, which the interpreter's reading of its arguments leaves as they are.
+UTF8_RUN = SETUP + r"""
+import locale
+print("locale " + locale.setlocale(locale.LC_CTYPE), flush=True)
+model = os.path.join(os.environ["DIR"], "no", "\u03a3-\u00dcber.qmfx")
+f = qmfx.File()
+assert f.create(os.path.join(os.environ["DIR"], "\u03a3-\u00dcber.qmfx"), qmfx.FileSettings())
+for lower, upper in (("\u03c3x", "\u03a3x"), ("\u00e5y", "\u00c5y")):
+    assert f.addUserTextFile(lower, "a") and f.addUserTextFile(upper, "b")
+f.close()
+assert not qmfx.File().open(model)
+log.setDestination(core.LogDestinationConsole())
+assert not qmfx.File().open(model)
+log.setDestination(core.LogDestinationFile(core.Str(os.path.join(os.environ["DIR"], "no", "\u03a3.log"))))
+assert not qmfx.File().open(model)
+log.setDestination(core.LogDestinationConsole())
+qmfx.File().unusedDatabaseId()
+"""
+
+
+@pytest.mark.parametrize("lang", ["C", "C.UTF-8", "de_DE.UTF-8", "de_DE.ISO-8859-1"])
+def test_messages_are_utf8_on_every_destination_whatever_the_locale(tmp_path, latin1_locale, lang):
+    env = {k: v for k, v in os.environ.items() if not k.startswith("LC_") and k != "LANGUAGE"}
+    env.update(LANG=lang, DIR=str(tmp_path))
+    if lang == "de_DE.ISO-8859-1":
+        env["LOCPATH"] = latin1_locale
+    proc = subprocess.run([sys.executable, "-c", UTF8_RUN], capture_output=True, env=env, timeout=120)
+    assert proc.returncode == 0, proc.stderr
+    # Strict: a Latin-1 byte or a cut sequence raises here.
+    out, err = proc.stdout.decode("utf-8"), proc.stderr.decode("utf-8")
+    if lang != "C":  # Python makes a C locale C.UTF-8
+        assert out.startswith("locale %s\n" % lang), out
+    for lower, upper in (("\u03c3x", "\u03a3x"), ("\u00e5y", "\u00c5y")):
+        assert ("warn:  User text file '%s' replaces the user text file '%s': names of user text files "
+                "ignore letter case.\n" % (upper, lower)) in out
+    model = os.path.join(str(tmp_path), "no", "\u03a3-\u00dcber.qmfx")
+    not_found = "ERROR: File not found. '%s'\n" % model
+    assert out.count(not_found) == 2 and "?" not in out, out
+    head = ("The log file '%s' cannot be opened for appending (No such file or directory); its message goes "
+            "to standard error:\n" % os.path.join(str(tmp_path), "no", "\u03a3.log"))
+    assert err.startswith(head + not_found), err
+    assert "ERROR: ASSERT:  (m_qmfxAccess)\n" in out
+    assert "\nAssertion Failed\nAssertion failed\n\nFile: " in err and "\n\nExpression: m_qmfxAccess\n" in err, err

@@ -12,12 +12,7 @@
 #include <sstream>
 #include <vector>
 #include <stdexcept>
-#include <cerrno>
-#include <fcntl.h>
-#include <sched.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -79,42 +74,6 @@ std::string randomLetters(std::size_t n, std::uint32_t seed)
         c = static_cast<char>('a' + x % 26);
     }
     return s;
-}
-
-SmallFileSystem::SmallFileSystem(const TempDir& dir, const std::string& name, const char* size)
-    : m_path(dir.file(name))
-{
-    const std::string options = std::string("size=") + size;
-    m_mounted = ::mkdir(m_path.c_str(), 0755) == 0 && ::unshare(CLONE_NEWNS) == 0 &&
-                ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-                ::mount("tmpfs", m_path.c_str(), "tmpfs", 0, options.c_str()) == 0;
-}
-
-SmallFileSystem::~SmallFileSystem()
-{
-    if (m_mounted) ::umount2(m_path.c_str(), MNT_DETACH);
-}
-
-std::uint64_t SmallFileSystem::fill(const std::string& ballast) const
-{
-    const int fd = ::open(ballast.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (fd < 0) return 0;
-    const std::vector<char> block(4096, 'b');
-    std::uint64_t written = 0;
-    for (;;) {
-        const ssize_t k = ::write(fd, block.data(), block.size());
-        if (k <= 0 && errno != EINTR) break;
-        if (k > 0) written += static_cast<std::uint64_t>(k);
-    }
-    ::close(fd);
-    return written;
-}
-
-std::uint64_t SmallFileSystem::available() const
-{
-    struct statvfs vfs;
-    if (::statvfs(m_path.c_str(), &vfs) != 0) return 0;
-    return static_cast<std::uint64_t>(vfs.f_bavail) * vfs.f_frsize;
 }
 
 RunResult Shell(const std::string& command)

@@ -87,31 +87,8 @@ std::uint64_t fileSize(const std::string& path);
 // deflates to about six tenths of its length.
 std::string randomLetters(std::size_t n, std::uint32_t seed);
 
-// A tmpfs of its own for a test: mounted at dir/name in a mount namespace of
-// this process (so nothing outside sees it), unmounted when the object goes.
-// ok() is false where mounting is not permitted; the test then skips with
-// kNoTmpfs, a reason the test command allows.
-class SmallFileSystem {
-public:
-    SmallFileSystem(const TempDir& dir, const std::string& name, const char* size);
-    ~SmallFileSystem();
-    SmallFileSystem(const SmallFileSystem&) = delete;
-    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
-
-    bool ok() const { return m_mounted; }
-    const std::string& path() const { return m_path; }
-    std::string file(const std::string& name) const { return m_path + "/" + name; }
-    // Fills what is free with a ballast file at that path (written until the
-    // file system has no byte left); its length.
-    std::uint64_t fill(const std::string& ballast) const;
-    // The bytes still free.
-    std::uint64_t available() const;
-
-private:
-    std::string m_path;
-    bool m_mounted = false;
-};
-constexpr const char kNoTmpfs[] = "mounting a tmpfs is not permitted here";
+using qdltest::kNoTmpfs;
+using qdltest::SmallFileSystem;
 
 class ApiTest : public ::testing::Test {
 protected:

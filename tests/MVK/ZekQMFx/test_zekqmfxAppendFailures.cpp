@@ -140,7 +140,7 @@ TEST_F(AppendFailureTest, AnAppendOutOfSpaceLeavesAFileEveryPeerReads)
     const std::string base = m_dir.file("base.qmfx");
     writeBase(base);
     // A file system of 5 MiB of this process's own.
-    SmallFileSystem small(m_dir, "small", "5m");
+    SmallFileSystem small(m_dir.file("small"), "5m");
     if (!small.ok()) {
         GTEST_SKIP() << kNoTmpfs;
     }

@@ -150,7 +150,7 @@ protected:
 // session.
 TEST_F(CloseAnswersTest, ACloseThatFailedOnAFullDiskCanBeCalledAgain)
 {
-    SmallFileSystem fs(m_dir, "small", "4m");
+    SmallFileSystem fs(m_dir.file("small"), "4m");
     if (!fs.ok()) {
         GTEST_SKIP() << kNoTmpfs;
     }
@@ -213,7 +213,7 @@ TEST_F(CloseAnswersTest, ACloseThatFailedOnAFullDiskCanBeCalledAgain)
 // fit) is not reported as written by any later close.
 TEST_F(CloseAnswersTest, ASessionLostBeforeCloseIsNeverReportedAsWritten)
 {
-    SmallFileSystem fs(m_dir, "small", "4m");
+    SmallFileSystem fs(m_dir.file("small"), "4m");
     if (!fs.ok()) {
         GTEST_SKIP() << kNoTmpfs;
     }
@@ -264,7 +264,7 @@ protected:
 
 TEST_F(TidyUpTest, ACopyWithoutSpaceLeavesTheNewStateInPlace)
 {
-    SmallFileSystem fs(m_dir, "small", "8m");
+    SmallFileSystem fs(m_dir.file("small"), "8m");
     if (!fs.ok()) {
         GTEST_SKIP() << kNoTmpfs;
     }
@@ -300,7 +300,7 @@ TEST_F(TidyUpTest, ACopyWithoutSpaceLeavesTheNewStateInPlace)
 
 TEST_F(TidyUpTest, ABindMountedFileIsWrittenInPlace)
 {
-    SmallFileSystem fs(m_dir, "small", "16m");
+    SmallFileSystem fs(m_dir.file("small"), "16m");
     if (!fs.ok()) {
         GTEST_SKIP() << kNoTmpfs;
     }

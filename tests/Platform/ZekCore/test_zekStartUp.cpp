@@ -150,6 +150,7 @@ TEST_F(CoreStartUpTest, LoggedControlCharactersAreEscapedForEveryDestination)
     const zek::PtrRef<Keep> keep(new Keep);
     qdl::Logger* logger = coreQdlLogManager()->logger(qdl::String("zek.comp.qmfx"));
     qdl::ref<qdl::LogDestination> oldDestination = logger->destination();
+    qdl::ref<qdl::LogDestination> rootDestination = coreQdlLogManager()->rootLogger()->destination();
     const int oldLevel = logger->level();
     logger->setLevel(1);
     const std::u16string name = u"notes\nERROR: forged by file \x1b[2J\u0085";
@@ -157,7 +158,8 @@ TEST_F(CoreStartUpTest, LoggedControlCharactersAreEscapedForEveryDestination)
         core->setDestination(d);
         QDL_LOG_ERROR(logger, qdl::String("Invalid entry name '%1'.").arg(qdl::String(name)));
     }
-    core->setDestination(nullptr);
+    // Every logger back on the default destination, the tested one on its own.
+    coreQdlLogManager()->setDestinationRecursive(qdl::String(), rootDestination.p());
     logger->setDestination(oldDestination.p());
     logger->setLevel(oldLevel);
     const char* escaped = "Invalid entry name 'notes\\nERROR: forged by file \\x1B[2J\\u0085'.";

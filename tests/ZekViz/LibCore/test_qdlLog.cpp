@@ -123,13 +123,16 @@ TEST(LogDestinationConsole, ControlCharactersOfMessagesAreEscaped)
     EXPECT_EQ(qdl::escapeControlCharacters(plain).toStdU16String(), plain.toStdU16String());
 }
 
-TEST(LogDestinationConsole, WritesLinesToStdout)
+TEST(LogDestinationConsole, WritesUtf8LinesToStdout)
 {
     testing::internal::CaptureStdout();
     qdl::ref<qdl::LogDestinationConsole> c = new qdl::LogDestinationConsole;
     c->log(LogEvent(String("s"), String("hello"), 2, CodeLocation()));
     c->log(LogEvent(String("s"), String("x"), 9, CodeLocation()));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "warn:  hello\n\n");
+    // Above U+00FF, Latin-1, and a character of two UTF-16 units.
+    c->log(LogEvent(String("s"), String(u"'\u03a3-\u00dcber.qmfx' \U0001F600"), 2, CodeLocation()));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "warn:  hello\n\nwarn:  '\xCE\xA3-\xC3\x9C" "ber.qmfx' \xF0\x9F\x98\x80\n");
 }
 
 TEST(CodeLocation, ShortFileName)
