@@ -275,7 +275,8 @@ PyObject* iterDelete(PyObject*, PyObject* args)
     Iterator* it;
     if (unpack(args, a.entry(), 1, 1, o) < 0 || !a.self(o[0], T_swig__SwigPyIterator, "swig::SwigPyIterator *", &it, DISOWN))
         return nullptr;
-    clearProxyPointer(o[0], it);
+    PyObject* result;
+    if (!freesNow(o[0], it, &result)) return result;
     delete it;
     Py_RETURN_NONE;
 }
@@ -965,7 +966,8 @@ PyObject* vecDelete(PyObject*, PyObject* args)
     if (unpack(args, a.entry(), 1, 1, o) < 0 ||
         !a.self(o[0], VectorType<T>::id_(), e.selfType.c_str(), &v, DISOWN))
         return nullptr;
-    clearProxyPointer(o[0], v);
+    PyObject* result;
+    if (!freesNow(o[0], v, &result)) return result;
     delete v;
     Py_RETURN_NONE;
 }
@@ -1407,7 +1409,8 @@ PyObject* mapDelete(PyObject*, PyObject* args)
     Map<K, V>* m;
     if (unpack(args, a.entry(), 1, 1, o) < 0 || !a.self(o[0], MapInfo<K, V>::id(), e.selfType.c_str(), &m, DISOWN))
         return nullptr;
-    clearProxyPointer(o[0], m);
+    PyObject* result;
+    if (!freesNow(o[0], m, &result)) return result;
     dropValues(*m);
     delete m;
     Py_RETURN_NONE;
