@@ -1,6 +1,7 @@
 """Deletions against what a program still holds, in both modules: every `delete_<Class>`
 clears its proxy (each later call raises ValueError "invalid null reference ..."), a
-borrowed proxy's deletion drops only its own reference, and a call keeps what it took while Python
+borrowed proxy's deletion drops only its own reference, an iterator keeps its container
+or raises once the container was deleted, and a call keeps what it took while Python
 code run by its argument conversion lets another thread delete it (or the call's own
 thread). The tables run in fresh interpreters (under scripts/python-asan.sh, with
 AddressSanitizer), so that a read of freed memory ends that interpreter alone."""
@@ -173,6 +174,131 @@ def test_deleting_a_borrowed_proxy_drops_only_its_own_reference(tmp_path, give, 
     assert str(f.fileCase(0).properties().propertySet(0).classType()) == "camera"
     assert f.settings().compressionLevel == 5
     assert f.close()
+
+
+# ---- iterators ---------------------------------------------------------------------
+
+# A container of each class of the module and one of the core module's vectors, with two
+# items (keys of maps in order); a class added later without one fails the table.
+ITERATED = """
+def image(width):
+    i = core.Image()
+    i.fill(width, 1, 0, 0, 0)
+    return i
+def items(map_class, pairs):
+    m = map_class()
+    for k, v in pairs:
+        m[k] = v
+    return m
+S = core.Str
+SAMPLES = {
+    "IntArr": lambda: qmfx.IntArr([10, 20]), "UIntArr": lambda: qmfx.UIntArr([10, 20]),
+    "SizeTArr": lambda: qmfx.SizeTArr([10, 20]), "UCharArr": lambda: qmfx.UCharArr([10, 20]),
+    "ArrUIntArr": lambda: qmfx.ArrUIntArr([[1], [2, 3]]), "DoubleArr": lambda: qmfx.DoubleArr([0.5, 1.5]),
+    "FloatArr": lambda: qmfx.FloatArr([0.5, 1.5]), "ArrDoubleArr": lambda: qmfx.ArrDoubleArr([[0.5], [1.5]]),
+    "BoolArr": lambda: qmfx.BoolArr([True, False]), "StrArr": lambda: qmfx.StrArr([S("a"), S("b")]),
+    "Vec2dArr": lambda: qmfx.Vec2dArr([core.Vec2d(1, 2), core.Vec2d(3, 4)]),
+    "Vec3dArr": lambda: qmfx.Vec3dArr([core.Vec3d(1, 2, 3), core.Vec3d(4, 5, 6)]),
+    "Vec2fArr": lambda: qmfx.Vec2fArr([core.Vec2f(1, 2), core.Vec2f(3, 4)]),
+    "Vec3fArr": lambda: qmfx.Vec3fArr([core.Vec3f(1, 2, 3), core.Vec3f(4, 5, 6)]),
+    "SymmetricTensorArr": lambda: qmfx.SymmetricTensorArr([core.SymmetricTensor(1, 1, 1, 0, 0, 0),
+                                                           core.SymmetricTensor(2, 2, 2, 0, 0, 0)]),
+    "Mat4dArr": lambda: qmfx.Mat4dArr([core.Mat4d(), core.Mat4d()]),
+    "Color3fArr": lambda: qmfx.Color3fArr([core.Color3f(1, 0, 0), core.Color3f(0, 1, 0)]),
+    "Color4fArr": lambda: qmfx.Color4fArr([core.Color4f(1, 0, 0, 1), core.Color4f(0, 1, 0, 1)]),
+    "VariantArr": lambda: qmfx.VariantArr([core.Variant(1), core.Variant(2.5)]),
+    "ImageArr": lambda: qmfx.ImageArr([image(4), image(8)]),
+    "ElementTypeArr": lambda: qmfx.ElementTypeArr([qmfx.ElementBlock.TRIANGLES, qmfx.ElementBlock.QUADS]),
+    "StrStrMap": lambda: items(qmfx.StrStrMap, [(S("a"), S("x")), (S("b"), S("y"))]),
+    "IntDoubleArrMap": lambda: items(qmfx.IntDoubleArrMap, [(1, [0.5]), (2, [1.5])]),
+    "StrImageMap": lambda: items(qmfx.StrImageMap, [(S("a"), image(4)), (S("b"), image(8))]),
+}
+FIRST_KEY = {"StrStrMap": S("a"), "IntDoubleArrMap": 1, "StrImageMap": S("a")}
+
+def text(v):
+    if isinstance(v, (tuple, list)):
+        return [text(x) for x in v]
+    for fields in (("x", "y", "z"), ("r", "g", "b"), ("trace",), ("width",), ("type",), ("rowCol",)):
+        if hasattr(v, fields[0]):
+            return [getattr(v, f)(0, 0) if f == "rowCol" else getattr(v, f)() for f in fields if hasattr(v, f)]
+    return str(v) if isinstance(v, core.Str) else v
+
+def made(name, v):
+    # Each call that gives an iterator, and the steps that read the item after it.
+    forward = lambda it: [text(it.value()), text(it.next()), text(it.next())]
+    two = lambda it: [text(it.value()), text(it.next())]
+    back = lambda it: [text(it.decr().value()), text(it.previous())]
+    calls = {"iterator": (v.iterator, forward), "begin": (v.begin, forward), "end": (v.end, back),
+             "rbegin": (v.rbegin, forward), "rend": (v.rend, back)}
+    if name in FIRST_KEY:
+        k = FIRST_KEY[name]
+        calls.update({"key_iterator": (v.key_iterator, forward), "value_iterator": (v.value_iterator, forward),
+                      "find": (lambda: v.find(k), forward), "lower_bound": (lambda: v.lower_bound(k), forward),
+                      "upper_bound": (lambda: v.upper_bound(k), two)})
+    else:
+        first = v[0]
+        calls.update({"insert": (lambda: v.insert(v.begin(), first), forward),
+                      "erase": (lambda: v.erase(v.begin()), two)})
+    return calls
+
+def read(it, steps):
+    try:
+        return steps(it)
+    except ValueError as e:
+        return "ValueError: %%s" %% e
+    except StopIteration:
+        return "StopIteration"
+
+ENDS = {
+    "delete_": lambda name, v: getattr(_qmfx, "delete_" + name)(v),
+    "__init__": lambda name, v: v.__init__(SAMPLES[name]()),
+    "del this": lambda name, v: delattr(v, "this"),
+}
+names = sorted(n for n in dir(qmfx) if n.endswith(("Arr", "Map")))
+table = {}
+for name in names:
+    if name not in SAMPLES:
+        table[name] = "no sample"
+        continue
+    for end, how in ENDS.items():
+        for call in made(name, SAMPLES[name]()):
+            v = SAMPLES[name]()
+            given, steps = made(name, v)[call]
+            it = given()
+            expected = read(it.copy(), steps)
+            how(name, v)
+            table["%%s.%%s %%s" %% (name, call, end)] = [expected, read(it, steps)]
+# Every step of an iterator whose container was deleted raises.
+STEPS = {"value": lambda it: it.value(), "next": lambda it: it.next(), "__next__": lambda it: it.__next__(),
+         "previous": lambda it: it.previous(), "incr": lambda it: it.incr(), "decr": lambda it: it.decr(),
+         "advance": lambda it: it.advance(1), "+": lambda it: it + 1, "-": lambda it: it - 1,
+         "+=": lambda it: it.__iadd__(1)}
+for name in names:
+    v = SAMPLES[name]()
+    it = v.iterator()
+    it.next()
+    getattr(_qmfx, "delete_" + name)(v)
+    table["%%s steps delete_" %% name] = [[], sorted({read(it, lambda it: STEPS[s](it)) for s in STEPS})]
+# An iterator of this module over the core module's vector, which that module deletes.
+v = core.IntArr([10, 20])
+it = _qmfx.IntArr_iterator(v)
+_core.delete_IntArr(v)
+table["core IntArr delete_"] = [[10], read(it, lambda it: [it.value()])]
+print(json.dumps(table))
+"""
+
+GONE = "ValueError: This iterator's container was deleted."
+
+
+def test_an_iterator_keeps_its_container_or_raises_once_it_was_deleted():
+    table = results(ITERATED)
+    assert "no sample" not in table.values()
+    for row, (expected, got) in table.items():
+        assert isinstance(expected, list), row  # the steps read before the end
+        if row.endswith("delete_"):
+            assert got in (GONE, [GONE]), row
+        else:
+            assert got == expected, row  # the container it read lives on
 
 
 # ---- what a call took, while its argument's conversion runs Python code ---------------
