@@ -27,7 +27,40 @@
 #include "zekVec3f.h"
 
 #include "qmfxPyGuard.h"
+
+// Each pointer a call takes from a proxy is noted on the running call, so that a
+// deletion of it (from another thread too) waits until the call returns.
+namespace qmfxpy {
+inline int tookPointer(int status, void** pointer)
+{
+    if (status >= 0 && pointer && *pointer) calls::take(*pointer);
+    return status;
+}
+} // namespace qmfxpy
+#undef SWIG_ConvertPtr
+#define SWIG_ConvertPtr(obj, pptr, type, flags) \
+    qmfxpy::tookPointer(SWIG_Python_ConvertPtr(obj, pptr, type, flags), (void**)(pptr))
 %}
+
+// The object of a call: a null one (a deleted proxy's) is refused with ValueError
+// "invalid null reference ...". A deletion clears its proxy and frees the object unless
+// a running call holds it (qmfxPyCalls.h); a proxy with a companion (what _qmfx hands
+// out by pointer) then drops only the companion's reference.
+%typemap(in, noblock=1) SWIGTYPE *self (void *argp = 0, int res = 0) {
+  res = SWIG_ConvertPtr($input, &argp, $descriptor, $disown | %convertptr_flags);
+  if (!SWIG_IsOK(res)) {
+    %argument_fail(res, "$type", $symname, $argnum);
+  }
+  if (!argp) {
+    %argument_nullref("$type", $symname, $argnum);
+  }
+  $1 = %reinterpret_cast(argp, $ltype);
+  if ($disown) {
+    const int deletion = qmfxpy::calls::deletion($input, argp);
+    if (deletion == qmfxpy::calls::FAILED) SWIG_fail;
+    if (deletion == qmfxpy::calls::DONE) return SWIG_Py_Void();
+  }
+}
 
 // No native exception leaves a call (the results' conversions included): every
 // function of the module runs inside the guard that maps it to the Python error.

@@ -1,7 +1,10 @@
 // Container proxies (vectors and maps of the module's value types) and their iterator.
-// Iterators keep their container's Python object alive and hold a position that is
-// checked against the container's size at every step, so a changed container never
-// makes one read outside it.
+// An iterator holds the proxy object that showed its container (the container's
+// "this"), so that the container lives as long as the iterator whatever becomes of the
+// Python object around it (a new "this" from __init__ included); a deletion of the
+// container clears that proxy object, and the iterator then raises instead of reading.
+// Its position is checked against the container's size at every step, so a changed
+// container never makes one read outside it.
 
 #include "qmfxPyContainers.h"
 #include "qmfxPyMethods.h"
@@ -17,7 +20,7 @@ namespace {
 // ---- the iterator ------------------------------------------------------------------
 
 struct Iterator {
-    PyObject* seq;  // owned reference to the container's proxy
+    ProxyObject* seq;  // owned reference to the proxy object that showed the container
     const void* container;
     size_t (*size)(const void*);
     PyObject* (*item)(const void*, size_t);
@@ -29,10 +32,19 @@ struct Iterator {
     {
         return container == o.container && item == o.item && reverse == o.reverse;
     }
-    std::ptrdiff_t count() const { return static_cast<std::ptrdiff_t>(size(container)); }
+    // The container's size; -1 with ValueError once the container was deleted.
+    std::ptrdiff_t count() const
+    {
+        if (seq->ptr != container) {
+            PyErr_SetString(PyExc_ValueError, "This iterator's container was deleted.");
+            return -1;
+        }
+        return static_cast<std::ptrdiff_t>(size(container));
+    }
     PyObject* at(std::ptrdiff_t p) const
     {
         const std::ptrdiff_t n = count();
+        if (n < 0) return nullptr;
         if (p < 0 || p >= n) {
             PyErr_SetNone(PyExc_StopIteration);
             return nullptr;
@@ -42,7 +54,9 @@ struct Iterator {
     bool move(std::ptrdiff_t n)
     {
         const std::ptrdiff_t target = pos + n;
-        if (target < 0 || target > count()) {
+        const std::ptrdiff_t end = count();
+        if (end < 0) return false;
+        if (target < 0 || target > end) {
             PyErr_SetNone(PyExc_StopIteration);
             return false;
         }
@@ -56,23 +70,40 @@ TypeRecord* iterType()
     return type(T_swig__SwigPyIterator);
 }
 
-PyObject* newIterator(PyObject* seq, const void* container, size_t (*size)(const void*),
-                      PyObject* (*item)(const void*, size_t), std::ptrdiff_t pos, bool reverse)
+// An iterator over the container that the proxy object `seq` shows.
+PyObject* iteratorOver(ProxyObject* seq, const void* container, size_t (*size)(const void*),
+                       PyObject* (*item)(const void*, size_t), std::ptrdiff_t pos, bool reverse)
 {
     auto* it = new (std::nothrow) Iterator{seq, container, size, item, pos, reverse};
     if (!it) return PyErr_NoMemory();
-    Py_XINCREF(seq);
+    Py_INCREF(seq);
     return newPointerObj(it, iterType(), true);
+}
+
+// An iterator over the container an entry converted from `obj`.
+PyObject* newIterator(PyObject* obj, const void* container, size_t (*size)(const void*),
+                      PyObject* (*item)(const void*, size_t), std::ptrdiff_t pos, bool reverse)
+{
+    ProxyObject* seq = proxyShowing(obj, container);
+    if (!seq) {
+        PyErr_SetString(PyExc_ValueError, "This iterator's container was deleted.");
+        return nullptr;
+    }
+    return iteratorOver(seq, container, size, item, pos, reverse);
 }
 
 PyObject* copyIterator(const Iterator& it)
 {
-    return newIterator(it.seq, it.container, it.size, it.item, it.pos, it.reverse);
+    return iteratorOver(it.seq, it.container, it.size, it.item, it.pos, it.reverse);
 }
 
+// The iterator of an entry; its container is taken with it (a deletion of the
+// container waits for the entry).
 bool iterSelf(Args& a, PyObject* obj, Iterator** out)
 {
-    return a.self(obj, T_swig__SwigPyIterator, "swig::SwigPyIterator *", out);
+    if (!a.self(obj, T_swig__SwigPyIterator, "swig::SwigPyIterator *", out)) return false;
+    calls::take((*out)->container);
+    return true;
 }
 
 bool iterArg(Args& a, PyObject* obj, int argNo, Iterator** out)
@@ -180,7 +211,9 @@ PyObject* iterPrevious(PyObject*, PyObject* args)
     Args a("SwigPyIterator_previous");
     Iterator* it;
     if (unpack(args, a.entry(), 1, 1, o) < 0 || !iterSelf(a, o[0], &it)) return nullptr;
-    if (it->pos <= 0 || it->pos > it->count()) {
+    const std::ptrdiff_t n = it->count();
+    if (n < 0) return nullptr;
+    if (it->pos <= 0 || it->pos > n) {
         PyErr_SetNone(PyExc_StopIteration);
         return nullptr;
     }
@@ -202,10 +235,11 @@ PyObject* advanceBy(PyObject* args, const char* entry, int sign, bool inPlace)
         Py_INCREF(o[0]);
         return o[0];
     }
-    Iterator moved = *it;
-    moved.seq = nullptr;  // a plain copy of the position
-    if (!moved.move(sign * n)) return nullptr;
-    return newIterator(it->seq, it->container, it->size, it->item, moved.pos, it->reverse);
+    const std::ptrdiff_t from = it->pos;
+    if (!it->move(sign * n)) return nullptr;
+    const std::ptrdiff_t to = it->pos;
+    it->pos = from;
+    return iteratorOver(it->seq, it->container, it->size, it->item, to, it->reverse);
 }
 
 PyObject* iterAdvance(PyObject*, PyObject* args)
@@ -275,7 +309,8 @@ PyObject* iterDelete(PyObject*, PyObject* args)
     Iterator* it;
     if (unpack(args, a.entry(), 1, 1, o) < 0 || !a.self(o[0], T_swig__SwigPyIterator, "swig::SwigPyIterator *", &it, DISOWN))
         return nullptr;
-    clearProxyPointer(o[0], it);
+    PyObject* result;
+    if (!freesNow(o[0], it, &result)) return result;
     delete it;
     Py_RETURN_NONE;
 }
@@ -965,7 +1000,8 @@ PyObject* vecDelete(PyObject*, PyObject* args)
     if (unpack(args, a.entry(), 1, 1, o) < 0 ||
         !a.self(o[0], VectorType<T>::id_(), e.selfType.c_str(), &v, DISOWN))
         return nullptr;
-    clearProxyPointer(o[0], v);
+    PyObject* result;
+    if (!freesNow(o[0], v, &result)) return result;
     delete v;
     Py_RETURN_NONE;
 }
@@ -1407,7 +1443,8 @@ PyObject* mapDelete(PyObject*, PyObject* args)
     Map<K, V>* m;
     if (unpack(args, a.entry(), 1, 1, o) < 0 || !a.self(o[0], MapInfo<K, V>::id(), e.selfType.c_str(), &m, DISOWN))
         return nullptr;
-    clearProxyPointer(o[0], m);
+    PyObject* result;
+    if (!freesNow(o[0], m, &result)) return result;
     dropValues(*m);
     delete m;
     Py_RETURN_NONE;

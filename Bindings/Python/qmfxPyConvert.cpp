@@ -286,14 +286,6 @@ bool Args::str(PyObject* obj, int argNo, PathSlot& slot, const zek::Str** out)
     return true;
 }
 
-void clearProxyPointer(PyObject* obj, const void* pointer)
-{
-    ProxyObject* s = proxyOf(obj);
-    for (int depth = 0; s && depth < 16; ++depth, s = s->next ? proxyOf(s->next) : nullptr) {
-        if (s->ptr == pointer) s->ptr = nullptr;
-    }
-}
-
 PyObject* noOverload(const char* entry, const char* const* prototypes)
 {
     std::string text = std::string("Wrong number or type of arguments for overloaded function '") + entry +

@@ -202,15 +202,22 @@ PyObject* ownedNew(T* object, TypeId id)
     return proxy;
 }
 
-// Clears the pointer of the object's proxy (and of the proxies appended to it) that
-// shows `pointer`: a later call on it is refused as a null object instead of reaching
-// the freed one.
-void clearProxyPointer(PyObject* obj, const void* pointer);
+// The deletion an entry makes of the object it converted (disowned) from `obj`
+// (calls::deletion): true when the entry frees it now; else false with `*result` None
+// (nothing more to do: its companion went, or the deletion is held while a running call
+// took it) or null (the Python error set). The proxy's pointer is cleared either way, so
+// a later call on it (a second delete too) is refused as a null object.
+inline bool freesNow(PyObject* obj, void* object, PyObject** result)
+{
+    const int deletion = calls::deletion(obj, object);
+    if (deletion == calls::FREE) return true;
+    *result = deletion == calls::DONE ? Py_NewRef(Py_None) : nullptr;
+    return false;
+}
 
 // `delete_<Class>` of a counted class: disowns the proxy, then drops its reference (a
-// non-owning proxy that keeps one beside its pointer drops that one), as a short call of
-// the object's mutex. The proxy's pointer is cleared, so a later call on it (a second
-// delete too) is refused as a null object instead of reaching a freed one.
+// non-owning proxy that keeps one beside its pointer drops that one) as a short call of
+// the object's mutex, once no running call holds it.
 template <typename T>
 PyObject* releaseEntry(PyObject* args, const char* entry, TypeId id, const char* typeText)
 {
@@ -218,12 +225,8 @@ PyObject* releaseEntry(PyObject* args, const char* entry, TypeId id, const char*
     Args a(entry);
     T* object;
     if (unpack(args, entry, 1, 1, o) < 0 || !a.self(o[0], id, typeText, &object, DISOWN)) return nullptr;
-    const Companion kept = detachCompanion(o[0]);
-    clearProxyPointer(o[0], object);
-    if (kept.drop) {
-        kept.drop(kept.data);
-        Py_RETURN_NONE;
-    }
+    PyObject* result;
+    if (!freesNow(o[0], object, &result)) return result;
     if (!releaseHeld(object)) return nullptr;
     Py_RETURN_NONE;
 }

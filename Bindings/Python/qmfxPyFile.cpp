@@ -195,18 +195,12 @@ PyObject* deleteFileSettings(PyObject*, PyObject* args)
     PyObject* o[1];
     Args a("delete_FileSettings");
     FileSettings* s;
-    if (unpack(args, a.entry(), 1, 1, o) < 0) return nullptr;
-    void* p = nullptr;
-    if (convertPtr(o[0], &p, type(T_zek__qmfx__FileSettings), DISOWN) != OK) return a.fail(ERROR, 1, SETTINGS), nullptr;
-    s = static_cast<FileSettings*>(p);
-    // The settings a file keeps are the file's: the proxy only lets go of them.
-    const Companion kept = detachCompanion(o[0]);
-    if (kept.drop) {
-        if (ProxyObject* proxy = proxyOf(o[0])) proxy->ptr = nullptr;
-        kept.drop(kept.data);
-        Py_RETURN_NONE;
-    }
-    clearProxyPointer(o[0], s);
+    if (unpack(args, a.entry(), 1, 1, o) < 0 || !a.self(o[0], T_zek__qmfx__FileSettings, SETTINGS, &s, DISOWN))
+        return nullptr;
+    // The settings a file keeps are the file's: the proxy only lets go of them (its
+    // companion).
+    PyObject* result;
+    if (!freesNow(o[0], s, &result)) return result;
     if (!guarded([&] { delete s; })) return nullptr;
     Py_RETURN_NONE;
 }
@@ -248,7 +242,8 @@ PyObject* deleteFile(PyObject*, PyObject* args)
     // The settings it keeps go with it (their proxies raise from now on); the last
     // reference closes a file still open.
     fileDeleted(f);
-    clearProxyPointer(o[0], f);
+    PyObject* result;
+    if (!freesNow(o[0], f, &result)) return result;
     if (!guardedUnlocked([f] { f->release(); })) return nullptr;
     Py_RETURN_NONE;
 }
@@ -506,11 +501,12 @@ PyObject* deleteComponent(PyObject*, PyObject* args)
 {
     PyObject* o[1];
     Args a("delete_QMFxComponent");
-    if (unpack(args, a.entry(), 1, 1, o) < 0) return nullptr;
-    void* p = nullptr;
-    if (convertPtr(o[0], &p, type(T_zek__qmfx__QMFxComponent), DISOWN) != OK)
-        return a.fail(ERROR, 1, "zek::qmfx::QMFxComponent *"), nullptr;
-    auto* c = static_cast<QMFxComponent*>(p);
+    QMFxComponent* c;
+    if (unpack(args, a.entry(), 1, 1, o) < 0 ||
+        !a.self(o[0], T_zek__qmfx__QMFxComponent, "zek::qmfx::QMFxComponent *", &c, DISOWN))
+        return nullptr;
+    PyObject* result;
+    if (!freesNow(o[0], c, &result)) return result;
     if (!guarded([&] { delete c; })) return nullptr;
     Py_RETURN_NONE;
 }

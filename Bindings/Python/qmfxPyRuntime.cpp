@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <unordered_map>
 
 namespace qmfxpy {
 
@@ -173,16 +172,9 @@ CastRecord* castCheck(const char* name, TypeRecord* ty)
 
 // ---- "this" and the capsule -------------------------------------------------------
 
-PyObject* s_this = nullptr;
 void* s_capsulePointer = nullptr;
 bool s_capsuleLooked = false;
 const char* const CAPSULE_NAME = "swig_runtime_data4.type_pointer_capsule";
-
-PyObject* thisName()
-{
-    if (!s_this) s_this = PyUnicode_InternFromString("this");
-    return s_this;
-}
 
 void releaseClassRecord(ClassRecord* data)
 {
@@ -202,7 +194,7 @@ void destroyCapsule(PyObject* capsule)
         TypeRecord* t = module->types[i];
         if (t && t->owndata && t->clientdata) releaseClassRecord(static_cast<ClassRecord*>(t->clientdata));
     }
-    Py_CLEAR(s_this);
+    Py_CLEAR(g_thisName);
 }
 
 void* sharedTable()
@@ -234,25 +226,6 @@ void publishTable()
 
 PyTypeObject* proxyType();
 
-// The companions of proxy objects (used under the interpreter lock). Never freed: proxy
-// objects may go as late as the interpreter's end.
-std::unordered_map<const ProxyObject*, Companion>& companions()
-{
-    static auto* map = new std::unordered_map<const ProxyObject*, Companion>;
-    return *map;
-}
-
-// Takes the proxy's companion off the map (none for null or a proxy without one).
-Companion takeCompanion(const ProxyObject* s)
-{
-    if (!s || companions().empty()) return Companion();
-    const auto it = companions().find(s);
-    if (it == companions().end()) return Companion();
-    const Companion companion = it->second;
-    companions().erase(it);
-    return companion;
-}
-
 PyObject* newProxyObject(void* ptr, TypeRecord* ty, int own)
 {
     ProxyObject* s = PyObject_New(ProxyObject, proxyType());
@@ -262,11 +235,6 @@ PyObject* newProxyObject(void* ptr, TypeRecord* ty, int own)
     s->own = own;
     s->next = nullptr;
     return reinterpret_cast<PyObject*>(s);
-}
-
-bool isProxyObject(PyObject* op)
-{
-    return PyObject_TypeCheck(op, proxyType()) || std::strcmp(Py_TYPE(op)->tp_name, "SwigPyObject") == 0;
 }
 
 const char* lastHumanName(TypeRecord* ty)
@@ -286,7 +254,8 @@ void proxyDealloc(PyObject* v)
     PyObject* next = s->next;
     // What a proxy with a companion holds, the companion holds: an own flag set on such a
     // proxy (acquire) destroys nothing more.
-    const Companion companion = takeCompanion(s);
+    const Companion companion = calls::table().detach(s);
+    const void* shown = s->ptr;
     if (s->own == 1 && !companion.drop) {
         TypeRecord* ty = s->ty;
         auto* data = ty ? static_cast<ClassRecord*>(ty->clientdata) : nullptr;
@@ -315,7 +284,7 @@ void proxyDealloc(PyObject* v)
     }
     Py_XDECREF(next);
     PyObject_Free(v);
-    if (companion.drop) companion.drop(companion.data);
+    calls::table().dropCompanion(companion, shown);
 }
 
 PyObject* proxyRepr(PyObject* v)
@@ -537,39 +506,12 @@ void registerTypes(PyObject*)
 
 bool attachCompanion(PyObject* obj, Companion companion)
 {
-    const ProxyObject* s = proxyOf(obj);
-    if (!s) return false;
-    companions()[s] = companion;
-    return true;
+    return calls::table().attach(obj, companion);
 }
 
 Companion companionOf(PyObject* obj)
 {
-    const ProxyObject* s = proxyOf(obj);
-    const auto it = s ? companions().find(s) : companions().end();
-    return it == companions().end() ? Companion() : it->second;
-}
-
-Companion detachCompanion(PyObject* obj)
-{
-    return takeCompanion(proxyOf(obj));
-}
-
-ProxyObject* proxyOf(PyObject* obj)
-{
-    for (int depth = 0; obj && depth < 16; ++depth) {
-        if (isProxyObject(obj)) return reinterpret_cast<ProxyObject*>(obj);
-        PyObject* inner = PyObject_GetAttr(obj, thisName());
-        if (!inner) {
-            PyErr_Clear();
-            return nullptr;
-        }
-        // The owner's attribute keeps "this" alive.
-        Py_DECREF(inner);
-        if (inner == obj) return nullptr;
-        obj = inner;
-    }
-    return nullptr;
+    return calls::table().find(obj);
 }
 
 int convertPtr(PyObject* obj, void** ptr, TypeRecord* expected, int flags)
@@ -590,6 +532,7 @@ int convertPtr(PyObject* obj, void** ptr, TypeRecord* expected, int flags)
             continue;
         }
         if (flags & DISOWN) s->own = 0;
+        calls::take(*ptr);
         return OK;
     }
     return ERROR;

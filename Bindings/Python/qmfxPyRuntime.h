@@ -1,10 +1,10 @@
 #pragma once
 // The module's runtime: the type table it shares with the core library's module
 // (records of the SWIG runtime, type-table version 4, in their native layout),
-// the proxy objects that carry native pointers, and the error helpers.
+// the proxy objects that carry native pointers (their layout, and the calls that take
+// them, in qmfxPyCalls.h), and the error helpers.
 
-#define PY_SSIZE_T_CLEAN
-#include <Python.h>
+#include "qmfxPyCalls.h"
 
 #include <cstddef>
 #include <string>
@@ -49,15 +49,6 @@ struct ClassRecord {
     int delargs;
     int implicitconv;
     PyTypeObject* pytype;
-};
-
-// The "this" of a Python-level proxy.
-struct ProxyObject {
-    PyObject_HEAD
-    void* ptr;
-    TypeRecord* ty;
-    int own;
-    PyObject* next;
 };
 
 // A value packed by copy ("SwigPyPacked"): the bytes, their type and their count.
@@ -112,27 +103,17 @@ enum { DISOWN = 1 };
 // Registers the type table with the shared one; called once by the module initialiser.
 void registerTypes(PyObject* module);
 
-// What a non-owning proxy object keeps beside its pointer, dropped when the proxy object
-// goes: a reference on the object it shows (an accessor's result kept alive past its
-// owner), or the life of the file the object belongs to. drop tells the kind.
-struct Companion {
-    void* data = nullptr;
-    void (*drop)(void* data) = nullptr;
-};
-// Gives the object's proxy object the companion; false (nothing kept, the caller drops
-// the data) when the object is no proxy.
+// Gives the object's proxy object the companion (Companion, qmfxPyCalls.h); false
+// (nothing kept, the caller drops the data) when the object is no proxy.
 bool attachCompanion(PyObject* obj, Companion companion);
-// The companion of the object's proxy object (data null when none), and the same taken
-// off it (the caller then drops it).
+// The companion of the object's proxy object (data null when none).
 Companion companionOf(PyObject* obj);
-Companion detachCompanion(PyObject* obj);
 
-// The proxy object behind a Python object (following "this"), or null.
-ProxyObject* proxyOf(PyObject* obj);
 // OK with the native pointer (null for None), converted to the expected type through
-// the cast lists; ERROR when the object is no proxy of an accepted type.
+// the cast lists and noted as taken by the running call (calls::take); ERROR when the
+// object is no proxy of an accepted type.
 int convertPtr(PyObject* obj, void** ptr, TypeRecord* expected, int flags = 0);
-// Same test without converting or changing anything.
+// Same test, the pointer not given (but noted as taken).
 bool canConvertPtr(PyObject* obj, TypeRecord* expected);
 // A proxy for the pointer (None for null), an instance of the type's registered class
 // when there is one. A constructor's result (`made`) is the bare proxy object, which
