@@ -93,24 +93,25 @@ QMString QMFxStateInfoBlock::ReferenceValueTypeToText(QMFEMReferenceType type)
     }
 }
 
-std::vector<int> QMFxStateInfoBlock::GetStateIDs() const
+QMFxWrittenBlocks::StateInfoIDs QMFxStateInfoBlock::GetIDs() const
 {
-    std::vector<int> aiStateIDs;
+    QMFxWrittenBlocks::StateInfoIDs ids;
     for (int i = 0; i < m_apStateInfo.GetSize(); ++i)
-        if (m_apStateInfo[i] && !m_apStateInfo[i]->m_bGroup)
-            aiStateIDs.push_back(m_apStateInfo[i]->m_iID);
-    std::sort(aiStateIDs.begin(), aiStateIDs.end());
-    return aiStateIDs;
+        if (m_apStateInfo[i])
+            (m_apStateInfo[i]->m_bGroup ? ids.aiGroups : ids.aiStates).push_back(m_apStateInfo[i]->m_iID);
+    std::sort(ids.aiStates.begin(), ids.aiStates.end());
+    std::sort(ids.aiGroups.begin(), ids.aiGroups.end());
+    return ids;
 }
 
-bool QMFxStateInfoBlock::ReadStoredStateIDs(QMFxDatabase& database, int iID, const QMString& sFileName,
-                                            std::vector<int>* paiStateIDs)
+bool QMFxStateInfoBlock::ReadStoredIDs(QMFxDatabase& database, int iID, const QMString& sFileName,
+                                       QMFxWrittenBlocks::StateInfoIDs* pIDs)
 {
     QMFxStateInfoBlock stored(&database, iID);
     stored.SetFileName(sFileName);
     if (!stored.ReadBlock())
         return false;
-    *paiStateIDs = stored.GetStateIDs();
+    *pIDs = stored.GetIDs();
     return true;
 }
 
@@ -147,9 +148,11 @@ bool QMFxStateInfoBlock::WriteBlock()
                                    pState->m_aiVisibleSetIDs);
         QMFxAccess::WriteIntValues(pExport->addChildElement(Q("PartFlags"), qdl::String()), pState->m_aiPartFlags);
     }
+    // The stored block's ids, for the close, before this write replaces it.
+    m_pDatabase->GetWrittenBlocks().KeepStoredForm(*m_pDatabase, QMFX_STATE_INFO, m_iID);
     if (!FinishWriteBlock(*doc))
         return false;
-    m_pDatabase->GetWrittenBlocks().NoteStateInfo(GetStateIDs());
+    m_pDatabase->GetWrittenBlocks().NoteStateInfo(GetIDs());
     return true;
 }
 

@@ -3,6 +3,7 @@
 // "StateInfo"), one "State" element each; no data entries.
 
 #include "QMFxBlock.h"
+#include "QMFxWrittenBlocks.h"
 #include "QMOArray.h"
 #include "QMOFEMTypeTexts.h"
 #include "QMOTemplateArray.h"
@@ -34,12 +35,12 @@ public:
     bool ReadBlock() override;
     bool WriteBlock() override;
     void ReleaseData() override;
-    // The ids of the states (not the groups), sorted.
-    std::vector<int> GetStateIDs() const;
+    // The ids of the states and those of the groups, each sorted.
+    QMFxWrittenBlocks::StateInfoIDs GetIDs() const;
     // Those of the stored block whose document is sFileName; false when it
     // cannot be read.
-    static bool ReadStoredStateIDs(QMFxDatabase& database, int iID, const QMString& sFileName,
-                                   std::vector<int>* paiStateIDs);
+    static bool ReadStoredIDs(QMFxDatabase& database, int iID, const QMString& sFileName,
+                              QMFxWrittenBlocks::StateInfoIDs* pIDs);
 
     int GetNumStateInfos() const { return m_apStateInfo.GetSize(); }
     // The record at a valid index (asserted); null otherwise.

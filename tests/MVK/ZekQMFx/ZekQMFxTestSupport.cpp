@@ -5,6 +5,7 @@
 #include "zekqmfxQMFxComponent.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -236,11 +237,38 @@ void expectStreams(const TempDir& dir, const std::string& archive, bool jarToo)
     EXPECT_EQ(sortedLines(jar.out), listed) << "jar t < " << archive;
 }
 
-std::string unlistedStateRefusal(const std::string& block, int id, int state, const std::string& name)
+namespace {
+
+// The refusal of block id on the state: what the state is, the first remedy,
+// and the block without the state where it has otherStates.
+std::string stateRefusal(const std::string& block, int id, int state, const std::string& what,
+                         const std::string& remedy, bool otherStates)
 {
-    return block + " " + std::to_string(id) + " refers to state " + std::to_string(state) +
-           ", which the state info block does not list: write a state info block that lists state " +
-           std::to_string(state) + ", or the " + name + " without it, then close again.";
+    std::string name = block;
+    name[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[0])));
+    const std::string named = "state " + std::to_string(state);
+    return block + " " + std::to_string(id) + " refers to " + named + ", which " + what + ": " + remedy +
+           (otherStates ? ", or the " + name + " without " + named : std::string()) + ", then close again.";
+}
+
+} // namespace
+
+std::string unlistedStateRefusal(const std::string& block, int id, int state, bool otherStates)
+{
+    return stateRefusal(block, id, state, "the state info block does not list",
+                        "write a state info block that lists every state that result and transformation result blocks "
+                        "refer to, state " +
+                            std::to_string(state) + " among them",
+                        otherStates);
+}
+
+std::string groupStateRefusal(const std::string& block, int id, int state, bool otherStates)
+{
+    return stateRefusal(block, id, state, "the state info block lists as a group, not as a state",
+                        "write a state info block in which " + std::to_string(state) +
+                            " is a state (states and groups share one set of ids: the group takes another) and that "
+                            "lists every state that result and transformation result blocks refer to",
+                        otherStates);
 }
 
 std::vector<float> randomFloats(size_t count, std::uint32_t seed, std::uint32_t modulus, float scale)

@@ -71,9 +71,11 @@ void expectStreams(const TempDir& dir, const std::string& archive, bool jarToo =
 
 // What a close that judged the session logs where a block refers to a state
 // that the state info block does not list: the refusal of block ("Result
-// block", "Transformation result block") id, its remedy naming the block as
-// name ("result block"), then the close's failure.
-std::string unlistedStateRefusal(const std::string& block, int id, int state, const std::string& name);
+// block", "Transformation result block") id, with the remedy of the block
+// without the state where it has otherStates; then comes the close's failure.
+std::string unlistedStateRefusal(const std::string& block, int id, int state, bool otherStates = true);
+// The same where the state is the id of a group of the state info block.
+std::string groupStateRefusal(const std::string& block, int id, int state, bool otherStates = true);
 constexpr const char kDatabaseNotWritten[] = "Could not write database (id 0) to file.";
 
 // count pseudo-random values (xorshift from the seed): each a whole number
