@@ -203,6 +203,26 @@ void expectZipToolsPass(const TempDir& dir, const std::string& archive)
     EXPECT_EQ(py.rc, 0) << py.out;
 }
 
+std::string givenUpCreate(const std::string& path)
+{
+    return "The file '" + path + "' is given up: its close failed, so it holds no zip directory and no reader opens it.";
+}
+
+void expectZipToolsRefuse(const TempDir& dir, const std::string& path)
+{
+    const RunResult py = Python(dir,
+                                "import sys, zipfile\n"
+                                "try:\n"
+                                "    zipfile.ZipFile(sys.argv[1])\n"
+                                "except zipfile.BadZipFile as e:\n"
+                                "    print('refused:', e)\n",
+                                {path});
+    EXPECT_EQ(py.out, "refused: File is not a zip file\n") << path;
+    const RunResult unzip = Shell("unzip -t '" + path + "'");
+    EXPECT_NE(unzip.rc, 0) << unzip.out;
+    EXPECT_NE(unzip.out.find("End-of-central-directory signature not found"), std::string::npos) << unzip.out;
+}
+
 namespace {
 
 // The lines of a tool's output, sorted, but for the names of the filler

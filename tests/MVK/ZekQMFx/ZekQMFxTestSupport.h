@@ -61,6 +61,11 @@ std::string ZipEntry(const TempDir& dir, const std::string& archive, const std::
 // unzip -t and Python's zipfile test every entry of the archive (failures
 // are the test's).
 void expectZipToolsPass(const TempDir& dir, const std::string& archive);
+// What the SDK logs when it gives up a created file whose close failed.
+std::string givenUpCreate(const std::string& path);
+// Python's zipfile ("File is not a zip file") and unzip -t (no end of central
+// directory) refuse the file, as a create that did not finish leaves it.
+void expectZipToolsRefuse(const TempDir& dir, const std::string& path);
 // Readers that stream the archive from its first byte, one local header after
 // another, find every entry its directory lists (as Python's zipfile reads
 // it), and besides them only the filler records over space an append freed:
