@@ -58,7 +58,8 @@ std::string AsSentence(std::string sDescription)
 // Whether the bytes are those of a create that did not finish: nothing, or
 // entries (a local header first) with no end record in the last 64 KiB where
 // a reader looks for one. read(offset, buffer, count) gives the bytes read.
-bool IsUnfinishedCreate(std::uint64_t uLength, const std::function<std::size_t(std::uint64_t, void*, std::size_t)>& read)
+bool IsUnfinishedCreate(std::uint64_t uLength,
+                        const std::function<std::size_t(std::uint64_t, void*, std::size_t)>& read)
 {
     static const unsigned char kLocalHeader[4] = {'P', 'K', 3, 4};
     static const unsigned char kEndRecord[4] = {'P', 'K', 5, 6};

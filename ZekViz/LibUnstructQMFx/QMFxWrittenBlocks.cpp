@@ -28,7 +28,10 @@ enum StateVerdict {
     STATE_NO_ID      // negative, or a stored text that is no whole integer
 };
 
-bool Has(const std::vector<int>& aiSorted, int iID) { return std::binary_search(aiSorted.begin(), aiSorted.end(), iID); }
+bool Has(const std::vector<int>& aiSorted, int iID)
+{
+    return std::binary_search(aiSorted.begin(), aiSorted.end(), iID);
+}
 
 // A result block whose one state has id -1 stands for every state.
 bool StandsForEveryState(int iBlockType, const QMFxWrittenBlocks::ResultStates& states)
@@ -130,7 +133,8 @@ qdl::String RefusalText(int iBlockType, int iID, const QMFxWrittenBlocks::Result
         break;
     case STATE_NO_ID:
         if (!bOtherStates)
-            sRemedy = qdl::String("write the ") + sBlock + qdl::String(" again on states that the state info block lists");
+            sRemedy =
+                qdl::String("write the ") + sBlock + qdl::String(" again on states that the state info block lists");
         break;
     default:
         sRemedy = qdl::String("write a state info block that lists every state that result and transformation result "

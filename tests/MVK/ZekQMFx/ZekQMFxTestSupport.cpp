@@ -205,7 +205,8 @@ void expectZipToolsPass(const TempDir& dir, const std::string& archive)
 
 std::string givenUpCreate(const std::string& path)
 {
-    return "The file '" + path + "' is given up: its close failed, so it holds no zip directory and no reader opens it.";
+    return "The file '" + path +
+           "' is given up: its close failed, so it holds no zip directory and no reader opens it.";
 }
 
 void expectZipToolsRefuse(const TempDir& dir, const std::string& path)

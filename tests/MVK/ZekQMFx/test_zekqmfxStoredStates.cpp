@@ -218,7 +218,8 @@ std::vector<Row> rows()
                     nullptr,
                     {heldBefore("result block", 1, id.shown, kNoId)},
                     {"StateInfo0001: 1 2 3", std::string("Results0001: 1 ") + id.text + (cpp ? " 3" : ""),
-                     "TransformationResults0001: 1 2", std::string("read Results0001: 1 ") + id.read + (cpp ? " 3" : "")}};
+                     "TransformationResults0001: 1 2",
+                     std::string("read Results0001: 1 ") + id.read + (cpp ? " 3" : "")}};
             row.session = [cpp](Database& d) {
                 EXPECT_TRUE(writeStates(d, {1, 2, 3}));
                 if (cpp) {
@@ -242,7 +243,8 @@ std::vector<std::string> storedIds(const TempDir& dir, const std::string& path)
                        "z = zipfile.ZipFile(sys.argv[1])\n"
                        "assert z.testzip() is None\n"
                        "for name in sorted(z.namelist()):\n"
-                       "    m = re.fullmatch('Database000/(StateInfo|Results|TransformationResults)/(\\\\w+)\\\\.xml', name)\n"
+                       "    m = re.fullmatch('Database000/(StateInfo|Results|TransformationResults)/'\n"
+                       "                     '(\\\\w+)\\\\.xml', name)\n"
                        "    if not m: continue\n"
                        "    ids = [('g' if s.get('Group') == 'true' else '') + s.get('ID')\n"
                        "           for s in ET.fromstring(z.read(name)).iterfind('q:State', ns)]\n"
@@ -330,8 +332,8 @@ protected:
                                       "        if name == 'Database000/' + entry.rstrip('0123456789') + '/' + entry + "
                                       "'.xml':\n"
                                       "            assert data.count(b'<State ID=\"2\">') == 1\n"
-                                      "            data = data.replace(b'<State ID=\"2\">', ('<State ID=\"%s\">' % text)"
-                                      ".encode())\n"
+                                      "            data = data.replace(b'<State ID=\"2\">',\n"
+                                      "                                ('<State ID=\"%s\">' % text).encode())\n"
                                       "        z.writestr(name, data)\n",
                                       {path, row.entry, row.storedId});
         ASSERT_EQ(edit.rc, 0) << edit.out;

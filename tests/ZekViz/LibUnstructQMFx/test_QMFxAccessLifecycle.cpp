@@ -169,15 +169,16 @@ TEST(QMFxAccessLifecycle, GiveUpLeavesAnAppendAsItWasAndACreateWithoutDirectory)
             SCOPED_TRACE(inMemory ? "memory file" : "disk file");
             {
                 QMFxAccess access;
-                ASSERT_TRUE(inMemory ? access.Open(mem.p(), QM_ZIP_CREATE) : access.Open(dir.Q("a.qmfx"), QM_ZIP_CREATE));
+                ASSERT_TRUE(inMemory ? access.Open(mem.p(), QM_ZIP_CREATE)
+                                     : access.Open(dir.Q("a.qmfx"), QM_ZIP_CREATE));
                 EXPECT_TRUE(access.IsCreated());
                 access.SetCompression(0, 7, 65536, 65536);
                 ASSERT_TRUE(Put(access, QMString(L"New.dat"), std::string(size, 'x')));
                 access.GiveUp();
                 EXPECT_TRUE(access.IsClosed());
             }
-            const std::uint64_t length =
-                inMemory ? mem->GetMemFile().GetLength() : static_cast<std::uint64_t>(ReadFile(dir.File("a.qmfx")).size());
+            const std::uint64_t length = inMemory ? mem->GetMemFile().GetLength()
+                                                  : static_cast<std::uint64_t>(ReadFile(dir.File("a.qmfx")).size());
             if (size > 1000) {
                 EXPECT_GT(length, std::uint64_t(1) << 20);
             }
@@ -187,7 +188,8 @@ TEST(QMFxAccessLifecycle, GiveUpLeavesAnAppendAsItWasAndACreateWithoutDirectory)
                                   : reader.Open(dir.Q("a.qmfx"), QM_ZIP_READ_ONLY));
             const std::vector<std::string> said = cap.messages();
             ASSERT_EQ(said.size(), 2u);
-            EXPECT_EQ(said[1], "The file '" + (inMemory ? std::string("(memory)") : dir.File("a.qmfx")) + "'" + unfinished);
+            const std::string shown = inMemory ? std::string("(memory)") : dir.File("a.qmfx");
+            EXPECT_EQ(said[1], "The file '" + shown + "'" + unfinished);
         }
         const RunResult unzip = Shell("unzip -t '" + dir.File("a.qmfx") + "'");
         EXPECT_NE(unzip.rc, 0) << unzip.out;
