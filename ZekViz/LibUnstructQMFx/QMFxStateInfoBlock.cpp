@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 QMFX_REGISTER_BLOCK_CLASS(QMFxStateInfoBlock, QMFX_STATE_INFO)
@@ -104,14 +106,23 @@ QMFxWrittenBlocks::StateInfoIDs QMFxStateInfoBlock::GetIDs() const
     return ids;
 }
 
-bool QMFxStateInfoBlock::ReadStoredIDs(QMFxDatabase& database, int iID, const QMString& sFileName,
-                                       QMFxWrittenBlocks::StateInfoIDs* pIDs)
+bool QMFxStateInfoBlock::IDsOfDocument(const std::string& sBytes, QMFxWrittenBlocks::StateInfoIDs* pIDs)
 {
-    QMFxStateInfoBlock stored(&database, iID);
-    stored.SetFileName(sFileName);
-    if (!stored.ReadBlock())
+    qdl::ref<qdl::XmlDocument> doc = qdl::XmlDocument::create();
+    const qdl::Array<unsigned char> bytes(reinterpret_cast<const unsigned char*>(sBytes.data()), sBytes.size());
+    if (sBytes.empty() || !doc->setFromRawData(bytes))
         return false;
-    *pIDs = stored.GetIDs();
+    const qdl::XmlElement* pRoot = doc->getRootElement(qdl::String("StateInfo"));
+    if (!pRoot)
+        return false;
+    QMFxWrittenBlocks::StateInfoIDs ids;
+    for (const qdl::XmlElement* pElement = pRoot->firstChildElement(Q("State")); pElement;
+         pElement = pElement->nextSiblingElement(Q("State")))
+        (pElement->getAttributeBool(Q("Group"), false) ? ids.aiGroups : ids.aiStates)
+            .push_back(pElement->getAttributeInt(Q("ID"), -1));
+    std::sort(ids.aiStates.begin(), ids.aiStates.end());
+    std::sort(ids.aiGroups.begin(), ids.aiGroups.end());
+    *pIDs = std::move(ids);
     return true;
 }
 

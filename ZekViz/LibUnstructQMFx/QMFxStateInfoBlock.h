@@ -9,6 +9,7 @@
 #include "QMOTemplateArray.h"
 
 #include <cfloat>
+#include <string>
 #include <vector>
 
 // One state, or a group of states when m_bGroup is set.
@@ -37,10 +38,10 @@ public:
     void ReleaseData() override;
     // The ids of the states and those of the groups, each sorted.
     QMFxWrittenBlocks::StateInfoIDs GetIDs() const;
-    // Those of the stored block whose document is sFileName; false when it
-    // cannot be read.
-    static bool ReadStoredIDs(QMFxDatabase& database, int iID, const QMString& sFileName,
-                              QMFxWrittenBlocks::StateInfoIDs* pIDs);
+    // Those of a block's document given as its bytes (the "ID" and "Group"
+    // of each "State", as ReadBlock reads them); false when the bytes are no
+    // state info block document.
+    static bool IDsOfDocument(const std::string& sBytes, QMFxWrittenBlocks::StateInfoIDs* pIDs);
 
     int GetNumStateInfos() const { return m_apStateInfo.GetSize(); }
     // The record at a valid index (asserted); null otherwise.

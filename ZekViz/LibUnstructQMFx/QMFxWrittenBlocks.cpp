@@ -10,6 +10,7 @@
 #include "QMFxTransformationResultsBlock.h"
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -224,10 +225,8 @@ void QMFxWrittenBlocks::KeepStoredForm(QMFxDatabase& database, int iBlockType, i
 {
     if (iBlockType == QMFX_STATE_INFO) {
         // Only the states of stored blocks are judged by the stored ids.
-        if (database.GetNumBlocks(QMFX_RESULTS) == 0 && database.GetNumBlocks(QMFX_TRANSFORMATION_RESULTS) == 0)
-            return;
-        const StateInfoIDs* pIDs = nullptr;
-        StoredStateInfo(database, &pIDs);
+        if (database.GetNumBlocks(QMFX_RESULTS) > 0 || database.GetNumBlocks(QMFX_TRANSFORMATION_RESULTS) > 0)
+            KeepStoredStateInfo(database);
     } else if (!StatesOf(iBlockType).written.count(iID)) {
         StoredStates(database, iBlockType, iID);
     }
@@ -256,19 +255,27 @@ const QMFxWrittenBlocks::ResultStates* QMFxWrittenBlocks::StoredStates(QMFxDatab
     return &(blocks.stored[iID] = std::move(states));
 }
 
-bool QMFxWrittenBlocks::StoredStateInfo(QMFxDatabase& database, const StateInfoIDs** ppIDs)
+void QMFxWrittenBlocks::KeepStoredStateInfo(QMFxDatabase& database)
 {
-    if (m_iStoredStatesRead == 0) {
-        // Before the session's first state info block: the archive's is the stored one.
-        m_iStoredStatesRead = -1;
-        const QMFxBlock* pListed =
-            m_bStatesWritten || database.GetNumBlocks(QMFX_STATE_INFO) == 0 ? nullptr : database.GetStateInfoBlock();
-        if (pListed &&
-            QMFxStateInfoBlock::ReadStoredIDs(database, pListed->GetID(), pListed->GetFileName(), &m_storedStates))
-            m_iStoredStatesRead = 1;
+    if (m_storedStatesForm != STORED_NOT_READ)
+        return;
+    // Before the session's first state info block: the archive's is the stored one.
+    m_storedStatesForm = STORED_NONE;
+    const QMFxBlock* pListed =
+        m_bStatesWritten || database.GetNumBlocks(QMFX_STATE_INFO) == 0 ? nullptr : database.GetStateInfoBlock();
+    if (pListed && database.ReadBlockBytes(pListed->GetFileName(), &m_sStoredStateInfo))
+        m_storedStatesForm = STORED_BYTES;
+}
+
+const QMFxWrittenBlocks::StateInfoIDs* QMFxWrittenBlocks::StoredStateInfo(QMFxDatabase& database)
+{
+    KeepStoredStateInfo(database);
+    if (m_storedStatesForm == STORED_BYTES) {
+        m_storedStatesForm =
+            QMFxStateInfoBlock::IDsOfDocument(m_sStoredStateInfo, &m_storedStates) ? STORED_PARSED : STORED_NONE;
+        std::string().swap(m_sStoredStateInfo);
     }
-    *ppIDs = m_iStoredStatesRead > 0 ? &m_storedStates : nullptr;
-    return m_iStoredStatesRead > 0;
+    return m_storedStatesForm == STORED_PARSED ? &m_storedStates : nullptr;
 }
 
 const QMFxWrittenBlocks::Elements* QMFxWrittenBlocks::ElementCounts(QMFxDatabase& database, int iID)
@@ -471,9 +478,7 @@ bool QMFxWrittenBlocks::CheckStatesListed(QMFxDatabase& database, qdl::String* p
     if (!m_bStatesWritten && m_results.written.empty() && m_transformations.written.empty())
         return true;
     // Without a state info block that reads, there is nothing to judge by.
-    const StateInfoIDs* pStoredIDs = nullptr;
-    StoredStateInfo(database, &pStoredIDs);
-    const StateInfoIDs* pIDs = m_bStatesWritten ? &m_writtenStates : pStoredIDs;
+    const StateInfoIDs* pIDs = m_bStatesWritten ? &m_writtenStates : StoredStateInfo(database);
     if (!pIDs)
         return true;
     std::vector<qdl::String> warnings;
@@ -497,7 +502,7 @@ bool QMFxWrittenBlocks::CheckStatesListed(QMFxDatabase& database, qdl::String* p
                 const StateVerdict verdict = Judge(state, *pIDs);
                 if (verdict == STATE_LISTED)
                     continue;
-                if (!HeldBefore(state, pStored, pStoredIDs)) {
+                if (!HeldBefore(state, pStored, StoredStateInfo(database))) {
                     *psReason = RefusalText(iBlockType, iID, state, verdict, HasOtherState(states, state));
                     return false;
                 }

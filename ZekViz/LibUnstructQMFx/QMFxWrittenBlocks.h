@@ -20,6 +20,7 @@
 
 #include <map>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -185,12 +186,18 @@ private:
     // The stored form of the block of that type, read once: null when it is
     // not listed or cannot be read.
     const ResultStates* StoredStates(QMFxDatabase& database, int iBlockType, int iID);
-    // The stored state info block's ids, read once: false when there is none
+    // The bytes of the stored state info block's document, kept once (a parse
+    // costs more than the bytes' read, and is needed only where a state is
+    // missing).
+    void KeepStoredStateInfo(QMFxDatabase& database);
+    // The stored state info block's ids, parsed once: null when there is none
     // that reads.
-    bool StoredStateInfo(QMFxDatabase& database, const StateInfoIDs** ppIDs);
+    const StateInfoIDs* StoredStateInfo(QMFxDatabase& database);
 
     StateInfoIDs m_writtenStates;
     bool m_bStatesWritten = false;
-    StateInfoIDs m_storedStates;
-    int m_iStoredStatesRead = 0;  // 0: not tried, 1: read, -1: none that reads
+    enum StoredStateInfoForm { STORED_NOT_READ, STORED_BYTES, STORED_PARSED, STORED_NONE };
+    StoredStateInfoForm m_storedStatesForm = STORED_NOT_READ;
+    std::string m_sStoredStateInfo;  // STORED_BYTES: the document
+    StateInfoIDs m_storedStates;     // STORED_PARSED
 };
