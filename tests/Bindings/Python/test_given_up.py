@@ -13,12 +13,11 @@ import zipfile
 import pytest
 
 from conftest import run_python
+from test_solver_road import unlisted
 from zek import qmfx
 
 GIVEN_UP = "is given up: its close failed, so it holds no zip directory and no reader opens it."
-REFUSAL = ("Result block 1 refers to state 2, which the state info block does not list: write a state info block that "
-           "lists every state that result and transformation result blocks refer to, state 2 among them, then close "
-           "again.")
+REFUSAL = unlisted(2, other_states=False)  # result block 1 on state 2 alone
 
 # The refused session: node block 1, a geometry, state 1 and result 1 on state 2
 # alone; stored, so that the large model reaches the file before the close.
