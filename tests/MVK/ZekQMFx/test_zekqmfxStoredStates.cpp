@@ -7,7 +7,8 @@
 // did not list, or on an id that is none: "-7", "abc", "", "2147483648",
 // "2.5", "1e3", "0x2", as another tool or damage leaves it) and the session
 // leaves as it was gets a warning instead, and the file stays appendable and
-// keeps the stored text. Each file is read back by the SDK and by zipfile.
+// keeps the stored text; an id that is none is refused only where the session
+// brings it. Each file is read back by the SDK and by zipfile.
 
 #include "ZekQMFxTestBlocks.h"
 #include "ZekQMFxTestSupport.h"
@@ -305,23 +306,35 @@ std::vector<std::string> expectedRead(const std::vector<std::string>& stored, co
     return read;
 }
 
+// Creates the file at path with database 0 of node block 1 and a geometry;
+// null when the create fails.
+std::unique_ptr<Database> createModel(File& file, const std::string& path)
+{
+    if (!file.create(zek::Str(path.c_str()), FileSettings())) return nullptr;
+    std::unique_ptr<Database> database(new Database(&file, "Model", 0));
+    const TestNodeBlock nodes(1);
+    const TestGeometryBlock geometry(1);
+    EXPECT_TRUE(database->writeBlock(&nodes));
+    EXPECT_TRUE(database->writeBlock(&geometry));
+    return database;
+}
+
 class StoredStatesTest : public ApiTest {
 protected:
-    // The stored file of a row: the base, its state 2 of the entry written
-    // as the text by zipfile, as another tool would.
-    void writeStored(const std::string& path, const Row& row)
+    // The file at path, its model and the blocks.
+    void writeFile(const std::string& path, const Blocks& blocks)
     {
-        {
-            File file;
-            ASSERT_TRUE(file.create(zek::Str(path.c_str()), FileSettings()));
-            Database database(&file, "Model", 0);
-            const TestNodeBlock nodes(1);
-            const TestGeometryBlock geometry(1);
-            ASSERT_TRUE(database.writeBlock(&nodes));
-            ASSERT_TRUE(database.writeBlock(&geometry));
-            writeBase(database);
-            ASSERT_TRUE(file.close());
-        }
+        File file;
+        const std::unique_ptr<Database> database = createModel(file, path);
+        ASSERT_TRUE(database);
+        blocks(*database);
+        ASSERT_TRUE(file.close());
+    }
+
+    // State 2 of the entry ("Results0001") written as the text by zipfile, as
+    // another tool would.
+    void writeStateId(const std::string& path, const std::string& entry, const std::string& text)
+    {
         const RunResult edit = Python(m_dir,
                                       "import sys, zipfile\n"
                                       "path, entry, text = sys.argv[1:4]\n"
@@ -335,8 +348,16 @@ protected:
                                       "            data = data.replace(b'<State ID=\"2\">',\n"
                                       "                                ('<State ID=\"%s\">' % text).encode())\n"
                                       "        z.writestr(name, data)\n",
-                                      {path, row.entry, row.storedId});
+                                      {path, entry, text});
         ASSERT_EQ(edit.rc, 0) << edit.out;
+    }
+
+    // The stored file of a row: the base, its state 2 of the entry written
+    // as the row's text.
+    void writeStored(const std::string& path, const Row& row)
+    {
+        writeFile(path, writeBase);
+        writeStateId(path, row.entry, row.storedId);
     }
 };
 
@@ -357,12 +378,8 @@ TEST_F(StoredStatesTest, TheCloseJudgesWhatTheSessionChanges)
             if (append) {
                 ASSERT_TRUE(file.openForAppend(zek::Str(path.c_str())));
             } else {
-                ASSERT_TRUE(file.create(zek::Str(path.c_str()), FileSettings()));
-                created.reset(new Database(&file, "Model", 0));
-                const TestNodeBlock nodes(1);
-                const TestGeometryBlock geometry(1);
-                ASSERT_TRUE(created->writeBlock(&nodes));
-                ASSERT_TRUE(created->writeBlock(&geometry));
+                created = createModel(file, path);
+                ASSERT_TRUE(created);
             }
             Database& database = created ? *created : *file.database(0);
             row.session(database);
@@ -398,6 +415,55 @@ TEST_F(StoredStatesTest, TheCloseJudgesWhatTheSessionChanges)
         EXPECT_TRUE(again.close());
         EXPECT_EQ(takeErrors(), row.warnings);
     }
+}
+
+// A state that is no id, in a block the session writes where the file had
+// none (a block read from another file): refused, with the block without the
+// state where it keeps another, else the block on listed states.
+TEST_F(StoredStatesTest, AStateThatIsNoIdIsRefusedWhereTheSessionBringsIt)
+{
+    const std::string other = m_dir.file("other.qmfx");
+    writeFile(other, [](Database& d) {
+        EXPECT_TRUE(writeStates(d, {1, 2}));
+        EXPECT_TRUE(writeResult(d, 1, {1, 2}));
+        EXPECT_TRUE(writeResult(d, 2, {2}));
+    });
+    writeStateId(other, "Results0001", "-7");
+    writeStateId(other, "Results0002", "abc");
+    File source;
+    ASSERT_TRUE(source.open(zek::Str(other.c_str())));
+    const std::string path = m_dir.file("copied.qmfx");
+    File file;
+    const std::unique_ptr<Database> created = createModel(file, path);
+    ASSERT_TRUE(created);
+    Database& database = *created;
+    ASSERT_TRUE(writeStates(database, {1, 2}));
+    for (const int id : {1, 2}) {
+        const zek::PtrRef<Block> read = source.database(0)->blockById(Block::RESULT, id);
+        ASSERT_NE(read.get(), nullptr);
+        EXPECT_TRUE(database.writeBlock(read.get()));
+    }
+    EXPECT_TRUE(takeErrors().empty());
+    const struct {
+        std::string refusal;
+        int result;
+    } steps[] = {
+        {"Result block 1 refers to state -7, which is no state id (a state id is a whole number, 0 or more): write "
+         "the result block without state -7, then close again.",
+         1},
+        {"Result block 2 refers to state \"abc\", which is no state id (a state id is a whole number, 0 or more): "
+         "write the result block again on states that the state info block lists, then close again.",
+         2},
+    };
+    for (const auto& step : steps) {
+        EXPECT_FALSE(file.close());
+        EXPECT_EQ(takeErrors(), (std::vector<std::string>{step.refusal, kDatabaseNotWritten}));
+        EXPECT_TRUE(writeResult(database, step.result, {1}));
+    }
+    EXPECT_TRUE(file.close());
+    EXPECT_TRUE(takeErrors().empty());
+    EXPECT_EQ(storedIds(m_dir, path),
+              (std::vector<std::string>{"Results0001: 1", "Results0002: 1", "StateInfo0001: 1 2"}));
 }
 
 } // namespace test_zekqmfxStoredStates
