@@ -12,6 +12,8 @@
 #include "zekqmfxFilePrivate.h"
 #include "zekqmfxLog.h"
 
+#include <vector>
+
 namespace zek {
 namespace qmfx {
 
@@ -261,12 +263,16 @@ bool DatabasePrivate::doFinalWrite()
     // The blocks of a session may come in any order: the states of its
     // results and transformation results are judged here, against the state
     // info block the file will hold. A close that fails so keeps the session,
-    // whose missing blocks can still be written.
+    // whose missing blocks can still be written; what the file held wrong
+    // before the session, and keeps, is only named.
     qdl::String refusal;
-    if (isOpen() && !m_qmfxDatabase->GetWrittenBlocks().CheckStatesListed(*m_qmfxDatabase, &refusal)) {
+    std::vector<qdl::String> heldBefore;
+    if (isOpen() &&
+        !m_qmfxDatabase->GetWrittenBlocks().CheckStatesListed(*m_qmfxDatabase, &refusal, &heldBefore)) {
         QMFX_API_ERROR(refusal);
         return false;
     }
+    for (const qdl::String& warning : heldBefore) QDL_LOG_WARNING(apiLogger(), warning);
     if (isOpen()) warnUnreferencedValues();
     // A table of contents that says what the stored one says stays as it is.
     if (!isOpen() || (m_qmfxDatabase->IsTOCChanged() && !m_qmfxDatabase->WriteTOC())) {

@@ -299,9 +299,17 @@ void FilePrivate::abandon()
     if (m_qmfxAccess) {
         m_openMetChange = m_qmfxAccess->FileChangedSinceOpen();
         endRegistrations();
-        // An append's file keeps its last good state: nothing of a session
-        // whose close failed is written (a created file stays as it stands).
+        // Nothing of a session whose close failed is written: an append's
+        // file keeps its last good state; a created one is left as a killed
+        // create leaves it, without a zip directory, so that no reader takes
+        // it for whole (a forked child leaves its parent's file alone).
+        const bool givesUpCreated = m_qmfxAccess->IsCreated() && !m_qmfxAccess->IsClosed() &&
+                                    !m_qmfxAccess->IsOpenInAnotherProcess();
         m_qmfxAccess->GiveUp();
+        if (givesUpCreated)
+            QMFX_API_ERROR(qdl::String("The file '%1' is given up: its close failed, so it holds no zip directory "
+                                       "and no reader opens it.")
+                               .arg(QMToQdlString(m_qmfxAccess->GetFileName())));
         delete m_qmfxAccess;
         m_qmfxAccess = nullptr;
     }

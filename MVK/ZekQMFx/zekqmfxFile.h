@@ -50,16 +50,21 @@ class ZEKQMFX_EXPORT File : public zek::RefCountedObject {
 public:
     File();
     // Closes a container still open (with its final writes); when that close
-    // fails, the archive is given up: an append's file keeps its last good
-    // state (nothing of the session is written), a created one stays as it
-    // stands, without the final writes. In a process other than the one that opened the
+    // fails, the archive is given up and nothing of the session is written:
+    // an append's file keeps its last good state, byte for byte; a created
+    // one is left as a create killed at that point leaves it, its entries
+    // without a zip directory (or empty), so that no reader takes it for a
+    // whole file (open fails, saying it holds no zip directory), and an
+    // error names it. In a process other than the one that opened the
     // container for writing (a child forked without exec) nothing is
     // written: only that process's descriptors go.
     ~File() override;
     File(const File&) = delete;
     File& operator=(const File&) = delete;
 
-    // Closes what is open, then creates a new container with the settings.
+    // Closes what is open (a container whose close fails is given up as the
+    // destructor gives it up), then creates a new container with the
+    // settings; a file at the path is replaced.
     bool create(const zek::Str& filename, const FileSettings& fileSettings);
     // Open an existing container for reading, or for adding to it; one
     // Database and one Case is made per entry of its main document.

@@ -63,9 +63,9 @@ public:
     bool close();
     // Before a new container: a container still open (its close failed) is
     // given up (every registration ended; an appended archive cut back to its
-    // last good state, a created one closed as it stands, without the final
-    // writes), and the empty entries that a closed one left are dropped, with
-    // the name of a closed one.
+    // last good state, a created one left without its zip directory, logged),
+    // and the empty entries that a closed one left are dropped, with the name
+    // of a closed one.
     void abandon();
 
     bool addDatabase(Database* database);

@@ -223,7 +223,6 @@ size_t ResultBlock::stateCount() const
 size_t ResultBlock::stateIndex(int stateId) const
 {
     const auto callLock = lockCalls();
-    if (stateId < 0) return static_cast<size_t>(-1);
     return resultStates::indexOf(m_private->m_qmfxResultBlock.get(), stateId);
 }
 

@@ -10,13 +10,19 @@
 // more (they stay in the file, unreachable).
 //
 // Every state it lists must be a state of the state info block that the file
-// will hold (the session's last, else the stored one). Database::writeBlock
-// takes it in any order with the state info block; the file's close judges
-// the session as a whole and fails on a state that block lacks ("Result
-// block 30 refers to state 3, which the state info block does not list:
-// write a state info block that lists state 3, or the result block without
-// it, then close again."), writing nothing and leaving the session open, so
-// that the missing block can be written and close called again.
+// will hold (the session's last, else the stored one): not a group's id.
+// Database::writeBlock takes it in any order with the state info block; the
+// file's close judges the session as a whole and fails on a state that block
+// lacks ("Result block 30 refers to state 3, which the state info block does
+// not list: write a state info block that lists every state that result and
+// transformation result blocks refer to, state 3 among them, or the result
+// block without state 3, then close again."; the second remedy only where
+// the block has another state, and a group's id named as such), writing
+// nothing and leaving the session open, so that the missing block can be
+// written and close called again. A stored block that referred to such a
+// state before the session (a file of earlier code or another tool), and
+// that the stored state info block did not list, is not refused: the close
+// names it in a warning and the file keeps it.
 
 #include "zekqmfxBlock.h"
 #include "zekStr.h"
@@ -81,9 +87,11 @@ public:
     ResultMapping resultMapping() const;
 
     size_t stateCount() const;
-    // The largest size_t for a negative or unknown state id.
+    // The index of the first state with that id (also a negative one that a
+    // stored file holds); the largest size_t when no state has it.
     size_t stateIndex(int stateId) const;
-    // -1 past the last state.
+    // -1 past the last state, and for a stored id that is no whole decimal
+    // integer ("2.5", "abc", "", "2147483648").
     int stateId(size_t stateIndex) const;
 
     // False (logged) without states, without a result id, or by the base rule.

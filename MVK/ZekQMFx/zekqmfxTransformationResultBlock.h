@@ -6,7 +6,8 @@
 // Every state it lists must be a state of the state info block that the file
 // will hold, as for a ResultBlock: the file's close judges it and fails on a
 // state that block lacks ("Transformation result block 1 refers to state 3,
-// which the state info block does not list: ..."), leaving the session open.
+// which the state info block does not list: ..."), leaving the session open;
+// what a stored block held so before the session is named in a warning.
 
 #include "zekqmfxBlock.h"
 #include "zekStr.h"
@@ -49,7 +50,7 @@ public:
     size_t stateCount() const;
     // The index of the first state with that id; the largest size_t when none.
     size_t stateIndex(int stateId) const;
-    // -1 past the end.
+    // -1 past the end, and for a stored id that is no whole decimal integer.
     int stateId(size_t stateIndex) const;
 
     // Needs a state and a result id, then the base rule.

@@ -8,8 +8,12 @@
 #include "QMOUtils.h"
 #include "ZipKit.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <functional>
 #include <new>
+#include <vector>
 
 using QMFxAccessNames::SecretText;
 using zipkit::ZipArchive;
@@ -49,6 +53,26 @@ std::string AsSentence(std::string sDescription)
     if (cLast != '.' && cLast != '!' && cLast != '?')
         sDescription += '.';
     return sDescription;
+}
+
+// Whether the bytes are those of a create that did not finish: nothing, or
+// entries (a local header first) with no end record in the last 64 KiB where
+// a reader looks for one. read(offset, buffer, count) gives the bytes read.
+bool IsUnfinishedCreate(std::uint64_t uLength,
+                        const std::function<std::size_t(std::uint64_t, void*, std::size_t)>& read)
+{
+    static const unsigned char kLocalHeader[4] = {'P', 'K', 3, 4};
+    static const unsigned char kEndRecord[4] = {'P', 'K', 5, 6};
+    if (uLength == 0)
+        return true;
+    unsigned char head[4];
+    if (read(0, head, sizeof head) != sizeof head || !std::equal(head, head + 4, kLocalHeader))
+        return false;
+    const std::size_t uTail = static_cast<std::size_t>(std::min<std::uint64_t>(uLength, 22 + 0xffff));
+    std::vector<unsigned char> tail(uTail);
+    if (read(uLength - uTail, tail.data(), uTail) != uTail)
+        return false;
+    return std::search(tail.begin(), tail.end(), kEndRecord, kEndRecord + 4) == tail.end();
 }
 
 } // namespace
@@ -247,7 +271,15 @@ bool QMFxAccess::OpenKit(const std::string& sPath, QMZipAccessMode mode)
             m_bCreating = mode == QM_ZIP_CREATE;
         }
     } catch (const std::exception& e) {
-        return OnKitError(e, mode == QM_ZIP_CREATE ? "File creation error. " : "Error opening file. ", true);
+        OnKitError(e, mode == QM_ZIP_CREATE ? "File creation error. " : "Error opening file. ", true);
+        const zipkit::ZipException* pZip = dynamic_cast<const zipkit::ZipException*>(&e);
+        if (mode != QM_ZIP_CREATE && pZip && pZip->GetCause() == zipkit::ZipException::badZipFile &&
+            HoldsUnfinishedCreate(sPath))
+            QDL_LOG_ERROR(m_pLogger.p(),
+                          qdl::String("The file '%1' holds no zip directory: a create that did not finish leaves its "
+                                      "file so (killed, or given up after its close failed).")
+                              .arg(QMToQdlString(m_sFileName.IsBlank() ? QMString(L"(memory)") : m_sFileName)));
+        return false;
     }
     if (IsClosed()) {
         QDL_LOG_ERROR(m_pLogger.p(), qdl::String("File still closed after opening it."));
@@ -296,8 +328,34 @@ void QMFxAccess::AbortClose()
 
 void QMFxAccess::GiveUp()
 {
-    if (m_bAppendMode && !m_bReadOnly && !IsClosed())
+    if (!m_bReadOnly && !IsClosed())
         AbortClose();
+}
+
+bool QMFxAccess::HoldsUnfinishedCreate(const std::string& sPath)
+{
+    try {
+        if (m_pMemFile.notNull()) {
+            zipkit::ZipMemFile& mem = m_pMemFile->GetMemFile();
+            return IsUnfinishedCreate(mem.GetLength(), [&](std::uint64_t uAt, void* pBuffer, std::size_t uCount) {
+                return mem.ReadAt(uAt, pBuffer, uCount);
+            });
+        }
+        std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(sPath.c_str(), "rb"), &std::fclose);
+        if (!file || std::fseek(file.get(), 0, SEEK_END) != 0)
+            return false;
+        const off_t length = ftello(file.get());
+        if (length < 0)
+            return false;
+        return IsUnfinishedCreate(static_cast<std::uint64_t>(length),
+                                  [&](std::uint64_t uAt, void* pBuffer, std::size_t uCount) -> std::size_t {
+                                      if (fseeko(file.get(), static_cast<off_t>(uAt), SEEK_SET) != 0)
+                                          return 0;
+                                      return std::fread(pBuffer, 1, uCount, file.get());
+                                  });
+    } catch (const std::exception&) {
+        return false;  // only a hint is lost
+    }
 }
 
 void QMFxAccess::ForgetOpenState()

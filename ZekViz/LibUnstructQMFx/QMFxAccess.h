@@ -205,11 +205,16 @@ public:
     // than the one that opened it for writing (a forked child), nothing is
     // written: false, logged, and the archive is let go of.
     bool Close();
-    // For a session its caller gives up instead of closing: an archive opened
-    // for append is closed in abort mode, so that the file is cut back to its
-    // last good state and nothing of the session stays; any other is left to
-    // the destructor, which closes it as it stands.
+    // For a session its caller gives up instead of closing: a writable
+    // archive is closed in abort mode. An archive opened for append is cut
+    // back to its last good state, so that nothing of the session stays; a
+    // created one is left as a create killed at that point leaves it, its
+    // entries without a zip directory (or nothing), which no reader takes
+    // for an archive (an open of it says so). In another process than the
+    // one that opened it (a forked child) nothing is written.
     void GiveUp();
+    // Whether the archive open was created by this object.
+    bool IsCreated() const { return m_bCreating; }
     // Whether the archive is open for writing in another process than the one
     // that opened it (a child forked without exec).
     bool IsOpenInAnotherProcess() const;
@@ -485,6 +490,9 @@ private:
     // password or an allocation failure fails the read alone (logged when
     // bLog); an error of the file goes to OnKitError.
     bool OnEntryError(const std::exception& e, const QMString& sFilename, bool bLog);
+    // Whether the file at sPath (or the memory file) is what a create that
+    // did not finish leaves: nothing, or entries without an end record.
+    bool HoldsUnfinishedCreate(const std::string& sPath);
     // Whether the kit's exception says another writer changed the file.
     static bool IsOtherWriter(const std::exception& e);
     // Whether it says what the file holds now, the session ended: another

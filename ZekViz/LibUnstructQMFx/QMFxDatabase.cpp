@@ -259,6 +259,20 @@ bool QMFxDatabase::ReadBlockXml(const QMString& sName, qdl::XmlDocument* pDoc)
     return m_pAccess->ReadXmlFile(EntryPath(sName), pDoc);
 }
 
+bool QMFxDatabase::ReadBlockBytes(const QMString& sName, std::string* psBytes)
+{
+    QDL_ASSERT(psBytes);
+    if (!psBytes || !m_pAccess || !IsNameInFolder(sName))
+        return false;
+    QMString sEntry = EntryPath(sName);
+    sEntry.ReplaceChar(L'/', L'\\');
+    QMFxZipRawData raw;
+    if (!m_pAccess->ReadDataRaw(sEntry, &raw, QMFX_MAX_XML_ENTRY_BYTES))
+        return false;
+    psBytes->assign(reinterpret_cast<const char*>(raw.GetData()), raw.GetNumBytes());
+    return true;
+}
+
 bool QMFxDatabase::WriteXmlInFolder(const QMString& sName, const qdl::XmlDocument& doc, bool bOverwrite)
 {
     return m_pAccess && m_pAccess->WriteXmlFile(m_sFolder + QMFxAccess::PathSeparator() + sName, doc, bOverwrite);

@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -127,6 +128,8 @@ public:
 
     // XML entries below the folder.
     bool ReadBlockXml(const QMString& sName, qdl::XmlDocument* pDoc);
+    // The entry's bytes, unparsed (at most QMFX_MAX_XML_ENTRY_BYTES).
+    bool ReadBlockBytes(const QMString& sName, std::string* psBytes);
     bool WriteXmlInFolder(const QMString& sName, const qdl::XmlDocument& doc, bool bOverwrite);
 
     // Blocks (lists built by Parse only).

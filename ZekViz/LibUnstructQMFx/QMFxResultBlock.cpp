@@ -6,7 +6,10 @@
 #include "QMFxBlockTypes.h"
 #include "QMFxDatabase.h"
 
+#include <charconv>
 #include <memory>
+#include <string>
+#include <system_error>
 
 QMFX_REGISTER_BLOCK_CLASS(QMFxResultBlock, QMFX_RESULTS)
 
@@ -15,6 +18,20 @@ using qmfxblock::Q;
 QMString Text(const qdl::XmlElement* pElement, const char* szName, const char* szDefault)
 {
     return QMFromQdlString(pElement->getAttributeString(Q(szName), Q(szDefault)));
+}
+
+// The text as a whole decimal integer: digits after an optional minus sign,
+// nothing else, within the range of int.
+bool ReadWholeInt(const qdl::String& sText, int* piValue)
+{
+    const std::string sUtf8 = sText.toStdUtf8();
+    const char* pEnd = sUtf8.data() + sUtf8.size();
+    int iValue = 0;
+    const std::from_chars_result r = std::from_chars(sUtf8.data(), pEnd, iValue);
+    if (r.ec != std::errc() || r.ptr != pEnd)
+        return false;
+    *piValue = iValue;
+    return true;
 }
 } // namespace
 
@@ -61,7 +78,10 @@ bool QMFxResultStates::Write(qdl::XmlElement* pRoot) const
         qdl::XmlElement* pStateElement = pRoot->addChildElement(Q("State"), qdl::String());
         if (!pStateElement)
             return false;
-        pStateElement->setAttributeInt(Q("ID"), pState->m_iStateID);
+        if (pState->m_bIDUnread)
+            pStateElement->setAttributeString(Q("ID"), pState->m_sUnreadID);
+        else
+            pStateElement->setAttributeInt(Q("ID"), pState->m_iStateID);
         if (pState->m_aiBlockIDs.GetNumItems() > 0)
             QMFxAccess::WriteIntValues(pStateElement->addChildElement(Q("ResultValues"), qdl::String()),
                                        pState->m_aiBlockIDs);
@@ -74,7 +94,12 @@ bool QMFxResultStates::Read(const qdl::XmlElement* pRoot)
     for (const qdl::XmlElement* pStateElement = pRoot->firstChildElement(Q("State")); pStateElement;
          pStateElement = pStateElement->nextSiblingElement(Q("State"))) {
         std::unique_ptr<QMFxResultState> pState(new QMFxResultState);
-        pState->m_iStateID = pStateElement->getAttributeInt(Q("ID"), -1);
+        bool bFound = false;
+        const qdl::String sID = pStateElement->getAttributeString(Q("ID"), qdl::String(), &bFound);
+        if (bFound && !ReadWholeInt(sID, &pState->m_iStateID)) {
+            pState->m_bIDUnread = true;
+            pState->m_sUnreadID = sID;
+        }
         if (const qdl::XmlElement* pValues = pStateElement->firstChildElement(Q("ResultValues")))
             QMFxAccess::ReadIntValues(pValues, &pState->m_aiBlockIDs);
         if (!Add(pState.get()))
@@ -94,8 +119,9 @@ QMFxWrittenBlocks::ResultStates QMFxResultStates::Summary() const
             continue;
         const QMIntArray& aiBlockIDs = pState->m_aiBlockIDs;
         const int* piIDs = aiBlockIDs.GetDataPointer();
-        states.push_back({pState->m_iStateID, piIDs ? std::vector<int>(piIDs, piIDs + aiBlockIDs.GetNumItems())
-                                                    : std::vector<int>()});
+        states.push_back({pState->m_iStateID,
+                          piIDs ? std::vector<int>(piIDs, piIDs + aiBlockIDs.GetNumItems()) : std::vector<int>(),
+                          pState->m_bIDUnread, pState->m_sUnreadID});
     }
     return states;
 }

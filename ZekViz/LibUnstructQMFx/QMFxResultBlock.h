@@ -16,6 +16,11 @@
 struct QMFxResultState {
     int m_iStateID = -1;
     QMIntArray m_aiBlockIDs;
+    // A stored "ID" that is no whole decimal integer ("abc", "2.5", "0x2",
+    // "", "2147483648"): the state reads as ID -1 and is written back with
+    // the stored text.
+    bool m_bIDUnread = false;
+    qdl::String m_sUnreadID;
 };
 
 // The owned states of a result or transformation results block and their
@@ -38,7 +43,8 @@ public:
 
     // One "State" child per state, with its "ResultValues" when it has IDs.
     bool Write(qdl::XmlElement* pRoot) const;
-    // Appends a state per "State" child of pRoot.
+    // Appends a state per "State" child of pRoot. An "ID" is read as a whole
+    // decimal integer only; a missing one reads as -1.
     bool Read(const qdl::XmlElement* pRoot);
     // The states with the block ids each lists, as the checks keep them.
     QMFxWrittenBlocks::ResultStates Summary() const;

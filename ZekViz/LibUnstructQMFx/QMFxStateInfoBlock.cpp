@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 QMFX_REGISTER_BLOCK_CLASS(QMFxStateInfoBlock, QMFX_STATE_INFO)
@@ -93,24 +95,34 @@ QMString QMFxStateInfoBlock::ReferenceValueTypeToText(QMFEMReferenceType type)
     }
 }
 
-std::vector<int> QMFxStateInfoBlock::GetStateIDs() const
+QMFxWrittenBlocks::StateInfoIDs QMFxStateInfoBlock::GetIDs() const
 {
-    std::vector<int> aiStateIDs;
+    QMFxWrittenBlocks::StateInfoIDs ids;
     for (int i = 0; i < m_apStateInfo.GetSize(); ++i)
-        if (m_apStateInfo[i] && !m_apStateInfo[i]->m_bGroup)
-            aiStateIDs.push_back(m_apStateInfo[i]->m_iID);
-    std::sort(aiStateIDs.begin(), aiStateIDs.end());
-    return aiStateIDs;
+        if (m_apStateInfo[i])
+            (m_apStateInfo[i]->m_bGroup ? ids.aiGroups : ids.aiStates).push_back(m_apStateInfo[i]->m_iID);
+    std::sort(ids.aiStates.begin(), ids.aiStates.end());
+    std::sort(ids.aiGroups.begin(), ids.aiGroups.end());
+    return ids;
 }
 
-bool QMFxStateInfoBlock::ReadStoredStateIDs(QMFxDatabase& database, int iID, const QMString& sFileName,
-                                            std::vector<int>* paiStateIDs)
+bool QMFxStateInfoBlock::IDsOfDocument(const std::string& sBytes, QMFxWrittenBlocks::StateInfoIDs* pIDs)
 {
-    QMFxStateInfoBlock stored(&database, iID);
-    stored.SetFileName(sFileName);
-    if (!stored.ReadBlock())
+    qdl::ref<qdl::XmlDocument> doc = qdl::XmlDocument::create();
+    const qdl::Array<unsigned char> bytes(reinterpret_cast<const unsigned char*>(sBytes.data()), sBytes.size());
+    if (sBytes.empty() || !doc->setFromRawData(bytes))
         return false;
-    *paiStateIDs = stored.GetStateIDs();
+    const qdl::XmlElement* pRoot = doc->getRootElement(qdl::String("StateInfo"));
+    if (!pRoot)
+        return false;
+    QMFxWrittenBlocks::StateInfoIDs ids;
+    for (const qdl::XmlElement* pElement = pRoot->firstChildElement(Q("State")); pElement;
+         pElement = pElement->nextSiblingElement(Q("State")))
+        (pElement->getAttributeBool(Q("Group"), false) ? ids.aiGroups : ids.aiStates)
+            .push_back(pElement->getAttributeInt(Q("ID"), -1));
+    std::sort(ids.aiStates.begin(), ids.aiStates.end());
+    std::sort(ids.aiGroups.begin(), ids.aiGroups.end());
+    *pIDs = std::move(ids);
     return true;
 }
 
@@ -147,9 +159,11 @@ bool QMFxStateInfoBlock::WriteBlock()
                                    pState->m_aiVisibleSetIDs);
         QMFxAccess::WriteIntValues(pExport->addChildElement(Q("PartFlags"), qdl::String()), pState->m_aiPartFlags);
     }
+    // The stored block's ids, for the close, before this write replaces it.
+    m_pDatabase->GetWrittenBlocks().KeepStoredForm(*m_pDatabase, QMFX_STATE_INFO, m_iID);
     if (!FinishWriteBlock(*doc))
         return false;
-    m_pDatabase->GetWrittenBlocks().NoteStateInfo(GetStateIDs());
+    m_pDatabase->GetWrittenBlocks().NoteStateInfo(GetIDs());
     return true;
 }
 

@@ -3,11 +3,13 @@
 // "StateInfo"), one "State" element each; no data entries.
 
 #include "QMFxBlock.h"
+#include "QMFxWrittenBlocks.h"
 #include "QMOArray.h"
 #include "QMOFEMTypeTexts.h"
 #include "QMOTemplateArray.h"
 
 #include <cfloat>
+#include <string>
 #include <vector>
 
 // One state, or a group of states when m_bGroup is set.
@@ -34,12 +36,12 @@ public:
     bool ReadBlock() override;
     bool WriteBlock() override;
     void ReleaseData() override;
-    // The ids of the states (not the groups), sorted.
-    std::vector<int> GetStateIDs() const;
-    // Those of the stored block whose document is sFileName; false when it
-    // cannot be read.
-    static bool ReadStoredStateIDs(QMFxDatabase& database, int iID, const QMString& sFileName,
-                                   std::vector<int>* paiStateIDs);
+    // The ids of the states and those of the groups, each sorted.
+    QMFxWrittenBlocks::StateInfoIDs GetIDs() const;
+    // Those of a block's document given as its bytes (the "ID" and "Group"
+    // of each "State", as ReadBlock reads them); false when the bytes are no
+    // state info block document.
+    static bool IDsOfDocument(const std::string& sBytes, QMFxWrittenBlocks::StateInfoIDs* pIDs);
 
     int GetNumStateInfos() const { return m_apStateInfo.GetSize(); }
     // The record at a valid index (asserted); null otherwise.

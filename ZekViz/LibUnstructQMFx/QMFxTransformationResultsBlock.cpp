@@ -54,6 +54,8 @@ bool QMFxTransformationResultsBlock::WriteBlock()
     pRoot->setAttributeInt(Q("ResultID"), m_iResultID);
     if (!m_states.Write(pRoot))
         return false;
+    // The stored form, for the close, before this write replaces it.
+    m_pDatabase->GetWrittenBlocks().KeepStoredForm(*m_pDatabase, QMFX_TRANSFORMATION_RESULTS, m_iID);
     if (!FinishWriteBlock(*doc))
         return false;
     m_pDatabase->GetWrittenBlocks().NoteTransformationResultsBlock(m_iID, m_states.Summary());

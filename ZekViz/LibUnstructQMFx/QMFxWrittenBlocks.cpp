@@ -10,6 +10,7 @@
 #include "QMFxTransformationResultsBlock.h"
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -20,26 +21,149 @@ const T* Find(const std::map<int, T>& records, int iID)
     return it == records.end() ? nullptr : &it->second;
 }
 
-// The first state of states that is not among aiStateIDs (sorted), or -1.
-int UnlistedState(const QMFxWrittenBlocks::ResultStates& states, const std::vector<int>& aiStateIDs)
+// What the close finds of a state of a result or transformation results block.
+enum StateVerdict {
+    STATE_LISTED,    // a state of the state info block
+    STATE_UNLISTED,  // an id the state info block does not have
+    STATE_GROUP,     // the id of a group of the state info block
+    STATE_NO_ID      // negative, or a stored text that is no whole integer
+};
+
+bool Has(const std::vector<int>& aiSorted, int iID)
 {
-    for (const QMFxWrittenBlocks::ResultState& state : states)
-        if (state.iStateID >= 0 && !std::binary_search(aiStateIDs.begin(), aiStateIDs.end(), state.iStateID))
-            return state.iStateID;
-    return -1;
+    return std::binary_search(aiSorted.begin(), aiSorted.end(), iID);
 }
 
-// The close's reason, with the remedy.
-qdl::String UnlistedStateReason(int iBlockType, int iID, int iStateID)
+// A result block whose one state has id -1 stands for every state.
+bool StandsForEveryState(int iBlockType, const QMFxWrittenBlocks::ResultStates& states)
 {
-    const bool bResult = iBlockType == QMFX_RESULTS;
-    return qdl::String("%1 %2 refers to state %3, which the state info block does not list: write a state info "
-                       "block that lists state %4, or the %5 without it, then close again.")
-        .arg(qdl::String(bResult ? "Result block" : "Transformation result block"))
-        .arg(iID)
-        .arg(iStateID)
-        .arg(iStateID)
-        .arg(qdl::String(bResult ? "result block" : "transformation result block"));
+    return iBlockType == QMFX_RESULTS && states.size() == 1 && !states[0].bIDUnread && states[0].iStateID == -1;
+}
+
+StateVerdict Judge(const QMFxWrittenBlocks::ResultState& state, const QMFxWrittenBlocks::StateInfoIDs& ids)
+{
+    if (state.bIDUnread || state.iStateID < 0)
+        return STATE_NO_ID;
+    if (Has(ids.aiStates, state.iStateID))
+        return STATE_LISTED;
+    return Has(ids.aiGroups, state.iStateID) ? STATE_GROUP : STATE_UNLISTED;
+}
+
+bool SameState(const QMFxWrittenBlocks::ResultState& a, const QMFxWrittenBlocks::ResultState& b)
+{
+    return a.iStateID == b.iStateID && a.bIDUnread == b.bIDUnread && a.sUnreadID == b.sUnreadID;
+}
+
+// Whether the block keeps a state once the state goes.
+bool HasOtherState(const QMFxWrittenBlocks::ResultStates& states, const QMFxWrittenBlocks::ResultState& state)
+{
+    for (const QMFxWrittenBlocks::ResultState& other : states)
+        if (!SameState(other, state))
+            return true;
+    return false;
+}
+
+// The file held the state so before the session: the stored block refers to
+// it, and the stored state info block did not list it as a state.
+bool HeldBefore(const QMFxWrittenBlocks::ResultState& state, const QMFxWrittenBlocks::ResultStates* pStored,
+                const QMFxWrittenBlocks::StateInfoIDs* pStoredIDs)
+{
+    if (!pStored)
+        return false;
+    bool bStored = false;
+    for (const QMFxWrittenBlocks::ResultState& stored : *pStored)
+        bStored = bStored || SameState(stored, state);
+    if (!bStored)
+        return false;
+    return !pStoredIDs || Judge(state, *pStoredIDs) != STATE_LISTED;
+}
+
+// "3", or ""2.5"" for a stored text that is no id. The texts are joined
+// with +, never through arg: a stored text may hold "%1".
+qdl::String IDText(const QMFxWrittenBlocks::ResultState& state)
+{
+    if (!state.bIDUnread)
+        return qdl::String(state.iStateID);
+    // A damaged file's text may be of any length: its start is enough.
+    const size_t kShown = 32;
+    qdl::String sShown = state.sUnreadID;
+    if (sShown.size() > kShown) {
+        const bool bSplitsPair = sShown[kShown - 1] >= 0xD800 && sShown[kShown - 1] <= 0xDBFF;
+        sShown = sShown.subString(0, bSplitsPair ? kShown - 1 : kShown) + qdl::String("...");
+    }
+    return qdl::String("\"") + sShown + qdl::String("\"");
+}
+
+// What the states are, after the block and its states.
+qdl::String VerdictText(StateVerdict verdict, bool bPlural)
+{
+    switch (verdict) {
+    case STATE_GROUP:
+        return qdl::String(bPlural ? ", which the state info block lists as groups, not as states"
+                                   : ", which the state info block lists as a group, not as a state");
+    case STATE_NO_ID:
+        return qdl::String(bPlural ? ", which are no state ids (a state id is a whole number, 0 or more)"
+                                   : ", which is no state id (a state id is a whole number, 0 or more)");
+    default:
+        return qdl::String(", which the state info block does not list");
+    }
+}
+
+qdl::String BlockText(int iBlockType, bool bCapital)
+{
+    if (iBlockType == QMFX_RESULTS)
+        return qdl::String(bCapital ? "Result block" : "result block");
+    return qdl::String(bCapital ? "Transformation result block" : "transformation result block");
+}
+
+// The close's refusal, with a remedy that can be followed to the letter: a
+// state info block that lists every state in use (one of the missing state
+// alone would miss the others), and the block without the state only where
+// it keeps another one.
+qdl::String RefusalText(int iBlockType, int iID, const QMFxWrittenBlocks::ResultState& state, StateVerdict verdict,
+                        bool bOtherStates)
+{
+    const qdl::String sBlock = BlockText(iBlockType, false);
+    const qdl::String sState = qdl::String("state ") + IDText(state);
+    qdl::String sRemedy;
+    switch (verdict) {
+    case STATE_GROUP:
+        sRemedy = qdl::String("write a state info block in which ") + IDText(state) +
+                  qdl::String(" is a state (states and groups share one set of ids: the group takes another) and "
+                              "that lists every state that result and transformation result blocks refer to");
+        break;
+    case STATE_NO_ID:
+        if (!bOtherStates)
+            sRemedy =
+                qdl::String("write the ") + sBlock + qdl::String(" again on states that the state info block lists");
+        break;
+    default:
+        sRemedy = qdl::String("write a state info block that lists every state that result and transformation result "
+                              "blocks refer to, ") +
+                  sState + qdl::String(" among them");
+        break;
+    }
+    if (bOtherStates) {
+        const qdl::String sWithout = qdl::String("the ") + sBlock + qdl::String(" without ") + sState;
+        sRemedy = sRemedy.isEmpty() ? qdl::String("write ") + sWithout : sRemedy + qdl::String(", or ") + sWithout;
+    }
+    return BlockText(iBlockType, true) + qdl::String(" ") + qdl::String(iID) + qdl::String(" refers to ") + sState +
+           VerdictText(verdict, false) + qdl::String(": ") + sRemedy + qdl::String(", then close again.");
+}
+
+// The close's warning on what the file held so before the session: the
+// states of one block and one verdict.
+qdl::String HeldBeforeText(int iDatabaseID, int iBlockType, int iID, StateVerdict verdict,
+                           const std::vector<qdl::String>& asIDs)
+{
+    qdl::String sList;
+    for (const qdl::String& sID : asIDs)
+        sList += (sList.isEmpty() ? qdl::String() : qdl::String(", ")) + sID;
+    const bool bPlural = asIDs.size() > 1;
+    return qdl::String("Database ") + qdl::String(iDatabaseID) + qdl::String(": ") + BlockText(iBlockType, false) +
+           qdl::String(" ") + qdl::String(iID) + qdl::String(bPlural ? " refers to states " : " refers to state ") +
+           sList + VerdictText(verdict, bPlural) +
+           qdl::String("; the file held it so before this session, and keeps it.");
 }
 
 // The states of the stored block of class B whose document is sFileName.
@@ -89,14 +213,69 @@ void QMFxWrittenBlocks::NoteResultBlock(int iID, ResultStates states, const Resu
                 if (!listed.count(iValuesID))
                     m_droppedValues.insert(iValuesID);
     }
-    m_results.stored.erase(iID);
     m_results.written[iID] = std::move(states);
 }
 
 void QMFxWrittenBlocks::NoteTransformationResultsBlock(int iID, ResultStates states)
 {
-    m_transformations.stored.erase(iID);
     m_transformations.written[iID] = std::move(states);
+}
+
+void QMFxWrittenBlocks::KeepStoredForm(QMFxDatabase& database, int iBlockType, int iID)
+{
+    if (iBlockType == QMFX_STATE_INFO) {
+        // Only the states of stored blocks are judged by the stored ids.
+        if (database.GetNumBlocks(QMFX_RESULTS) > 0 || database.GetNumBlocks(QMFX_TRANSFORMATION_RESULTS) > 0)
+            KeepStoredStateInfo(database);
+    } else if (!StatesOf(iBlockType).written.count(iID)) {
+        StoredStates(database, iBlockType, iID);
+    }
+}
+
+const QMFxWrittenBlocks::ResultStates* QMFxWrittenBlocks::StoredStates(QMFxDatabase& database, int iBlockType, int iID)
+{
+    StatesOfBlocks& blocks = StatesOf(iBlockType);
+    if (const ResultStates* pStored = Find(blocks.stored, iID))
+        return pStored;
+    // Once the session wrote the block, the archive holds the session's form.
+    if (blocks.written.count(iID) || blocks.unreadable.count(iID))
+        return nullptr;
+    const QMFxBlock* pListed = database.GetBlockByID(iBlockType, iID);
+    if (!pListed)
+        return nullptr;
+    ResultStates states;
+    const bool bRead =
+        iBlockType == QMFX_RESULTS
+            ? ReadStoredStates<QMFxResultBlock>(database, iID, pListed->GetFileName(), &states)
+            : ReadStoredStates<QMFxTransformationResultsBlock>(database, iID, pListed->GetFileName(), &states);
+    if (!bRead) {
+        blocks.unreadable.insert(iID);
+        return nullptr;
+    }
+    return &(blocks.stored[iID] = std::move(states));
+}
+
+void QMFxWrittenBlocks::KeepStoredStateInfo(QMFxDatabase& database)
+{
+    if (m_storedStatesForm != STORED_NOT_READ)
+        return;
+    // Before the session's first state info block: the archive's is the stored one.
+    m_storedStatesForm = STORED_NONE;
+    const QMFxBlock* pListed =
+        m_bStatesWritten || database.GetNumBlocks(QMFX_STATE_INFO) == 0 ? nullptr : database.GetStateInfoBlock();
+    if (pListed && database.ReadBlockBytes(pListed->GetFileName(), &m_sStoredStateInfo))
+        m_storedStatesForm = STORED_BYTES;
+}
+
+const QMFxWrittenBlocks::StateInfoIDs* QMFxWrittenBlocks::StoredStateInfo(QMFxDatabase& database)
+{
+    KeepStoredStateInfo(database);
+    if (m_storedStatesForm == STORED_BYTES) {
+        m_storedStatesForm =
+            QMFxStateInfoBlock::IDsOfDocument(m_sStoredStateInfo, &m_storedStates) ? STORED_PARSED : STORED_NONE;
+        std::string().swap(m_sStoredStateInfo);
+    }
+    return m_storedStatesForm == STORED_PARSED ? &m_storedStates : nullptr;
 }
 
 const QMFxWrittenBlocks::Elements* QMFxWrittenBlocks::ElementCounts(QMFxDatabase& database, int iID)
@@ -284,40 +463,25 @@ std::vector<int> QMFxWrittenBlocks::BlockIDs(QMFxDatabase& database, int iBlockT
 
 bool QMFxWrittenBlocks::FindStates(QMFxDatabase& database, int iBlockType, int iID, ResultStates* pStates)
 {
-    StatesOfBlocks& blocks = StatesOf(iBlockType);
-    if (const ResultStates* pWritten = Find(blocks.written, iID)) {
-        *pStates = *pWritten;
-        return true;
-    }
-    if (const ResultStates* pStored = Find(blocks.stored, iID)) {
-        *pStates = *pStored;
-        return true;
-    }
-    const QMFxBlock* pListed = database.GetBlockByID(iBlockType, iID);
-    if (!pListed)
+    const ResultStates* pFound = Find(StatesOf(iBlockType).written, iID);
+    if (!pFound)
+        pFound = StoredStates(database, iBlockType, iID);
+    if (!pFound)
         return false;
-    const bool bRead =
-        iBlockType == QMFX_RESULTS
-            ? ReadStoredStates<QMFxResultBlock>(database, iID, pListed->GetFileName(), pStates)
-            : ReadStoredStates<QMFxTransformationResultsBlock>(database, iID, pListed->GetFileName(), pStates);
-    if (!bRead)
-        return false;
-    blocks.stored[iID] = *pStates;
+    *pStates = *pFound;
     return true;
 }
 
-bool QMFxWrittenBlocks::CheckStatesListed(QMFxDatabase& database, qdl::String* psReason)
+bool QMFxWrittenBlocks::CheckStatesListed(QMFxDatabase& database, qdl::String* psReason,
+                                          std::vector<qdl::String>* pWarnings)
 {
     if (!m_bStatesWritten && m_results.written.empty() && m_transformations.written.empty())
         return true;
-    std::vector<int> aiStateIDs = m_writtenStates;
-    if (!m_bStatesWritten) {
-        // Without a state info block that reads, there is nothing to judge by.
-        const QMFxBlock* pListed = database.GetStateInfoBlock();
-        if (!pListed ||
-            !QMFxStateInfoBlock::ReadStoredStateIDs(database, pListed->GetID(), pListed->GetFileName(), &aiStateIDs))
-            return true;
-    }
+    // Without a state info block that reads, there is nothing to judge by.
+    const StateInfoIDs* pIDs = m_bStatesWritten ? &m_writtenStates : StoredStateInfo(database);
+    if (!pIDs)
+        return true;
+    std::vector<qdl::String> warnings;
     for (const int iBlockType : {QMFX_RESULTS, QMFX_TRANSFORMATION_RESULTS}) {
         // Without a state info block of the session, the stored blocks
         // stand as the stored one was judged with them.
@@ -329,15 +493,26 @@ bool QMFxWrittenBlocks::CheckStatesListed(QMFxDatabase& database, qdl::String* p
                 aiIDs.push_back(written.first);
         for (int iID : aiIDs) {
             ResultStates states;
-            if (!FindStates(database, iBlockType, iID, &states))
+            if (!FindStates(database, iBlockType, iID, &states) || StandsForEveryState(iBlockType, states))
                 continue;
-            const int iStateID = UnlistedState(states, aiStateIDs);
-            if (iStateID >= 0) {
-                *psReason = UnlistedStateReason(iBlockType, iID, iStateID);
-                return false;
+            const ResultStates* pStored = StoredStates(database, iBlockType, iID);
+            // Per verdict, the states that the file held so before the session.
+            std::map<StateVerdict, std::vector<qdl::String>> heldBefore;
+            for (const ResultState& state : states) {
+                const StateVerdict verdict = Judge(state, *pIDs);
+                if (verdict == STATE_LISTED)
+                    continue;
+                if (!HeldBefore(state, pStored, StoredStateInfo(database))) {
+                    *psReason = RefusalText(iBlockType, iID, state, verdict, HasOtherState(states, state));
+                    return false;
+                }
+                heldBefore[verdict].push_back(IDText(state));
             }
+            for (const auto& held : heldBefore)
+                warnings.push_back(HeldBeforeText(database.GetID(), iBlockType, iID, held.first, held.second));
         }
     }
+    pWarnings->insert(pWarnings->end(), warnings.begin(), warnings.end());
     return true;
 }
 

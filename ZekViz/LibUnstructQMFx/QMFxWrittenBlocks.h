@@ -20,6 +20,7 @@
 
 #include <map>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -54,12 +55,20 @@ public:
     struct ResultState {
         int iStateID;
         std::vector<int> aiValuesIDs;
+        bool bIDUnread = false;  // a stored id that is no whole integer: its text
+        qdl::String sUnreadID;
         bool operator==(const ResultState& other) const
         {
-            return iStateID == other.iStateID && aiValuesIDs == other.aiValuesIDs;
+            return iStateID == other.iStateID && aiValuesIDs == other.aiValuesIDs && bIDUnread == other.bIDUnread &&
+                   sUnreadID == other.sUnreadID;
         }
     };
     using ResultStates = std::vector<ResultState>;
+    // The ids of a state info block: its states and its groups, each sorted.
+    struct StateInfoIDs {
+        std::vector<int> aiStates;
+        std::vector<int> aiGroups;
+    };
 
     void NoteNodeBlock(int iID, QMFxNodeSummary summary)
     {
@@ -85,6 +94,11 @@ public:
     // for UnreferencedValues.
     void NoteResultBlock(int iID, ResultStates states, const ResultStates* pEarlier);
     void NoteTransformationResultsBlock(int iID, ResultStates states);
+    // Called before a block of the type is first written in this session,
+    // while the archive still holds the stored form: keeps the states of the
+    // stored result or transformation results block iID (QMFX_STATE_INFO:
+    // the stored state info block's ids) for the close's judgement.
+    void KeepStoredForm(QMFxDatabase& database, int iBlockType, int iID);
 
     // The node block as written, else as read; null when neither happened.
     const QMFxNodeSummary* FindNodeBlock(int iID) const;
@@ -110,18 +124,29 @@ public:
     // session, else its stored form (read from the archive once); false when
     // it has neither.
     bool FindStates(QMFxDatabase& database, int iBlockType, int iID, ResultStates* pStates);
-    // The states (sorted ids, groups left out) of the state info block as
-    // written in this session.
-    void NoteStateInfo(std::vector<int> aiStateIDs) { m_writtenStates = std::move(aiStateIDs); m_bStatesWritten = true; }
-    // The session judged whole, for the close: false, with the reason naming
-    // the block, the state and the remedy, when a result or transformation
-    // results block refers to a state that the state info block the file will
-    // hold (the session's last write, else the stored one) does not list.
+    // The ids of the state info block as written in this session.
+    void NoteStateInfo(StateInfoIDs ids)
+    {
+        m_writtenStates = std::move(ids);
+        m_bStatesWritten = true;
+    }
+    // The session judged whole, for the close. Each state that a result or
+    // transformation results block refers to (its last write in the session,
+    // else its stored form) must be a state of the state info block the file
+    // will hold (the session's last write, else the stored one): not missing,
+    // not a group's id, and an id (a whole number, 0 or more; a result block
+    // whose one state has id -1 stands for every state). False, with the
+    // reason naming the block, the state and a remedy, where the session made
+    // it so: a block it wrote refers to a state its stored form did not, or
+    // one that the stored state info block listed as a state. Where the file
+    // held it so before the session (the stored block referred to the state,
+    // and the stored state info block did not list it), the session keeps it
+    // and *pWarnings gets a warning naming the block and the states.
     // Judged are the blocks written in this session and, once the session
-    // wrote a state info block, the stored ones too (their last write, else
-    // the stored form; one that cannot be read gives no reader any values).
-    // True when there is no state info block that reads.
-    bool CheckStatesListed(QMFxDatabase& database, qdl::String* psReason);
+    // wrote a state info block, the stored ones too (one that cannot be read
+    // gives no reader any values). True when there is no state info block
+    // that reads.
+    bool CheckStatesListed(QMFxDatabase& database, qdl::String* psReason, std::vector<qdl::String>* pWarnings);
     // The values blocks, written or stored, that a result block written in
     // this session stopped listing and that no result block lists now.
     std::vector<int> UnreferencedValues(QMFxDatabase& database);
@@ -141,7 +166,8 @@ private:
     // The written and stored states of the blocks of one type.
     struct StatesOfBlocks {
         std::map<int, ResultStates> written;
-        std::map<int, ResultStates> stored;  // read from the archive, only ids not in written
+        std::map<int, ResultStates> stored;  // as the archive held them before the session's write
+        std::set<int> unreadable;            // stored blocks listed but not read
     };
     StatesOfBlocks& StatesOf(int iBlockType);
     // The ids of the blocks of that type, written ones and listed ones, ascending.
@@ -157,6 +183,21 @@ private:
     StatesOfBlocks m_results;
     StatesOfBlocks m_transformations;
     std::set<int> m_droppedValues;
-    std::vector<int> m_writtenStates;
+    // The stored form of the block of that type, read once: null when it is
+    // not listed or cannot be read.
+    const ResultStates* StoredStates(QMFxDatabase& database, int iBlockType, int iID);
+    // The bytes of the stored state info block's document, kept once (a parse
+    // costs more than the bytes' read, and is needed only where a state is
+    // missing).
+    void KeepStoredStateInfo(QMFxDatabase& database);
+    // The stored state info block's ids, parsed once: null when there is none
+    // that reads.
+    const StateInfoIDs* StoredStateInfo(QMFxDatabase& database);
+
+    StateInfoIDs m_writtenStates;
     bool m_bStatesWritten = false;
+    enum StoredStateInfoForm { STORED_NOT_READ, STORED_BYTES, STORED_PARSED, STORED_NONE };
+    StoredStateInfoForm m_storedStatesForm = STORED_NOT_READ;
+    std::string m_sStoredStateInfo;  // STORED_BYTES: the document
+    StateInfoIDs m_storedStates;     // STORED_PARSED
 };

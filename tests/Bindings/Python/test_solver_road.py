@@ -199,9 +199,12 @@ def write_states(database, states):
     return database.writeBlock(block)
 
 
-def unlisted(state):
+def unlisted(state, other_states=True):
+    """The close's refusal of the temperature result on a state the state info block lacks."""
+    without = ", or the result block without state %d" % state if other_states else ""
     return ("Result block %d refers to state %d, which the state info block does not list: write a state info block "
-            "that lists state %d, or the result block without it, then close again." % (TEMPERATURE, state, state))
+            "that lists every state that result and transformation result blocks refer to, state %d among them%s, "
+            "then close again." % (TEMPERATURE, state, state, without))
 
 
 @pytest.mark.parametrize("states_first", [True, False])
@@ -303,3 +306,139 @@ def test_the_readme_append_step_stops_naming_the_block_it_cannot_write(tmp_path,
     with pytest.raises(RuntimeError, match="^failed: write result block 1$"):
         exec(readme_append_step(), dict(solver, qmfx=qmfx, step=2, time=0.5,
                                         node_temperatures=values(TEMPERATURE, 2)[:3]))
+
+
+FIXTURE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data", "legacy_unlisted_states.qmfx")
+
+
+def held_before(block, state, what):
+    return ("Database 0: %s refers to state %s, which %s; the file held it so before this session, and keeps it."
+            % (block, state, what))
+
+
+def state_ids(name, entry):
+    with zipfile.ZipFile(name) as z:
+        assert z.testzip() is None
+        return [s.get("ID") for s in ET.fromstring(z.read("Database000/" + entry)).iterfind("q:State", NS)]
+
+
+def test_the_readme_append_step_takes_a_file_of_earlier_code_with_a_warning(tmp_path, monkeypatch, capfd):
+    """tests/data/legacy_unlisted_states.qmfx, as the code before the close judged
+    sessions whole wrote it: transformation result 1 on state 99, which its state
+    info block never listed, and transformation result 2 on its group 9."""
+    monkeypatch.chdir(tmp_path)
+    with open(FIXTURE, "rb") as src, open("solver.qmfx", "wb") as dst:
+        dst.write(src.read())
+    solver = {"solver_states": [(1, "Step 1", 0.1)], "values_ids": {1: values_block_id(TEMPERATURE, 1)}}
+    warnings = [held_before("transformation result block 1", 99, "the state info block does not list"),
+                held_before("transformation result block 2", 9, "the state info block does not list")]
+    for number in (2, 3):
+        capfd.readouterr()
+        exec(readme_append_step(), dict(solver, qmfx=qmfx, step=number, time=0.1 * number,
+                                        node_temperatures=[10.0 * number + n for n in range(3)]))
+        said = [line[len("warn:  "):] for line in capfd.readouterr().out.splitlines() if line.startswith("warn:")]
+        assert said == warnings
+    assert state_ids("solver.qmfx", "StateInfo/StateInfo0001.xml") == ["1", "2", "3"]
+    assert state_ids("solver.qmfx", "TransformationResults/TransformationResults0001.xml") == ["1", "99"]
+    assert state_ids("solver.qmfx", "TransformationResults/TransformationResults0002.xml") == ["9"]
+    with zipfile.ZipFile("solver.qmfx") as z:
+        doc = ET.fromstring(z.read("Database000/Results/Results%04d.xml" % TEMPERATURE))
+        listed = {int(s.get("ID")): [int(v.text) for v in s.find("q:ResultValues", NS)]
+                  for s in doc.iterfind("q:State", NS)}
+        assert listed == {state: [values_block_id(TEMPERATURE, state)] for state in (1, 2, 3)}
+        for state, expected in ((1, [20.0, 21.0, 22.0]), (2, [20.0, 21.0, 22.0]), (3, [30.0, 31.0, 32.0])):
+            entry = ET.fromstring(z.read("Database000/ResultValues/ResultValues%04d.xml"
+                                         % values_block_id(TEMPERATURE, state)))
+            data = z.read("Database000/" + entry.find("q:File", NS).get("Filename").replace("\\", "/"))
+            assert list(struct.unpack("<%df" % (len(data) // 4), data)) == expected
+    reader = qmfx.File()
+    assert reader.open("solver.qmfx")
+    assert reader.database(0).blockCount(qmfx.Block.TRANSFORMATIONRESULT) == 2
+    assert reader.close()
+
+
+@pytest.mark.parametrize("stored, shown, what", [
+    ("99", "99", "the state info block does not list"),
+    ("-7", "-7", "is no state id (a state id is a whole number, 0 or more)"),
+    ("abc", '"abc"', "is no state id (a state id is a whole number, 0 or more)"),
+    ("", '""', "is no state id (a state id is a whole number, 0 or more)"),
+    ("2147483648", '"2147483648"', "is no state id (a state id is a whole number, 0 or more)"),
+    ("2.5", '"2.5"', "is no state id (a state id is a whole number, 0 or more)"),
+    ("1e3", '"1e3"', "is no state id (a state id is a whole number, 0 or more)"),
+    ("0x2", '"0x2"', "is no state id (a state id is a whole number, 0 or more)"),
+])
+def test_a_stored_result_on_a_state_another_tool_wrote_is_kept_with_a_warning(tmp_path, monkeypatch, capfd,
+                                                                                stored, shown, what):
+    """The solver's file of states 1 and 2, its displacement result's state 2
+    written by another tool as `stored`; the README's step, which writes the
+    temperature result anew, leaves that result as it was."""
+    monkeypatch.chdir(tmp_path)
+    solver = Solver()
+    create("solver.qmfx", solver)
+    append("solver.qmfx", solver, 2)
+    entry = "Database000/Results/Results%04d.xml" % DISPLACEMENT
+    with zipfile.ZipFile("solver.qmfx") as z:
+        items = [(i.filename, z.read(i)) for i in z.infolist()]
+    with zipfile.ZipFile("solver.qmfx", "w", zipfile.ZIP_DEFLATED) as z:
+        for name, data in items:
+            z.writestr(name, data.replace(b'<State ID="2">', b'<State ID="%s">' % stored.encode())
+                       if name == entry else data)
+    step = {"solver_states": [(1, "Step 1", 0.25), (2, "Step 2", 0.5)],
+            "values_ids": {1: values_block_id(TEMPERATURE, 1), 2: values_block_id(TEMPERATURE, 2)}}
+    capfd.readouterr()
+    exec(readme_append_step(), dict(step, qmfx=qmfx, step=3, time=0.75, node_temperatures=values(TEMPERATURE, 3)))
+    said = [line[len("warn:  "):] for line in capfd.readouterr().out.splitlines() if line.startswith("warn:")]
+    assert said == [held_before("result block %d" % DISPLACEMENT, shown, what)]
+    assert state_ids("solver.qmfx", "StateInfo/StateInfo0001.xml") == ["1", "2", "3"]
+    assert state_ids("solver.qmfx", entry[len("Database000/"):]) == ["1", stored]
+    assert state_ids("solver.qmfx", "Results/Results%04d.xml" % TEMPERATURE) == ["1", "2", "3"]
+
+
+GROUP_3 = ("Result block 1 refers to state 3, which the state info block lists as a group, not as a state: write a "
+           "state info block in which 3 is a state (states and groups share one set of ids: the group takes another) "
+           "and that lists every state that result and transformation result blocks refer to%s, then close again.")
+
+
+@pytest.mark.parametrize("result_states, first, refusals, fix", [
+    # A result on the missing state alone: no result block without it to write.
+    ([2], ([1], []), [unlisted(2, other_states=False)], ([1, 2], [])),
+    # The missing state's state info block alone misses the others.
+    ([1, 2], ([1], []), [unlisted(2), unlisted(1)], ([1, 2], [])),
+    # A group's id, named as such; the state info block that makes it a state.
+    ([3], ([1, 2], [3]), [GROUP_3 % ""], ([1, 2, 3], [4])),
+    ([1, 3], ([1, 2], [3]), [GROUP_3 % ", or the result block without state 3"], ([1, 2, 3], [4])),
+])
+def test_the_remedy_of_a_refused_close_can_be_followed_to_the_letter(tmp_path, capfd, result_states, first,
+                                                                     refusals, fix):
+    name = str(tmp_path / "remedy.qmfx")
+    f = qmfx.File()
+    assert f.create(name, qmfx.FileSettings())
+    database = qmfx.Database(f, "Solver", 0)
+    write_model(database)
+    for state_id in result_states:
+        block = qmfx.ResultValuesBlock(values_block_id(TEMPERATURE, state_id), qmfx.ResultValuesBlock.SCALAR1D, False)
+        assert block.setMapToBlockId(1, qmfx.Block.NODES)
+        assert block.setResultValues(values(TEMPERATURE, 1))
+        assert database.writeBlock(block)
+    assert write_result(database, TEMPERATURE, result_states)
+
+    def write_state_info(states, groups):
+        block = qmfx.StateInfoBlock()
+        for state_id in states:
+            assert block.addStateInfo(state_id, "Step %d" % state_id, 0.25 * state_id, qmfx.StateInfoBlock.TIME)
+        for group_id in groups:
+            assert block.addGroupInfo(group_id, "Group %d" % group_id, [])
+        assert database.writeBlock(block)
+
+    write_state_info(*first)
+    for i, refusal in enumerate(refusals):
+        capfd.readouterr()
+        assert not f.close()
+        out = capfd.readouterr().out
+        assert refusal in out and "Could not write database (id 0) to file." in out
+        if i + 1 < len(refusals):
+            # The remedy read too literally: a state info block of the missing state alone.
+            write_state_info([2], [])
+    write_state_info(*fix)
+    assert f.close()
+    assert state_ids(name, "Results/Results%04d.xml" % TEMPERATURE) == [str(s) for s in result_states]

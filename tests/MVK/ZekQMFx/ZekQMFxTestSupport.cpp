@@ -5,6 +5,7 @@
 #include "zekqmfxQMFxComponent.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -161,6 +162,27 @@ void expectZipToolsPass(const TempDir& dir, const std::string& archive)
     EXPECT_EQ(py.rc, 0) << py.out;
 }
 
+std::string givenUpCreate(const std::string& path)
+{
+    return "The file '" + path +
+           "' is given up: its close failed, so it holds no zip directory and no reader opens it.";
+}
+
+void expectZipToolsRefuse(const TempDir& dir, const std::string& path)
+{
+    const RunResult py = Python(dir,
+                                "import sys, zipfile\n"
+                                "try:\n"
+                                "    zipfile.ZipFile(sys.argv[1])\n"
+                                "except zipfile.BadZipFile as e:\n"
+                                "    print('refused:', e)\n",
+                                {path});
+    EXPECT_EQ(py.out, "refused: File is not a zip file\n") << path;
+    const RunResult unzip = Shell("unzip -t '" + path + "'");
+    EXPECT_NE(unzip.rc, 0) << unzip.out;
+    EXPECT_NE(unzip.out.find("End-of-central-directory signature not found"), std::string::npos) << unzip.out;
+}
+
 namespace {
 
 // The lines of a tool's output, sorted, but for the names of the filler
@@ -195,11 +217,38 @@ void expectStreams(const TempDir& dir, const std::string& archive, bool jarToo)
     EXPECT_EQ(sortedLines(jar.out), listed) << "jar t < " << archive;
 }
 
-std::string unlistedStateRefusal(const std::string& block, int id, int state, const std::string& name)
+namespace {
+
+// The refusal of block id on the state: what the state is, the first remedy,
+// and the block without the state where it has otherStates.
+std::string stateRefusal(const std::string& block, int id, int state, const std::string& what,
+                         const std::string& remedy, bool otherStates)
 {
-    return block + " " + std::to_string(id) + " refers to state " + std::to_string(state) +
-           ", which the state info block does not list: write a state info block that lists state " +
-           std::to_string(state) + ", or the " + name + " without it, then close again.";
+    std::string name = block;
+    name[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[0])));
+    const std::string named = "state " + std::to_string(state);
+    return block + " " + std::to_string(id) + " refers to " + named + ", which " + what + ": " + remedy +
+           (otherStates ? ", or the " + name + " without " + named : std::string()) + ", then close again.";
+}
+
+} // namespace
+
+std::string unlistedStateRefusal(const std::string& block, int id, int state, bool otherStates)
+{
+    return stateRefusal(block, id, state, "the state info block does not list",
+                        "write a state info block that lists every state that result and transformation result blocks "
+                        "refer to, state " +
+                            std::to_string(state) + " among them",
+                        otherStates);
+}
+
+std::string groupStateRefusal(const std::string& block, int id, int state, bool otherStates)
+{
+    return stateRefusal(block, id, state, "the state info block lists as a group, not as a state",
+                        "write a state info block in which " + std::to_string(state) +
+                            " is a state (states and groups share one set of ids: the group takes another) and that "
+                            "lists every state that result and transformation result blocks refer to",
+                        otherStates);
 }
 
 std::vector<float> randomFloats(size_t count, std::uint32_t seed, std::uint32_t modulus, float scale)

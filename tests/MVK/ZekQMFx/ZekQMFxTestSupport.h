@@ -61,6 +61,11 @@ std::string ZipEntry(const TempDir& dir, const std::string& archive, const std::
 // unzip -t and Python's zipfile test every entry of the archive (failures
 // are the test's).
 void expectZipToolsPass(const TempDir& dir, const std::string& archive);
+// What the SDK logs when it gives up a created file whose close failed.
+std::string givenUpCreate(const std::string& path);
+// Python's zipfile ("File is not a zip file") and unzip -t (no end of central
+// directory) refuse the file, as a create that did not finish leaves it.
+void expectZipToolsRefuse(const TempDir& dir, const std::string& path);
 // Readers that stream the archive from its first byte, one local header after
 // another, find every entry its directory lists (as Python's zipfile reads
 // it), and besides them only the filler records over space an append freed:
@@ -71,9 +76,11 @@ void expectStreams(const TempDir& dir, const std::string& archive, bool jarToo =
 
 // What a close that judged the session logs where a block refers to a state
 // that the state info block does not list: the refusal of block ("Result
-// block", "Transformation result block") id, its remedy naming the block as
-// name ("result block"), then the close's failure.
-std::string unlistedStateRefusal(const std::string& block, int id, int state, const std::string& name);
+// block", "Transformation result block") id, with the remedy of the block
+// without the state where it has otherStates; then comes the close's failure.
+std::string unlistedStateRefusal(const std::string& block, int id, int state, bool otherStates = true);
+// The same where the state is the id of a group of the state info block.
+std::string groupStateRefusal(const std::string& block, int id, int state, bool otherStates = true);
 constexpr const char kDatabaseNotWritten[] = "Could not write database (id 0) to file.";
 
 // count pseudo-random values (xorshift from the seed): each a whole number

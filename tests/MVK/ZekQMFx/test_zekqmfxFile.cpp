@@ -410,10 +410,9 @@ TEST_F(FileTest, DatabaseOfAHelperFunctionWithoutGeometryFailsClose)
                                     "Database (id 0) was destroyed before the file was closed.",
                                     "Could not write database (id 0) to file."}));
     }
-    // Given up as it stands: what was written stays, no table of contents.
-    const std::vector<std::string> names = ZipEntryNames(m_dir, path);
-    EXPECT_TRUE(has(names, "Database000/Nodes/Nodes0005.dat")) << ::testing::PrintToString(names);
-    EXPECT_FALSE(has(names, "Database000/Database-TOC.xml"));
+    // Given up: no zip directory, which no reader takes for a file.
+    EXPECT_TRUE(logged(givenUpCreate(path)));
+    expectZipToolsRefuse(m_dir, path);
 }
 
 // A database whose creation failed is not registered and cannot block close.
@@ -456,7 +455,7 @@ TEST_F(FileTest, DestroyingAnOpenFileClosesIt)
 
 // When the destructor's close fails, the archive is closed as it stands:
 // what was written stays readable.
-TEST_F(FileTest, DestroyingAFileWhoseCloseFailsKeepsWhatWasWritten)
+TEST_F(FileTest, DestroyingACreatedFileWhoseCloseFailsLeavesNoZipDirectory)
 {
     const std::string path = m_dir.file("unfinished.qmfx");
     std::unique_ptr<Database> database;
@@ -468,13 +467,12 @@ TEST_F(FileTest, DestroyingAFileWhoseCloseFailsKeepsWhatWasWritten)
         ASSERT_TRUE(database->writeBlock(&nodes));
     }
     EXPECT_TRUE(logged("Could not write database (id 0) to file."));
-    const std::vector<std::string> names = ZipEntryNames(m_dir, path);
-    EXPECT_TRUE(has(names, "QMF.xml"));
-    EXPECT_TRUE(has(names, "Database000/Nodes/Nodes0001.dat"));
+    EXPECT_TRUE(logged(givenUpCreate(path)));
+    expectZipToolsRefuse(m_dir, path);
 }
 
-// create after a failed close gives the open container up as it stands
-// instead of losing its storage object.
+// create after a failed close gives the open container up instead of
+// losing its storage object: a created one is left without its directory.
 TEST_F(FileTest, CreateAfterAFailedCloseGivesTheOldContainerUp)
 {
     const std::string old = m_dir.file("old.qmfx");
@@ -485,7 +483,8 @@ TEST_F(FileTest, CreateAfterAFailedCloseGivesTheOldContainerUp)
     ASSERT_TRUE(unfinished.writeBlock(&nodes));
     ASSERT_TRUE(file.create(m_dir.str("new.qmfx"), FileSettings()));
     EXPECT_TRUE(logged("Could not write database (id 0) to file."));
-    EXPECT_TRUE(has(ZipEntryNames(m_dir, old), "Database000/Nodes/Nodes0001.dat"));
+    EXPECT_TRUE(logged(givenUpCreate(old)));
+    expectZipToolsRefuse(m_dir, old);
     EXPECT_EQ(file.databaseCount(), 0u);
     EXPECT_FALSE(unfinished.writeBlock(&nodes));
     Database fresh(&file, "D", 0);

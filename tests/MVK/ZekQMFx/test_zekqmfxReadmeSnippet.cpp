@@ -1,8 +1,9 @@
 // The README's C++ append step, compiled as it stands (the build takes it
 // from README.md, with the step's number the test's): on a file of state 1 it
-// adds state 2, and steps 2 to 20 one after the other add a state each, named
-// and timed by its step, which the reader and Python's zipfile find; a write
-// it cannot make stops it with the block named.
+// adds state 2, also on a file of earlier code, with a warning, and steps 2 to
+// 20 one after the other add a state each, named and timed by its step, which
+// the reader and Python's zipfile find; a write it cannot make stops it with
+// the block named.
 
 #include "ZekQMFxTestBlocks.h"
 #include "ZekQMFxTestSupport.h"
@@ -15,14 +16,17 @@
 #include "zekqmfxResultBlock.h"
 #include "zekqmfxResultValuesBlock.h"
 #include "zekqmfxStateInfoBlock.h"
+#include "zekqmfxTransformationResultBlock.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace test_zekqmfxReadmeSnippet {
@@ -63,8 +67,9 @@ void writeFirstState(const std::string& path)
     ASSERT_TRUE(file.close());
 }
 
-// Per state of the state info block, its id, name and time and the values of
-// the values block that result block 1 lists there, by Python's zipfile.
+// Per state of the state info block, its id, name and time (a group's text as
+// stored) and the values of the values block that result block 1 lists there,
+// by Python's zipfile.
 std::vector<std::string> statesAndValues(const TempDir& dir, const std::string& path)
 {
     return PythonLines(dir,
@@ -73,10 +78,15 @@ std::vector<std::string> statesAndValues(const TempDir& dir, const std::string& 
                        "z = zipfile.ZipFile(sys.argv[1])\n"
                        "doc = lambda name: ET.fromstring(z.read('Database000/' + name))\n"
                        "result = doc('Results/Results0001.xml')\n"
+                       "def value(text):\n"
+                       "    try:\n"
+                       "        return '%g' % float(text)\n"
+                       "    except ValueError:\n"
+                       "        return text\n"
                        "for state in doc('StateInfo/StateInfo0001.xml').iterfind('q:State', ns):\n"
                        "    ids = [int(v.text) for s in result.iterfind('q:State', ns) if s.get('ID') == state.get('ID')"
                        " for v in s.find('q:ResultValues', ns)]\n"
-                       "    line = [state.get('ID'), state.get('Name'), 'at', '%g' % float(state.get('RefValue'))]\n"
+                       "    line = [state.get('ID'), state.get('Name'), 'at', value(state.get('RefValue'))]\n"
                        "    for i in ids:\n"
                        "        entry = doc('ResultValues/ResultValues%04d.xml' % i).find('q:File', ns).get('Filename')\n"
                        "        data = z.read('Database000/' + entry.replace('\\\\', '/'))\n"
@@ -157,6 +167,45 @@ TEST_F(ReadmeSnippetTest, EachStepAddsItsOwnState)
         EXPECT_FLOAT_EQ(states->stateReferenceValue(index), 0.1f * step) << "state " << step;
         EXPECT_EQ(result->resultValuesBlocks(result->stateIndex(step)), std::vector<int>{100 + step});
     }
+}
+
+// A file that the code before the close judged sessions whole wrote
+// (tests/data/legacy_unlisted_states.qmfx): transformation result 1 on state
+// 99, which its state info block never listed, and transformation result 2 on
+// its group 9. The step appends to it as to any file of state 1; the close
+// names what the file held so, which stays.
+TEST_F(ReadmeSnippetTest, AppendsTheStepToAFileOfEarlierCodeWithAWarning)
+{
+    const char* data = std::getenv("QMFX_TEST_DATA");
+    ASSERT_NE(data, nullptr) << "QMFX_TEST_DATA is not set";
+    ASSERT_EQ(Shell("cp '" + std::string(data) + "/legacy_unlisted_states.qmfx' solver.qmfx").rc, 0);
+    const std::vector<std::string> warnings = {
+        "Database 0: transformation result block 1 refers to state 99, which the state info block does not list; the "
+        "file held it so before this session, and keeps it.",
+        "Database 0: transformation result block 2 refers to state 9, which the state info block lists as a group, "
+        "not as a state; the file held it so before this session, and keeps it."};
+    appendStepAsTheReadmeDoes(2, {30.0f, 31.0f, 32.0f});
+    EXPECT_EQ(takeErrors(), warnings);
+    EXPECT_EQ(statesAndValues(m_dir, m_dir.file("solver.qmfx")),
+              (std::vector<std::string>{"1 Step 1 at 0.1 20 21 22", "9 Load cases at Undefined",
+                                        "2 Step 2 at 0.2 30 31 32"}));
+    expectZipToolsPass(m_dir, m_dir.file("solver.qmfx"));
+    zek::qmfx::File file;
+    ASSERT_TRUE(file.open(zek::Str("solver.qmfx")));
+    zek::qmfx::Database& database = *file.database(0);
+    const zek::PtrRef<zek::qmfx::Block> block = database.blockById(zek::qmfx::Block::RESULT, 1);
+    const zek::qmfx::ResultBlock* result = dynamic_cast<const zek::qmfx::ResultBlock*>(block.get());
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->resultValuesBlocks(result->stateIndex(2)), std::vector<int>{102});
+    for (const auto& [id, states] : std::vector<std::pair<int, std::vector<int>>>{{1, {1, 99}}, {2, {9}}}) {
+        const zek::PtrRef<zek::qmfx::Block> stored = database.blockById(zek::qmfx::Block::TRANSFORMATIONRESULT, id);
+        const auto* transformation = dynamic_cast<const zek::qmfx::TransformationResultBlock*>(stored.get());
+        ASSERT_NE(transformation, nullptr);
+        std::vector<int> read;
+        for (size_t i = 0; i < transformation->stateCount(); ++i) read.push_back(transformation->stateId(i));
+        EXPECT_EQ(read, states) << id;
+    }
+    EXPECT_TRUE(file.close());
 }
 
 // Values for two of the three nodes: the result block that maps them to the

@@ -336,10 +336,10 @@ protected:
     }
 };
 
-std::string resultRefusal(int id, int state) { return unlistedStateRefusal("Result block", id, state, "result block"); }
+std::string resultRefusal(int id, int state) { return unlistedStateRefusal("Result block", id, state); }
 std::string transformationRefusal(int state)
 {
-    return unlistedStateRefusal("Transformation result block", 1, state, "transformation result block");
+    return unlistedStateRefusal("Transformation result block", 1, state);
 }
 
 // A road whose last session leaves a state unlisted, the close's refusal,

@@ -146,20 +146,19 @@ TEST_F(StatesInUseTest, AppendedStateInfoMustListTheStatesOfTheStoredResults)
         const struct {
             std::vector<int> states;
             std::vector<int> groups;
-            int missing;
+            std::string refusal;
         } cases[] = {
-            {{3}, {}, 1},
-            {{1, 3}, {}, 2},
-            {{1, 3}, {2}, 2},  // state 2 held by a group only is no state
+            {{3}, {}, unlistedStateRefusal("Result block", 30, 1)},
+            {{1, 3}, {}, unlistedStateRefusal("Result block", 30, 2)},
+            // state 2 held by a group only is no state
+            {{1, 3}, {2}, groupStateRefusal("Result block", 30, 2)},
         };
         for (const auto& c : cases) {
-            SCOPED_TRACE(c.missing);
+            SCOPED_TRACE(c.refusal);
             EXPECT_TRUE(writeStates(database, c.states, c.groups));
             EXPECT_TRUE(takeErrors().empty());
             EXPECT_FALSE(file.close());
-            EXPECT_EQ(takeErrors(),
-                      (std::vector<std::string>{unlistedStateRefusal("Result block", 30, c.missing, "result block"),
-                                                kDatabaseNotWritten}));
+            EXPECT_EQ(takeErrors(), (std::vector<std::string>{c.refusal, kDatabaseNotWritten}));
             EXPECT_EQ(Shell("cksum < '" + path + "'").out, before);
         }
         EXPECT_TRUE(writeStates(database, {1, 2, 3}));

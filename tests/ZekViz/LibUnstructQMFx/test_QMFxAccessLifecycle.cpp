@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -136,6 +138,62 @@ TEST(QMFxAccessLifecycle, MemoryFileArchiveRoundTripsAndReopens)
     ASSERT_TRUE(writer.WriteMemFile(source, QMString(L"Notes\\Note.txt")));
     EXPECT_EQ(Get(writer, QMString(L"Notes\\Note.txt")), "from memory");
     EXPECT_TRUE(writer.Close());
+}
+
+// A session given up: an append's file is cut back to its last good state,
+// byte for byte; a create's file and memory file keep what reached them, with
+// no directory, and an open says why it refuses them. Large entries pass the
+// kit's buffer, so that the create's file holds entries.
+TEST(QMFxAccessLifecycle, GiveUpLeavesAnAppendAsItWasAndACreateWithoutDirectory)
+{
+    TempDir dir;
+    const std::string unfinished = " holds no zip directory: a create that did not finish leaves its file so (killed, "
+                                   "or given up after its close failed).";
+    for (const size_t size : {size_t(5), size_t(3) << 20}) {
+        SCOPED_TRACE(size);
+        MakeArchive(dir.Q("a.qmfx"), {{L"Old.txt", "old"}});
+        const std::string before = ReadFile(dir.File("a.qmfx"));
+        {
+            QMFxAccess access;
+            ASSERT_TRUE(access.Open(dir.Q("a.qmfx"), QM_ZIP_APPEND));
+            access.SetAppendMode();
+            access.SetCompression(0, 7, 65536, 65536);
+            ASSERT_TRUE(Put(access, QMString(L"New.dat"), std::string(size, 'x')));
+            access.GiveUp();
+            EXPECT_TRUE(access.IsClosed());
+        }
+        EXPECT_TRUE(ReadFile(dir.File("a.qmfx")) == before);
+
+        qdl::ref<QMFxZipMemFile> mem = new QMFxZipMemFile;
+        for (const bool inMemory : {false, true}) {
+            SCOPED_TRACE(inMemory ? "memory file" : "disk file");
+            {
+                QMFxAccess access;
+                ASSERT_TRUE(inMemory ? access.Open(mem.p(), QM_ZIP_CREATE)
+                                     : access.Open(dir.Q("a.qmfx"), QM_ZIP_CREATE));
+                EXPECT_TRUE(access.IsCreated());
+                access.SetCompression(0, 7, 65536, 65536);
+                ASSERT_TRUE(Put(access, QMString(L"New.dat"), std::string(size, 'x')));
+                access.GiveUp();
+                EXPECT_TRUE(access.IsClosed());
+            }
+            const std::uint64_t length = inMemory ? mem->GetMemFile().GetLength()
+                                                  : static_cast<std::uint64_t>(ReadFile(dir.File("a.qmfx")).size());
+            if (size > 1000) {
+                EXPECT_GT(length, std::uint64_t(1) << 20);
+            }
+            qdltest::CaptureLogger cap(kLogger);
+            QMFxAccess reader;
+            EXPECT_FALSE(inMemory ? reader.Open(mem.p(), QM_ZIP_READ_ONLY)
+                                  : reader.Open(dir.Q("a.qmfx"), QM_ZIP_READ_ONLY));
+            const std::vector<std::string> said = cap.messages();
+            ASSERT_EQ(said.size(), 2u);
+            const std::string shown = inMemory ? std::string("(memory)") : dir.File("a.qmfx");
+            EXPECT_EQ(said[1], "The file '" + shown + "'" + unfinished);
+        }
+        const RunResult unzip = Shell("unzip -t '" + dir.File("a.qmfx") + "'");
+        EXPECT_NE(unzip.rc, 0) << unzip.out;
+    }
 }
 
 TEST(QMFxAccessLifecycle, CloseReportsEachFailedStep)

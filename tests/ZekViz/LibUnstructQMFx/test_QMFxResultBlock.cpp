@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <climits>
+#include <string>
 
 namespace test_QMFxResultBlock {
 
@@ -95,6 +97,48 @@ TEST(QMFxResultBlock, HandWrittenDocuments)
     ASSERT_EQ(pBlock->GetNumStates(), 1);
     EXPECT_EQ(Values(pBlock->GetState(0)->m_aiBlockIDs), std::vector<int>({4, 5}));
     EXPECT_EQ(pBlock->FindState(42), pBlock->GetState(0));  // the only state, ID -1
+}
+
+// A state id is read as a whole decimal integer only; another text reads as
+// -1 and is written back as it was stored, so that the close can name it.
+TEST(QMFxResultBlock, StateIdsAreWholeIntegersAndOtherTextsStayAsStored)
+{
+    const struct {
+        const char* text;
+        int id;
+        bool read;
+    } ids[] = {{"7", 7, true},          {"-7", -7, true},   {"007", 7, true},     {"2147483647", 2147483647, true},
+               {"-2147483648", INT_MIN, true}, {"2147483648", -1, false}, {"2.5", -1, false}, {"1e3", -1, false},
+               {"0x2", -1, false},      {"abc", -1, false}, {"", -1, false},      {" 2", -1, false},
+               {"+2", -1, false},       {"2 ", -1, false}};
+    for (const auto& id : ids) {
+        SCOPED_TRACE(std::string("ID \"") + id.text + "\"");
+        BlockFile f(false);
+        {
+            QMFxResultBlock block(f.db.get(), 1);
+            ASSERT_TRUE(block.WriteToDatabase(f.db.get()));
+        }
+        ASSERT_TRUE(f.Put("Results\\Results0001.xml", std::string("<Results ID=\"1\"><State ID=\"1\"/><State ID=\"") +
+                                                           id.text + "\"><ResultValues><V>4</V></ResultValues></State>"
+                                                                     "</Results>"));
+        ASSERT_TRUE(f.Reopen());
+        QMFxResultBlock* pBlock = f.Block<QMFxResultBlock>(QMFX_RESULTS, 1);
+        ASSERT_TRUE(pBlock && pBlock->ReadBlock());
+        ASSERT_EQ(pBlock->GetNumStates(), 2);
+        const QMFxResultState* pState = pBlock->GetState(1);
+        EXPECT_EQ(pState->m_iStateID, id.id);
+        EXPECT_EQ(pState->m_bIDUnread, !id.read);
+        EXPECT_EQ(pState->m_sUnreadID.toStdUtf8(), id.read ? "" : id.text);
+        // Written into another file as read.
+        BlockFile g(false);
+        QMFxResultBlock copy(g.db.get(), 1);
+        for (int i = 0; i < pBlock->GetNumStates(); ++i)
+            ASSERT_TRUE(copy.AddState(new QMFxResultState(*pBlock->GetState(i))));
+        ASSERT_TRUE(copy.WriteToDatabase(g.db.get()));
+        const std::string xml = g.Get("Results\\Results0001.xml");
+        const std::string written = std::string("<State ID=\"") + (id.read ? std::to_string(id.id) : id.text) + "\">";
+        EXPECT_NE(xml.find(written), std::string::npos) << xml;
+    }
 }
 
 } // namespace test_QMFxResultBlock
