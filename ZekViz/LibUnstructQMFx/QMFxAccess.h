@@ -401,11 +401,12 @@ public:
     bool WriteDataIntAdding(const QMString& sFilename, const QMIntArray& aiData, int iAdd);
     bool WriteDataFloat(const QMString& sFilename, const QMFloatArray& afData);
     bool WriteDataVectorAsFloat(const QMString& sFilename, const QMVectorFloatArray& avData);
-    // String entries: the UTF-8 bytes and one zero byte. The reader takes the
-    // last byte as the terminator, whatever it holds. A text to write of more
-    // than QMFX_MAX_TEXT_ENTRY_BYTES is refused, and so is an entry of more
-    // than that and its terminator, before it is decoded; memory that runs
-    // out fails the read, logged.
+    // String entries: the UTF-8 bytes and one zero byte. The reader's text
+    // ends at the entry's first zero byte, or at its end (an entry of another
+    // writer may have no terminator). A text to write of more than
+    // QMFX_MAX_TEXT_ENTRY_BYTES is refused, and so is an entry of more than
+    // that and its terminator, before it is decoded, and a text read of more;
+    // memory that runs out fails the read, logged.
     bool ReadDataString(const QMString& sFilename, QMString* psData);
     // The same text as UTF-16 (the form callers of the API take: no wide copy).
     bool ReadDataText(const QMString& sFilename, qdl::String* psText);
