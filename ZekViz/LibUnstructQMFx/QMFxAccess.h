@@ -264,6 +264,9 @@ public:
     // under the name in another case, which then goes to *psStored ('\\'
     // between folders): a write of the name replaces that entry.
     bool FindNameInOtherCase(const QMString& sFilename, QMString* psStored);
+    // The key under which the look-ups find a name, letter case ignored:
+    // equal for two names that find the same entry.
+    static std::string FoldedName(const QMString& sName);
     // Reads the whole entry into pRawData (releasing what it held). A declined
     // or short extraction, or an entry that declares more than uMaxBytes
     // (refused before anything is decoded) fails. Decoding never produces

@@ -108,6 +108,20 @@ bool QMFxAccess::FindNameInOtherCase(const QMString& sFilename, QMString* psStor
     return true;
 }
 
+std::string QMFxAccess::FoldedName(const QMString& sName)
+{
+    std::string sUtf8;
+    // A name without a UTF-8 form finds no entry; it keys as its UTF-16 units
+    // behind a byte that UTF-8 never holds.
+    if (!QMFxAccessNames::ToUtf8(sName, &sUtf8)) {
+        sUtf8.assign(1, '\xFF');
+        for (int i = 0; i < sName.Length(); ++i)
+            sUtf8 += std::to_string(static_cast<unsigned>(sName[i])) + ' ';
+        return sUtf8;
+    }
+    return ZipArchive::FoldedName(sUtf8);
+}
+
 bool QMFxAccess::ExtractEntry(const QMString& sFilename, LogMode logMode, ZipMemFile& memFile,
                               const std::uint64_t* puExpected, std::uint64_t uMaxBytes,
                               const zipkit::ZipEntrySink* pSink, std::uint64_t* puDeclared)
