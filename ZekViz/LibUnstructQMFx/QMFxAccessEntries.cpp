@@ -455,6 +455,14 @@ bool QMFxAccess::WriteXmlFile(const QMString& sFilename, const qdl::XmlDocument&
     }
     qdl::Array<unsigned char> bytes;
     doc.getAsRawData(&bytes);
+    // What the reader would refuse is not written.
+    if (bytes.size() > QMFX_MAX_XML_ENTRY_BYTES) {
+        QDL_LOG_ERROR(m_pLogger.p(), WithName("The document '%1' holds %2 bytes, more than the %3 a document may hold.",
+                                              sFilename)
+                                         .arg(static_cast<qdl::uint64>(bytes.size()))
+                                         .arg(static_cast<qdl::uint64>(QMFX_MAX_XML_ENTRY_BYTES)));
+        return false;
+    }
     // The document's bytes are lent to the memory file, not copied.
     ZipMemFile memFile(const_cast<unsigned char*>(bytes.data()), bytes.size(), 0);
     return AddEntry(sFilename, memFile, m_iCompressionLevel, m_iSmartness, m_iAddBufferSize,

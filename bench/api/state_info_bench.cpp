@@ -1,7 +1,8 @@
 // The cost per state of a state info block as it grows: states added with
 // addStateInfo, read back by index (id, name, reference value and its kind),
 // found by id, the block written in a file (create, write, close) and read
-// from it again (open, the block, every state by index). Each size is timed as
+// from it again (open, the block, every state by index; up to 200,000 states,
+// which a block's document of 64 MiB holds). Each size is timed as
 // the best of three runs in CPU time of the process; the cost per state of the
 // largest size must stay within 3 times that of the smallest.
 // Usage: state_info_bench [path] [states...]   (default: /tmp/state_info_bench.qmfx 10000 40000)
@@ -31,6 +32,9 @@ namespace {
 const char kProgram[] = "state_info_bench";
 const double kLimit = 3.0;
 const int kRepeats = 3;
+// The most states written in a file: a block's document holds 64 MiB, some
+// 250,000 states of these names.
+const int kMostInFile = 200000;
 
 void Add(StateInfoBlock& block, int count)
 {
@@ -112,6 +116,8 @@ Costs Measure(const std::string& path, int count)
     c.add = perState * BenchBestCpuSeconds(kRepeats, fresh, [&] { Add(*block, count); });
     c.read = perState * BenchBestCpuSeconds(kRepeats, built, [&] { ReadByIndex(*block, count); });
     c.find = perState * BenchBestCpuSeconds(kRepeats, built, [&] { FindById(*block, count); });
+    c.write = c.open = -1.0;
+    if (count > kMostInFile) return c;
     c.write = perState * BenchBestCpuSeconds(kRepeats, [] {}, [&] { WriteFile(path, count); });
     c.open = perState * BenchBestCpuSeconds(kRepeats, [] {}, [&] { ReadFile(path, count); });
     return c;
@@ -136,7 +142,10 @@ int main(int argc, char** argv)
     for (const int count : counts) {
         costs.push_back(Measure(path, count));
         const Costs& c = costs.back();
-        std::printf("%10d %10.3f %10.3f %10.3f %10.3f %10.3f\n", c.count, c.add, c.read, c.find, c.write, c.open);
+        if (c.write < 0)
+            std::printf("%10d %10.3f %10.3f %10.3f %10s %10s\n", c.count, c.add, c.read, c.find, "-", "-");
+        else
+            std::printf("%10d %10.3f %10.3f %10.3f %10.3f %10.3f\n", c.count, c.add, c.read, c.find, c.write, c.open);
         std::fflush(stdout);
     }
     std::remove(path.c_str());
@@ -153,7 +162,19 @@ int main(int argc, char** argv)
     ratio("add", a.add, b.add);
     ratio("read", a.read, b.read);
     ratio("find", a.find, b.find);
-    ratio("write", a.write, b.write);
-    ratio("open+read", a.open, b.open);
+    // The file's figures of the largest size written in one.
+    const Costs* inFile = nullptr;
+    for (const Costs& c : costs)
+        if (c.write >= 0 && &c != &a) inFile = &c;
+    if (inFile && a.write >= 0) {
+        const auto fileRatio = [&](const char* what, double small, double large) {
+            const double r = large / small;
+            std::printf("%-9s %d -> %d states: %.2f times the cost per state (limit %.1f)\n", what, a.count,
+                        inFile->count, r, kLimit);
+            lost = lost || r > kLimit;
+        };
+        fileRatio("write", a.write, inFile->write);
+        fileRatio("open+read", a.open, inFile->open);
+    }
     return lost ? 1 : 0;
 }
