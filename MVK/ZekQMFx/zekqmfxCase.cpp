@@ -15,6 +15,8 @@
 #include "zekqmfxLog.h"
 
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace zek {
@@ -291,12 +293,71 @@ size_t CasePrivate::imageCount() const
     return static_cast<size_t>(names.GetNumItems());
 }
 
-QMString CasePrivate::imageNameOf(const QMString& entry)
+namespace {
+
+const wchar_t kTexturePrefix[] = L"PartTexture_";
+const int kTexturePrefixLength = static_cast<int>(sizeof kTexturePrefix / sizeof kTexturePrefix[0]) - 1;
+
+// Whether the name starts with the prefix that addImage writes, in any letter
+// case, as the look-ups of entries match it.
+bool hasTexturePrefix(const QMString& name)
 {
-    QMString name = QMFile::GetFileName(entry, false);
-    // Letter case ignored, as in the look-ups of entries.
-    name.Replace(QMString(L"PartTexture_"), QMString(L""), 0, false);
-    return name;
+    return name.Length() >= kTexturePrefixLength &&
+           QMFxAccess::FoldedName(name.Left(kTexturePrefixLength)) == QMFxAccess::FoldedName(QMString(kTexturePrefix));
+}
+
+// The part of an entry's name behind its last separator, as stored.
+QMString storedFileName(const QMString& entry)
+{
+    const int separator = entry.FindChar(L'\\', entry.Length() - 1, false);
+    return separator < 0 ? entry : entry.SubString(separator + 1);
+}
+
+} // namespace
+
+std::vector<QMString> CasePrivate::imageNamesOf(const QMStringArray& entries)
+{
+    struct Listed {
+        QMString name;      // no folder, extension or leading prefix
+        QMString fileName;  // behind the folder, as stored
+        std::string nameKey, fileKey;
+        int rank;  // 0: what addImage writes, 1: the prefix and another extension, 2: no prefix
+    };
+    const int count = entries.GetNumItems();
+    std::vector<Listed> listed(static_cast<size_t>(count));
+    std::unordered_map<std::string, int> ownerOfName;  // key -> the entry of the best rank, the first of it
+    std::unordered_map<std::string, int> filesOfKey;   // key -> how many file names have it
+    for (int i = 0; i < count; ++i) {
+        Listed& l = listed[static_cast<size_t>(i)];
+        l.fileName = storedFileName(entries[i]);
+        l.name = QMFile::GetFileName(entries[i], false);
+        const bool prefixed = hasTexturePrefix(l.name);
+        if (prefixed) l.name = l.name.SubString(kTexturePrefixLength);
+        l.rank = !prefixed ? 2 : QMFile::GetFileExtension(l.fileName).CompareNoCase(QMString(L".raw")) == 0 ? 0 : 1;
+        l.nameKey = QMFxAccess::FoldedName(l.name);
+        l.fileKey = QMFxAccess::FoldedName(l.fileName);
+        const auto placed = ownerOfName.emplace(l.nameKey, i);
+        if (!placed.second && listed[static_cast<size_t>(placed.first->second)].rank > l.rank) placed.first->second = i;
+        ++filesOfKey[l.fileKey];
+    }
+    // The owner of a name lists under it; another entry of the name under its
+    // file name, unless that is a name an owner lists under, or another
+    // entry's file name too (the listing's folder test is wider than the
+    // kit's); then under its entry's whole name ('/' between folders), which
+    // no other holds.
+    std::vector<QMString> names;
+    names.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const Listed& l = listed[static_cast<size_t>(i)];
+        if (ownerOfName[l.nameKey] == i) names.push_back(l.name);
+        else if (!ownerOfName.count(l.fileKey) && filesOfKey[l.fileKey] == 1) names.push_back(l.fileName);
+        else {
+            QMString shown = entries[i];
+            shown.ReplaceChar(L'\\', L'/');
+            names.push_back(shown);
+        }
+    }
+    return names;
 }
 
 zek::Str CasePrivate::imageName(size_t imageIndex) const
@@ -309,7 +370,7 @@ zek::Str CasePrivate::imageName(size_t imageIndex) const
         QMFX_API_ERROR(qdl::String("No image was found at index %1").arg(static_cast<qdl::uint64>(imageIndex)));
         return zek::Str();
     }
-    return QMToStr(imageNameOf(names[static_cast<int>(imageIndex)]));
+    return QMToStr(imageNamesOf(names)[imageIndex]);
 }
 
 const zek::Image* CasePrivate::image(size_t imageIndex) const
@@ -359,18 +420,29 @@ bool CasePrivate::addImage(const zek::Str& imageName, zek::Image* image)
     QDL_ASSERT(m_access);
     if (!m_access) return false;
     const QMString separator = QMFxAccess::PathSeparator();
-    const QMString entry = folderName() + separator + QMString(L"Textures") + separator + QMString(L"PartTexture_") +
+    const QMString entry = folderName() + separator + QMString(L"Textures") + separator + QMString(kTexturePrefix) +
                            QMFromStr(imageName) + QMString(L".raw");
     // Looked up without letter case, as every entry: an image of the name in
     // another case (stored, or added in this session) is replaced. One whose
     // folder, prefix or extension alone differs is the same image.
     QMString stored;
-    if (m_access->FindNameInOtherCase(entry, &stored) && QMToStr(imageNameOf(stored)) != imageName) {
-        QDL_LOG_WARNING(apiLogger(), qdl::String("Image '%1' of case %2 replaces the image '%3': image names ignore "
-                                                 "letter case.")
-                                         .arg(zek::Convert::toQdlString(imageName))
-                                         .arg(m_id)
-                                         .arg(QMToQdlString(imageNameOf(stored))));
+    if (m_access->FindNameInOtherCase(entry, &stored)) {
+        // The replaced image as the listing names it.
+        QMStringArray entries;
+        listImages(&entries);
+        const std::vector<QMString> names = imageNamesOf(entries);
+        QMString storedName = QMFile::GetFileName(stored, false);
+        for (int i = 0; i < entries.GetNumItems(); ++i) {
+            QMString listedEntry = entries[i];
+            listedEntry.ReplaceChar(L'/', L'\\');
+            if (listedEntry == stored) storedName = names[static_cast<size_t>(i)];
+        }
+        if (QMToStr(storedName) != imageName)
+            QDL_LOG_WARNING(apiLogger(), qdl::String("Image '%1' of case %2 replaces the image '%3': image names "
+                                                     "ignore letter case.")
+                                             .arg(zek::Convert::toQdlString(imageName))
+                                             .arg(m_id)
+                                             .arg(QMToQdlString(storedName)));
     }
     QMRGBImage rgb;
     toRgbImage(*image, &rgb);

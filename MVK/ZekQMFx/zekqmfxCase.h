@@ -55,6 +55,15 @@ public:
 
     // Texture images of the case folder in the container.
     size_t imageCount() const;
+    // The entry's file name without its extension and without a leading
+    // "PartTexture_" (the prefix addImage writes, in any letter case): the
+    // name given to addImage. No two images list under one name (letter case
+    // ignored): where an entry of another writer would list under the name
+    // of another image ("Steel.raw" beside "PartTexture_Steel.raw"), the one
+    // that addImage of the name replaces (else one with the prefix, else the
+    // first) keeps it, and the other lists under its file name with its
+    // extension ("Steel.raw"), or, where that is taken too, under its
+    // entry's name ("Case1/Textures/Steel.raw").
     zek::Str imageName(size_t imageIndex) const;
     // A new image owned by the caller, or null.
     const zek::Image* image(size_t imageIndex) const;

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <vector>
 
 class QMFxAccess;
 class QMRGBImage;
@@ -76,8 +77,9 @@ private:
     QMString folderName() const;
     // The entries directly in the case's texture folder, in archive order.
     void listImages(QMStringArray* names) const;
-    // The name an image entry shows: no folder, prefix or extension.
-    static QMString imageNameOf(const QMString& entry);
+    // The names the listing gives the entries of the texture folder, one each
+    // (see Case::imageName).
+    static std::vector<QMString> imageNamesOf(const QMStringArray& entries);
 
     QMFxAccess* m_access;
     int m_id;

@@ -125,6 +125,8 @@ public:
     static bool isQMFxFile(const zek::Str& filename);
 
     // Free text files of the application, in the container folder "UserData".
+    // A content is read up to the entry's first zero byte (the terminator
+    // that addUserTextFile writes), or whole where it has none.
     size_t userTextFileCount() const;
     zek::Str userTextFileName(size_t textFileIndex) const;
     zek::Str userTextFileContent(size_t textFileIndex) const;

@@ -147,25 +147,15 @@ StateInfoBlockPrivate::~StateInfoBlockPrivate() {}
 
 const QMFxStateInfo* StateInfoBlockPrivate::entryAt(size_t index, bool group) const
 {
-    if (!m_qmfxStateInfoBlock) return nullptr;
-    size_t seen = 0;
-    for (int i = 0; i < m_qmfxStateInfoBlock->GetNumStateInfos(); ++i) {
-        const QMFxStateInfo* entry = m_qmfxStateInfoBlock->GetStateInfo(i);
-        if (!entry || entry->m_bGroup != group) continue;
-        if (seen++ == index) return entry;
-    }
-    return nullptr;
+    if (!m_qmfxStateInfoBlock || index >= entryCount(group)) return nullptr;
+    const int i = static_cast<int>(index);
+    return group ? m_qmfxStateInfoBlock->GetGroup(i) : m_qmfxStateInfoBlock->GetState(i);
 }
 
 size_t StateInfoBlockPrivate::entryCount(bool group) const
 {
     if (!m_qmfxStateInfoBlock) return 0;
-    size_t count = 0;
-    for (int i = 0; i < m_qmfxStateInfoBlock->GetNumStateInfos(); ++i) {
-        const QMFxStateInfo* entry = m_qmfxStateInfoBlock->GetStateInfo(i);
-        if (entry && entry->m_bGroup == group) ++count;
-    }
-    return count;
+    return static_cast<size_t>(group ? m_qmfxStateInfoBlock->GetNumGroups() : m_qmfxStateInfoBlock->GetNumStates());
 }
 
 const QMFxStateInfo* StateInfoBlockPrivate::stateAt(size_t stateIndex) const
@@ -205,14 +195,8 @@ size_t StateInfoBlockPrivate::stateCount() const { return entryCount(false); }
 size_t StateInfoBlockPrivate::stateIndex(int stateId) const
 {
     if (!m_qmfxStateInfoBlock) return kNoStateIndex;
-    size_t index = 0;
-    for (int i = 0; i < m_qmfxStateInfoBlock->GetNumStateInfos(); ++i) {
-        const QMFxStateInfo* entry = m_qmfxStateInfoBlock->GetStateInfo(i);
-        if (!entry || entry->m_bGroup) continue;
-        if (entry->m_iID == stateId) return index;
-        ++index;
-    }
-    return kNoStateIndex;
+    const int index = m_qmfxStateInfoBlock->FindStateIndex(stateId);
+    return index < 0 ? kNoStateIndex : static_cast<size_t>(index);
 }
 
 int StateInfoBlockPrivate::stateId(size_t stateIndex) const

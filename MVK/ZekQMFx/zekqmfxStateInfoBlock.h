@@ -3,6 +3,8 @@
 // kind) and optional groups of states. States and groups share one id space.
 // A state's index is its position among the states, a group's among the
 // groups, in the order they were added. A block built in memory has block id 1.
+// Adding a state and reading one by index or by id cost the same whatever the
+// size of the block.
 //
 // A state info block written again replaces the earlier one whole, so it lists
 // every state. It must list, as a state, every state id that a result or

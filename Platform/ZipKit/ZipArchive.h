@@ -151,6 +151,9 @@ public:
     // fileNameOnly) equals name; '\' and '/' are the same. -1 when absent.
     ZipIndex FindFile(const std::string& name, int caseSensitivity = ffDefault,
                       bool fileNameOnly = false) const;
+    // The key under which a look-up without letter case finds a name (UTF-8):
+    // two names find the same entry when their keys are equal.
+    static std::string FoldedName(const std::string& name);
 
     // Decodes an entry and appends it to the memory file's data (rewind: its
     // position goes back to 0 afterwards, else to the end). False for a folder entry or a bad index;

@@ -35,4 +35,6 @@ ZipIndex ZipArchive::FindFile(const std::string& name, int caseSensitivity, bool
     return ZIP_FILE_INDEX_NOT_FOUND;
 }
 
+std::string ZipArchive::FoldedName(const std::string& name) { return FoldName(name); }
+
 } // namespace zipkit

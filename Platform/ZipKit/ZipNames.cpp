@@ -77,7 +77,9 @@ std::uint32_t FoldChar(std::uint32_t c)
         return c;
     if (c <= 0xDE)
         return c == 0xD7 ? c : c + 32;
-    if (c >= 0x100 && c <= 0x137)
+    // İ (U+0130) and ı (U+0131) are no pair: their cases are i and I, and
+    // each stays a name of its own.
+    if (c >= 0x100 && c <= 0x137 && c != 0x130 && c != 0x131)
         return c | 1;
     if (c >= 0x139 && c <= 0x148)
         return (c & 1) ? c + 1 : c;

@@ -53,11 +53,12 @@ qdl::String QMFxShownEntryName(const QMString& sName);
 // The vendor number this system writes as "VendorID" into the main document.
 constexpr int QMFX_VENDOR_ID = 1;
 
-// The largest XML entry that is read: 64 MiB. The largest document the format
-// writes is the table of contents, about 72 bytes a block, so the limit holds
-// some 920,000 blocks, four times a transient model of 10,000 states with 20
-// results (a values block per state and result). Parsing a table of contents
-// of the limit takes about 1.2 GB and 7 s.
+// The largest XML entry that is read, and written: 64 MiB. The table of
+// contents takes about 72 bytes a block, so the limit holds some 920,000
+// blocks, four times a transient model of 10,000 states with 20 results (a
+// values block per state and result); a state info block about 260 bytes a
+// state (short names), some 250,000 states. Parsing a table of contents of
+// the limit takes about 1.2 GB and 7 s.
 constexpr std::uint64_t QMFX_MAX_XML_ENTRY_BYTES = std::uint64_t(64) << 20;
 
 // The largest text (user text files, case descriptions): 64 MiB, the bound
@@ -269,6 +270,9 @@ public:
     // under the name in another case, which then goes to *psStored ('\\'
     // between folders): a write of the name replaces that entry.
     bool FindNameInOtherCase(const QMString& sFilename, QMString* psStored);
+    // The key under which the look-ups find a name, letter case ignored:
+    // equal for two names that find the same entry.
+    static std::string FoldedName(const QMString& sName);
     // Reads the whole entry into pRawData (releasing what it held). A declined
     // or short extraction, or an entry that declares more than uMaxBytes
     // (refused before anything is decoded) fails. Decoding never produces
@@ -300,7 +304,9 @@ public:
     // QMFX_MAX_XML_ENTRY_BYTES is refused.
     bool InternalReadXmlFile(const QMString& sFilename, LogMode logMode, qdl::XmlDocument* pDoc);
     bool ReadXmlFile(const QMString& sFilename, qdl::XmlDocument* pDoc);
-    // Without bOverwrite an existing entry of that name makes the write fail.
+    // Without bOverwrite an existing entry of that name makes the write fail;
+    // so does a document of more than QMFX_MAX_XML_ENTRY_BYTES, which the
+    // reader would refuse.
     bool WriteXmlFile(const QMString& sFilename, const qdl::XmlDocument& doc, const bool bOverwrite);
     // Writes the bytes as the entry, replacing one of the same name; no bytes
     // (null or 0) write an empty entry. The caller keeps its buffer, which
@@ -406,11 +412,12 @@ public:
     bool WriteDataIntAdding(const QMString& sFilename, const QMIntArray& aiData, int iAdd);
     bool WriteDataFloat(const QMString& sFilename, const QMFloatArray& afData);
     bool WriteDataVectorAsFloat(const QMString& sFilename, const QMVectorFloatArray& avData);
-    // String entries: the UTF-8 bytes and one zero byte. The reader takes the
-    // last byte as the terminator, whatever it holds. A text to write of more
-    // than QMFX_MAX_TEXT_ENTRY_BYTES is refused, and so is an entry of more
-    // than that and its terminator, before it is decoded; memory that runs
-    // out fails the read, logged.
+    // String entries: the UTF-8 bytes and one zero byte. The reader's text
+    // ends at the entry's first zero byte, or at its end (an entry of another
+    // writer may have no terminator). A text to write of more than
+    // QMFX_MAX_TEXT_ENTRY_BYTES is refused, and so is an entry of more than
+    // that and its terminator, before it is decoded, and a text read of more;
+    // memory that runs out fails the read, logged.
     bool ReadDataString(const QMString& sFilename, QMString* psData);
     // The same text as UTF-16 (the form callers of the API take: no wide copy).
     bool ReadDataText(const QMString& sFilename, qdl::String* psText);

@@ -108,6 +108,20 @@ bool QMFxAccess::FindNameInOtherCase(const QMString& sFilename, QMString* psStor
     return true;
 }
 
+std::string QMFxAccess::FoldedName(const QMString& sName)
+{
+    std::string sUtf8;
+    // A name without a UTF-8 form finds no entry; it keys as its UTF-16 units
+    // behind a byte that UTF-8 never holds.
+    if (!QMFxAccessNames::ToUtf8(sName, &sUtf8)) {
+        sUtf8.assign(1, '\xFF');
+        for (int i = 0; i < sName.Length(); ++i)
+            sUtf8 += std::to_string(static_cast<unsigned>(sName[i])) + ' ';
+        return sUtf8;
+    }
+    return ZipArchive::FoldedName(sUtf8);
+}
+
 bool QMFxAccess::ExtractEntry(const QMString& sFilename, LogMode logMode, ZipMemFile& memFile,
                               const std::uint64_t* puExpected, std::uint64_t uMaxBytes,
                               const zipkit::ZipEntrySink* pSink, std::uint64_t* puDeclared)
@@ -441,6 +455,14 @@ bool QMFxAccess::WriteXmlFile(const QMString& sFilename, const qdl::XmlDocument&
     }
     qdl::Array<unsigned char> bytes;
     doc.getAsRawData(&bytes);
+    // What the reader would refuse is not written.
+    if (bytes.size() > QMFX_MAX_XML_ENTRY_BYTES) {
+        QDL_LOG_ERROR(m_pLogger.p(), WithName("The document '%1' holds %2 bytes, more than the %3 a document may hold.",
+                                              sFilename)
+                                         .arg(static_cast<qdl::uint64>(bytes.size()))
+                                         .arg(static_cast<qdl::uint64>(QMFX_MAX_XML_ENTRY_BYTES)));
+        return false;
+    }
     // The document's bytes are lent to the memory file, not copied.
     ZipMemFile memFile(const_cast<unsigned char*>(bytes.data()), bytes.size(), 0);
     return AddEntry(sFilename, memFile, m_iCompressionLevel, m_iSmartness, m_iAddBufferSize,

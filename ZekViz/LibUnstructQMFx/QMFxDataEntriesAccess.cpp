@@ -226,6 +226,15 @@ bool TextTooLarge(qdl::Logger* pLogger, const QMString& sFilename)
     return false;
 }
 
+bool TextOverLimit(qdl::Logger* pLogger, const QMString& sFilename, std::uint64_t uNumBytes)
+{
+    QDL_LOG_ERROR(pLogger, qdl::String("The text of '%1' holds %2 bytes, more than the %3 a text may hold.")
+                               .arg(QMFxShownEntryName(sFilename))
+                               .arg(static_cast<qdl::uint64>(uNumBytes))
+                               .arg(static_cast<qdl::uint64>(QMFX_MAX_TEXT_ENTRY_BYTES)));
+    return false;
+}
+
 } // namespace
 
 bool QMFxAccess::ReadDataText(const QMString& sFilename, qdl::String* psText)
@@ -242,9 +251,13 @@ bool QMFxAccess::ReadDataText(const QMString& sFilename, qdl::String* psText)
                 return false;
             if (rawData.GetNumBytes() == 0)
                 return true;
-            // The last byte is the terminator, whatever it holds; the text ends at its first zero.
+            // The text ends at its first zero: the terminator WriteDataString
+            // stores after it, which a text of another writer may lack.
             const char* pBytes = reinterpret_cast<const char*>(rawData.GetData());
-            sBytes.assign(pBytes, strnlen(pBytes, rawData.GetNumBytes() - 1));
+            const std::size_t uLength = strnlen(pBytes, rawData.GetNumBytes());
+            if (uLength > QMFX_MAX_TEXT_ENTRY_BYTES)
+                return TextOverLimit(m_pLogger.p(), sFilename, uLength);
+            sBytes.assign(pBytes, uLength);
         }
         *psText = QMQdlStringFromUtf8(sBytes);
         return true;
@@ -278,13 +291,8 @@ bool QMFxAccess::WriteDataString(const QMString& sFilename, const QMString& sDat
     std::unique_ptr<char[]> pUtf8(QMToUtf8(sData, &iNumBytes));
     // What the reader would refuse is not written. The count holds the
     // terminator, which the entry stores after the text.
-    if (pUtf8 && iNumBytes > 0 && static_cast<std::uint64_t>(iNumBytes) - 1 > QMFX_MAX_TEXT_ENTRY_BYTES) {
-        QDL_LOG_ERROR(m_pLogger.p(), qdl::String("The text of '%1' holds %2 bytes, more than the %3 a text may hold.")
-                                         .arg(QMFxShownEntryName(sFilename))
-                                         .arg(static_cast<qdl::uint64>(iNumBytes - 1))
-                                         .arg(static_cast<qdl::uint64>(QMFX_MAX_TEXT_ENTRY_BYTES)));
-        return false;
-    }
+    if (pUtf8 && iNumBytes > 0 && static_cast<std::uint64_t>(iNumBytes) - 1 > QMFX_MAX_TEXT_ENTRY_BYTES)
+        return TextOverLimit(m_pLogger.p(), sFilename, static_cast<std::uint64_t>(iNumBytes) - 1);
     if (pUtf8 && iNumBytes > 0) {
         if (!WriteDataRaw(sFilename, pUtf8.get(), static_cast<std::size_t>(iNumBytes), false)) {
             QDL_LOG_ERROR(m_pLogger.p(), qdl::String("Could not write string."));

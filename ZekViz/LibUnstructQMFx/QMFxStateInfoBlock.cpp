@@ -5,6 +5,7 @@
 #include "QMFxDatabase.h"
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -25,18 +26,21 @@ QMFxStateInfoBlock::~QMFxStateInfoBlock() { ReleaseData(); }
 
 void QMFxStateInfoBlock::ReleaseData()
 {
-    for (int i = 0; i < m_apStateInfo.GetSize(); ++i)
-        delete m_apStateInfo[i];
-    m_apStateInfo.RemoveAll();
+    m_apStateInfo.clear();
+    m_aiStates.clear();
+    m_aiGroups.clear();
+    m_aiIndexInKind.clear();
+    m_firstRecordOfID.clear();
+    m_firstStateAfterGroup.clear();
     m_bRead = false;
 }
 
 QMFxStateInfo* QMFxStateInfoBlock::GetStateInfo(int iIndex)
 {
-    QDL_ASSERT(iIndex >= 0 && iIndex < m_apStateInfo.GetSize());
-    if (iIndex < 0 || iIndex >= m_apStateInfo.GetSize())
+    QDL_ASSERT(iIndex >= 0 && iIndex < GetNumStateInfos());
+    if (iIndex < 0 || iIndex >= GetNumStateInfos())
         return nullptr;
-    return m_apStateInfo[iIndex];
+    return m_apStateInfo[static_cast<std::size_t>(iIndex)].get();
 }
 
 const QMFxStateInfo* QMFxStateInfoBlock::GetStateInfo(int iIndex) const
@@ -46,11 +50,8 @@ const QMFxStateInfo* QMFxStateInfoBlock::GetStateInfo(int iIndex) const
 
 QMFxStateInfo* QMFxStateInfoBlock::FindStateInfo(int iID)
 {
-    for (int i = 0; i < m_apStateInfo.GetSize(); ++i) {
-        if (m_apStateInfo[i] && m_apStateInfo[i]->m_iID == iID)
-            return m_apStateInfo[i];
-    }
-    return nullptr;
+    const auto it = m_firstRecordOfID.find(iID);
+    return it == m_firstRecordOfID.end() ? nullptr : m_apStateInfo[static_cast<std::size_t>(it->second)].get();
 }
 
 const QMFxStateInfo* QMFxStateInfoBlock::FindStateInfo(int iID) const
@@ -58,12 +59,59 @@ const QMFxStateInfo* QMFxStateInfoBlock::FindStateInfo(int iID) const
     return const_cast<QMFxStateInfoBlock*>(this)->FindStateInfo(iID);
 }
 
+const QMFxStateInfo* QMFxStateInfoBlock::GetState(int iStateIndex) const
+{
+    if (iStateIndex < 0 || iStateIndex >= GetNumStates())
+        return nullptr;
+    return m_apStateInfo[static_cast<std::size_t>(m_aiStates[static_cast<std::size_t>(iStateIndex)])].get();
+}
+
+const QMFxStateInfo* QMFxStateInfoBlock::GetGroup(int iGroupIndex) const
+{
+    if (iGroupIndex < 0 || iGroupIndex >= GetNumGroups())
+        return nullptr;
+    return m_apStateInfo[static_cast<std::size_t>(m_aiGroups[static_cast<std::size_t>(iGroupIndex)])].get();
+}
+
+int QMFxStateInfoBlock::FindStateIndex(int iID) const
+{
+    const auto it = m_firstRecordOfID.find(iID);
+    if (it == m_firstRecordOfID.end())
+        return -1;
+    const std::size_t uFirst = static_cast<std::size_t>(it->second);
+    if (!m_apStateInfo[uFirst]->m_bGroup)
+        return m_aiIndexInKind[uFirst];
+    const auto state = m_firstStateAfterGroup.find(iID);
+    return state == m_firstStateAfterGroup.end() ? -1 : state->second;
+}
+
 bool QMFxStateInfoBlock::AddStateInfo(QMFxStateInfo* pStateInfo)
 {
     QDL_ASSERT(pStateInfo);
-    if (!pStateInfo)
+    if (!pStateInfo || m_apStateInfo.size() >= static_cast<std::size_t>(std::numeric_limits<int>::max()))
         return false;
-    return m_apStateInfo.Add(pStateInfo) >= 0;
+    const int iIndex = GetNumStateInfos();
+    std::vector<int>& aiKind = pStateInfo->m_bGroup ? m_aiGroups : m_aiStates;
+    const int iIndexInKind = static_cast<int>(aiKind.size());
+    const QMFxStateInfo* pFirst = FindStateInfo(pStateInfo->m_iID);
+    // A failed allocation leaves the block as it was, and the record the
+    // caller's; the one map that may change comes last.
+    try {
+        m_apStateInfo.emplace_back();
+        aiKind.push_back(iIndex);
+        m_aiIndexInKind.push_back(iIndexInKind);
+        if (!pFirst)
+            m_firstRecordOfID.emplace(pStateInfo->m_iID, iIndex);
+        else if (pFirst->m_bGroup && !pStateInfo->m_bGroup)
+            m_firstStateAfterGroup.emplace(pStateInfo->m_iID, iIndexInKind);
+    } catch (...) {
+        m_apStateInfo.resize(static_cast<std::size_t>(iIndex));
+        aiKind.resize(static_cast<std::size_t>(iIndexInKind));
+        m_aiIndexInKind.resize(static_cast<std::size_t>(iIndex));
+        throw;
+    }
+    m_apStateInfo.back().reset(pStateInfo);
+    return true;
 }
 
 QMFEMReferenceType QMFxStateInfoBlock::ReferenceValueTypeFromText(const QMString& sText)
@@ -98,9 +146,9 @@ QMString QMFxStateInfoBlock::ReferenceValueTypeToText(QMFEMReferenceType type)
 QMFxWrittenBlocks::StateInfoIDs QMFxStateInfoBlock::GetIDs() const
 {
     QMFxWrittenBlocks::StateInfoIDs ids;
-    for (int i = 0; i < m_apStateInfo.GetSize(); ++i)
-        if (m_apStateInfo[i])
-            (m_apStateInfo[i]->m_bGroup ? ids.aiGroups : ids.aiStates).push_back(m_apStateInfo[i]->m_iID);
+    for (const auto& pInfo : m_apStateInfo)
+        if (pInfo)
+            (pInfo->m_bGroup ? ids.aiGroups : ids.aiStates).push_back(pInfo->m_iID);
     std::sort(ids.aiStates.begin(), ids.aiStates.end());
     std::sort(ids.aiGroups.begin(), ids.aiGroups.end());
     return ids;
@@ -135,8 +183,8 @@ bool QMFxStateInfoBlock::WriteBlock()
     qdl::XmlElement* pRoot = CreateRootElement(doc.p());
     if (!pRoot)
         return false;
-    for (int i = 0; i < m_apStateInfo.GetSize(); ++i) {
-        const QMFxStateInfo* pState = m_apStateInfo[i];
+    for (const std::unique_ptr<QMFxStateInfo>& pRecord : m_apStateInfo) {
+        const QMFxStateInfo* pState = pRecord.get();
         QDL_ASSERT(pState);
         if (!pState)
             continue;

@@ -9,7 +9,9 @@
 #include "QMOTemplateArray.h"
 
 #include <cfloat>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // One state, or a group of states when m_bGroup is set.
@@ -43,7 +45,10 @@ public:
     // state info block document.
     static bool IDsOfDocument(const std::string& sBytes, QMFxWrittenBlocks::StateInfoIDs* pIDs);
 
-    int GetNumStateInfos() const { return m_apStateInfo.GetSize(); }
+    // The records, states and groups, in block order. A record's ID and
+    // m_bGroup are fixed once it is added: the look-ups below index them, each
+    // at a cost that does not grow with the block.
+    int GetNumStateInfos() const { return static_cast<int>(m_apStateInfo.size()); }
     // The record at a valid index (asserted); null otherwise.
     QMFxStateInfo* GetStateInfo(int iIndex);
     const QMFxStateInfo* GetStateInfo(int iIndex) const;
@@ -52,6 +57,14 @@ public:
     const QMFxStateInfo* FindStateInfo(int iID) const;
     QMFxStateInfo* GetStateInfoByID(int iID) { return FindStateInfo(iID); }
     const QMFxStateInfo* GetStateInfoByID(int iID) const { return FindStateInfo(iID); }
+    // The states alone (or the groups alone), in block order: their count, the
+    // one at an index among them (null past them), and the index among the
+    // states of the first state with that ID (-1 when none).
+    int GetNumStates() const { return static_cast<int>(m_aiStates.size()); }
+    int GetNumGroups() const { return static_cast<int>(m_aiGroups.size()); }
+    const QMFxStateInfo* GetState(int iStateIndex) const;
+    const QMFxStateInfo* GetGroup(int iGroupIndex) const;
+    int FindStateIndex(int iID) const;
     // Takes the record.
     bool AddStateInfo(QMFxStateInfo* pStateInfo);
 
@@ -61,5 +74,14 @@ public:
     static QMString ReferenceValueTypeToText(QMFEMReferenceType type);
 
 private:
-    QMOArray<QMFxStateInfo*, QMFxStateInfo*> m_apStateInfo;
+    std::vector<std::unique_ptr<QMFxStateInfo>> m_apStateInfo;
+    // Record indices of the states and of the groups, in block order; the
+    // index of each record among its kind; ID -> the first record of the ID;
+    // for an ID whose first record is a group, the index among the states of
+    // its first state (a document of another writer may hold both).
+    std::vector<int> m_aiStates;
+    std::vector<int> m_aiGroups;
+    std::vector<int> m_aiIndexInKind;
+    std::unordered_map<int, int> m_firstRecordOfID;
+    std::unordered_map<int, int> m_firstStateAfterGroup;
 };

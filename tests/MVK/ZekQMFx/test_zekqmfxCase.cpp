@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -372,6 +373,75 @@ TEST_F(CaseTest, TextureImagesAreWrittenAtOnceAndListed)
     EXPECT_EQ(steelEntry.substr(0, 8), std::string("\x03\0\0\0\x02\0\0\0", 8));
     EXPECT_EQ(entry("Case3/Textures/PartTexture_Empty.raw"), std::string(8, '\0'));
     for (const std::string& name : ZipEntryNames(m_dir, m_path)) EXPECT_EQ(name.find("Case4"), std::string::npos);
+}
+
+// Only a leading "PartTexture_" (the prefix addImage writes, in any letter
+// case as the look-ups match it) is cut from an image's name, and no two
+// images list under one name: beside an entry of another writer that would
+// list under an image's name, the image that addImage of the name replaces
+// keeps it and the other lists under its file name (its entry's name where
+// that is shared too). Stored entries keep their names; each image reads its
+// own pixels.
+TEST_F(CaseTest, ImagesListUnderNamesOfTheirOwn)
+{
+    {
+        Case fileCase(&m_file, "Textures", 3, 0);
+        const char* names[] = {"Steel", "PartTexture_Steel", "xPartTexture_y", "Glass"};
+        for (unsigned int i = 0; i < std::size(names); ++i)
+            ASSERT_TRUE(fileCase.addImage(names[i], makeImage(i + 1, 1).get()));
+        std::vector<zek::Str> listed;
+        for (size_t i = 0; i < fileCase.imageCount(); ++i) listed.push_back(fileCase.imageName(i));
+        EXPECT_EQ(listed, (std::vector<zek::Str>{"Steel", "PartTexture_Steel", "xPartTexture_y", "Glass"}));
+        EXPECT_EQ(takeErrors(), std::vector<std::string>());
+        // The warning names the replaced image as the listing does.
+        ASSERT_TRUE(fileCase.addImage("partTexture_steel", makeImage(2, 2).get()));
+        EXPECT_EQ(takeErrors(), std::vector<std::string>{"Image 'partTexture_steel' of case 3 replaces the image "
+                                                         "'PartTexture_Steel': image names ignore letter case."});
+        ASSERT_TRUE(m_file.close());
+    }
+    // Another writer's entries: one that would list as "Steel", a prefix in
+    // other letter case, another extension, and one that would list as
+    // "Glass" and whose file name is another image's name.
+    const RunResult r = Python(m_dir,
+                               "import struct, sys, zipfile\n"
+                               "def raw(w):\n"
+                               "    return struct.pack('<ii', w, 1) + bytes(range(3 * w))\n"
+                               "with zipfile.ZipFile(sys.argv[1], 'a') as z:\n"
+                               "    z.writestr('Case3/Textures/Steel.raw', raw(5))\n"
+                               "    z.writestr('Case3/Textures/parttexture_glass.RAW.raw', raw(6))\n"
+                               "    z.writestr('Case3/Textures/PARTTEXTURE_Glass.jpg', b'')\n"
+                               "    z.writestr('Case3/Textures/Glass.RAW', raw(7))\n",
+                               {m_path});
+    ASSERT_EQ(r.rc, 0) << r.out;
+    std::vector<std::string> textures;
+    for (const std::string& name : ZipEntryNames(m_dir, m_path))
+        if (name.rfind("Case3/Textures", 0) == 0) textures.push_back(name);
+    EXPECT_EQ(textures, (std::vector<std::string>{
+                            "Case3/Textures/PartTexture_Steel.raw", "Case3/Textures/PartTexture_xPartTexture_y.raw",
+                            "Case3/Textures/PartTexture_Glass.raw", "Case3/Textures/PartTexture_partTexture_steel.raw",
+                            "Case3/Textures/Steel.raw", "Case3/Textures/parttexture_glass.RAW.raw",
+                            "Case3/Textures/PARTTEXTURE_Glass.jpg", "Case3/Textures/Glass.RAW"}));
+
+    File file;
+    ASSERT_TRUE(file.open(zek::Str(m_path.c_str())));
+    ASSERT_EQ(file.fileCaseCount(), 1u);
+    const Case& fileCase = *file.fileCase(0);
+    std::vector<zek::Str> listed;
+    for (size_t i = 0; i < fileCase.imageCount(); ++i) listed.push_back(fileCase.imageName(i));
+    EXPECT_EQ(listed, (std::vector<zek::Str>{"Steel", "xPartTexture_y", "Glass", "partTexture_steel", "Steel.raw",
+                                             "glass.RAW", "PARTTEXTURE_Glass.jpg", "Case3/Textures/Glass.RAW"}));
+    const unsigned int widths[] = {1, 3, 4, 2, 5, 6, 0, 7};
+    ASSERT_EQ(listed.size(), std::size(widths));
+    for (size_t i = 0; i < std::size(widths); ++i) {
+        std::unique_ptr<const zek::Image> image(fileCase.image(i));
+        if (i == 6) {
+            EXPECT_EQ(image, nullptr);  // the empty JPEG reads as nothing
+            continue;
+        }
+        ASSERT_NE(image, nullptr) << i;
+        EXPECT_EQ(image->width(), widths[i]) << i;
+    }
+    takeErrors();
 }
 
 TEST_F(CaseTest, SnapshotReadsOnlyWhatTheContainerHolds)

@@ -329,7 +329,8 @@ TEST_F(HostileFilesTest, TextsUpToTheLimitReadBackInAFewTimesTheirSize)
     if (!qdltest::bigTestsWanted()) GTEST_SKIP() << "QMFX_BIG_TESTS=1 writes and reads a 64 MiB text";
     // User texts of 64 MiB less a byte and of 64 MiB, each stored with its
     // terminator, are written and read back; one of a byte more is refused on
-    // write, as its entry would be on read.
+    // write, as its entry would be on read. Without the terminator (Python's
+    // zipfile), 64 MiB read whole and a byte more is refused.
     const size_t kLimit = size_t(64) << 20;
     const std::string name = m_dir.file("texts.qmfx");
     {
@@ -346,11 +347,20 @@ TEST_F(HostileFilesTest, TextsUpToTheLimitReadBackInAFewTimesTheirSize)
     const RunResult sizes = Shell("/usr/bin/python3 -c \"import sys, zipfile; print([(i.filename, i.file_size) for i "
                                   "in zipfile.ZipFile(sys.argv[1]).infolist() if 'UserData' in i.filename])\" " + name);
     EXPECT_EQ(sizes.out, "[('UserData/big.txt', 67108865), ('UserData/less.txt', 67108864)]\n");
+    const RunResult added = Shell("/usr/bin/python3 -c \"import sys, zipfile; z = zipfile.ZipFile(sys.argv[1], 'a', "
+                                  "zipfile.ZIP_DEFLATED); z.writestr('UserData/plain.txt', b'c' * (64 << 20)); "
+                                  "z.writestr('UserData/over.txt', b'd' * ((64 << 20) + 1)); z.close()\" " + name);
+    ASSERT_EQ(added.rc, 0) << added.out;
     {
         File file;
         ASSERT_TRUE(file.open(zek::Str(name.c_str())));
-        ASSERT_EQ(file.userTextFileCount(), 2u);
+        ASSERT_EQ(file.userTextFileCount(), 4u);
         EXPECT_EQ(file.userTextFileContent(1).size(), kLimit - 1);
+        EXPECT_EQ(file.userTextFileContent(2).size(), kLimit);
+        EXPECT_TRUE(file.userTextFileContent(3).isEmpty());
+        EXPECT_TRUE(storageSaid("The text of 'UserData/over.txt' holds 67108865 bytes, more than the 67108864 a "
+                                "text may hold."));
+        EXPECT_TRUE(logged("Not able to read user text file : UserData/over.txt"));
     }
     // The caller's text holds six bytes a character (UTF-16 and wide): the read
     // needs less than twice that.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -226,6 +227,104 @@ TEST_F(UserTextTest, ANameInAnotherCaseReplacesTheTextWithAWarning)
     std::sort(entries.begin(), entries.end());
     EXPECT_EQ(entries, (std::vector<std::string>{"UserData/Log.txt", "UserData/NOTES.txt"}));
     EXPECT_EQ(ZipEntry(m_dir, m_path, "UserData/NOTES.txt"), std::string("fourth\0", 7));
+}
+
+// Texts that Python's zipfile writes have no terminator: each reads whole; the
+// SDK's own, stored with one, read as they did, by the SDK and by zipfile.
+TEST_F(UserTextTest, TextsOfAnotherZipToolReadWithTheirLastCharacter)
+{
+    {
+        File file;
+        ASSERT_TRUE(create(file));
+        ASSERT_TRUE(file.addUserTextFile("sdk", zek::Str(L"Gr\u00fc\u00dfe \u2603")));
+        ASSERT_TRUE(file.addUserTextFile("one", "x"));
+        ASSERT_TRUE(file.close());
+    }
+    const struct {
+        const char* name;
+        const char* bytes;  // a Python bytes literal, as zipfile stores it
+        std::wstring read;
+    } cases[] = {
+        {"plain", "b'abc'", L"abc"},
+        {"single", "b'x'", L"x"},
+        {"utf8", "'Gr\\u00fc\\u00dfe \\u2603'.encode()", L"Gr\u00fc\u00dfe \u2603"},
+        {"newline", "b'line\\n'", L"line\n"},
+        {"terminated", "b'abc\\0'", L"abc"},
+        {"zero inside", "b'ab\\0cd'", L"ab"},  // the text ends at its first zero
+    };
+    std::string script = "import sys, zipfile\nwith zipfile.ZipFile(sys.argv[1], 'a') as z:\n";
+    for (const auto& c : cases)
+        script += std::string("    z.writestr('UserData/") + c.name + ".txt', " + c.bytes + ")\n";
+    const RunResult r = Python(m_dir, script, {m_path});
+    ASSERT_EQ(r.rc, 0) << r.out;
+    EXPECT_EQ(ZipEntry(m_dir, m_path, "UserData/sdk.txt"), "Gr\xc3\xbc\xc3\x9f" "e \xe2\x98\x83" + std::string(1, '\0'));
+    EXPECT_EQ(ZipEntry(m_dir, m_path, "UserData/one.txt"), std::string("x\0", 2));
+
+    File file;
+    ASSERT_TRUE(file.open(zek::Str(m_path.c_str())));
+    ASSERT_EQ(file.userTextFileCount(), 2u + std::size(cases));
+    EXPECT_EQ(file.userTextFileContent(0).toStdWString(), L"Gr\u00fc\u00dfe \u2603");
+    EXPECT_EQ(file.userTextFileContent(1), zek::Str("x"));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(file.userTextFileName(2 + i), zek::Str(cases[i].name));
+        EXPECT_EQ(file.userTextFileContent(2 + i).toStdWString(), cases[i].read) << cases[i].name;
+    }
+    EXPECT_TRUE(takeErrors().empty());
+}
+
+// Only letters that Unicode pairs as cases are one name: İ (whose small
+// letter is i) and ı (whose capital is I) are two names, and neither is i or
+// I; i and I are one. Names another tool stored apart stay apart.
+TEST_F(UserTextTest, NamesAreOneOnlyWhereUnicodePairsTheirLetters)
+{
+    {
+        File file;
+        ASSERT_TRUE(create(file));
+        ASSERT_TRUE(file.addUserTextFile(zek::Str(L"\u0130"), "dotted capital"));
+        ASSERT_TRUE(file.addUserTextFile(zek::Str(L"\u0131"), "dotless small"));
+        ASSERT_TRUE(file.addUserTextFile("I", "capital"));
+        EXPECT_EQ(takeErrors(), std::vector<std::string>());
+        ASSERT_TRUE(file.addUserTextFile("i", "small"));
+        EXPECT_EQ(takeErrors(), std::vector<std::string>{"User text file 'i' replaces the user text file 'I': names of "
+                                                         "user text files ignore letter case."});
+        ASSERT_TRUE(file.close());
+    }
+    std::vector<std::string> entries = userDataEntries();
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (std::vector<std::string>{"UserData/i.txt", "UserData/\xc4\xb0.txt", "UserData/\xc4\xb1.txt"}));
+    EXPECT_EQ(ZipEntry(m_dir, m_path, "UserData/\xc4\xb0.txt"), std::string("dotted capital\0", 15));
+    EXPECT_EQ(ZipEntry(m_dir, m_path, "UserData/\xc4\xb1.txt"), std::string("dotless small\0", 14));
+
+    // Names kept apart before stay apart: Ϊ and ϊ, ſ and s, the Kelvin sign
+    // and k, µ and μ, ς and σ.
+    const RunResult r = Python(m_dir,
+                               "import sys, zipfile\n"
+                               "with zipfile.ZipFile(sys.argv[1], 'a') as z:\n"
+                               "    for n in ['\\u03aa', '\\u03ca', '\\u017f', 's', '\\u212a', 'k', '\\u00b5', "
+                               "'\\u03bc', '\\u03c2', '\\u03c3']:\n"
+                               "        z.writestr('UserData/' + n + '.txt', 'text ' + n)\n",
+                               {m_path});
+    ASSERT_EQ(r.rc, 0) << r.out;
+    File file;
+    ASSERT_TRUE(file.openForAppend(zek::Str(m_path.c_str())));
+    ASSERT_EQ(file.userTextFileCount(), 13u);
+    for (size_t i = 0; i < file.userTextFileCount(); ++i) {
+        const std::wstring name = file.userTextFileName(i).toStdWString();
+        const std::wstring content = file.userTextFileContent(i).toStdWString();
+        if (name == L"\u0130") EXPECT_EQ(content, L"dotted capital");
+        else if (name == L"\u0131") EXPECT_EQ(content, L"dotless small");
+        else if (name == L"i") EXPECT_EQ(content, L"small");
+        else EXPECT_EQ(content, L"text " + name);
+    }
+    // Each stays its own text when written again.
+    ASSERT_TRUE(file.addUserTextFile(zek::Str(L"\u0131"), "dotless again"));
+    ASSERT_TRUE(file.addUserTextFile(zek::Str(L"\u03c2"), "final sigma again"));
+    EXPECT_EQ(takeErrors(), std::vector<std::string>());
+    ASSERT_TRUE(file.close());
+    EXPECT_EQ(userDataEntries().size(), 13u);
+    EXPECT_EQ(ZipEntry(m_dir, m_path, "UserData/\xc4\xb0.txt"), std::string("dotted capital\0", 15));
+    EXPECT_EQ(ZipEntry(m_dir, m_path, "UserData/\xc4\xb1.txt"), std::string("dotless again\0", 14));
+    EXPECT_EQ(ZipEntry(m_dir, m_path, "UserData/\xcf\x83.txt"), "text \xcf\x83");
 }
 
 TEST_F(UserTextTest, PasswordProtectedFileRoundTrips)

@@ -174,6 +174,26 @@ TEST(QMFxAccessEntries, XmlWritesWithoutOverwriteKeepTheEntry)
     ASSERT_TRUE(access.Close());
 }
 
+// A document the reader would refuse (more than 64 MiB) is not written, and
+// the entry of its name stays.
+TEST(QMFxAccessEntries, XmlDocumentsPastTheReadLimitAreRefused)
+{
+    if (!qdltest::bigTestsWanted()) GTEST_SKIP() << "QMFX_BIG_TESTS=1 builds a document of 64 MiB";
+    TempDir dir;
+    qdltest::CaptureLogger cap(kLogger);
+    QMFxAccess access;
+    ASSERT_TRUE(access.Open(dir.Q("x.qmfx"), QM_ZIP_CREATE));
+    ASSERT_TRUE(access.WriteXmlFile(QMString(L"Case001\\Case.xml"), *Doc("first"), true));
+    const std::string value(static_cast<size_t>(QMFX_MAX_XML_ENTRY_BYTES), 'a');
+    EXPECT_FALSE(access.WriteXmlFile(QMString(L"Case001\\Case.xml"), *Doc(value.c_str()), true));
+    EXPECT_EQ(cap.messages(), std::vector<std::string>{"The document 'Case001/Case.xml' holds 67108939 bytes, more "
+                                                       "than the 67108864 a document may hold."});
+    qdl::ref<qdl::XmlDocument> doc = qdl::XmlDocument::create();
+    ASSERT_TRUE(access.ReadXmlFile(QMString(L"Case001\\Case.xml"), doc.p()));
+    EXPECT_EQ(RootValue(*doc), "first");
+    ASSERT_TRUE(access.Close());
+}
+
 TEST(QMFxAccessEntries, WritesAreRefusedOnReadOnlyAndClosedArchives)
 {
     TempDir dir;

@@ -592,11 +592,14 @@ TEST(QMFxDataEntries, RawEntriesAndStrings)
         ASSERT_TRUE(a.ReadDataString(QMString(L"s.bin"), &back));
         EXPECT_TRUE(back == QMString(s.text)) << Utf8(back);
     }
-    // The last byte is the terminator, whatever it holds; an empty entry is the empty text.
+    // The text ends at the first zero byte, or at the entry's end (another
+    // writer's entry without terminator loses no character); an empty entry
+    // is the empty text.
     const struct {
         std::string bytes;
         const wchar_t* text;
-    } stored[] = {{"abc", L"ab"}, {std::string("a\0b\0", 4), L"a"}, {"", L""}, {std::string("\xc3\xa9x", 3), L"\u00e9"}};
+    } stored[] = {{"abc", L"abc"}, {std::string("a\0b\0", 4), L"a"}, {"", L""}, {std::string("\xc3\xa9x", 3), L"\u00e9x"},
+                  {"\xc3\xa9", L"\u00e9"}, {std::string("x\0", 2), L"x"}};
     for (const auto& s : stored) {
         ASSERT_TRUE(Put(a, QMString(L"s.bin"), s.bytes));
         QMString back(L"old");

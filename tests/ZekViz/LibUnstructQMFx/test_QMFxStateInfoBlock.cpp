@@ -129,4 +129,41 @@ TEST(QMFxStateInfoBlock, HandWrittenAndDamagedDocuments)
     EXPECT_EQ(pBroken->GetNumStateInfos(), 0);
 }
 
+// The states alone and the groups alone, in block order, and an ID's first
+// state found past a group of the ID that comes first (another writer's
+// document).
+TEST(QMFxStateInfoBlock, StatesAndGroupsAreIndexedApart)
+{
+    BlockFile f(false);
+    {
+        QMFxStateInfoBlock block(f.db.get(), 1);
+        ASSERT_TRUE(block.WriteToDatabase(f.db.get()));
+    }
+    ASSERT_TRUE(f.Put("StateInfo\\StateInfo0001.xml",
+                      "<StateInfo ID=\"1\"><State ID=\"7\" Group=\"true\"/><State ID=\"3\"/><State ID=\"7\"/>"
+                      "<State ID=\"3\"/><State ID=\"8\" Group=\"true\"/></StateInfo>"));
+    ASSERT_TRUE(f.Reopen());
+    QMFxStateInfoBlock* pBlock = f.Block<QMFxStateInfoBlock>(QMFX_STATE_INFO, 1);
+    ASSERT_TRUE(pBlock && pBlock->ReadBlock());
+    ASSERT_EQ(pBlock->GetNumStates(), 3);
+    ASSERT_EQ(pBlock->GetNumGroups(), 2);
+    EXPECT_EQ(pBlock->GetState(1), pBlock->GetStateInfo(2));
+    EXPECT_EQ(pBlock->GetState(2), pBlock->GetStateInfo(3));
+    EXPECT_EQ(pBlock->GetGroup(1), pBlock->GetStateInfo(4));
+    EXPECT_EQ(pBlock->GetState(3), nullptr);
+    EXPECT_EQ(pBlock->GetGroup(-1), nullptr);
+    EXPECT_EQ(pBlock->FindStateInfo(7), pBlock->GetStateInfo(0));
+    EXPECT_EQ(pBlock->FindStateInfo(3), pBlock->GetStateInfo(1));
+    EXPECT_EQ(pBlock->FindStateIndex(3), 0);
+    EXPECT_EQ(pBlock->FindStateIndex(7), 1);
+    EXPECT_EQ(pBlock->FindStateIndex(8), -1);
+    EXPECT_EQ(pBlock->FindStateIndex(99), -1);
+    EXPECT_EQ(pBlock->GetIDs().aiStates, (std::vector<int>{3, 3, 7}));
+    EXPECT_EQ(pBlock->GetIDs().aiGroups, (std::vector<int>{7, 8}));
+    pBlock->ReleaseData();
+    EXPECT_EQ(pBlock->GetNumStates(), 0);
+    EXPECT_EQ(pBlock->FindStateInfo(7), nullptr);
+    EXPECT_EQ(pBlock->FindStateIndex(3), -1);
+}
+
 } // namespace test_QMFxStateInfoBlock
