@@ -198,15 +198,6 @@ Outcome Append(const std::string& path, const Faults& faults = Faults())
     return o;
 }
 
-void PeersRead(const std::string& path)
-{
-    const RunResult unzip = Shell("unzip -tq '" + path + "'");
-    EXPECT_EQ(unzip.rc, 0) << unzip.out;
-    const RunResult py = Shell("/usr/bin/python3 -c \"import sys, zipfile; "
-                               "sys.exit(zipfile.ZipFile(sys.argv[1]).testzip() is not None)\" '" + path + "'");
-    EXPECT_EQ(py.rc, 0) << py.out;
-}
-
 } // namespace
 
 // A failed sync of the new state fails the close: it may not last a crash.
