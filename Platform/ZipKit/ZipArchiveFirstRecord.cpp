@@ -5,26 +5,18 @@
 // file's start free up to its first record (fillers an earlier close left,
 // and what this close frees), the record of a small entry is copied to offset
 // 0, the rest of the record or filler it ends in made a filler first, and,
-// once the copy is synced, the directory's record of the entry is made to
-// name it there: the bytes of its offset that are not zero yet are zeroed,
-// within one 512-byte block of the file, so that a write cut short by a kill
-// or a crash leaves the old offset or the new one; then that is synced. A
-// second directory behind the first would leave more than the 64 KiB that
-// unzip and zipfile search for the end record behind the last one while it
-// is written. Then the fillers of this close go over the rest, so that the
-// syncs find little to write. The record's old copy stays until the next
-// close: a reader that read the directory before the change may read it
-// there, and the end record it read still stands. At every moment the end
-// record describes the same entries, each with whole data; a reader that
-// goes through the file from its start meets a record it decodes, or one
-// whose data no longer match it (an error), never bytes that end its walk
-// early: the old directory is a filler before the copy goes over the record
-// the file started with.
+// once the copy is synced, a second directory that lists it there follows the
+// first and is synced too; then the fillers of this close go over the rest,
+// the first directory and the record's old copy, so that the syncs find
+// little to write. At every moment the last end record describes the same
+// entries, each with whole data; a reader that goes through the file from its
+// start meets a record it decodes, or one whose data no longer match it (an
+// error), never bytes that end its walk early: the old directory is a filler
+// before the copy goes over the record the file started with.
 
 #include "ZipArchive.h"
 
 #include "detail/ZipArchiveImpl.h"
-#include "detail/ZipDirent.h"
 #include "detail/ZipFiller.h"
 #include "detail/ZipFormat.h"
 #include "detail/ZipNames.h"
@@ -42,9 +34,6 @@ using Ranges = std::vector<std::pair<std::uint64_t, std::uint64_t>>;
 
 // The most bytes behind the copy that are filled before it.
 constexpr std::uint64_t kFilledBeforeCopy = 1u << 20;
-// A write within one such block of the file is whole or not done after a
-// kill (one page) or a crash (one sector).
-constexpr std::uint64_t kWholeWriteBlock = 512;
 
 } // namespace
 
@@ -55,8 +44,7 @@ bool ZipArchive::Impl::FirstRecordMayMove() const
                         [](const ZipFileHeader& h) { return h.m_localOffset == 0 || IsHeld(h); });
 }
 
-ZipFileHeader* ZipArchive::Impl::RecordToPutFirst(const Ranges& ranges, std::uint64_t directoryAt,
-                                                  FirstRecordPlan& plan)
+ZipFileHeader* ZipArchive::Impl::RecordToPutFirst(const Ranges& ranges, FirstRecordPlan& plan)
 {
     std::uint64_t start = UINT64_MAX;  // of the first record
     for (const ZipFileHeader& h : entries)
@@ -81,34 +69,16 @@ ZipFileHeader* ZipArchive::Impl::RecordToPutFirst(const Ranges& ranges, std::uin
 
     // One of an entry this append did not write (it stays longer, as a rule),
     // else of a name it wrote for the first time, else of one it replaced;
-    // the shortest of those that fit, and whose offset in the directory
-    // changes within one block. Behind it, the rest of the piece it ends in
-    // becomes a filler: a filler header over the zeros of an earlier one,
-    // or the start of a range; one too short for a filler of its own goes
-    // with the piece after it.
+    // the shortest of those that fit. Behind it, the rest of the piece it
+    // ends in becomes a filler: a filler header over the zeros of an earlier
+    // one, or the start of a range; one too short for a filler of its own
+    // goes with the piece after it.
     const auto stays = [this](const ZipFileHeader& h) {
         return h.m_localOffset < sessionStart ? 2 : replaced.count(FoldName(h.m_name)) ? 0 : 1;
     };
     ZipFileHeader* pick = nullptr;
-    std::uint64_t recordAt = directoryAt;  // the records of the directory, in its order
-    std::string record;
     for (ZipFileHeader& h : entries) {
-        record.clear();
-        Dirent::AppendCentral(record, h);
-        const std::uint64_t at = recordAt;
-        recordAt += record.size();
         if (kLocalSize + h.m_rawName.size() + h.m_comprSize > start)
-            continue;
-        // The bytes of the offset (not 0) that become zeros.
-        std::size_t width = 0;
-        const std::uint64_t field = at + Dirent::OffsetFieldAt(h, &width);
-        std::size_t lo = width, hi = 0;
-        for (std::size_t i = 0; i < width; ++i)
-            if ((h.m_localOffset >> (8 * i)) & 0xff) {
-                lo = std::min(lo, i);
-                hi = i + 1;
-            }
-        if (hi == 0 || (field + lo) / kWholeWriteBlock != (field + hi - 1) / kWholeWriteBlock)
             continue;
         const std::optional<std::uint64_t> length = RecordLengthIfAny(*file, h.m_localOffset, h.m_comprSize);
         if (!length)
@@ -118,9 +88,6 @@ ZipFileHeader* ZipArchive::Impl::RecordToPutFirst(const Ranges& ranges, std::uin
             continue;
         FirstRecordPlan p;
         p.length = n;
-        p.recordAt = at;
-        p.zeroedAt = field + lo;
-        p.zeroedBytes = hi - lo;
         const auto in = std::find_if(pieces.begin(), pieces.end(), [n](const Piece& x) { return x.from < n && n < x.to; });
         if (in != pieces.end()) {
             std::uint64_t to = in->to;
@@ -152,25 +119,29 @@ ZipFileHeader* ZipArchive::Impl::RecordToPutFirst(const Ranges& ranges, std::uin
     return pick;
 }
 
-bool ZipArchive::Impl::PutRecordFirst(Ranges& ranges, std::uint64_t directoryAt, std::uint64_t& written)
+void ZipArchive::Impl::PutRecordFirst(Ranges& ranges, bool readers, std::uint64_t& directoryAt,
+                                       std::uint64_t& written)
 {
     if (!FirstRecordMayMove())
-        return false;
+        return;
     ZipFileHeader* pick = nullptr;
     FirstRecordPlan plan;
-    bool copied = false, named = false;
+    std::uint64_t from = 0;
+    const std::uint64_t oldEnd = lastGoodEnd;
+    std::uint64_t newDirectoryAt = 0;
+    bool copied = false;
     const Ranges kept = ranges;
     try {
-        pick = RecordToPutFirst(ranges, directoryAt, plan);
+        pick = RecordToPutFirst(ranges, plan);
         if (!pick)
-            return false;
-        const std::uint64_t from = pick->m_localOffset;
+            return;
+        from = pick->m_localOffset;
         const std::uint64_t length = plan.length;
         CheckNoOtherWriter();
         // What lies behind the copy becomes a filler before the copy is
         // made, so that a reader from the file's start steps from the copy
         // to the next record at every moment (zeros there would end its
-        // listing), and a close killed before the directory names it leaves
+        // listing), and a close killed before its directory stands leaves
         // records and fillers that the next close fills again.
         const auto drop = [&](std::uint64_t to) {
             ranges.erase(std::remove_if(ranges.begin(), ranges.end(),
@@ -214,33 +185,46 @@ bool ZipArchive::Impl::PutRecordFirst(Ranges& ranges, std::uint64_t directoryAt,
         copied = true;
         std::vector<unsigned char> buf;
         MoveRecord(from, 0, length, pick->m_name, buf);
-        // The copy lasts before the directory names it.
+        // The copy lasts before a directory names it.
         file->Sync();
         CheckNoOtherWriter();
-        std::string record, stored;
-        Dirent::AppendCentral(record, *pick);
-        stored.resize(record.size());
-        if (file->ReadAt(plan.recordAt, &stored[0], stored.size()) != stored.size() || stored != record)
-            ZipException::Throw(ZipException::fileError,
-                                "the directory does not hold its record where this close wrote it");
-        named = true;
-        static const char kZeros[8] = {};
-        file->WriteAt(plan.zeroedAt, kZeros, plan.zeroedBytes);
         pick->m_localOffset = 0;
+        try {
+            out.reset(new Output(*file, oldEnd));
+            newDirectoryAt = WriteDirectory(*out, &zip64EndRecords);
+        } catch (...) {
+            pick->m_localOffset = from;
+            out.reset(new Output(*file, oldEnd));
+            try {
+                file->SetLength(oldEnd);
+            } catch (...) {
+            }
+            throw;
+        }
+        lastGoodEnd = out->Position();
         file->Sync();
     } catch (const std::exception& e) {
+        const bool stands = lastGoodEnd != oldEnd;
         if (!copied)
             ranges = kept;  // what was written behind the copy is filled again
-        else if (!named)
+        else if (!stands)
             ranges.emplace_back(0, plan.length);  // the copy becomes a filler again
         const std::string name = pick ? "The record of '" + pick->m_name + "'" : std::string("A record");
         closeWarnings.push_back(name + " was not copied to the start of the file '" + path + "': " + e.what() +
-                                (named ? "; the directory may name its old copy still (after a crash, too), which "
-                                         "stays, and 7z then takes the file for damaged."
-                                       : "; it starts with fillers, which 7z takes for damage."));
+                                (stands ? "; a crash may leave it with the directory before this one, which "
+                                          "lists the same entries."
+                                        : "; it starts with fillers, which 7z takes for damage."));
+        return;
     }
+    // The first directory and the record's old copy are dead bytes now; a
+    // reader that opened the file since may still read the record there.
+    // The first end record's signature goes first.
+    file->WriteAt(oldEnd - kEocdSize - comment.size(), "\0\0\0\0", 4);
+    ranges.emplace_back(directoryAt, newDirectoryAt);
+    if (!readers && !file->ReadersPresent())
+        ranges.emplace_back(from, from + plan.length);
     std::sort(ranges.begin(), ranges.end());  // in file order, as they came
-    return named;
+    directoryAt = newDirectoryAt;
 }
 
 } // namespace zipkit

@@ -384,11 +384,9 @@ std::string ZipArchive::Impl::FillFreedSpace(std::uint64_t directoryAt)
             WriteFiller(old->first, old->second, written);
             ranges.erase(old);
         }
-        // The file's start, while the other fillers are still to come. The
-        // old copy of a record put there is the next close's to fill.
+        // The file's start, while the other fillers are still to come.
         if (trusted) {
-            if (PutRecordFirst(ranges, directoryAt, written))
-                filled = false;
+            PutRecordFirst(ranges, readers, directoryAt, written);
             total = written;
             for (const auto& [from, to] : ranges)
                 total += to - from;

@@ -197,19 +197,6 @@ void ZipArchive::Dirent::AppendCentral(std::string& out, const ZipFileHeader& h)
     w.bytes(h.m_comment);
 }
 
-std::size_t ZipArchive::Dirent::OffsetFieldAt(const ZipFileHeader& h, std::size_t* width)
-{
-    if (!TakesZip64(h.m_localOffset)) {
-        *width = 4;
-        return 42;
-    }
-    // In the Zip64 field, after the sizes it holds.
-    const bool bigUncompr = h.m_localZip64 || TakesZip64(h.m_uncomprSize);
-    const bool bigCompr = h.m_localZip64 || TakesZip64(h.m_comprSize);
-    *width = 8;
-    return kCentralSize + h.m_rawName.size() + 4 + 8 * (bigUncompr + bigCompr);
-}
-
 std::string ZipArchive::Dirent::EncodeLocal(const ZipFileHeader& h, bool reserve)
 {
     const bool zip64 = h.m_localZip64;

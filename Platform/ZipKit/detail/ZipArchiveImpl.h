@@ -173,12 +173,12 @@ struct ZipArchive::Impl {
     // directory): where the file would then start with fillers rather than
     // a record its directory lists, puts a copy of the record of a small
     // entry there, the rest of what it ends in made a filler first (its
-    // bytes counted in written), and has the entry's record in the
-    // directory at directoryAt name it there (see ZipArchiveFirstRecord.cpp).
-    // True when the record's old copy stays, for the next close to fill. A
-    // failure goes to closeWarnings.
-    bool PutRecordFirst(std::vector<std::pair<std::uint64_t, std::uint64_t>>& ranges, std::uint64_t directoryAt,
-                        std::uint64_t& written);
+    // bytes counted in written), behind the directory at directoryAt a
+    // directory that lists it there (directoryAt then names it), and adds
+    // the first directory and the record's old copy to ranges (see
+    // ZipArchiveFirstRecord.cpp). A failure goes to closeWarnings.
+    void PutRecordFirst(std::vector<std::pair<std::uint64_t, std::uint64_t>>& ranges, bool readers,
+                        std::uint64_t& directoryAt, std::uint64_t& written);
     // Whether a record may be put at the file's start after this append: no
     // record lies at offset 0 (the held ones written), and the directory has
     // Zip64 end records (7z refuses such a file only).
@@ -189,21 +189,16 @@ struct ZipArchive::Impl {
     // rest of it: a filler header at the copy's end over zeros up to
     // headerTo, or a filler from there to rangeTo over a range of this
     // close's; before either, zeros over [zeroFrom, zeroTo) (the header of
-    // a filler taken in). The entry's record in the directory at
-    // directoryAt is at recordAt, and zeroedBytes zeros at zeroedAt make its
-    // offset 0. Null when the file starts otherwise or no record fits.
+    // a filler taken in). Null when the file starts otherwise or no record fits.
     struct FirstRecordPlan {
         std::uint64_t length = 0;
         std::uint64_t headerTo = 0;
         std::uint64_t rangeTo = 0;
         std::uint64_t zeroFrom = 0;
         std::uint64_t zeroTo = 0;
-        std::uint64_t recordAt = 0;
-        std::uint64_t zeroedAt = 0;
-        std::size_t zeroedBytes = 0;
     };
     ZipFileHeader* RecordToPutFirst(const std::vector<std::pair<std::uint64_t, std::uint64_t>>& ranges,
-                                    std::uint64_t directoryAt, FirstRecordPlan& plan);
+                                    FirstRecordPlan& plan);
     // The ranges to fill: the old directory and end records, and, without
     // readers, every range before them that no entry's record uses and that
     // holds dead bytes of an archive (not yet a filler); below filledBelow

@@ -14,10 +14,6 @@ struct ZipArchive::Dirent {
     static std::size_t ReadCentral(const unsigned char* data, std::size_t size,
                                    std::uint64_t dataEnd, ZipFileHeader& h);
     static void AppendCentral(std::string& out, const ZipFileHeader& h);
-    // Where the record AppendCentral writes for h holds the offset of its
-    // local header: the position in the record; *width 8 in its Zip64
-    // field, else 4 (little-endian either way).
-    static std::size_t OffsetFieldAt(const ZipFileHeader& h, std::size_t* width);
     // Local header. With reserve, an entry without Zip64 sizes keeps room for them.
     static std::string EncodeLocal(const ZipFileHeader& h, bool reserve);
     static std::uint16_t VersionNeeded(const ZipFileHeader& h, bool zip64);

@@ -220,10 +220,9 @@ std::vector<std::string> sortedLines(const std::string& text)
 
 } // namespace
 
-void expectStreams(const TempDir& dir, const std::string& archive, bool jarToo, const std::string& twice)
+void expectStreams(const TempDir& dir, const std::string& archive, bool jarToo)
 {
     std::vector<std::string> listed = ZipEntryNames(dir, archive);
-    if (!twice.empty()) listed.push_back(twice);
     std::sort(listed.begin(), listed.end());
     const RunResult ours = Shell("/usr/bin/python3 " + quoted(QMFX_ZIP_STREAM_SCRIPT) + " " + quoted(archive));
     EXPECT_EQ(ours.rc, 0) << ours.out;

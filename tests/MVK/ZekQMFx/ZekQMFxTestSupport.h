@@ -67,10 +67,7 @@ void expectZipToolsPass(const TempDir& dir, const std::string& archive);
 // tests/support/zip_stream.py, which also checks each entry's CRC,
 // "bsdtar tf -" reading a pipe and, with jarToo, "jar t" reading standard
 // input (Java's stream reader takes no stored entries with data descriptors).
-// They list the entry named twice a second time (a record copied to the
-// file's start, whose old copy stays until the next append).
-void expectStreams(const TempDir& dir, const std::string& archive, bool jarToo = true,
-                   const std::string& twice = std::string());
+void expectStreams(const TempDir& dir, const std::string& archive, bool jarToo = true);
 
 // What a close that judged the session logs where a block refers to a state
 // that the state info block does not list: the refusal of block ("Result

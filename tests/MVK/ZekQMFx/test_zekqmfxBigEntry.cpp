@@ -228,8 +228,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, BigNodeBlockTest, ::testing::Values(0, 1),
 
 // Two stored blocks of 2.16 GB, then block 1 written again small: the file
 // stays past 4 GiB and starts with a record its directory lists, a copy of a
-// small one, so that 7z tests it; the streaming readers find every entry (and
-// the copied one a second time, at its old place, until the next append).
+// small one, so that 7z tests it; the streaming readers find every entry.
 TEST_F(BigEntryTest, SevenZipTestsAFilePast4GiBWhoseFirstRecordAnAppendFreed)
 {
     const size_t kNodes = 180000000;
@@ -243,13 +242,7 @@ TEST_F(BigEntryTest, SevenZipTestsAFilePast4GiBWhoseFirstRecordAnAppendFreed)
     EXPECT_EQ(listing.rc, 0) << listing.out;
     EXPECT_EQ(listing.out.find("zipkit-free"), std::string::npos);
     expectPeersPass(m_dir, path, 10, 1);
-    // The name in the local header at the file's start.
-    std::ifstream in(path, std::ios::binary);
-    char head[30] = {};
-    in.read(head, sizeof head);
-    std::string first(static_cast<unsigned char>(head[26]) | static_cast<unsigned char>(head[27]) << 8, '\0');
-    in.read(&first[0], static_cast<std::streamsize>(first.size()));
-    expectStreams(m_dir, path, true, first);
+    expectStreams(m_dir, path);
     const RunResult values = Python(m_dir, kCheckValues, {path, "Database000/Nodes/Nodes0002.dat", std::to_string(kNodes), "0"});
     EXPECT_EQ(values.out, "ok\n");
 }

@@ -253,8 +253,8 @@ TEST(ZipKitSysFaults, ASyncThatFailsFailsTheCloseAndZeroingThatFailsWarns)
 
 // With Zip64 end records (their bound lowered for the small archive), the
 // append that replaced the first record copies a small one to the file's
-// start: a write of the copy, or of its offset in the directory, that fails
-// only warns, and the fillers still go over what the append freed.
+// start: a write of the copy, or of the directory that lists it there, that
+// fails only warns, and the fillers still go over what the append freed.
 TEST(ZipKitSysFaults, ACopyToTheFileStartThatFailsOnlyWarns)
 {
     const std::size_t big = 256 << 10;
@@ -267,8 +267,7 @@ TEST(ZipKitSysFaults, ACopyToTheFileStartThatFailsOnlyWarns)
     // The writes after the sync of the new state: the old end record's
     // signature, the filler over the old directory (a first header, zeros,
     // its header), the filler behind the copy (a first header, four pieces
-    // of zeros, its header), the copy, then (after its sync) its offset in
-    // the directory.
+    // of zeros, its header), the copy, then (after its sync) the directory.
     for (int writes : {4, 10, 11}) {
         SCOPED_TRACE(writes);
         TempDir dir;

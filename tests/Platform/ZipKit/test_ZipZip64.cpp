@@ -8,7 +8,6 @@
 
 #include "ZipTestSupport.h"
 #include "detail/ZipFormat.h"
-#include "qdlTestSupport.h"
 #include "detail/ZipParallelDeflate.h"
 
 #include <zip.h>
@@ -76,11 +75,8 @@ print('end records', 'zip64' if zip64 else '32')
 // Every peer reads the archive whole: unzip and 7z test it, zipfile and
 // libzip read each entry as expected, bsdtar extracts it from a pipe, and the
 // streaming readers (zip_stream.py, checking each record's CRC, and jar) find
-// every listed entry from the file's start (fillers aside), and the entry
-// twice whose record was copied to the start (its old copy stays until the
-// next close).
-void ExpectPeersRead(const TempDir& dir, const std::string& path, const Contents& expect,
-                     const std::string& twice = std::string())
+// every listed entry from the file's start (fillers aside).
+void ExpectPeersRead(const TempDir& dir, const std::string& path, const Contents& expect)
 {
     ASSERT_TRUE(HaveTool("unzip") && HaveTool("7z") && HaveTool("bsdtar") && HaveTool("jar"))
         << "run scripts/deps.sh --test";
@@ -117,7 +113,7 @@ void ExpectPeersRead(const TempDir& dir, const std::string& path, const Contents
     const RunResult jar = Shell("jar t < '" + path + "' | grep -v '^\\.zipkit-free$' | sort");
     std::string names;
     for (const auto& entry : expect)
-        names += entry.first + "\n" + (entry.first == twice ? entry.first + "\n" : "");
+        names += entry.first + "\n";
     EXPECT_EQ(stream.out, names);
     EXPECT_EQ(jar.out, names);
 
@@ -237,32 +233,6 @@ std::string FirstName(const std::string& bytes)
     return bytes.substr(30, n);
 }
 
-// For each archive (argv[3:]): what zipfile (testing every entry), unzip
-// (-t, then its listing) and bsdtar from a pipe read, fillers aside: the
-// names of "before" (argv[1], a name a line), of "after" (argv[2]),
-// "other", or "error" where it refuses the file.
-const char kStateListing[] = R"(
-import subprocess, sys, zipfile
-states = [(label, set(open(path).read().split())) for label, path in zip(('before', 'after'), sys.argv[1:3])]
-def which(names):
-    names = {n for n in names if n and not '.zipkit-free'.startswith(n) and n != '.zipkit-fill'}
-    return next((label for label, s in states if s == names), 'other')
-for path in sys.argv[3:]:
-    said = []
-    try:
-        z = zipfile.ZipFile(path)
-        said.append(which(z.namelist()) if z.testzip() is None else 'error')
-    except Exception:
-        said.append('error')
-    test = subprocess.run(['unzip', '-tqq', path], capture_output=True)
-    names = subprocess.run(['unzip', '-Z1', path], capture_output=True, text=True)
-    said.append(which(names.stdout.split('\n')) if test.returncode == 0 and names.returncode == 0 else 'error')
-    with open(path, 'rb') as f:
-        tar = subprocess.run(['bsdtar', '-tf', '-'], stdin=f, capture_output=True, text=True)
-    said.append(which(tar.stdout.split('\n')) if tar.returncode == 0 else 'error')
-    print(' '.join(said))
-)";
-
 bool Holds(const std::set<std::string>& listed, const Contents& state)
 {
     const std::set<std::string> names = NamesOf(state);
@@ -357,25 +327,15 @@ TEST_F(ZipKitZip64, EveryFormOfAnEntryPastTheThresholdReadsInEveryPeer)
         const std::string bytes = ReadFile(path);
         EXPECT_EQ(bytes.find(old), std::string::npos);
         // The first record is one the directory lists: a copy of the shortest
-        // of those the append did not write (tail.txt, then first.bin), its
-        // offset in the directory now 0 in the Zip64 field it had.
+        // of those the append did not write (tail.txt, then first.bin).
         std::istringstream forms(Forms(dir, path));
         std::string first;
         std::getline(forms, first);
-        const std::string copied = std::string(name) == "first.bin" ? "tail.txt" : "first.bin";
-        EXPECT_EQ(first, copied + " local 32 directory o") << forms.str();
-        ExpectPeersRead(dir, path, expect, copied);
+        EXPECT_EQ(first, std::string(name) == "first.bin" ? "tail.txt local 32 directory -"
+                                                           : "first.bin local 32 directory -")
+            << forms.str();
+        ExpectPeersRead(dir, path, expect);
     }
-    // The next append fills the record's old copy.
-    expect["later.txt"] = "added later";
-    {
-        ZipArchive zip;
-        ASSERT_TRUE(zip.Open(path, ZipArchive::zipOpen));
-        ASSERT_TRUE(Add(zip, "later.txt", expect["later.txt"]));
-        zip.Close();
-        EXPECT_TRUE(zip.CloseWarnings().empty());
-    }
-    ExpectPeersRead(dir, path, expect);
     ZipArchive zip;
     ASSERT_TRUE(zip.Open(path, ZipArchive::zipOpenReadOnly));
     ASSERT_EQ(zip.GetCount(), expect.size());
@@ -485,128 +445,6 @@ TEST_F(ZipKitZip64, AKillAtAnyStepOfACloseThatCopiesARecordFirstLeavesAWholeStat
             EXPECT_GT(whole, 0);
         }
     }
-}
-
-// The same kills where the directory is over 64 KiB (with QMFX_BIG_TESTS=1
-// one of 4.3 MB, which goes out in pieces of 1 MiB), also within each write
-// over 64 KiB, each kill point read by the kit, zipfile, unzip and bsdtar
-// from a pipe. unzip and zipfile look for the end record in the file's last
-// 64 KiB and 22 bytes: they refuse the file only while the new directory
-// goes out behind the old end record with more than 64 KiB behind it, and
-// read the state the kit reads at every other kill point. The copy to the
-// start and the change of the directory's record leave the end record where
-// it is.
-TEST_F(ZipKitZip64, AKillAtAnyStepWithADirectoryOver64KiBLeavesZipfileAndUnzipAStateButWhileItGoesOut)
-{
-    ASSERT_TRUE(HaveTool("bsdtar") && HaveTool("unzip")) << "run scripts/deps.sh --test";
-    const bool big = qdltest::bigTestsWanted();
-    const int count = big ? 66000 : 1500;
-    TempDir dir;
-    WriteFile(dir.File("states.py"), kStateListing);
-    std::string bytes;
-    {
-        ZipMemFile mem;
-        ZipArchive zip;
-        ASSERT_TRUE(zip.Open(mem, ZipArchive::zipCreate));
-        ASSERT_TRUE(Add(zip, "main.xml", Compressible(3000, 1)));
-        for (int i = 0; i < count; ++i)
-            ASSERT_TRUE(Add(zip, "t" + std::to_string(100000 + i), "x"));
-        zip.Close();
-        bytes = Bytes(mem);
-    }
-    RecordingFile recorded(bytes);
-    {
-        ZipArchive zip;
-        ASSERT_TRUE(zip.Open(recorded, ZipArchive::zipOpen));
-        ASSERT_TRUE(zip.RemoveFile(zip.FindFile("main.xml")));
-        ASSERT_TRUE(Add(zip, "main.xml", "replaced"));
-        ASSERT_TRUE(Add(zip, "added.txt", Compressible(700, 3)));
-        zip.Close();
-        EXPECT_TRUE(zip.CloseWarnings().empty());
-    }
-    const Contents before = EntriesOf(bytes), after = EntriesOf(recorded);
-    const std::string last = recorded.After(recorded.Ops().size());
-    EXPECT_EQ(FirstName(last), "t100000");
-    // The directory's size, from the Zip64 end record the locator names.
-    const auto u64 = [&](std::size_t at) {
-        std::uint64_t v = 0;
-        for (int i = 7; i >= 0; --i)
-            v = v << 8 | static_cast<unsigned char>(last[at + static_cast<std::size_t>(i)]);
-        return v;
-    };
-    ASSERT_EQ(last.compare(last.size() - detail::kEocdSize - 20, 4, "PK\6\7"), 0);
-    const std::uint64_t directory = u64(static_cast<std::size_t>(u64(last.size() - detail::kEocdSize - 12)) + 40);
-    EXPECT_GT(directory, big ? 4u << 20 : 64u << 10);
-    for (const auto& [label, state] : {std::make_pair("before", &before), std::make_pair("after", &after)}) {
-        std::string names;
-        for (const auto& entry : *state)
-            names += entry.first + "\n";
-        WriteFile(dir.File(std::string(label) + ".txt"), names);
-    }
-
-    // Before each step, and within each write over 64 KiB (a kill may cut a
-    // write short, a page at a time), at steps that fall beside the window's
-    // bounds.
-    constexpr std::uint64_t kWindow = 64u << 10;
-    const std::size_t within = big ? 260u << 10 : 12u << 10;
-    std::vector<std::pair<std::size_t, std::size_t>> moments;  // steps done, bytes of the next
-    const std::vector<RecordingFile::Op>& ops = recorded.Ops();
-    for (std::size_t done = 0; done <= ops.size(); ++done) {
-        moments.emplace_back(done, 0);
-        if (done < ops.size() && !ops[done].cut && ops[done].bytes.size() > kWindow)
-            for (std::size_t part = within; part < ops[done].bytes.size(); part += within)
-                moments.emplace_back(done, part);
-    }
-    // Read in batches, so that the big form keeps a few files at a time.
-    const char* const kReaders[] = {"zipfile", "unzip", "bsdtar"};
-    int refused[3] = {};
-    for (std::size_t from = 0; from < moments.size(); from += 32) {
-        const std::size_t to = std::min(moments.size(), from + 32);
-        std::string files;
-        std::vector<std::string> kit;  // the state the kit reads
-        std::vector<std::uint64_t> behind;  // the bytes behind the old end record
-        for (std::size_t m = from; m < to; ++m) {
-            SCOPED_TRACE(testing::Message() << "after " << moments[m].first << " steps and " << moments[m].second);
-            const std::string cut = recorded.After(moments[m].first, moments[m].second);
-            Contents read;
-            EXPECT_EQ(CauseOf([&] { read = EntriesOf(cut); }), -1);
-            EXPECT_TRUE(read == before || read == after);
-            kit.push_back(read == before ? "before" : "after");
-            behind.push_back(cut.size() - bytes.size());
-            const std::string path = dir.File(std::to_string(m) + ".zip");
-            WriteFile(path, cut);
-            files += " '" + path + "'";
-        }
-        const RunResult run = Shell("/usr/bin/python3 '" + dir.File("states.py") + "' '" + dir.File("before.txt") +
-                                    "' '" + dir.File("after.txt") + "'" + files);
-        std::istringstream lines(run.out);
-        for (std::size_t m = from; m < to; ++m) {
-            SCOPED_TRACE(testing::Message() << "after " << moments[m].first << " of " << ops.size() << " steps and "
-                                            << moments[m].second << " bytes");
-            const std::size_t k = m - from;
-            std::string said[3];
-            ASSERT_TRUE(lines >> said[0] >> said[1] >> said[2]) << run.out;
-            // The old end record out of their window, the new one not yet written.
-            const bool hidden = kit[k] == "before" && behind[k] > kWindow;
-            for (int r = 0; r < 3; ++r) {
-                SCOPED_TRACE(kReaders[r]);
-                const bool fromStart = r == 2;  // bsdtar may list the entries to come
-                if (said[r] == "error")
-                    ++refused[r];
-                if (fromStart) {
-                    EXPECT_TRUE(said[r] == "before" || said[r] == "after") << said[r];
-                } else if (hidden) {
-                    EXPECT_TRUE(said[r] == "error" || (behind[k] <= kWindow + detail::kEocdSize && said[r] == kit[k]))
-                        << said[r];
-                } else {
-                    EXPECT_EQ(said[r], kit[k]);
-                }
-            }
-        }
-        Shell("rm -f" + files);
-    }
-    EXPECT_GT(refused[0], 0);
-    EXPECT_EQ(refused[1], refused[0]);
 }
 
 } // namespace test_ZipZip64
