@@ -39,6 +39,8 @@ ALLOWED = [
     # without it): two writers that do not share the lock need two bindfs views
     # of one folder.
     r"mounting a FUSE file system is not permitted here",
+    # No right to bind a file over another path (not root, or a container without it).
+    r"a bind mount is not permitted here",
 ]
 
 GTEST_SKIP = re.compile(r"^.*: Skipped\n(.*?)^\[  SKIPPED \] (\S+)", re.M | re.S)

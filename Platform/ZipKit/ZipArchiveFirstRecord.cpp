@@ -119,11 +119,11 @@ ZipFileHeader* ZipArchive::Impl::RecordToPutFirst(const Ranges& ranges, FirstRec
     return pick;
 }
 
-void ZipArchive::Impl::PutRecordFirst(Ranges& ranges, bool readers, std::uint64_t& directoryAt,
+bool ZipArchive::Impl::PutRecordFirst(Ranges& ranges, bool readers, std::uint64_t& directoryAt,
                                        std::uint64_t& written)
 {
     if (!FirstRecordMayMove())
-        return;
+        return false;
     ZipFileHeader* pick = nullptr;
     FirstRecordPlan plan;
     std::uint64_t from = 0;
@@ -134,7 +134,7 @@ void ZipArchive::Impl::PutRecordFirst(Ranges& ranges, bool readers, std::uint64_
     try {
         pick = RecordToPutFirst(ranges, plan);
         if (!pick)
-            return;
+            return false;
         from = pick->m_localOffset;
         const std::uint64_t length = plan.length;
         CheckNoOtherWriter();
@@ -209,22 +209,25 @@ void ZipArchive::Impl::PutRecordFirst(Ranges& ranges, bool readers, std::uint64_
             ranges = kept;  // what was written behind the copy is filled again
         else if (!stands)
             ranges.emplace_back(0, plan.length);  // the copy becomes a filler again
+        std::sort(ranges.begin(), ranges.end());
         const std::string name = pick ? "The record of '" + pick->m_name + "'" : std::string("A record");
         closeWarnings.push_back(name + " was not copied to the start of the file '" + path + "': " + e.what() +
                                 (stands ? "; a crash may leave it with the directory before this one, which "
                                           "lists the same entries."
                                         : "; it starts with fillers, which 7z takes for damage."));
-        return;
+        return stands;  // the first directory and the record's old copy stay
     }
     // The first directory and the record's old copy are dead bytes now; a
     // reader that opened the file since may still read the record there.
     // The first end record's signature goes first.
     file->WriteAt(oldEnd - kEocdSize - comment.size(), "\0\0\0\0", 4);
     ranges.emplace_back(directoryAt, newDirectoryAt);
-    if (!readers && !file->ReadersPresent())
+    const bool left = readers || file->ReadersPresent();
+    if (!left)
         ranges.emplace_back(from, from + plan.length);
     std::sort(ranges.begin(), ranges.end());  // in file order, as they came
     directoryAt = newDirectoryAt;
+    return left;
 }
 
 } // namespace zipkit

@@ -384,9 +384,11 @@ std::string ZipArchive::Impl::FillFreedSpace(std::uint64_t directoryAt)
             WriteFiller(old->first, old->second, written);
             ranges.erase(old);
         }
-        // The file's start, while the other fillers are still to come.
+        // The file's start, while the other fillers are still to come. A
+        // record's old copy left for readers is a later close's to fill.
         if (trusted) {
-            PutRecordFirst(ranges, readers, directoryAt, written);
+            if (PutRecordFirst(ranges, readers, directoryAt, written))
+                filled = false;
             total = written;
             for (const auto& [from, to] : ranges)
                 total += to - from;

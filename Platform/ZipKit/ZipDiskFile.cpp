@@ -372,8 +372,12 @@ struct stat ZipDiskFile::Status() const
 
 bool ZipDiskFile::Unlinked() const
 {
-    struct stat st;
-    return ::fstat(m_fd, &st) == 0 && st.st_nlink == 0;
+    struct stat st, named;
+    if (::fstat(m_fd, &st) != 0 || st.st_nlink != 0)
+        return false;
+    // A file bound over its path (mount --bind) is still there when its own
+    // name goes: the path opens it yet.
+    return !(m_place.Stat(&named) && SameFile(named, st));
 }
 
 void ZipDiskFile::Sync()

@@ -23,7 +23,7 @@ public:
         tooLarge,        // a size does not fit where it must be stored
         fileChanged,     // another writer overwrote what a reader read (a replaced entry)
         otherWriter,     // another writer changed the file that a writer had open (a lock not kept)
-        fileRemoved      // the file a writer had open was removed: no path names it
+        fileRemoved      // the file a writer had open was removed: no name of its own, nor its path, leads to it
     };
 
     ZipException(Cause cause, std::string description);

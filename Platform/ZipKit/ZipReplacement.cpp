@@ -100,7 +100,7 @@ void ZipReplacement::Fail(const char* operation, const std::string& path)
 std::unique_ptr<ZipReplacement> ZipReplacement::Begin(const ZipDiskFile& original, std::string* why)
 {
     const struct stat was = original.Status();
-    if (was.st_nlink != 1) {
+    if (was.st_nlink > 1) {
         *why = "it has other hard links, which a new file would part from it";
         return nullptr;
     }

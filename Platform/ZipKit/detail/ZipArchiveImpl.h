@@ -176,8 +176,10 @@ struct ZipArchive::Impl {
     // bytes counted in written), behind the directory at directoryAt a
     // directory that lists it there (directoryAt then names it), and adds
     // the first directory and the record's old copy to ranges (see
-    // ZipArchiveFirstRecord.cpp). A failure goes to closeWarnings.
-    void PutRecordFirst(std::vector<std::pair<std::uint64_t, std::uint64_t>>& ranges, bool readers,
+    // ZipArchiveFirstRecord.cpp). True when it leaves the old copy for
+    // readers (or, after a failure, the first directory with it) to a later
+    // close. A failure goes to closeWarnings.
+    bool PutRecordFirst(std::vector<std::pair<std::uint64_t, std::uint64_t>>& ranges, bool readers,
                         std::uint64_t& directoryAt, std::uint64_t& written);
     // Whether a record may be put at the file's start after this append: no
     // record lies at offset 0 (the held ones written), and the directory has

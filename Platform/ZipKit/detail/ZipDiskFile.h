@@ -63,7 +63,8 @@ public:
     int Descriptor() const { return m_fd; }
     // What the file system says of the open file (fstat); throws fileError.
     struct stat Status() const;
-    // Whether the file has no name left (removed while open).
+    // Whether the file was removed while open: it has no name left, and its
+    // place no longer holds it (a file bound over its path stays there).
     bool Unlinked() const;
     // A writer's: the file as its lock found it, before create emptied it.
     const struct stat& StatusAtOpen() const { return m_atOpen; }

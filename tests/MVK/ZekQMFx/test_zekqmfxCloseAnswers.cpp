@@ -3,8 +3,9 @@
 // again with the reason; a close whose new state stands says true, with a
 // warning, when only its tidy-up fails (the copy that writes the file anew
 // finds no space, the file is a bind mount, or is one that is never written
-// anew). Each runs on a real file system of its own (a tmpfs in this
-// process's own mount namespace).
+// anew; a bind-mounted one stays there when its own name goes). Each runs on
+// a real file system of its own (a tmpfs in this process's own mount
+// namespace).
 
 #include "ZekQMFxTestModel.h"
 #include "ZekQMFxTestSupport.h"
@@ -318,6 +319,18 @@ TEST_F(TidyUpTest, ABindMountedFileIsWrittenInPlace)
     EXPECT_EQ(StepsIn(bound), 2);
     EXPECT_EQ(StepsIn(real), 2) << "the mount still shows the file it binds";
     expectZipToolsPass(m_dir, real);
+
+    // Its own name removed while a session has it open at the path bound
+    // over, which still opens it: the close writes it there.
+    {
+        File file;
+        ASSERT_TRUE(file.openForAppend(zek::Str(bound.c_str())));
+        WriteStep(*file.database(0), 3);
+        ASSERT_EQ(::unlink(real.c_str()), 0);
+        EXPECT_TRUE(file.close());
+    }
+    EXPECT_EQ(StepsIn(bound), 3);
+    expectZipToolsPass(m_dir, bound);
     ::umount2(bound.c_str(), MNT_DETACH);
 }
 

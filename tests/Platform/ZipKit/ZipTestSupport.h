@@ -270,6 +270,13 @@ inline void WriteBase(const std::string& path, std::size_t big)
         EXPECT_TRUE(Add(zip, name, data, name == "big.bin" ? 0 : -1));
     zip.Close();
 }
+// The append's changes, in an archive of the base open for writing.
+inline void ChangeBase(zipkit::ZipArchive& zip)
+{
+    zip.RemoveFile(zip.FindFile("big.bin"));
+    EXPECT_TRUE(Add(zip, "big.bin", AppendedEntries()["big.bin"]));
+    EXPECT_TRUE(Add(zip, "new.txt", AppendedEntries()["new.txt"]));
+}
 // Throws what the kit throws; the archive is then closed as after an
 // exception. The warnings of the close, joined, when it throws nothing.
 inline std::string AppendToBase(const std::string& path, bool* wroteNewState = nullptr)
@@ -277,9 +284,7 @@ inline std::string AppendToBase(const std::string& path, bool* wroteNewState = n
     zipkit::ZipArchive zip;
     zip.Open(path, zipkit::ZipArchive::zipOpen);
     try {
-        zip.RemoveFile(zip.FindFile("big.bin"));
-        EXPECT_TRUE(Add(zip, "big.bin", AppendedEntries()["big.bin"]));
-        EXPECT_TRUE(Add(zip, "new.txt", AppendedEntries()["new.txt"]));
+        ChangeBase(zip);
         zip.Close();
     } catch (...) {
         zip.Close(zipkit::ZipArchive::afAfterException);
@@ -346,6 +351,16 @@ inline void AgeFolder(const std::string& folder)
     times[0].tv_sec -= 3600;
     times[1] = times[0];
     ASSERT_EQ(::utimensat(AT_FDCWD, folder.c_str(), times, 0), 0);
+}
+
+// unzip and Python's zipfile test the archive whole.
+inline void PeersRead(const std::string& path)
+{
+    const RunResult unzip = Shell("unzip -tq '" + path + "'");
+    EXPECT_EQ(unzip.rc, 0) << unzip.out;
+    const RunResult py = Shell("/usr/bin/python3 -c \"import sys, zipfile; "
+                               "sys.exit(zipfile.ZipFile(sys.argv[1]).testzip() is not None)\" '" + path + "'");
+    EXPECT_EQ(py.rc, 0) << py.out;
 }
 
 inline bool HaveTool(const std::string& tool) { return Shell("command -v " + tool).rc == 0; }

@@ -2,14 +2,20 @@
 // opened, whatever the working folder becomes: an append in place and one
 // whose close writes the file anew, with another file of the name in the new
 // working folder or none, and with the opened file's folder renamed. A file
-// removed while a writer has it open (or its folder) is not written to: the
-// close says so.
+// removed while a writer has it open (or its folder, or replaced by another
+// file) is not written to: the close says so. A file bound over the path it
+// was opened by (mount --bind) is still there when its own name goes, and is
+// written.
 
 #include "ZipTestSupport.h"
 
+#include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <set>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,6 +48,40 @@ public:
 private:
     int m_back;
 };
+
+constexpr const char kNoBindMount[] = "a bind mount is not permitted here";
+
+// A file bound over another path, in a mount namespace of this process's own
+// (nothing outside sees it); unmounted when the object goes. Empty why()
+// once mounted.
+class BindMount {
+public:
+    BindMount(const std::string& file, const std::string& over) : m_over(over)
+    {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount(file.c_str(), over.c_str(), nullptr, MS_BIND, nullptr) != 0)
+            m_why = std::string(kNoBindMount) + " (" + std::strerror(errno) + ")";
+    }
+    ~BindMount() { Unmount(); }
+    BindMount(const BindMount&) = delete;
+    BindMount& operator=(const BindMount&) = delete;
+    const std::string& why() const { return m_why; }
+    void Unmount()
+    {
+        if (m_why.empty() && !m_gone)
+            ::umount2(m_over.c_str(), MNT_DETACH);
+        m_gone = true;
+    }
+
+private:
+    std::string m_over, m_why;
+    bool m_gone = false;
+};
+
+std::string Removed(const std::string& path)
+{
+    return "The file '" + path + "' was removed while this session had it open; the session is in no file.";
+}
 
 } // namespace
 
@@ -110,6 +150,7 @@ TEST(ZipKitFileItOpened, ACloseAfterTheFileWasRemovedFailsAndSaysSo)
         int mode;
         std::size_t big;  // over 1 MiB: the close would write the file anew
         bool folder;      // the folder goes with it
+        bool replaced = false;  // another file takes its name
     };
     const Case cases[] = {
         {"created", ZipArchive::zipCreate, 0, false},
@@ -117,6 +158,8 @@ TEST(ZipKitFileItOpened, ACloseAfterTheFileWasRemovedFailsAndSaysSo)
         {"anew", ZipArchive::zipOpen, 1536 << 10, false},
         {"in place, folder removed", ZipArchive::zipOpen, 512 << 10, true},
         {"anew, folder removed", ZipArchive::zipOpen, 1536 << 10, true},
+        {"in place, another file put there", ZipArchive::zipOpen, 512 << 10, false, true},
+        {"anew, another file put there", ZipArchive::zipOpen, 1536 << 10, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -131,6 +174,9 @@ TEST(ZipKitFileItOpened, ACloseAfterTheFileWasRemovedFailsAndSaysSo)
             zip.RemoveFile(zip.FindFile("big.bin"));
         ASSERT_TRUE(Add(zip, "new.txt", AppendedEntries()["new.txt"]));
         ASSERT_EQ(Shell(c.folder ? "rm -rf '" + dir.File("a") + "'" : "rm '" + path + "'").rc, 0);
+        if (c.replaced)
+            WriteBase(path, 100);
+        const std::string other = c.replaced ? ReadFile(path) : std::string();
         std::string said;
         try {
             zip.Close();
@@ -138,13 +184,78 @@ TEST(ZipKitFileItOpened, ACloseAfterTheFileWasRemovedFailsAndSaysSo)
             EXPECT_EQ(e.GetCause(), ZipException::fileRemoved);
             said = e.GetErrorDescription();
         }
-        EXPECT_EQ(said, "The file '" + path + "' was removed while this session had it open; the session is in no file.");
+        EXPECT_EQ(said, Removed(path));
         EXPECT_TRUE(zip.IsClosed());
         EXPECT_FALSE(zip.CloseWroteNewState());
         EXPECT_EQ(FilesIn(dir.Path()), c.folder ? std::set<std::string>{} : std::set<std::string>{"a"});
         if (!c.folder) {
-            EXPECT_TRUE(FilesIn(dir.File("a")).empty());
+            EXPECT_EQ(FilesIn(dir.File("a")), c.replaced ? std::set<std::string>{"x.zip"} : std::set<std::string>{});
         }
+        EXPECT_TRUE(ReadFile(path) == other);
+    }
+}
+
+// A file bound over another path, opened there, whose own name goes while
+// the session has it open: the path still opens it, so the close writes it
+// (in place: a mount point is not written anew). Where neither its own name
+// nor the path the session opened reaches it any more, it is removed.
+TEST(ZipKitFileItOpened, AFileBoundOverItsPathIsThereWhenItsOwnNameGoes)
+{
+    struct Case {
+        const char* name;
+        std::size_t big;    // over 1 MiB: the close would write the file anew
+        bool atOwnName;     // opened by its own name, not the path bound over
+        bool unmounted;     // the mount goes too
+    };
+    const Case cases[] = {
+        {"in place", 512 << 10, false, false},
+        {"anew", 1536 << 10, false, false},
+        {"the mount gone too", 512 << 10, false, true},
+        {"opened by its own name", 512 << 10, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string real = dir.File("real.zip"), bound = dir.File("bound.zip");
+        WriteBase(real, c.big);
+        WriteFile(bound, "");
+        BindMount mount(real, bound);
+        if (!mount.why().empty()) {
+            GTEST_SKIP() << mount.why();
+        }
+        const std::string opened = c.atOwnName ? real : bound;
+        ZipArchive zip;
+        ASSERT_TRUE(zip.Open(opened, ZipArchive::zipOpen));
+        ChangeBase(zip);
+        if (c.unmounted)
+            mount.Unmount();
+        ASSERT_EQ(::unlink(real.c_str()), 0);
+        const bool removed = c.atOwnName || c.unmounted;
+        std::string said;
+        try {
+            zip.Close();
+        } catch (const ZipException& e) {
+            EXPECT_EQ(e.GetCause(), ZipException::fileRemoved);
+            said = e.GetErrorDescription();
+        }
+        EXPECT_TRUE(zip.IsClosed());
+        EXPECT_EQ(zip.CloseWroteNewState(), !removed);
+        if (removed) {
+            EXPECT_EQ(said, Removed(opened));
+            // What the mount still shows is the state before.
+            EXPECT_TRUE(c.unmounted ? ReadFile(bound).empty() : Entries(bound) == BaseEntries(c.big));
+            continue;
+        }
+        EXPECT_EQ(said, "");
+        const std::vector<std::string>& warned = zip.CloseWarnings();
+        if (c.big > (1u << 20)) {
+            ASSERT_EQ(warned.size(), 1u);
+            EXPECT_NE(warned[0].find("it is a mount point"), std::string::npos) << warned[0];
+        } else {
+            EXPECT_TRUE(warned.empty()) << warned.front();
+        }
+        EXPECT_TRUE(Entries(bound) == AppendedEntries());
+        PeersRead(bound);
     }
 }
 

@@ -46,6 +46,7 @@ struct Faults {
     bool fsyncOfFolders = false;  // which fsync fails: of a folder or of a file
     int renameErrno = 0;
     std::function<void()> afterRename;  // runs after a rename that passed
+    std::function<void()> afterSync;    // runs after an fdatasync that passed
     int leaseErrno = 0;  // of every F_SETLEASE
     int xattrErrno = 0;  // of every fgetxattr and fsetxattr
     bool synced = false;
@@ -111,7 +112,10 @@ int __wrap_fdatasync(int fd)
         errno = g_faults.fdatasyncErrno;
         return -1;
     }
-    return __real_fdatasync(fd);
+    const int r = __real_fdatasync(fd);
+    if (r == 0 && g_faults.afterSync)
+        g_faults.afterSync();
+    return r;
 }
 
 int __wrap_fsync(int fd)
@@ -196,15 +200,6 @@ Outcome Append(const std::string& path, const Faults& faults = Faults())
         o.thrown = e.GetErrorDescription();
     }
     return o;
-}
-
-void PeersRead(const std::string& path)
-{
-    const RunResult unzip = Shell("unzip -tq '" + path + "'");
-    EXPECT_EQ(unzip.rc, 0) << unzip.out;
-    const RunResult py = Shell("/usr/bin/python3 -c \"import sys, zipfile; "
-                               "sys.exit(zipfile.ZipFile(sys.argv[1]).testzip() is not None)\" '" + path + "'");
-    EXPECT_EQ(py.rc, 0) << py.out;
 }
 
 } // namespace
@@ -301,6 +296,58 @@ TEST(ZipKitSysFaults, ACopyToTheFileStartThatFailsOnlyWarns)
     const Outcome o = Append(path);
     EXPECT_EQ(o.warned, "");
     EXPECT_EQ(ReadFile(path).compare(30, 8, "keep.txt"), 0);
+}
+
+// A reader that opens once the copy to the file's start is synced reads the
+// directory that names the record's old copy, which the close then leaves;
+// the next append of the same process fills it (the close that left it did
+// not note the file as filled).
+TEST(ZipKitSysFaults, TheRecordsOldCopyKeptForAReaderIsFilledByTheNextAppend)
+{
+    const std::size_t big = 256 << 10;
+    struct Zip64From {
+        std::uint64_t saved = detail::Zip64Threshold();
+        Zip64From() { detail::Zip64Threshold() = 1000; }
+        ~Zip64From() { detail::Zip64Threshold() = saved; }
+    } zip64;
+    // The local headers of keep.txt in the file.
+    const auto copies = [](const std::string& bytes) {
+        int n = 0;
+        for (std::size_t at = bytes.find("PK\3\4"); at != std::string::npos; at = bytes.find("PK\3\4", at + 1))
+            n += bytes.compare(at + 26, 2, "\10\0", 2) == 0 && bytes.compare(at + 30, 8, "keep.txt") == 0;
+        return n;
+    };
+    TempDir dir;
+    const std::string path = dir.File("archive.zip");
+    WriteBase(path, big);
+    ZipArchive reader;
+    Faults f;
+    f.afterSync = [&] {
+        if (reader.IsClosed() && ReadFile(path).compare(30, 8, "keep.txt") == 0) {
+            EXPECT_TRUE(reader.Open(path, ZipArchive::zipOpenReadOnly));
+        }
+    };
+    const Outcome o = Append(path, f);
+    EXPECT_EQ(o.thrown, "");
+    EXPECT_EQ(o.warned, "");
+    ASSERT_FALSE(reader.IsClosed());
+    EXPECT_EQ(Read(reader, "keep.txt"), AppendedEntries()["keep.txt"]);
+    reader.Close();
+    EXPECT_EQ(copies(ReadFile(path)), 2);
+    {
+        ZipArchive zip;
+        ASSERT_TRUE(zip.Open(path, ZipArchive::zipOpen));
+        ASSERT_TRUE(Add(zip, "more.txt", "more"));
+        zip.Close();
+        EXPECT_TRUE(zip.CloseWarnings().empty());
+    }
+    const std::string bytes = ReadFile(path);
+    EXPECT_EQ(bytes.compare(30, 8, "keep.txt"), 0);
+    EXPECT_EQ(copies(bytes), 1);
+    std::map<std::string, std::string> expect = AppendedEntries();
+    expect["more.txt"] = "more";
+    EXPECT_TRUE(Entries(path) == expect);
+    PeersRead(path);
 }
 
 TEST(ZipKitSysFaults, ZeroingThatFailsHalfwayTellsTheBytesLeft)

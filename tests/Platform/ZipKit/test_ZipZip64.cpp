@@ -9,11 +9,13 @@
 #include "ZipTestSupport.h"
 #include "detail/ZipFormat.h"
 #include "detail/ZipParallelDeflate.h"
+#include "qdlTestSupport.h"
 
 #include <zip.h>
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -233,6 +235,43 @@ std::string FirstName(const std::string& bytes)
     return bytes.substr(30, n);
 }
 
+// For each archive (argv[3:]): what zipfile (testing every entry), unzip
+// (-t, then its listing) and bsdtar from a pipe read, fillers aside: the
+// names of "before" (argv[1], a name a line), of "after" (argv[2]),
+// "other", or "error" where it refuses the file.
+const char kStateListing[] = R"(
+import subprocess, sys, zipfile
+states = [(label, set(open(path).read().split())) for label, path in zip(('before', 'after'), sys.argv[1:3])]
+def which(names):
+    names = {n for n in names if n and not '.zipkit-free'.startswith(n) and n != '.zipkit-fill'}
+    return next((label for label, s in states if s == names), 'other')
+for path in sys.argv[3:]:
+    said = []
+    try:
+        z = zipfile.ZipFile(path)
+        said.append(which(z.namelist()) if z.testzip() is None else 'error')
+    except Exception:
+        said.append('error')
+    test = subprocess.run(['unzip', '-tqq', path], capture_output=True)
+    names = subprocess.run(['unzip', '-Z1', path], capture_output=True, text=True)
+    said.append(which(names.stdout.split('\n')) if test.returncode == 0 and names.returncode == 0 else 'error')
+    with open(path, 'rb') as f:
+        tar = subprocess.run(['bsdtar', '-tf', '-'], stdin=f, capture_output=True, text=True)
+    said.append(which(tar.stdout.split('\n')) if tar.returncode == 0 else 'error')
+    print(' '.join(said))
+)";
+
+// The bytes of an archive that fill makes in memory, closed.
+std::string Created(const std::function<void(ZipArchive&)>& fill)
+{
+    ZipMemFile mem;
+    ZipArchive zip;
+    EXPECT_TRUE(zip.Open(mem, ZipArchive::zipCreate));
+    fill(zip);
+    zip.Close();
+    return Bytes(mem);
+}
+
 bool Holds(const std::set<std::string>& listed, const Contents& state)
 {
     const std::set<std::string> names = NamesOf(state);
@@ -359,18 +398,12 @@ TEST_F(ZipKitZip64, AKillAtAnyStepOfACloseThatCopiesARecordFirstLeavesAWholeStat
     WriteFile(dir.File("Listing.java"), kZipInputStream);
     WriteFile(dir.File("zip_stream_listing.py"), kZipStreamListing);
     WriteFile(dir.File("zipfile_listing.py"), kZipfileListing);
-    std::string bytes;
-    {
-        ZipMemFile mem;
-        ZipArchive zip;
-        ASSERT_TRUE(zip.Open(mem, ZipArchive::zipCreate));
+    std::string bytes = Created([](ZipArchive& zip) {
         ASSERT_TRUE(Add(zip, "main.xml", Compressible(3000, 1)));
         for (int i = 0; i < 100; ++i)
             ASSERT_TRUE(Add(zip, "t" + std::to_string(100 + i), "text " + std::to_string(i)));
         ASSERT_TRUE(Add(zip, "gone.txt", Compressible(500, 2)));
-        zip.Close();
-        bytes = Bytes(mem);
-    }
+    });
     for (const char* freed : {"main.xml", "t100"}) {
         SCOPED_TRACE(freed);
         const Contents before = EntriesOf(bytes);
@@ -445,6 +478,163 @@ TEST_F(ZipKitZip64, AKillAtAnyStepOfACloseThatCopiesARecordFirstLeavesAWholeStat
             EXPECT_GT(whole, 0);
         }
     }
+}
+
+// The same kills where each directory is over 64 KiB (with QMFX_BIG_TESTS=1
+// one of 4.3 MB, which goes out in pieces of 1 MiB), also within each write
+// over 64 KiB, each kill point read by the kit, zipfile, unzip and bsdtar
+// from a pipe. The kit and bsdtar read the state before or the new one at
+// every point. zipfile and unzip read what the kit reads while the last end
+// record that stands is near enough to the file's end for them to find it:
+// zipfile looks in the last 64 KiB and 22 bytes, unzip in the last 66,000
+// bytes rounded up to its 8 KiB reads. Further off (while the new directory
+// goes out behind the old end record, or the second one behind the new end
+// record) they refuse the file, until the next close of an append.
+TEST_F(ZipKitZip64, AKillAtAnyStepWithADirectoryOver64KiBIsRefusedByZipfileAndUnzipOnlyWhileTheEndRecordIsOutOfTheirReach)
+{
+    ASSERT_TRUE(HaveTool("bsdtar") && HaveTool("unzip")) << "run scripts/deps.sh --test";
+    const bool big = qdltest::bigTestsWanted();
+    const int count = big ? 66000 : 1500;
+    TempDir dir;
+    WriteFile(dir.File("states.py"), kStateListing);
+    const std::string bytes = Created([count](ZipArchive& zip) {
+        ASSERT_TRUE(Add(zip, "main.xml", Compressible(3000, 1)));
+        for (int i = 0; i < count; ++i)
+            ASSERT_TRUE(Add(zip, "t" + std::to_string(100000 + i), "x"));
+    });
+    RecordingFile recorded(bytes);
+    {
+        ZipArchive zip;
+        ASSERT_TRUE(zip.Open(recorded, ZipArchive::zipOpen));
+        ASSERT_TRUE(zip.RemoveFile(zip.FindFile("main.xml")));
+        ASSERT_TRUE(Add(zip, "main.xml", "replaced"));
+        ASSERT_TRUE(Add(zip, "added.txt", Compressible(700, 3)));
+        zip.Close();
+        EXPECT_TRUE(zip.CloseWarnings().empty());
+    }
+    const Contents before = EntriesOf(bytes), after = EntriesOf(recorded);
+    const std::string last = recorded.After(recorded.Ops().size());
+    EXPECT_EQ(FirstName(last), "t100000");
+    // The ends of the three end records: the old one, the new one behind the
+    // first directory, the one behind the second (where that directory
+    // starts, from the Zip64 end record that the locator names).
+    const auto u64 = [&](std::size_t at) {
+        std::uint64_t v = 0;
+        for (int i = 7; i >= 0; --i)
+            v = v << 8 | static_cast<unsigned char>(last[at + static_cast<std::size_t>(i)]);
+        return v;
+    };
+    ASSERT_EQ(last.compare(last.size() - detail::kEocdSize - 20, 4, "PK\6\7"), 0);
+    const std::size_t zip64End = static_cast<std::size_t>(u64(last.size() - detail::kEocdSize - 12));
+    const std::uint64_t directory = u64(zip64End + 40), second = u64(zip64End + 48);
+    EXPECT_GT(directory, big ? 4u << 20 : 64u << 10);
+    const std::uint64_t ends[] = {bytes.size(), second, last.size()};
+    ASSERT_LT(ends[0] + directory, ends[1]);
+    ASSERT_EQ(ends[1] + directory, zip64End);
+    for (const auto& [label, state] : {std::make_pair("before", &before), std::make_pair("after", &after)}) {
+        std::string names;
+        for (const auto& entry : *state)
+            names += entry.first + "\n";
+        WriteFile(dir.File(std::string(label) + ".txt"), names);
+    }
+
+    // Before each step, and within each write over 64 KiB (a kill may cut a
+    // write short, a page at a time).
+    const std::size_t within = big ? 260u << 10 : 12u << 10;
+    std::vector<std::pair<std::size_t, std::size_t>> moments;  // steps done, bytes of the next
+    const std::vector<RecordingFile::Op>& ops = recorded.Ops();
+    for (std::size_t done = 0; done <= ops.size(); ++done) {
+        moments.emplace_back(done, 0);
+        if (done < ops.size() && !ops[done].cut && ops[done].bytes.size() > (64u << 10))
+            for (std::size_t part = within; part < ops[done].bytes.size(); part += within)
+                moments.emplace_back(done, part);
+    }
+    // The bytes from the start of the last end record that stands to the
+    // file's end up to which each reader finds it, and from which on it
+    // finds it no more.
+    struct Reach {
+        const char* name;
+        std::uint64_t finds, missesFrom;
+    };
+    const Reach reaches[] = {{"zipfile", (64u << 10) + detail::kEocdSize, (64u << 10) + detail::kEocdSize + 1},
+                             {"unzip", 66000, 66000 + (8u << 10)},
+                             {"bsdtar", UINT64_MAX, UINT64_MAX}};
+    int refused[3] = {}, mended = 0;
+    // Read in batches, so that the big form keeps a few files at a time.
+    for (std::size_t from = 0; from < moments.size(); from += 32) {
+        const std::size_t to = std::min(moments.size(), from + 32);
+        std::string files;
+        std::vector<std::string> kit;        // the state the kit reads
+        std::vector<std::uint64_t> behind;   // the bytes from the last end record's start on
+        std::vector<std::string> repaired;   // the files the next close of an append leaves
+        for (std::size_t m = from; m < to; ++m) {
+            SCOPED_TRACE(testing::Message() << "after " << moments[m].first << " steps and " << moments[m].second);
+            const std::string cut = recorded.After(moments[m].first, moments[m].second);
+            std::uint64_t end = 0;
+            for (const std::uint64_t e : ends)
+                if (e <= cut.size() && cut.compare(static_cast<std::size_t>(e) - detail::kEocdSize, 4, "PK\5\6") == 0)
+                    end = e;
+            ASSERT_NE(end, 0u);
+            Contents read;
+            EXPECT_EQ(CauseOf([&] { read = EntriesOf(cut); }), -1);
+            EXPECT_TRUE(read == (end == ends[0] ? before : after));
+            kit.push_back(read == before ? "before" : "after");
+            behind.push_back(cut.size() - (end - detail::kEocdSize));
+            const std::string path = dir.File(std::to_string(m) + ".zip");
+            WriteFile(path, cut);
+            files += " '" + path + "'";
+            if (behind.back() > reaches[0].finds) {
+                // The next close of an append cuts off what lies behind.
+                ZipMemFile mem;
+                mem.WriteAt(0, cut.data(), cut.size());
+                ZipArchive zip;
+                ASSERT_TRUE(zip.Open(mem, ZipArchive::zipOpen));
+                EXPECT_TRUE(zip.WasInterrupted());
+                zip.Close();
+                EXPECT_TRUE(zip.CloseWarnings().empty());
+                EXPECT_TRUE(EntriesOf(mem) == read);
+                repaired.push_back(dir.File(std::to_string(m) + "-mended.zip"));
+                WriteFile(repaired.back(), Bytes(mem));
+                files += " '" + repaired.back() + "'";
+            }
+        }
+        const RunResult run = Shell("/usr/bin/python3 '" + dir.File("states.py") + "' '" + dir.File("before.txt") +
+                                    "' '" + dir.File("after.txt") + "'" + files);
+        std::istringstream lines(run.out);
+        const auto next = [&](std::string (&said)[3]) { return static_cast<bool>(lines >> said[0] >> said[1] >> said[2]); };
+        for (std::size_t m = from; m < to; ++m) {
+            SCOPED_TRACE(testing::Message() << "after " << moments[m].first << " of " << ops.size() << " steps and "
+                                            << moments[m].second << " bytes");
+            const std::size_t k = m - from;
+            std::string said[3];
+            ASSERT_TRUE(next(said)) << run.out;
+            for (int r = 0; r < 3; ++r) {
+                SCOPED_TRACE(reaches[r].name);
+                refused[r] += said[r] == "error";
+                if (behind[k] <= reaches[r].finds) {
+                    EXPECT_EQ(said[r], kit[k]);
+                } else if (behind[k] >= reaches[r].missesFrom) {
+                    EXPECT_EQ(said[r], "error");
+                } else {
+                    EXPECT_TRUE(said[r] == kit[k] || said[r] == "error") << said[r];
+                }
+            }
+            if (behind[k] > reaches[0].finds) {
+                SCOPED_TRACE("the next close of an append");
+                ASSERT_TRUE(next(said)) << run.out;
+                for (int r = 0; r < 3; ++r)
+                    EXPECT_EQ(said[r], kit[k]) << reaches[r].name;
+                ++mended;
+            }
+        }
+        Shell("rm -f" + files);
+    }
+    std::printf("%zu kill points: zipfile refuses %d, unzip %d, bsdtar %d\n", moments.size(), refused[0], refused[1],
+                refused[2]);
+    EXPECT_GT(refused[1], 0);
+    EXPECT_GE(refused[0], refused[1]);
+    EXPECT_EQ(refused[2], 0);
+    EXPECT_EQ(mended, refused[0]);
 }
 
 } // namespace test_ZipZip64
